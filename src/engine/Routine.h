@@ -1,0 +1,5 @@
+#pragma once
+namespace engine {
+class Routine {};
+class RoutineHandle {};
+}  // namespace engine
