@@ -51,6 +51,11 @@ class Engine {
     MainLoop& Loop() { return loop_; }
     DelayedCalls& Invokes() { return *invokes_; }
     RoutineScheduler& Routines() { return *routines_; }
+    // The same services, or null once the engine has begun releasing them at shutdown: an
+    // owner released by that teardown (captured in a pending call or a routine frame) must
+    // find no service rather than a released one.
+    DelayedCalls* InvokesIfRunning() { return invokes_.get(); }
+    RoutineScheduler* RoutinesIfRunning() { return routines_.get(); }
     TweenManager& Tweens() { return *tweens_; }
     Random& Rng() { return *random_; }
     SettingsStore& Settings() { return *settings_; }

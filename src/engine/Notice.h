@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -66,9 +67,10 @@ class Subscription {
 // listeners taken when it starts: a listener that leaves during a raise is not called after
 // it left; one that joins is called from the next raise on; one joined twice is called twice.
 //
-// Joining and leaving swap an immutable listener list atomically, so a listener may join on
-// the main loop while the notice is raised on another thread. Listeners raised off the main
-// loop must only hand work to it (MainLoop::Post).
+// Joining and leaving swap an immutable listener list under a short lock (raises only copy
+// the list pointer), so a listener may join on the main loop while the notice is raised on
+// another thread. Listeners raised off the main loop must only hand work to it
+// (MainLoop::Post).
 template <typename... Args>
 class Notice {
   public:
@@ -81,18 +83,17 @@ class Notice {
     [[nodiscard]] Subscription Subscribe(Listener listener) {
         auto slot = std::make_shared<Slot>();
         slot->fn = std::move(listener);
-        auto current = state_->list.load();
-        for (;;) {
-            auto next = std::make_shared<List>(*current);
+        {
+            std::lock_guard lock(state_->mutex);
+            auto next = std::make_shared<List>(*state_->list);
             next->push_back(slot);
-            if (state_->list.compare_exchange_weak(current, std::shared_ptr<const List>(next)))
-                break;
+            state_->list = std::move(next);
         }
         return Subscription(std::weak_ptr<detail::NoticeListBase>(state_), slot);
     }
 
     void Raise(Args... args) const {
-        const auto snapshot = state_->list.load();
+        const auto snapshot = state_->Snapshot();
         for (const auto& slot : *snapshot) {
             if (slot->alive.load())
                 slot->fn(args...);
@@ -100,7 +101,7 @@ class Notice {
     }
 
     bool HasListeners() const {
-        const auto snapshot = state_->list.load();
+        const auto snapshot = state_->Snapshot();
         for (const auto& slot : *snapshot) {
             if (slot->alive.load())
                 return true;
@@ -110,7 +111,7 @@ class Notice {
 
     std::size_t ListenerCount() const {
         std::size_t n = 0;
-        for (const auto& slot : *state_->list.load())
+        for (const auto& slot : *state_->Snapshot())
             n += slot->alive.load() ? 1 : 0;
         return n;
     }
@@ -122,20 +123,23 @@ class Notice {
     using List = std::vector<std::shared_ptr<Slot>>;
 
     struct State : detail::NoticeListBase {
-        std::atomic<std::shared_ptr<const List>> list{std::make_shared<const List>()};
+        std::mutex mutex;
+        std::shared_ptr<const List> list = std::make_shared<const List>();
+
+        std::shared_ptr<const List> Snapshot() {
+            std::lock_guard lock(mutex);
+            return list;
+        }
 
         void Remove(const detail::NoticeSlotBase* slot) override {
-            auto current = list.load();
-            for (;;) {
-                auto next = std::make_shared<List>();
-                next->reserve(current->size());
-                for (const auto& s : *current) {
-                    if (s.get() != slot)
-                        next->push_back(s);
-                }
-                if (list.compare_exchange_weak(current, std::shared_ptr<const List>(next)))
-                    break;
+            std::lock_guard lock(mutex);
+            auto next = std::make_shared<List>();
+            next->reserve(list->size());
+            for (const auto& s : *list) {
+                if (s.get() != slot)
+                    next->push_back(s);
             }
+            list = std::move(next);
         }
     };
 
