@@ -47,7 +47,8 @@ concept TweenValue = std::same_as<T, float> || std::same_as<T, Vector2> ||
 // - Killing never runs the completion unless asked for (Kill(…, true)): code that kills
 //   usually replaces the animation and must not see the old one's completion fire.
 // - An animation bound to a target (Tween::SetTarget) is dropped without its completion once
-//   the target is destroyed; a hidden target keeps its animations running to completion.
+//   the target is destroyed, and likewise for a linked life (Tween::SetLink); a hidden
+//   target keeps its animations running to completion.
 //
 // When no ease is set the curve is OutQuad, the customary default of animation toolkits of
 // this kind: most moves and fades in the game name no curve and are written to look like
@@ -62,8 +63,9 @@ concept TweenValue = std::same_as<T, float> || std::same_as<T, Vector2> ||
 // callback is reported once on stderr, naming the call and the value, and the creating call
 // schedules nothing and returns an inert handle (IsActive() false, every call a no-op), so a
 // chain of options after it does nothing either. A start value read as non-finite when the
-// animation starts is reported the same way and the animation is dropped without its
-// completion.
+// animation starts (or an end that leaves the float range once a relative amount is added)
+// is reported the same way and the animation is dropped without its completion. Bad option
+// values given to a handle: see Tween.
 class TweenManager {
   public:
     explicit TweenManager(Clock& clock);

@@ -1,0 +1,280 @@
+#include "engine/RectTransform.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/LoadContext.h"
+#include "engine/ObjectWorld.h"
+
+namespace engine {
+
+namespace {
+
+nlohmann::json ToJson(Vector2 v) {
+    return nlohmann::json::array({v.x, v.y});
+}
+
+nlohmann::json ToJson(Vector3 v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
+
+// Reads `key` as an array of minCount..maxCount numbers into out[]; returns how many were
+// read (0 when absent or bad, the latter reported).
+std::size_t ReadNumbers(const nlohmann::json& in, const char* key, std::size_t minCount,
+                        std::size_t maxCount, float* out, LoadContext& ctx) {
+    auto it = in.find(key);
+    if (it == in.end())
+        return 0;
+    const auto& value = *it;
+    bool ok = value.is_array() && value.size() >= minCount && value.size() <= maxCount;
+    if (ok) {
+        for (const auto& item : value)
+            ok = ok && item.is_number();
+    }
+    if (!ok) {
+        std::string expected = std::to_string(minCount);
+        if (maxCount != minCount)
+            expected += " or " + std::to_string(maxCount);
+        ctx.Error(std::string("rect.") + key + ": expected an array of " + expected +
+                  " numbers, got " + value.dump());
+        return 0;
+    }
+    for (std::size_t i = 0; i < value.size(); ++i)
+        out[i] = value[i].get<float>();
+    return value.size();
+}
+
+void ReadVector2(const nlohmann::json& in, const char* key, Vector2& target, LoadContext& ctx) {
+    float v[2] = {target.x, target.y};
+    if (ReadNumbers(in, key, 2, 2, v, ctx) != 0)
+        target = {v[0], v[1]};
+}
+
+void ReadVector3(const nlohmann::json& in, const char* key, Vector3& target, LoadContext& ctx) {
+    float v[3] = {target.x, target.y, target.z};
+    if (ReadNumbers(in, key, 3, 3, v, ctx) != 0)
+        target = {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+Vector2 RectTransform::OffsetMin() const {
+    return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_);
+}
+
+void RectTransform::SetOffsetMin(Vector2 offset) {
+    const Vector2 change = offset - OffsetMin();
+    sizeDelta_ = sizeDelta_ - change;
+    anchoredPosition_ = anchoredPosition_ + Vector2::Scale(change, Vector2{1, 1} - pivot_);
+}
+
+Vector2 RectTransform::OffsetMax() const {
+    return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2{1, 1} - pivot_);
+}
+
+void RectTransform::SetOffsetMax(Vector2 offset) {
+    const Vector2 change = offset - OffsetMax();
+    sizeDelta_ = sizeDelta_ + change;
+    anchoredPosition_ = anchoredPosition_ + Vector2::Scale(change, pivot_);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const engine::Rect parent = ParentRect();
+    if (axis == Axis::Horizontal)
+        sizeDelta_.x = size - parent.width * (anchorMax_.x - anchorMin_.x);
+    else
+        sizeDelta_.y = size - parent.height * (anchorMax_.y - anchorMin_.y);
+}
+
+bool RectTransform::RootDrive(engine::Rect& area, float& scale) const {
+    if (owner_->Parent() != nullptr)
+        return false;
+    for (std::size_t i = 0; i < owner_->ComponentCount(); ++i) {
+        engine::Rect a;
+        float s = 1.0f;
+        if (owner_->GetComponentAt(i)->ProvidesRootRect(a, s)) {
+            area = a;
+            scale = s > 0.0f ? s : 1.0f;
+            return true;
+        }
+    }
+    return false;
+}
+
+engine::Rect RectTransform::ParentRect() const {
+    if (const GameObject* parent = owner_->Parent())
+        return parent->rect().Rect();
+    const ScreenSize& screen = owner_->World().Screen();
+    return {0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+}
+
+engine::Rect RectTransform::Rect() const {
+    Vector2 size;
+    engine::Rect area;
+    float scale = 1.0f;
+    if (RootDrive(area, scale)) {
+        size = area.Size() / scale;
+    } else {
+        const engine::Rect parent = ParentRect();
+        size = Vector2::Scale(parent.Size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    }
+    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+Vector3 RectTransform::LocalPosition() const {
+    engine::Rect area;
+    float scale = 1.0f;
+    if (RootDrive(area, scale))
+        return Vector3::From(area.Min() + Vector2::Scale(area.Size(), pivot_));
+    const engine::Rect parent = ParentRect();
+    const Vector2 min = parent.Min() + Vector2::Scale(parent.Size(), anchorMin_);
+    const Vector2 max = parent.Min() + Vector2::Scale(parent.Size(), anchorMax_);
+    const Vector2 reference = min + Vector2::Scale(max - min, pivot_);
+    return Vector3::From(reference + anchoredPosition_, z_);
+}
+
+void RectTransform::SetLocalPosition(Vector3 p) {
+    const Vector3 current = LocalPosition();
+    anchoredPosition_ = anchoredPosition_ + (p.XY() - current.XY());
+    z_ = p.z;
+}
+
+Quaternion RectTransform::LocalRotation() const {
+    return Quaternion::Euler(localEuler_);
+}
+
+void RectTransform::SetLocalRotation(Quaternion q) {
+    localEuler_ = q.EulerAngles();
+}
+
+void RectTransform::Rotate(Vector3 degrees) {
+    if (localEuler_.x == 0.0f && localEuler_.y == 0.0f && degrees.x == 0.0f && degrees.y == 0.0f) {
+        localEuler_.z += degrees.z;
+        return;
+    }
+    SetLocalRotation(LocalRotation() * Quaternion::Euler(degrees));
+}
+
+Matrix4x4 RectTransform::LocalMatrix() const {
+    engine::Rect area;
+    float scale = 1.0f;
+    if (RootDrive(area, scale)) {
+        return Matrix4x4::Translate(LocalPosition()) * Matrix4x4::Scale({scale, scale, scale});
+    }
+    return Matrix4x4::TRS(LocalPosition(), LocalRotation(), localScale_);
+}
+
+Matrix4x4 RectTransform::LocalToWorldMatrix() const {
+    if (const GameObject* parent = owner_->Parent())
+        return parent->rect().LocalToWorldMatrix() * LocalMatrix();
+    return LocalMatrix();
+}
+
+Matrix4x4 RectTransform::WorldToLocalMatrix() const {
+    return LocalToWorldMatrix().Inverse();
+}
+
+Vector3 RectTransform::Position() const {
+    return LocalToWorldMatrix().MultiplyPoint({0.0f, 0.0f, 0.0f});
+}
+
+void RectTransform::SetPosition(Vector3 world) {
+    if (const GameObject* parent = owner_->Parent())
+        SetLocalPosition(parent->rect().InverseTransformPoint(world));
+    else
+        SetLocalPosition(world);
+}
+
+Quaternion RectTransform::Rotation() const {
+    engine::Rect area;
+    float scale = 1.0f;
+    if (RootDrive(area, scale))
+        return {};
+    if (const GameObject* parent = owner_->Parent())
+        return parent->rect().Rotation() * LocalRotation();
+    return LocalRotation();
+}
+
+Vector3 RectTransform::LossyScale() const {
+    engine::Rect area;
+    float scale = 1.0f;
+    if (RootDrive(area, scale))
+        return {scale, scale, scale};
+    if (const GameObject* parent = owner_->Parent())
+        return Vector3::Scale(parent->rect().LossyScale(), localScale_);
+    return localScale_;
+}
+
+Vector3 RectTransform::TransformPoint(Vector3 local) const {
+    return LocalToWorldMatrix().MultiplyPoint(local);
+}
+
+Vector3 RectTransform::InverseTransformPoint(Vector3 world) const {
+    return WorldToLocalMatrix().MultiplyPoint(world);
+}
+
+std::array<Vector3, 4> RectTransform::WorldCorners() const {
+    const engine::Rect r = Rect();
+    const Matrix4x4 m = LocalToWorldMatrix();
+    return {m.MultiplyPoint({r.x, r.y, 0.0f}), m.MultiplyPoint({r.x, r.y + r.height, 0.0f}),
+            m.MultiplyPoint({r.x + r.width, r.y + r.height, 0.0f}),
+            m.MultiplyPoint({r.x + r.width, r.y, 0.0f})};
+}
+
+void RectTransform::Write(nlohmann::json& out) const {
+    // Values equal to a new object's are left out: reading keeps the current value for a
+    // missing key, so the round trip is exact and files stay short.
+    const RectTransform defaults(*owner_);
+    out = nlohmann::json::object();
+    if (anchorMin_ != defaults.anchorMin_)
+        out["anchorMin"] = ToJson(anchorMin_);
+    if (anchorMax_ != defaults.anchorMax_)
+        out["anchorMax"] = ToJson(anchorMax_);
+    if (pivot_ != defaults.pivot_)
+        out["pivot"] = ToJson(pivot_);
+    if (anchoredPosition_ != defaults.anchoredPosition_ || z_ != defaults.z_)
+        out["anchoredPosition"] = ToJson(AnchoredPosition3D());
+    if (sizeDelta_ != defaults.sizeDelta_)
+        out["sizeDelta"] = ToJson(sizeDelta_);
+    if (localScale_ != defaults.localScale_)
+        out["scale"] = ToJson(localScale_);
+    if (localEuler_ != defaults.localEuler_)
+        out["rotation"] = ToJson(localEuler_);
+}
+
+void RectTransform::Read(const nlohmann::json& in, LoadContext& ctx) {
+    if (!in.is_object()) {
+        ctx.Error("rect: expected an object, got " + in.dump());
+        return;
+    }
+    for (const auto& item : in.items()) {
+        const std::string& key = item.key();
+        if (key != "anchorMin" && key != "anchorMax" && key != "pivot" &&
+            key != "anchoredPosition" && key != "sizeDelta" && key != "scale" && key != "rotation")
+            ctx.Error("rect: unknown property \"" + key + "\"");
+    }
+    ReadVector2(in, "anchorMin", anchorMin_, ctx);
+    ReadVector2(in, "anchorMax", anchorMax_, ctx);
+    ReadVector2(in, "pivot", pivot_, ctx);
+    float position[3] = {anchoredPosition_.x, anchoredPosition_.y, z_};
+    if (ReadNumbers(in, "anchoredPosition", 2, 3, position, ctx) != 0) {
+        anchoredPosition_ = {position[0], position[1]};
+        z_ = position[2];
+    }
+    ReadVector2(in, "sizeDelta", sizeDelta_, ctx);
+    ReadVector3(in, "scale", localScale_, ctx);
+    ReadVector3(in, "rotation", localEuler_, ctx);
+}
+
+void RectTransform::CopyLocalValues(const RectTransform& other) {
+    anchoredPosition_ = other.anchoredPosition_;
+    z_ = other.z_;
+    sizeDelta_ = other.sizeDelta_;
+    anchorMin_ = other.anchorMin_;
+    anchorMax_ = other.anchorMax_;
+    pivot_ = other.pivot_;
+    localScale_ = other.localScale_;
+    localEuler_ = other.localEuler_;
+}
+
+}  // namespace engine

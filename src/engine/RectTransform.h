@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class GameObject;
+class LoadContext;
+
+// Position, size and orientation of a GameObject inside its parent's rect, in the manner of
+// anchored UI layout. Part of every GameObject (GameObject::rect()); not a component.
+//
+// The anchors are fractions of the parent rect: anchorMin/anchorMax pick two points in it,
+// the object's rect spans between them plus sizeDelta, and its pivot (a fraction of its own
+// rect) sits at the anchors' pivot-weighted reference point plus the anchored position.
+//
+// World space is the screen in pixels, origin bottom-left: a root object lays out in the
+// screen rect (ObjectWorld::Screen), unless one of its components provides the root rect
+// (Component::ProvidesRootRect, a root canvas with a scaler).
+//
+// Rotation is stored as the local euler angles in degrees, as set, so 90 and -270 stay
+// distinct for animations; the matrices use them in z, x, y order.
+class RectTransform {
+  public:
+    enum class Axis { Horizontal, Vertical };
+
+    explicit RectTransform(GameObject& owner) : owner_(&owner) {}
+    RectTransform(const RectTransform&) = delete;
+    RectTransform& operator=(const RectTransform&) = delete;
+
+    GameObject* gameObject() const { return owner_; }
+
+    Vector2 AnchoredPosition() const { return anchoredPosition_; }
+    void SetAnchoredPosition(Vector2 p) { anchoredPosition_ = p; }
+    Vector3 AnchoredPosition3D() const { return Vector3::From(anchoredPosition_, z_); }
+    void SetAnchoredPosition3D(Vector3 p) {
+        anchoredPosition_ = p.XY();
+        z_ = p.z;
+    }
+    Vector2 SizeDelta() const { return sizeDelta_; }
+    void SetSizeDelta(Vector2 s) { sizeDelta_ = s; }
+    Vector2 AnchorMin() const { return anchorMin_; }
+    void SetAnchorMin(Vector2 a) { anchorMin_ = a; }
+    Vector2 AnchorMax() const { return anchorMax_; }
+    void SetAnchorMax(Vector2 a) { anchorMax_ = a; }
+    // Changing the pivot keeps the anchored position, so the rect moves around the pivot.
+    Vector2 Pivot() const { return pivot_; }
+    void SetPivot(Vector2 p) { pivot_ = p; }
+
+    // Offsets of the rect's lower-left and upper-right corners from their anchors. Setting
+    // one moves that corner only (adjusting sizeDelta and the anchored position).
+    Vector2 OffsetMin() const;
+    void SetOffsetMin(Vector2 offset);
+    Vector2 OffsetMax() const;
+    void SetOffsetMax(Vector2 offset);
+    // Sets the size along one axis relative to the current anchors (sizeDelta plus the
+    // anchors' span in the parent rect).
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+
+    // The object's rect in its own local space (pivot at the origin).
+    engine::Rect Rect() const;
+    float Width() const { return Rect().width; }
+    float Height() const { return Rect().height; }
+    // The rect the anchors refer to: the parent's Rect(), or the root area for a root.
+    engine::Rect ParentRect() const;
+
+    // Position of the pivot in the parent's local space: the anchors' reference point plus
+    // the anchored position (z is the anchored z). Setting it sets the anchored position.
+    Vector3 LocalPosition() const;
+    void SetLocalPosition(Vector3 p);
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    Vector3 LocalEulerAngles() const { return localEuler_; }
+    void SetLocalEulerAngles(Vector3 degrees) { localEuler_ = degrees; }
+    Quaternion LocalRotation() const;
+    void SetLocalRotation(Quaternion q);
+    // Applies `degrees` after the current rotation, in local axes (current * turn). A pure z
+    // turn of a z-only rotation adds to the stored z angle without wrapping.
+    void Rotate(Vector3 degrees);
+
+    // World (screen pixel) position of the pivot.
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    Quaternion Rotation() const;
+    // World scale, ignoring any skew a rotated parent's non-uniform scale creates.
+    Vector3 LossyScale() const;
+
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const;
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    // World corners of Rect(): bottom-left, top-left, top-right, bottom-right.
+    std::array<Vector3, 4> WorldCorners() const;
+
+    // Serialised form: {"anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y],
+    // "anchoredPosition": [x, y, z] (z optional), "sizeDelta": [w, h],
+    // "scale": [x, y, z], "rotation": [x, y, z] (euler degrees)}. Write leaves out values
+    // equal to a new object's; on reading, missing keys keep their current value and bad
+    // values are reported to ctx and leave the value unchanged.
+    void Write(nlohmann::json& out) const;
+    void Read(const nlohmann::json& in, LoadContext& ctx);
+    // Copies every local value of another transform.
+    void CopyLocalValues(const RectTransform& other);
+
+  private:
+    // Parent-space frame of a root that a component drives: true and the frame filled in.
+    bool RootDrive(engine::Rect& area, float& scale) const;
+    Matrix4x4 LocalMatrix() const;
+
+    GameObject* owner_;
+    Vector2 anchoredPosition_{};
+    float z_ = 0.0f;
+    Vector2 sizeDelta_{100.0f, 100.0f};
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 pivot_{0.5f, 0.5f};
+    Vector3 localScale_{1.0f, 1.0f, 1.0f};
+    Vector3 localEuler_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "frame/Constants.h"
+
+#include "engine/Numbers.h"
+
+std::optional<float> Constants::FloatParseHandle(std::string_view text) {
+    return engine::ParseFloat(text);
+}
