@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,12 +10,15 @@
 #include "frame/DateTime.h"
 
 namespace engine {
+class AudioClip;
+class AudioSource;
 class GameObject;
-}
+class RectTransform;
+}  // namespace engine
 
 // Stateless helpers shared across the game: window open/close effects, placement resets,
-// tolerant readers of numbers and dates, a property-table upsert, recursion over an
-// object's subtree, two geometry helpers and a time text. Main loop only.
+// tolerant readers of numbers and dates, sound playback, a property-table upsert, recursion
+// over an object's subtree, two geometry helpers and a time text. Main loop only.
 //
 // Helpers that act on an object do nothing for a null or destroyed one (and say so on
 // stderr), so a caller holding a reference that has gone stale does not crash.
@@ -55,6 +59,49 @@ class ExtentionMenthods {
     static double TryParseDouble(std::string_view text, double defaultValue);
     // One of the forms DateTime::ParseEnUs lists.
     static DateTime TryParseDateTime(std::string_view text, DateTime defaultValue);
+
+    // Sound playback that honours the sound switches and the sound designers' replacements.
+    //
+    // Each helper plays the replacement (AudioReplaceManager) held under the clip's name in
+    // place of the clip. The helpers that set the source's clip and play it take the source's
+    // current clip when none is given, and that clip is looked up for a replacement too. With
+    // no clip at all nothing is played. A null or destroyed object, or an object without an
+    // audio source, plays nothing (said on stderr).
+    //
+    // Two kinds of target besides a source: a placed object, given by its placement (its
+    // rect transform), and a plain object, given as the object; either way the source is the
+    // object's first audio source. The forms differ in their gates, as noted at each.
+    //
+    // One-shots leave the source's clip alone and sound over whatever it plays.
+    //
+    // Plays `clip` once when sound effects are on, or whatever the switch says when `force`.
+    static void audio_playOneShot(engine::AudioSource* source,
+                                  const std::shared_ptr<engine::AudioClip>& clip,
+                                  bool force = false);
+    // Plays `clip` once on the placed object's source when sound effects are on. `flag` is
+    // accepted and has no effect.
+    static void audio_playOneShot(engine::RectTransform* placed,
+                                  const std::shared_ptr<engine::AudioClip>& clip, bool flag);
+    // Plays `clip` once on the object's source when sound effects are on.
+    static void audio_playOneShot(engine::GameObject* obj,
+                                  const std::shared_ptr<engine::AudioClip>& clip);
+    // Sets the clip on the source and plays it, whatever the switches say. The caller gates
+    // music on its switch itself.
+    static void audio_play(engine::AudioSource* source,
+                           const std::shared_ptr<engine::AudioClip>& clip = nullptr);
+    // The same on the placed object's source, whatever the switches say.
+    static void audio_play(engine::RectTransform* placed,
+                           const std::shared_ptr<engine::AudioClip>& clip = nullptr);
+    // The same on the object's source, only while music is on.
+    static void audio_play(engine::GameObject* obj,
+                           const std::shared_ptr<engine::AudioClip>& clip = nullptr);
+    // Sets the clip on the source and plays it after `delay` seconds (unscaled; none for a
+    // delay that is not positive), whatever the switches say.
+    static void audio_playDelayed(engine::AudioSource* source,
+                                  const std::shared_ptr<engine::AudioClip>& clip, double delay);
+    // The placed object's first audio source; null for none, or for a null or destroyed
+    // object.
+    static engine::AudioSource* audioSource(engine::RectTransform* placed);
 
     // Sets `key` in a property table (a JSON object), replacing an existing value. A null
     // table becomes an empty object first; any other non-object is left untouched and the
