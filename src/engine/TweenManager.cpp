@@ -10,6 +10,11 @@ namespace engine {
 
 namespace {
 
+// Frame steps add up with rounding (six steps of 1/60 s make 0.09999999999999999 s), so an
+// animation counts as at its end within this slack, far below any frame's length: a 0.1 s
+// effect at 60 frames per second ends on its sixth frame, not its seventh.
+constexpr double kTimeSlack = 1e-9;
+
 // Text of a number for messages: "nan" and "inf" stay readable, others keep their digits.
 std::string Number(double v) {
     std::ostringstream out;
@@ -117,7 +122,7 @@ void TweenManager::Advance() {
         if (r.paused)
             continue;
         const double dt = r.realTime ? realDt : scaledDt;
-        if (r.started && r.elapsed + dt < r.duration) {
+        if (r.started && r.elapsed + dt < r.duration - kTimeSlack) {
             // The common case, inline: running and still inside its first cycle, so no
             // start, no loop arithmetic and no completion. Every loop kind plays the first
             // cycle forward.
@@ -210,7 +215,8 @@ bool TweenManager::Begin(Record& r) {
 bool TweenManager::Apply(Record& r) {
     Values out{};
     double local = r.elapsed;
-    const bool finished = r.duration <= 0.0 || (r.loops > 0 && local >= r.duration * r.loops);
+    const bool finished =
+        r.duration <= 0.0 || (r.loops > 0 && local >= r.duration * r.loops - kTimeSlack);
     if (finished) {
         out = FinalValues(r);
     } else {

@@ -17,7 +17,8 @@ class WindowEffect {
     virtual ~WindowEffect() = default;
 
     virtual Part EffectPart() const = 0;
-    // Starts the opening effect after `delay` seconds (scaled game time).
+    // Starts the opening effect: a content effect after `delay` seconds (scaled game time),
+    // a backdrop effect at once whatever the delay.
     virtual void PlayOpen(float delay) = 0;
     // Starts the closing effect. A content effect destroys `objToDestroy` (the window) when
     // it completes; a backdrop effect gets null. The effect is bound to its object, so a

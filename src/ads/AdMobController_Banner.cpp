@@ -1,0 +1,27 @@
+#include "ads/AdMobController_Banner.h"
+
+#include "frame/StackManager.h"
+
+void AdMobController_Banner::OnEnable() {
+    screenStatus_ = Quillmoor::Controllers::StackManager::OnScreenStatusChangedEvent.Subscribe(
+        [this](bool isSpawned, const std::string& screenName) {
+            OnScreenStatusChanged(isSpawned, screenName);
+        });
+}
+
+void AdMobController_Banner::OnDisable() {
+    screenStatus_.Reset();
+}
+
+void AdMobController_Banner::OnScreenStatusChanged(bool isSpawned, const std::string& screenName) {
+    if (!isBannerInitialized)
+        return;
+    lastScreenIsSpawned = isSpawned;
+    lastScreenName = screenName;
+    StopCoroutine("changeAdStatus");
+    StartCoroutine("changeAdStatus", changeAdStatus());
+}
+
+engine::Routine AdMobController_Banner::changeAdStatus() {
+    co_return;
+}

@@ -1,0 +1,555 @@
+#include "frame/StackManager.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "duel/WinnerScreen.h"
+#include "duel/opponentFindScreen.h"
+#include "engine/CanvasScaler.h"
+#include "engine/GraphicRaycaster.h"
+#include "engine/LayoutError.h"
+#include "engine/Object.h"
+#include "engine/WindowLibrary.h"
+#include "frame/ExtentionMenthods.h"
+#include "frame/InputController.h"
+#include "frame/OrientationDetector.h"
+#include "platform/AppLifecycle.h"
+#include "play/Gameplay.h"
+#include "play/HelpTapToSelect.h"
+#include "play/Hint_Help.h"
+#include "profile/UserProfile.h"
+#include "results/RescueAttemptPopup.h"
+#include "results/RescueRemainingPopup.h"
+#include "results/RescueTimePopup.h"
+#include "results/SuccessFullySkipLevelPopup.h"
+#include "results/VideoClosePopup.h"
+#include "services/FirebaseController.h"
+#include "services/PersonalizeDataDeleteInfo.h"
+#include "services/PersonalizeDeleteNotice.h"
+#include "services/PersonalizeOfferAccept.h"
+
+namespace Quillmoor::Controllers {
+
+namespace {
+
+constexpr const char* kMainMenu = "MainMenu";
+constexpr const char* kEpisodes = "Episodes";
+constexpr const char* kGameplay = "Gameplay";
+constexpr const char* kCustomizeShop = "CustomizeShopPopup";
+// Every back-rule run blocks input this long, whatever it then does.
+constexpr float kBackBlock = 0.5f;
+// Screens that force portrait lay the interface out for this reference screen.
+constexpr engine::Vector2 kPortraitReference{640.0f, 1136.0f};
+
+bool IsResultWindow(const std::string& name) {
+    return name.find("LevelFail") != std::string::npos ||
+           name.find("LevelComplete") != std::string::npos;
+}
+
+// The window's own controller of type T answers through `ask`; a window that lacks the
+// controller it is named for is closed by the general rule.
+template <typename T, typename Ask>
+bool AskController(engine::GameObject& window, Ask ask) {
+    if (T* controller = window.GetComponent<T>())
+        return ask(*controller);
+    std::cerr << "frame: window \"" << window.Name()
+              << "\" has no controller of its own; the back rule closes it\n";
+    return true;
+}
+
+// The level screen's state: the controller on the window itself, else the current level
+// screen's.
+Gameplay* LevelScreenOf(engine::GameObject& window) {
+    if (Gameplay* own = window.GetComponent<Gameplay>())
+        return own;
+    return Gameplay::Instance.Get();
+}
+
+}  // namespace
+
+engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName,
+                                                bool doRequireLoading, float loadTime,
+                                                bool setUIParent) {
+    if (PrespawedScreen* record = FindPrespawned(_screenName)) {
+        engine::GameObject* window = record->screenObject.Get();
+        if (doRequireLoading)
+            InputController::DisableInputForDelay(loadTime);
+        window->SetActive(true);
+        ExtentionMenthods::OnWindowSpawned(window);
+        AnnounceOpened(_screenName);
+        if (record->isScreen && !IsOnStack(window)) {
+            if (engine::GameObject* below = PeekScreen())
+                below->SetActive(false);
+        }
+        PushScreen(window);
+        ManageUIInput(true);
+        return window;
+    }
+
+    if (_screenName == kEpisodes) {
+        if (engine::GameObject* episodes = episodesInstance_.Get()) {
+            episodes->SetActive(true);
+            PushScreen(episodes);
+            return nullptr;
+        }
+    }
+
+    engine::GameObject* parent = nullptr;
+    if (setUIParent) {
+        parent = UICanvas.Get();
+        if (parent == nullptr)
+            std::cerr << "frame: no interface root; window \"" << _screenName
+                      << "\" opens as a root of the scene\n";
+    }
+    engine::GameObject* window = LoadWindow(_screenName, parent);
+    if (window == nullptr)
+        return nullptr;
+    window->SetName(_screenName);
+    engine::RectTransform& rect = window->rect();
+    rect.SetLocalScale({1.0f, 1.0f, 1.0f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    if (_screenName == kCustomizeShop) {
+        rect.SetAnchoredPosition3D({0.0f, 0.0f, -1.0f});
+    } else {
+        rect.SetAnchoredPosition3D({0.0f, 0.0f, 0.0f});
+        ExtentionMenthods::ResetRectTransform(window);
+    }
+    window->SetActive(true);
+    window->SetAsLastSibling();
+    ExtentionMenthods::OnWindowSpawned(window);
+    if (_screenName == kEpisodes)
+        episodesInstance_ = window;
+    AnnounceOpened(_screenName);
+    PushScreen(window);
+    ManageUIInput(true);
+    return window;
+}
+
+engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName,
+                                                bool doRequireLoading, bool setUIParent) {
+    return SpawnUIScreen(_screenName, doRequireLoading, 0.0f, setUIParent);
+}
+
+void StackManager::OnBackButtonPressed(bool ignoreInput) {
+    if (ignoreInput || (InputController::canInput() && !InputController::isLoading)) {
+        InputController::DisableInputForDelay(kBackBlock);
+        engine::GameObject* window = PeekScreen();
+        const PrespawedScreen* record = GetPrespawnedScreenData(window);
+        if (record != nullptr && window != nullptr && record->isScreen) {
+            CloseFullScreen(*window);
+        } else if (window == nullptr) {
+            // A destroyed window left on top is no window any more: drop its entry so the
+            // stack does not stay stuck under it.
+            if (!GameWindowStack.empty())
+                PopScreeen();
+            ManageUIInput(false);
+        } else if (!doAllowPerformBackForPopups(window)) {
+            // The window stays; whatever its own back method did is the whole effect.
+            ManageUIInput(false);
+        } else {
+            CloseByName(*window);
+        }
+    }
+    CallBoost = false;
+}
+
+void StackManager::CloseFullScreen(engine::GameObject& window) {
+    if (window.Name() == kMainMenu) {
+        // The home screen stays at the bottom, hidden, until it is opened by name.
+        ManageUIInput(false);
+        window.SetActive(false);
+        return;
+    }
+    const std::string name = window.Name();
+    PopScreeen();
+    ExtentionMenthods::OnWindowDespawned(&window);
+    ReshowTop();
+    OnScreenStatusChangedEvent.Raise(false, name);
+    ManageUIInput(false);
+    window.SetActive(false);
+}
+
+void StackManager::CloseByName(engine::GameObject& window) {
+    const engine::Ref<engine::GameObject> live(&window);
+    const std::string name = window.Name();
+    const bool prePlaced = GetPrespawnedScreenData(&window) != nullptr;
+    bool dismissAfter = false;
+    // Whether this step still has to announce the closing of the window itself.
+    bool announce = true;
+    std::vector<std::string> alsoClosed;
+    Gameplay* level = name == kGameplay ? LevelScreenOf(window) : nullptr;
+    const bool levelRunning =
+        level == nullptr || !(level->isHomeButtonPressed || level->isLevelCompleted);
+
+    if (name == kEpisodes) {
+        // Closing without the back rule hides it and announces the closing.
+        DeSpawnUIScreen(0.0f);
+        SpawnUIScreen(kMainMenu, false, 0.0f, true);
+        dismissAfter = true;
+        announce = false;
+    } else if (name == kGameplay && levelRunning) {
+        // The level stays open and on the stack; only the pause window opens over it.
+        announce = false;
+        if (level == nullptr || !level->isBackButtonNotCallForHelp)
+            PauseLevel(level);
+    } else if (name == kGameplay) {
+        PopScreeen();
+        const UserProfile* profile = UserProfile::Instance();
+        const bool duel = profile != nullptr && profile->gameType == GameType::MultiplayerMode;
+        if (!duel && !level->isNextButtonPressed)
+            SpawnUIScreen(kEpisodes, false, 0.0f, true);
+        level->isNextButtonPressed = false;
+        dismissAfter = true;
+    } else if (IsResultWindow(name)) {
+        PopScreeen();
+        engine::Object::Destroy(&window);
+        const Gameplay* levelScreen = Gameplay::Instance.Get();
+        if (levelScreen == nullptr || !levelScreen->isHomeButtonPressed) {
+            UnwindToLevelScreen(alsoClosed);
+            SpawnUIScreen(kEpisodes, false, 0.0f, true);
+        }
+    } else {
+        PopScreeen();
+        ExtentionMenthods::OnWindowDespawned(&window);
+        dismissAfter = true;
+    }
+
+    if (announce)
+        OnScreenStatusChangedEvent.Raise(false, name);
+    for (const std::string& other : alsoClosed)
+        OnScreenStatusChangedEvent.Raise(false, other);
+    ManageUIInput(false);
+    if (dismissAfter && live) {
+        if (prePlaced)
+            live->SetActive(false);
+        else
+            engine::Object::Destroy(live);
+    }
+}
+
+void StackManager::PauseLevel(Gameplay* level) {
+    if (level != nullptr) {
+        level->PauseTimer();
+        level->isOrientationLock = true;
+    }
+    if (engine::GameObject* canvas = UICanvas.Get()) {
+        if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>())
+            scaler->SetReferenceResolution(kPortraitReference);
+    }
+    if (OrientationDetector* orientation = OrientationDetector::Instance())
+        orientation->LockOrientationToPortrait(false, engine::ScreenOrientation::Portrait);
+    SpawnUIScreen("PausePopup", false, 0.0f, true);
+}
+
+engine::GameObject* StackManager::PeekScreen() const {
+    return GameWindowStack.empty() ? nullptr : GameWindowStack.back().Get();
+}
+
+std::string StackManager::PeekScreenName() const {
+    const engine::GameObject* top = PeekScreen();
+    return top == nullptr ? std::string() : top->Name();
+}
+
+engine::GameObject* StackManager::PopScreeen() {
+    if (GameWindowStack.empty())
+        return nullptr;
+    engine::GameObject* top = GameWindowStack.back().Get();
+    GameWindowStack.pop_back();
+    return top;
+}
+
+void StackManager::PushScreen(engine::GameObject* PushObject) {
+    if (PushObject == nullptr || PushObject->IsDestroying()) {
+        std::cerr << "frame: refused to push a missing window on the window stack\n";
+        return;
+    }
+    if (!IsOnStack(PushObject))
+        GameWindowStack.emplace_back(PushObject);
+}
+
+void StackManager::DeSpawnUIScreen(float delayTime) {
+    (void)delayTime;
+    engine::GameObject* window = PopScreeen();
+    if (window == nullptr) {
+        // An empty stack, or a destroyed window that has no name to announce.
+        ManageUIInput(false);
+        return;
+    }
+    const std::string name = window->Name();
+    if (PrespawedScreen* record = FindPrespawned(name)) {
+        record->screenObject->SetActive(false);
+    } else if (name == "opponentFindScreen") {
+        engine::Object::Destroy(window);
+        if (engine::GameObject* below = PeekScreen())
+            below->SetActive(false);
+    } else if (name == kEpisodes) {
+        window->SetActive(false);
+    } else {
+        // A loaded window that leaves the stack goes, as the back rule would have it, so it
+        // cannot keep drawing and taking taps unknown to the stack.
+        engine::Object::Destroy(window);
+    }
+    OnScreenStatusChangedEvent.Raise(false, name);
+    ManageUIInput(false);
+}
+
+engine::GameObject* StackManager::DespawnLastScreenAndSpawningNewScreen(
+    const std::string& _ScreenName, float despawnDelay) {
+    InputController::DisableInputForDelay(despawnDelay + kBackBlock);
+    DeSpawnUIScreen(0.0f);
+    return SpawnUIScreen(_ScreenName, false, 0.0f, true);
+}
+
+PrespawedScreen* StackManager::GetPrespawnedScreenData(const engine::GameObject* _screenObject) {
+    if (_screenObject == nullptr)
+        return nullptr;
+    for (PrespawedScreen& record : prespawedScreens) {
+        if (record.screenObject.Get() == _screenObject)
+            return &record;
+    }
+    return nullptr;
+}
+
+engine::GameObject* StackManager::GetUIScreen(const std::string& _screenName) {
+    return LoadWindow(_screenName, nullptr);
+}
+
+void StackManager::ManageUIInput(bool isSpawning) {
+    engine::GameObject* top = PeekScreen();
+    if (!isSpawning) {
+        if (top != nullptr)
+            SetHitTester(top, true);
+        return;
+    }
+    for (const engine::Ref<engine::GameObject>& entry : GameWindowStack) {
+        engine::GameObject* window = entry.Get();
+        if (window == nullptr || window == top || window->Name() == kMainMenu)
+            continue;
+        SetHitTester(window, false);
+    }
+}
+
+void StackManager::InvokeScreenStatusUpdate(bool isSpawned, const std::string& popupName) {
+    if (isSpawned)
+        std::clog << "Screen 12 : " << popupName << '\n';
+    OnScreenStatusChangedEvent.Raise(isSpawned, popupName);
+}
+
+void StackManager::QuitGame(float delay) {
+    Invoke("QuitThisGame", delay, [this] { QuitThisGame(); });
+}
+
+void StackManager::QuitThisGame() {
+    if (engine::AppLifecycle* lifecycle = engine::AppLifecycle::Current())
+        lifecycle->SendToBackground();
+    else
+        std::cerr << "frame: no app lifecycle to send the app to the background\n";
+}
+
+engine::GameObject* StackManager::LoadResolutionPauseScreen() {
+    engine::GameObject* alert = LoadWindow("ResolutionAlert", UICanvas.Get());
+    if (alert == nullptr)
+        return nullptr;
+    alert->SetName("ResolutionAlert");
+    alert->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
+    alert->rect().SetLocalPosition({0.0f, 0.0f, 0.0f});
+    alert->rect().SetSizeDelta({0.0f, 0.0f});
+    return alert;
+}
+
+engine::GameObject* StackManager::SpawnPrefabFromResources(const std::string& path,
+                                                           bool SpawnIfDuplicate) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!SpawnIfDuplicate && !name.empty() && engine::GameObject::Find(name) != nullptr)
+        return nullptr;
+    engine::GameObject* object = LoadWindow(name, nullptr);
+    if (object == nullptr)
+        return nullptr;
+    std::string bare = object->Name();
+    const std::string_view suffix = engine::WindowLibrary::kCloneSuffix;
+    for (std::size_t at = bare.find(suffix); at != std::string::npos; at = bare.find(suffix))
+        bare.erase(at, suffix.size());
+    object->SetName(bare);
+    return object;
+}
+
+void StackManager::ShowMessage(const std::string& titleID, const std::string& messageID,
+                               bool doSetAsLastSibling) {
+    (void)titleID;
+    (void)messageID;
+    engine::GameObject* popup = SpawnUIScreen("CommonPopup", false, true);
+    if (popup != nullptr && doSetAsLastSibling)
+        popup->SetAsLastSibling();
+}
+
+void StackManager::invokeScreenStatusMethod(bool isSpawned, const std::string& name) {
+    OnScreenStatusChangedEvent.Raise(isSpawned, name);
+}
+
+void StackManager::AssignScreenToPrespawned(engine::GameObject* obj) {
+    (void)obj;
+}
+
+void StackManager::OnScreenStatusUpdated(bool isSpawned, const std::string& screenName) {
+    (void)isSpawned;
+    (void)screenName;
+}
+
+bool StackManager::doAllowPerformBackForPopups(engine::GameObject* _screenName) {
+    if (_screenName == nullptr)
+        return true;
+    engine::GameObject& window = *_screenName;
+    const std::string& name = window.Name();
+    if (name == "RescueTimeABTestPopup")
+        return AskController<RescueTimePopup>(window, [](auto& c) { return c.OnBackButton(); });
+    if (name == "RescueAttemptABTestPopup")
+        return AskController<RescueAttemptPopup>(window, [](auto& c) { return c.OnBackButton(); });
+    if (name == "RescueRemainingABTestPopup")
+        return AskController<RescueRemainingPopup>(window,
+                                                   [](auto& c) { return c.OnBackButton(); });
+    if (name == "SuccessFullySkipLevelPopup")
+        return AskController<SuccessFullySkipLevelPopup>(window,
+                                                         [](auto& c) { return c.OnBackButton(); });
+    if (name == "VideoClosePopup")
+        return AskController<VideoClosePopup>(window, [](auto& c) { return c.OnBackButton(); });
+    if (name == "WinnerScreen")
+        return AskController<WinnerScreen>(window, [](auto& c) { return c.OnBackButton(); });
+    if (name == "opponentFindScreen")
+        return AskController<opponentFindScreen>(window, [](auto& c) { return c.OnBackButton(); });
+    if (name == "HintHelp")
+        return AskController<Hint_Help>(window, [](auto& c) { return c.OnBackButton(); });
+    if (name == "HelpTapToSelect")
+        return AskController<HelpTapToSelect>(window, [](auto& c) { return c.OnBackButton(); });
+    if (name == "PersonalizeOfferAccept")
+        return AskController<PersonalizeOfferAccept>(
+            window, [](auto& c) { return c.OnBackButtonPressed(); });
+    if (name == "PersonalizeDataDeleteInfo")
+        return AskController<PersonalizeDataDeleteInfo>(
+            window, [](auto& c) { return c.OnBackButtonPressed(); });
+    if (name == "PersonalizeDeleteNotice")
+        return AskController<PersonalizeDeleteNotice>(window,
+                                                      [](auto& c) { return c.OnBackButton(); });
+    return true;
+}
+
+void StackManager::Awake() {
+    if (!instance_) {
+        instance_ = this;
+        engine::Object::DontDestroyOnLoad(this);
+        return;
+    }
+    if (instance_.Get() != this)
+        engine::Object::Destroy(gameObject());
+}
+
+void StackManager::OnEnable() {
+    backSubscription_ = InputController::OnBackButtonPressedEvent.Subscribe(
+        [this](bool ignoreInput) { OnBackButtonPressed(ignoreInput); });
+    statusSubscription_ =
+        OnScreenStatusChangedEvent.Subscribe([this](bool isSpawned, const std::string& name) {
+            OnScreenStatusUpdated(isSpawned, name);
+        });
+}
+
+void StackManager::OnDisable() {
+    backSubscription_.Reset();
+    statusSubscription_.Reset();
+}
+
+PrespawedScreen* StackManager::FindPrespawned(const std::string& name) {
+    for (PrespawedScreen& record : prespawedScreens) {
+        if (record.screenName() == name)
+            return &record;
+    }
+    return nullptr;
+}
+
+bool StackManager::IsOnStack(const engine::GameObject* window) const {
+    return std::any_of(
+        GameWindowStack.begin(), GameWindowStack.end(),
+        [window](const engine::Ref<engine::GameObject>& entry) { return entry.Get() == window; });
+}
+
+engine::GameObject* StackManager::LoadWindow(const std::string& name, engine::GameObject* parent) {
+    if (windowLibrary_ == nullptr) {
+        std::cerr << "frame: no window library to load window \"" << name << "\" from\n";
+        return nullptr;
+    }
+    if (!windowLibrary_->Exists(name)) {
+        std::cerr << "frame: window \"" << name
+                  << "\" is neither placed in the scene nor packaged\n";
+        return nullptr;
+    }
+    const engine::LayoutResult result = windowLibrary_->Instantiate(name, parent);
+    if (!result.Ok()) {
+        std::cerr << "frame: window \"" << name << "\" failed to load\n";
+        return nullptr;
+    }
+    return result.Root();
+}
+
+void StackManager::AnnounceOpened(const std::string& name) {
+    if (FirebaseController* hub = FirebaseController::Instance.Get())
+        hub->LogCrashlyticsCustomKeys("CurrentScreen", name);
+    OnScreenStatusChangedEvent.Raise(true, name);
+}
+
+void StackManager::ReshowTop() {
+    engine::GameObject* top = PeekScreen();
+    if (top == nullptr)
+        return;
+    const std::string name = top->Name();
+    const bool reopensByName = GetPrespawnedScreenData(top) != nullptr ||
+                               (name == kEpisodes && episodesInstance_.Get() == top);
+    if (reopensByName) {
+        SpawnUIScreen(name, false, 0.0f, true);
+        return;
+    }
+    // A loaded window: opening it by name would load a second instance beside the one on the
+    // stack, so the one on the stack is shown again instead, as an opening by name would.
+    top->SetActive(true);
+    ExtentionMenthods::OnWindowSpawned(top);
+    AnnounceOpened(name);
+    ManageUIInput(true);
+}
+
+void StackManager::UnwindToLevelScreen(std::vector<std::string>& closed) {
+    const bool levelScreenStacked = std::any_of(GameWindowStack.begin(), GameWindowStack.end(),
+                                                [](const engine::Ref<engine::GameObject>& entry) {
+                                                    return entry && entry->Name() == kGameplay;
+                                                });
+    if (!levelScreenStacked)
+        return;
+    while (!GameWindowStack.empty()) {
+        engine::GameObject* window = PopScreeen();
+        if (window == nullptr)
+            continue;
+        const std::string name = window->Name();
+        Dismiss(window);
+        closed.push_back(name);
+        if (name == kGameplay)
+            return;
+    }
+}
+
+void StackManager::Dismiss(engine::GameObject* window) {
+    if (GetPrespawnedScreenData(window) != nullptr)
+        window->SetActive(false);
+    else
+        engine::Object::Destroy(window);
+}
+
+void StackManager::SetHitTester(engine::GameObject* window, bool on) {
+    auto* tester = window->GetComponent<engine::GraphicRaycaster>();
+    if (tester == nullptr) {
+        // A window without a receiver of its own takes taps anyway; one is added the first
+        // time it must stop.
+        if (on)
+            return;
+        tester = window->AddComponent<engine::GraphicRaycaster>();
+    }
+    tester->SetEnabled(on);
+}
+
+}  // namespace Quillmoor::Controllers

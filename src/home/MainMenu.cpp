@@ -1,0 +1,65 @@
+#include "home/MainMenu.h"
+
+#include "frame/Constants.h"
+#include "frame/InputController.h"
+#include "frame/StackManager.h"
+#include "profile/UserProfile.h"
+
+using Quillmoor::Controllers::InputController;
+using Quillmoor::Controllers::StackManager;
+
+namespace {
+
+// The home screen stays on the stack under the chapter screen; the back rule only hides it.
+void HideHomeScreenAndOpenEpisodes() {
+    StackManager* stack = StackManager::Instance();
+    if (stack == nullptr)
+        return;
+    if (stack->PeekScreenName() == "MainMenu")
+        stack->OnBackButtonPressed(true);
+    stack->SpawnUIScreen("Episodes", false, 0.0f, true);
+}
+
+}  // namespace
+
+void MainMenu::Awake() {
+    if (!Instance)
+        Instance = this;
+}
+
+void MainMenu::Start() {
+    if (StackManager* stack = StackManager::Instance())
+        stack->PushScreen(gameObject());
+}
+
+void MainMenu::OnClassicButton() {
+    if (UserProfile* profile = UserProfile::Instance()) {
+        profile->_GameType(GameType::NormalMode);
+        profile->_GameMode(GameModes::RegularMode);
+    }
+    HideHomeScreenAndOpenEpisodes();
+}
+
+void MainMenu::OnFunModeButton() {
+    if (UserProfile* profile = UserProfile::Instance())
+        profile->_GameType(GameType::FunMode);
+    HideHomeScreenAndOpenEpisodes();
+}
+
+void MainMenu::OnClassicModeCallingFromDownload() {
+    InputController::DisableInputForDelay(1.0f);
+    Invoke("OnClassicButton", Constants::MethodInvokeDelay(), [this] { OnClassicButton(); });
+}
+
+void MainMenu::OnFunModeCallingFromDownload() {
+    InputController::DisableInputForDelay(1.0f);
+    Invoke("OnFunModeButton", Constants::MethodInvokeDelay(), [this] { OnFunModeButton(); });
+}
+
+void MainMenu::CheckForOtherPopups() {}
+
+void MainMenu::OnFirebaseServerDataReceived() {
+    SetFunmodeButtonLock();
+}
+
+void MainMenu::SetFunmodeButtonLock() {}

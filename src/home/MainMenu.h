@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "chapters/LevelImageData.h"
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+
+// The home screen (window "MainMenu"), pre-placed at the bottom of the window stack: it puts
+// itself there on its first frame and is never popped, only hidden while a chapter screen
+// covers it. Holds the level chosen for play, which level play, the result windows and the
+// duel read.
+//
+// Main loop only.
+class MainMenu : public engine::Behaviour {
+  public:
+    // The home screen while it exists; null before it comes up and after it is destroyed.
+    static inline engine::Ref<MainMenu> Instance;
+    // The level chosen for play: the same entry as in the level index (so progress written to
+    // either is seen by both); null until a level is chosen. The duel replaces it with the
+    // duel's level.
+    static inline std::shared_ptr<LevelImageData> SelectLevelData;
+    // The resource folder name of the level chosen in a build with packaged level folders.
+    static inline std::string SelectImageName;
+
+    // Classic play: classic game type and regular mode; hides the home screen through the back
+    // rule while it is on top, then opens "Episodes".
+    void OnClassicButton();
+    // Fun-mode play: fun-mode game type; hides the home screen through the back rule while it
+    // is on top, then opens "Episodes".
+    void OnFunModeButton();
+    // Entry from other screens (a finished download, the return after a long pause): blocks
+    // input for 1 s and runs the mode's button action by name after the button delay.
+    void OnClassicModeCallingFromDownload();
+    void OnFunModeCallingFromDownload();
+    // Re-checks the arrival popups of the home screen. Nothing to check yet.
+    void CheckForOtherPopups();
+    // Fresh remote settings arrived: refreshes the fun-mode lock.
+    void OnFirebaseServerDataReceived();
+    // Shows the fun-mode button locked or unlocked. Nothing to show yet.
+    void SetFunmodeButtonLock();
+
+  protected:
+    void Awake() override;
+    void Start() override;
+};

@@ -1,0 +1,34 @@
+#include "platform/AppLifecycle.h"
+
+namespace engine {
+
+namespace {
+
+thread_local AppLifecycle* current = nullptr;
+
+}  // namespace
+
+AppLifecycle::AppLifecycle() : previous_(current) {
+    current = this;
+}
+
+AppLifecycle::~AppLifecycle() {
+    if (current == this)
+        current = previous_;
+}
+
+AppLifecycle* AppLifecycle::Current() {
+    return current;
+}
+
+void AppLifecycle::RaisePause(bool paused) {
+    paused_ = paused;
+    pause_.Raise(paused);
+}
+
+void AppLifecycle::RaiseFocus(bool focused) {
+    focused_ = focused;
+    focus_.Raise(focused);
+}
+
+}  // namespace engine

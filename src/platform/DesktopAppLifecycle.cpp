@@ -1,0 +1,44 @@
+#include "platform/DesktopAppLifecycle.h"
+
+#include <iostream>
+#include <utility>
+
+namespace engine {
+
+DesktopAppLifecycle::DesktopAppLifecycle(std::function<void()> minimiseWindow)
+    : minimiseWindow_(std::move(minimiseWindow)) {}
+
+void DesktopAppLifecycle::SendToBackground() {
+    if (!minimiseWindow_) {
+        std::cerr << "DesktopAppLifecycle: no window to send to the background\n";
+        return;
+    }
+    minimiseWindow_();
+}
+
+void DesktopAppLifecycle::WindowFocusChanged(bool hasFocus) {
+    hasFocus_ = hasFocus;
+    Update();
+}
+
+void DesktopAppLifecycle::WindowMinimisedChanged(bool minimised) {
+    minimised_ = minimised;
+    Update();
+}
+
+void DesktopAppLifecycle::Update() {
+    const bool foreground = hasFocus_ && !minimised_;
+    if (foreground == foreground_)
+        return;
+    // Set first, so a listener that asks during the raise sees the new state.
+    foreground_ = foreground;
+    if (!foreground) {
+        RaiseFocus(false);
+        RaisePause(true);
+    } else {
+        RaisePause(false);
+        RaiseFocus(true);
+    }
+}
+
+}  // namespace engine

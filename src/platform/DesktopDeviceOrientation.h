@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/DeviceOrientation.h"
+
+namespace engine {
+
+// Orientation of the desktop window: its shape stands for the device held one way or the other.
+//
+// - A window taller than wide shows portrait, any other shape (square included) landscape left;
+//   a fixed request of the family the window has is shown as asked (upside down, landscape
+//   right), since a desktop window has no side up to get wrong.
+// - The device attitude follows the shape the same way (portrait or landscape left): there is
+//   no sensor, and the player turns the "device" by reshaping the window.
+// - A request the window's shape does not satisfy (a fixed orientation of the other family,
+//   or auto-rotation with both rotations of the window's family switched off and one of the
+//   other allowed) asks for the window with width and height swapped. The shown orientation
+//   changes when the window reports its new size, not before. The player reshaping the window
+//   later is not undone, even under a fixed request.
+class DesktopDeviceOrientation : public DeviceOrientation {
+  public:
+    // Asks the window for a new size in pixels; empty when there is no window to resize.
+    using ResizeWindow = std::function<void(int width, int height)>;
+
+    explicit DesktopDeviceOrientation(ResizeWindow resizeWindow = {});
+
+    // The window's size in pixels, as reported; sizes of zero or less are ignored
+    // (a minimised window may report them). Starts at 640 x 1136.
+    void SetWindowSize(int width, int height);
+    int WindowWidth() const { return width_; }
+    int WindowHeight() const { return height_; }
+
+    ScreenOrientation Orientation() const override;
+    DeviceAttitude Attitude() const override;
+
+  protected:
+    void OnOrientationSet() override { FitWindow(); }
+    void OnRotationAllowedSet(ScreenOrientation, bool) override { FitWindow(); }
+
+  private:
+    void FitWindow();
+    bool WindowIsPortrait() const { return height_ > width_; }
+
+    ResizeWindow resizeWindow_;
+    int width_ = 640;
+    int height_ = 1136;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "play/Gameplay.h"
+
+#include "frame/Constants.h"
+
+void Gameplay::Awake() {
+    if (!Instance)
+        Instance = this;
+}
+
+void Gameplay::OnEnable() {
+    if (!Instance)
+        Instance = this;
+}
+
+void Gameplay::PauseTimer() {
+    if (isPauseTimeCalled)
+        return;
+    isPauseTimeCalled = true;
+    Constants::isGamePlaying = false;
+}

@@ -1,0 +1,5 @@
+#include "play/HelpTapToSelect.h"
+
+void HelpTapToSelect::OnEnable() {
+    isHelpDone = false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Notice.h"
+
+// The speed mode's remaining-difference rescue (window "RescueRemainingABTestPopup"). The window
+// closes itself through the window stack's back rule; the back key only reaches it through
+// OnBackButton, which lets the stack close it only after one of its buttons was pressed.
+class RescueRemainingPopup : public engine::Behaviour {
+  public:
+    // Raised when the rescue grants free hints (hint buttons refresh). No arguments.
+    static inline engine::Notice<> OnHintStatusUpdate;
+
+    // One of the window's buttons was pressed; later presses and the back key's close action
+    // are ignored from then on.
+    bool isButtonClicked = false;
+
+    // Asked by the back rule. True when a button was already pressed (the rule then closes the
+    // window, and nothing else happens here). Otherwise runs the close action, which closes
+    // the window itself, and answers false so that the rule closes nothing more.
+    bool OnBackButton();
+    // Declines the rescue: marks the window used, stores "RescueTime" = 1 and closes the
+    // window through the back rule.
+    void OnCloseButton();
+};

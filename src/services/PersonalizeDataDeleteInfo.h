@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+
+// The page about a pending personal-data erasure request (window "PersonalizeDataDeleteInfo").
+// Until the request is cancelled the back key runs the page's own back action instead of
+// closing it.
+class PersonalizeDataDeleteInfo : public engine::Behaviour {
+  public:
+    // The erasure request was cancelled from this page.
+    bool CancelDataReq = false;
+
+    // Asked by the back rule. True when the request was cancelled (the rule then closes the
+    // page). Otherwise runs the back action and answers false.
+    bool OnBackButtonPressed();
+    // The page's back action. It has no effect yet: the page stays open until its request is
+    // settled.
+    void OnBack();
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+
+// The notice shown while a personal-data erasure is pending (window "PersonalizeDeleteNotice").
+// Until the player cancels the erasure, the back key offers to quit the game instead of
+// closing the notice.
+class PersonalizeDeleteNotice : public engine::Behaviour {
+  public:
+    // The player cancelled the erasure from this notice.
+    bool OnCancelErase = false;
+
+    // Asked by the back rule. Writes a debug line. True when the erasure was cancelled (the
+    // rule then closes the notice). Otherwise opens "QuitGamePopup" above it and answers false.
+    bool OnBackButton();
+};

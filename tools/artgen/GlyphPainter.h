@@ -1,0 +1,14 @@
+#pragma once
+
+#include "artgen/PainterRegistry.h"
+
+namespace engine::artgen {
+
+// White interface glyphs for buttons: settings gear, play, pause, close, back, next, home,
+// retry, sound and music on/off, vibrate, share, info, question, check, plus, minus.
+class GlyphPainter {
+  public:
+    static void Register(PainterRegistry& registry);
+};
+
+}  // namespace engine::artgen
