@@ -1,14 +1,33 @@
-// Headless demo of the engine core: steps a frame loop at 60 frames per second on a manual
-// clock and prints the delayed calls, routine steps and notices it schedules. It stands in for
-// the game until the game's own scenes exist.
+// The desktop program. With no arguments it opens a window on the showcase (until the game's
+// own scenes exist); see Usage() for the other modes, among them the headless demo of the
+// engine core and offscreen screenshots.
+#include <charconv>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "app/AppHost.h"
+#include "app/DesktopApp.h"
+#include "app/Screenshot.h"
 #include "engine/Engine.h"
 #include "engine/Notice.h"
 #include "engine/Owner.h"
 
 namespace {
+
+void Usage(std::FILE* out) {
+    std::fputs(
+        "usage:\n"
+        "  spotdiff [--scene NAME | --window NAME] [--size WxH]\n"
+        "      opens a window (the showcase unless a scene or packaged window is named)\n"
+        "  spotdiff --screenshot FILE [--frames N] [--size WxH] [--scene NAME | --window NAME]\n"
+        "      renders N frames (default 60) offscreen, without a display, and writes the\n"
+        "      last one to FILE as PNG; the size defaults to 640x1136\n"
+        "  spotdiff --engine-demo\n"
+        "      steps the engine core headless and prints what it schedules\n",
+        out);
+}
 
 class DemoOwner : public engine::Owner {};
 
@@ -18,9 +37,9 @@ void Print(engine::Engine& engine, const char* what) {
                 what);
 }
 
-}  // namespace
-
-int main() {
+// Steps a frame loop at 60 frames per second on a manual clock and prints the delayed calls,
+// routine steps and notices it schedules.
+int EngineDemo() {
     engine::Engine engine;
     DemoOwner owner;
     engine::Notice<int> countdown;
@@ -46,4 +65,142 @@ int main() {
         engine.Step(1.0 / 60.0);
     Print(engine, "done");
     return 0;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// "WxH", both from 1 to 16384.
+bool ParseSize(std::string_view text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    return x != std::string_view::npos && ParseInt(text.substr(0, x), width) &&
+           ParseInt(text.substr(x + 1), height) && width >= 1 && height >= 1 && width <= 16384 &&
+           height <= 16384;
+}
+
+struct Arguments {
+    bool help = false;
+    bool engineDemo = false;
+    std::string screenshot;
+    int frames = 60;
+    int width = 0;
+    int height = 0;
+    std::string scene;
+    std::string window;
+};
+
+bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") {
+            args.help = true;
+        } else if (arg == "--engine-demo") {
+            args.engineDemo = true;
+        } else if (arg == "--screenshot") {
+            if (!value(v))
+                return false;
+            if (v.empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+            args.screenshot = v;
+        } else if (arg == "--frames") {
+            if (!value(v))
+                return false;
+            if (!ParseInt(v, args.frames) || args.frames < 1 || args.frames > 100000) {
+                error = "--frames takes a whole number from 1 to 100000, not \"" + std::string(v) +
+                        "\"";
+                return false;
+            }
+        } else if (arg == "--size") {
+            if (!value(v))
+                return false;
+            if (!ParseSize(v, args.width, args.height)) {
+                error = "--size takes WIDTHxHEIGHT in pixels (1 to 16384), not \"" +
+                        std::string(v) + "\"";
+                return false;
+            }
+        } else if (arg == "--scene") {
+            if (!value(v))
+                return false;
+            args.scene = v;
+        } else if (arg == "--window") {
+            if (!value(v))
+                return false;
+            args.window = v;
+        } else {
+            error = "unknown argument \"" + std::string(arg) + "\"";
+            return false;
+        }
+    }
+    if (!args.scene.empty() && !args.window.empty()) {
+        error = "--scene and --window exclude each other";
+        return false;
+    }
+    return true;
+}
+
+int TakeScreenshot(const Arguments& args) {
+    std::string error;
+    engine::AppHost::Options options;
+    options.manualClock = true;  // fixed steps: the same picture on every run
+    std::unique_ptr<engine::AppHost> host = engine::AppHost::Create(options, error);
+    if (!host) {
+        std::fprintf(stderr, "spotdiff: %s\n", error.c_str());
+        return 1;
+    }
+    const int width = args.width > 0 ? args.width : 640;
+    const int height = args.height > 0 ? args.height : 1136;
+    host->Resize(width, height);
+    if (!host->Open(args.scene, args.window, error)) {
+        std::fprintf(stderr, "spotdiff: %s\n", error.c_str());
+        return 1;
+    }
+    engine::Picture shot;
+    if (!engine::Screenshot::Capture(*host, width, height, args.frames, shot, error) ||
+        !engine::Screenshot::WritePng(shot, args.screenshot, error)) {
+        std::fprintf(stderr, "spotdiff: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("spotdiff: wrote %s (%dx%d, %d frames)\n", args.screenshot.c_str(), width, height,
+                args.frames);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    std::string error;
+    if (!Parse(argc, argv, args, error)) {
+        std::fprintf(stderr, "spotdiff: %s\n", error.c_str());
+        Usage(stderr);
+        return 2;
+    }
+    if (args.help) {
+        Usage(stdout);
+        return 0;
+    }
+    if (args.engineDemo)
+        return EngineDemo();
+    if (!args.screenshot.empty())
+        return TakeScreenshot(args);
+    engine::DesktopApp::Options options;
+    options.scene = args.scene;
+    options.window = args.window;
+    options.width = args.width;
+    options.height = args.height;
+    return engine::DesktopApp::Run(options);
 }

@@ -1,0 +1,139 @@
+#include "app/AppHost.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "app/ShowcaseScene.h"
+#include "app/TextLayout.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasScaler.h"
+#include "engine/Clock.h"
+#include "engine/GraphicRaycaster.h"
+#include "engine/Paths.h"
+#include "engine/SqliteSettings.h"
+#include "engine/UiComponents.h"
+
+namespace engine {
+
+namespace {
+
+std::optional<std::string> ProcessVariable(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr)
+        return std::nullopt;
+    return std::string(value);
+}
+
+std::filesystem::path RunningProgram() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : exe;
+}
+
+}  // namespace
+
+std::filesystem::path AppHost::BuildArtRoot() {
+    if (const auto overridden = ProcessVariable("SPOTDIFF_ART_DIR"))
+        return *overridden;
+    return SPOT_GENERATED_ART;
+}
+
+std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& error) {
+    std::unique_ptr<AppHost> host(new AppHost());
+    host->fonts_ = FontLibrary::Open(error, options.fontRoot);
+    if (!host->fonts_)
+        return nullptr;
+
+    std::unique_ptr<Clock> clock;
+    if (options.manualClock) {
+        clock = std::make_unique<ManualClock>();
+    } else {
+        auto system = std::make_unique<SystemClock>();
+        host->realClock_ = system.get();
+        clock = std::move(system);
+    }
+    host->engine_ = std::make_unique<Engine>(std::move(clock));
+
+    if (options.persistent) {
+        const Paths paths = Paths::FromEnvironment();
+        host->resources_ = paths.Resources();
+        host->engine_->SetSettings(std::make_unique<SqliteSettings>(paths.SettingsFile()));
+    } else {
+        host->resources_ =
+            Paths::Resolve(ProcessVariable, RunningProgram(), SPOT_SOURCE_ASSETS).Resources();
+    }
+
+    host->world_ = std::make_unique<ObjectWorld>(*host->engine_);
+    RegisterUiComponents(host->world_->Components());
+    ShowcaseScene::RegisterComponents(host->world_->Components());
+    host->input_ = std::make_unique<Input>(*host->engine_);
+    host->events_ = std::make_unique<EventSystem>(*host->world_, *host->input_);
+
+    host->pictures_ = std::make_unique<PictureStore>(host->resources_);
+    host->pictures_->AddSearchRoot(options.artRoot.empty() ? BuildArtRoot() : options.artRoot);
+    host->loader_ = std::make_unique<LayoutLoader>(*host->world_);
+    host->loader_->SetPictureStore(host->pictures_.get());
+    host->windows_ = std::make_unique<WindowLibrary>(*host->loader_, host->resources_);
+    host->scenes_ = std::make_unique<SceneFiles>(*host->loader_, host->resources_);
+    host->scenes_->Install(host->world_->Scenes());
+
+    Text::SetMeasurer(TextLayout::MakeMeasurer(*host->fonts_));
+    return host;
+}
+
+AppHost::~AppHost() {
+    Text::SetMeasurer({});
+}
+
+ScreenFit::Result AppHost::Resize(int width, int height) {
+    const ScreenFit::Result fit = ScreenFit::Fit(width, height);
+    const bool changed = !fitted_ || fit.viewport.width != fit_.viewport.width ||
+                         fit.viewport.height != fit_.viewport.height;
+    fit_ = fit;
+    fitted_ = true;
+    if (changed)
+        world_->SetScreenSize(fit.viewport.width, fit.viewport.height);
+    return fit;
+}
+
+bool AppHost::Open(std::string_view scene, std::string_view window, std::string& error) {
+    if (!scene.empty()) {
+        if (!scenes_->Exists(scene)) {
+            error = "no scene file \"" + std::string(scene) + "\" under " + resources_.string() +
+                    "/" + std::string(SceneFiles::kFolder);
+            return false;
+        }
+        world_->Scenes().LoadScene(std::string(scene));
+        if (!scenes_->LastResult().Ok()) {
+            error = scenes_->LastResult().Describe();
+            return false;
+        }
+        return true;
+    }
+    if (!window.empty()) {
+        if (!windows_->Exists(window)) {
+            error = "no window file \"" + std::string(window) + "\" under " + resources_.string() +
+                    "/" + std::string(WindowLibrary::kFolder);
+            return false;
+        }
+        // A packaged window expects to sit on a root canvas scaled to the reference screen.
+        GameObject* canvas = world_->CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        auto* scaler = canvas->AddComponent<CanvasScaler>();
+        const ScreenSize& screen = world_->Screen();
+        const bool portrait = screen.height > screen.width;
+        scaler->SetReferenceResolution(portrait ? Vector2{640, 1136} : Vector2{1136, 640});
+        scaler->SetMatchWidthOrHeight(portrait ? 0.0f : 1.0f);
+        canvas->AddComponent<GraphicRaycaster>();
+        const LayoutResult result = windows_->Instantiate(window, canvas);
+        if (!result.Ok()) {
+            world_->Destroy(*canvas);
+            error = result.Describe();
+            return false;
+        }
+        return true;
+    }
+    return ShowcaseScene::Open(*this, error);
+}
+
+}  // namespace engine

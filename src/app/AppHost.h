@@ -1,0 +1,93 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/FontLibrary.h"
+#include "app/ScreenFit.h"
+#include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/Input.h"
+#include "engine/LayoutLoader.h"
+#include "engine/ObjectWorld.h"
+#include "engine/PictureStore.h"
+#include "engine/SceneFiles.h"
+#include "engine/WindowLibrary.h"
+
+namespace engine {
+
+class SystemClock;
+
+// The engine and the services around it that the desktop program runs, in a window or
+// offscreen: clock, frame loop, object world with the UI and program components registered,
+// input and its event system, the picture store (packaged resources, then the generated
+// interface art), layout loader, window and scene files, fonts and the text measurer.
+//
+// Construction order is destruction order reversed, so the world goes before its engine and
+// the fonts (which texts measure with) last. One host per thread at a time, as engines and
+// worlds are current per thread.
+class AppHost {
+  public:
+    struct Options {
+        // The player's data folder and a settings database in it; off, settings stay in
+        // memory and nothing is written (screenshots, tests).
+        bool persistent = false;
+        // A manual clock stepped by the caller (screenshots, tests); off, the system clock.
+        bool manualClock = false;
+        std::filesystem::path fontRoot = FontLibrary::kSystemFonts;
+        // Searched after the packaged resources; empty: the build tree's generated art.
+        std::filesystem::path artRoot;
+    };
+
+    // Null with `error` set when the fonts are missing.
+    static std::unique_ptr<AppHost> Create(const Options& options, std::string& error);
+    ~AppHost();
+    AppHost(const AppHost&) = delete;
+    AppHost& operator=(const AppHost&) = delete;
+
+    Engine& GetEngine() { return *engine_; }
+    ObjectWorld& World() { return *world_; }
+    Input& GetInput() { return *input_; }
+    EventSystem& Events() { return *events_; }
+    PictureStore& Pictures() { return *pictures_; }
+    LayoutLoader& Loader() { return *loader_; }
+    WindowLibrary& Windows() { return *windows_; }
+    SceneFiles& Scenes() { return *scenes_; }
+    FontLibrary& Fonts() { return *fonts_; }
+    const std::filesystem::path& Resources() const { return resources_; }
+    // The system clock, for measuring frames; null with a manual clock.
+    SystemClock* RealClock() { return realClock_; }
+
+    // Fits the screen into a window (or offscreen target) of that many pixels and gives the
+    // world the screen size when it changed.
+    ScreenFit::Result Resize(int width, int height);
+
+    // Opens what the program shows: a scene file by name, a packaged window by name on a
+    // canvas of its own, or (both empty) the showcase. False with `error` set when it cannot
+    // be loaded; nothing is left in the tree then.
+    bool Open(std::string_view scene, std::string_view window, std::string& error);
+
+    // The generated interface art of this build.
+    static std::filesystem::path BuildArtRoot();
+
+  private:
+    AppHost() = default;
+
+    std::unique_ptr<FontLibrary> fonts_;
+    SystemClock* realClock_ = nullptr;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<ObjectWorld> world_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<EventSystem> events_;
+    std::unique_ptr<PictureStore> pictures_;
+    std::unique_ptr<LayoutLoader> loader_;
+    std::unique_ptr<WindowLibrary> windows_;
+    std::unique_ptr<SceneFiles> scenes_;
+    std::filesystem::path resources_;
+    ScreenFit::Result fit_;
+    bool fitted_ = false;
+};
+
+}  // namespace engine

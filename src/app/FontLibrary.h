@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/Text.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// Writing systems that need a face of their own. Latin also covers Greek and Cyrillic (the
+// Latin faces carry them); Common is spaces, digits and punctuation, which take the face of
+// the text around them.
+enum class Script : std::uint8_t {
+    Common,
+    Latin,
+    Arabic,
+    Hebrew,
+    Devanagari,
+    Bengali,
+    Gurmukhi,
+    Gujarati,
+    Tamil,
+    Telugu,
+    Kannada,
+    Malayalam,
+    Sinhala,
+    Thai,
+    Lao,
+    Khmer,
+    Myanmar,
+    Georgian,
+    Armenian,
+    Ethiopic,
+    Han,
+    Kana,
+    Hangul,
+    Symbol,
+};
+
+// The script of one code point.
+Script ScriptOf(char32_t codePoint);
+// A mark that joins the preceding character (accents, vowel signs, viramas): never a line
+// break before it, and it keeps the face of the character it sits on.
+bool IsCombiningMark(char32_t codePoint);
+// Decodes UTF-8; malformed bytes become U+FFFD, one per bad byte.
+std::u32string DecodeUtf8(std::string_view utf8);
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// The installed fonts, found at their Debian paths, and the choice of face per run of text.
+//
+// Faces: Noto Sans (or DejaVu Sans) for Latin, Greek and Cyrillic in four styles; a Noto face
+// per other script (Arabic, Hebrew, the Indic scripts, Thai, Lao, Khmer, Myanmar, Georgian,
+// Armenian, Ethiopic); Noto Sans CJK for Han, kana and Hangul; DejaVu Sans and Noto Sans
+// Symbols 2 as fallbacks for symbols. Open() checks that every face exists and fails, naming
+// the missing files and the Debian packages that provide them; the files are opened lazily,
+// the first time a size of a face is asked for.
+//
+// Face choice (Itemize): each character takes the face of its script; characters of no script
+// (spaces, digits, punctuation) and combining marks stay in the face of the run they are in
+// (or of the run that follows, at the start); a character its face lacks falls back to the
+// Latin face, then to DejaVu Sans, then Noto Sans Symbols 2. Han characters use the Japanese
+// CJK face when the text has kana, the Korean one when it has Hangul, else the Simplified
+// Chinese one, so a text keeps one CJK style throughout.
+//
+// Font names (Text::Font) choose a family: a name containing "serif" (any case) the Noto Serif
+// faces, one containing "mono" DejaVu Sans Mono, anything else (and "") the sans faces; the
+// Latin run takes the family, other scripts keep their sans face. "bold"/"italic" in the name
+// add to the text's style.
+//
+// SDL_ttf is initialised for the library's lifetime. Main loop only.
+class FontLibrary {
+  public:
+    // A face of the table: regular and bold files (bold may equal regular), the HarfBuzz script
+    // tag, and the package that ships it.
+    struct FaceInfo {
+        std::string name;
+        std::filesystem::path regular;
+        std::filesystem::path bold;
+        std::filesystem::path italic;      // empty: slanted by SDL_ttf
+        std::filesystem::path boldItalic;  // empty: slanted by SDL_ttf
+        int collectionIndex = 0;
+        std::string scriptTag;  // "Latn", "Arab", ...
+        bool rightToLeft = false;
+        std::string package;
+    };
+    using FaceId = int;
+
+    // A stretch of text drawn with one face.
+    struct Run {
+        std::size_t begin = 0;  // code point indices into the itemized text
+        std::size_t end = 0;
+        FaceId face = 0;
+        bool rightToLeft = false;  // shaping direction of the run
+    };
+
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+    ~FontLibrary();
+
+    // The library over the fonts under `fontRoot` (the system's /usr/share/fonts by default);
+    // null with `error` set when a face is missing or SDL_ttf cannot start.
+    static std::unique_ptr<FontLibrary> Open(std::string& error,
+                                             const std::filesystem::path& fontRoot = kSystemFonts);
+
+    static constexpr const char* kSystemFonts = "/usr/share/fonts";
+
+    const FaceInfo& Face(FaceId id) const { return faces_[static_cast<std::size_t>(id)]; }
+    std::size_t FaceCount() const { return faces_.size(); }
+    // The face Itemize gives a Latin run of a text in font family `fontName`.
+    FaceId LatinFace(std::string_view fontName) const;
+
+    // Splits `text` into runs of one face each, in logical order.
+    std::vector<Run> Itemize(const std::u32string& text, std::string_view fontName);
+
+    // The face at a pixel size, style and shaping direction, opened on first use and kept;
+    // null (with a message on stderr, once per file) when the file cannot be opened.
+    TTF_Font* Get(FaceId face, int pixelSize, Text::FontStyle style, bool rightToLeft);
+
+    // The text's style plus what its font name asks for.
+    static Text::FontStyle EffectiveStyle(std::string_view fontName, Text::FontStyle style);
+
+  private:
+    FontLibrary() = default;
+    void BuildTable(const std::filesystem::path& root);
+    bool HasGlyph(FaceId face, char32_t codePoint);
+    FaceId ScriptFace(Script script, FaceId cjk) const;
+
+    std::vector<FaceInfo> faces_;
+    std::map<Script, FaceId> byScript_;
+    FaceId latin_ = 0;
+    FaceId serif_ = 0;
+    FaceId mono_ = 0;
+    FaceId dejaVu_ = 0;
+    FaceId symbols_ = 0;
+    FaceId cjkJapanese_ = 0;
+    FaceId cjkKorean_ = 0;
+    FaceId cjkChinese_ = 0;
+    // (face, pixel size, style, right to left) -> open font.
+    std::map<std::tuple<FaceId, int, int, bool>, TTF_Font*> open_;
+    std::map<std::filesystem::path, bool> failedFiles_;
+    // Glyph presence by (face, code point): glyph checks run per character of every layout.
+    std::map<std::pair<FaceId, char32_t>, bool> glyphs_;
+    bool ttfStarted_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,389 @@
+#include "app/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/FontLibrary.h"
+#include "app/TextLayout.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/ObjectWorld.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/ScrollRect.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+
+namespace engine {
+
+namespace {
+
+struct WalkState {
+    int layer = 0;
+    int order = 0;
+    float alpha = 1.0f;
+    int clip = -1;
+};
+
+struct Walker {
+    Renderer::DrawList& out;
+    // Viewports of the scroll areas met on the way down, waiting for their object.
+    std::vector<const GameObject*> viewports;
+
+    Rect WorldBounds(const GameObject& object) const {
+        const auto corners = object.rect().WorldCorners();
+        Vector2 lo = corners[0].XY();
+        Vector2 hi = lo;
+        for (const Vector3& c : corners) {
+            lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+        }
+        return Rect::MinMax(lo, hi);
+    }
+
+    void Walk(const GameObject& object, WalkState state) {
+        if (!object.ActiveInHierarchy())
+            return;
+        const std::size_t count = object.ComponentCount();
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto* canvas = dynamic_cast<const Canvas*>(object.GetComponentAt(i));
+            if (canvas == nullptr)
+                continue;
+            if (!canvas->Enabled())
+                return;
+            if (canvas->DecidesSorting()) {
+                state.layer = canvas->SortingLayerOrder();
+                state.order = canvas->SortingOrder();
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* component = object.GetComponentAt(i);
+            if (const auto* group = dynamic_cast<const CanvasGroup*>(component)) {
+                if (group->Enabled())
+                    state.alpha =
+                        group->IgnoreParentGroups() ? group->Alpha() : state.alpha * group->Alpha();
+            } else if (const auto* scroll = dynamic_cast<const ScrollRect*>(component)) {
+                if (scroll->IsActiveAndEnabled()) {
+                    if (const GameObject* viewport = scroll->Viewport())
+                        viewports.push_back(viewport);
+                }
+            }
+        }
+        if (const auto it = std::find(viewports.begin(), viewports.end(), &object);
+            it != viewports.end()) {
+            viewports.erase(it);
+            Rect bounds = WorldBounds(object);
+            if (state.clip >= 0) {
+                const Rect outer = out.clips[static_cast<std::size_t>(state.clip)];
+                const Vector2 lo{std::max(bounds.x, outer.x), std::max(bounds.y, outer.y)};
+                const Vector2 hi{std::min(bounds.Max().x, outer.Max().x),
+                                 std::min(bounds.Max().y, outer.Max().y)};
+                bounds = Rect::MinMax(lo, {std::max(lo.x, hi.x), std::max(lo.y, hi.y)});
+            }
+            out.clips.push_back(bounds);
+            state.clip = static_cast<int>(out.clips.size() - 1);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* component = object.GetComponentAt(i);
+            const auto* graphic = dynamic_cast<const Graphic*>(component);
+            if (graphic == nullptr || !graphic->IsActiveAndEnabled())
+                continue;
+            Renderer::DrawItem item;
+            item.image = dynamic_cast<const Image*>(graphic);
+            item.text = item.image == nullptr ? dynamic_cast<const Text*>(graphic) : nullptr;
+            if (item.image == nullptr && item.text == nullptr)
+                continue;  // a bare graphic is an invisible tap receiver
+            item.alpha = state.alpha;
+            item.layer = state.layer;
+            item.order = state.order;
+            item.clip = state.clip;
+            out.items.push_back(item);
+        }
+        for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+            if (const GameObject* child = object.GetChild(i))
+                Walk(*child, state);
+        }
+    }
+};
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+
+bool AxisAligned(const Matrix4x4& m) {
+    return std::abs(m.m[0][1]) < 1e-5f && std::abs(m.m[1][0]) < 1e-5f;
+}
+
+// Screen scale of the local x and y axes.
+Vector2 AxisScale(const Matrix4x4& m) {
+    return {std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0]),
+            std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1])};
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* target, FontLibrary& fonts)
+    : target_(target), fonts_(fonts), textures_(target) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Collect(ObjectWorld& world, DrawList& out) {
+    out.Clear();
+    Walker walker{out, {}};
+    std::vector<Scene*> scenes = world.Scenes().LoadedScenes();
+    scenes.push_back(&world.Scenes().SurvivorScene());
+    for (Scene* scene : scenes) {
+        for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+            if (const GameObject* root = scene->GetRoot(i))
+                walker.Walk(*root, WalkState{});
+        }
+    }
+    std::stable_sort(out.items.begin(), out.items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.layer != b.layer)
+            return a.layer < b.layer;
+        return a.order < b.order;
+    });
+}
+
+void Renderer::DrawFrame(ObjectWorld& world) {
+    stats_ = {};
+    SDL_RenderSetClipRect(target_, nullptr);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, Channel(letterbox_.r), Channel(letterbox_.g),
+                           Channel(letterbox_.b), 255);
+    SDL_RenderClear(target_);
+    const SDL_Rect view{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+    SDL_SetRenderDrawColor(target_, Channel(background_.r), Channel(background_.g),
+                           Channel(background_.b), 255);
+    SDL_RenderFillRect(target_, &view);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+
+    Collect(world, list_);
+    clips_ = &list_.clips;
+    currentClip_ = -2;
+    for (const DrawItem& item : list_.items) {
+        ApplyClip(item.clip);
+        if (item.image != nullptr)
+            DrawImage(item);
+        else
+            DrawText(item);
+    }
+    SDL_RenderSetClipRect(target_, nullptr);
+    textures_.EndFrame();
+}
+
+void Renderer::ApplyClip(int clip) {
+    if (clip == currentClip_)
+        return;
+    currentClip_ = clip;
+    SDL_Rect box{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+    if (clip >= 0) {
+        const Rect r = (*clips_)[static_cast<std::size_t>(clip)];
+        const int x0 = viewport_.x + static_cast<int>(std::floor(r.x));
+        const int x1 = viewport_.x + static_cast<int>(std::ceil(r.Max().x));
+        const int y0 = viewport_.y + viewport_.height - static_cast<int>(std::ceil(r.Max().y));
+        const int y1 = viewport_.y + viewport_.height - static_cast<int>(std::floor(r.y));
+        SDL_Rect inner{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&box, &inner, &both))
+            both = {box.x, box.y, 0, 0};
+        box = both;
+    }
+    SDL_RenderSetClipRect(target_, &box);
+}
+
+void Renderer::Emit(const Mesh& mesh, const Matrix4x4& m, Color color, const UvMap& uv,
+                    SDL_Texture* texture, Snap snap) {
+    if (mesh.indices.empty())
+        return;
+    const SDL_Color c{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+    const float ox = static_cast<float>(viewport_.x);
+    const float oy = static_cast<float>(viewport_.y + viewport_.height);
+    vertices_.clear();
+    vertices_.reserve(mesh.vertices.size());
+    for (const MeshVertex& v : mesh.vertices) {
+        const Vector3 world = m.MultiplyPoint3x4({v.position.x, v.position.y, 0.0f});
+        SDL_Vertex out;
+        out.position = {ox + world.x, oy - world.y};
+        out.color = c;
+        out.tex_coord = {uv.u0 + v.uv.x * uv.du, uv.v0 + (1.0f - v.uv.y) * uv.dv};
+        vertices_.push_back(out);
+    }
+    if (snap == Snap::Vertices) {
+        for (SDL_Vertex& v : vertices_)
+            v.position = {std::round(v.position.x), std::round(v.position.y)};
+    } else if (snap == Snap::Translate) {
+        const float dx = std::round(vertices_[0].position.x) - vertices_[0].position.x;
+        const float dy = std::round(vertices_[0].position.y) - vertices_[0].position.y;
+        for (SDL_Vertex& v : vertices_)
+            v.position = {v.position.x + dx, v.position.y + dy};
+    }
+    // SDL's software renderer draws an axis-aligned pair of triangles as a rectangle copy,
+    // and samples the texture wrongly unless their shared edge runs from the top-left to the
+    // bottom-right corner; every pair this class emits is convex, so it may take either
+    // diagonal.
+    indices_.assign(mesh.indices.begin(), mesh.indices.end());
+    for (std::size_t i = 0; i + 5 < indices_.size(); i += 6) {
+        const int first = indices_[i];
+        const int second = indices_[i + 1];
+        const int third = indices_[i + 2];
+        if (indices_[i + 3] != first || indices_[i + 4] != third)
+            continue;
+        const int fourth = indices_[i + 5];
+        const SDL_FPoint p = vertices_[static_cast<std::size_t>(first)].position;
+        const SDL_FPoint q = vertices_[static_cast<std::size_t>(third)].position;
+        if ((p.x - q.x) * (p.y - q.y) < 0.0f) {
+            const int turned[6] = {second, third, fourth, second, fourth, first};
+            std::copy(std::begin(turned), std::end(turned),
+                      indices_.begin() + static_cast<long>(i));
+        }
+    }
+    SDL_RenderGeometry(target_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    stats_.triangles += static_cast<int>(mesh.indices.size() / 3);
+}
+
+void Renderer::DrawImage(const DrawItem& item) {
+    const Image& image = *item.image;
+    Color color = image.DrawColor();
+    color.a *= item.alpha;
+    if (color.a <= 0.0f)
+        return;
+    const GameObject& object = *image.gameObject();
+    const Matrix4x4 m = object.rect().LocalToWorldMatrix();
+    mesh_.Clear();
+    const ImageMesh::Input input = ImageMesh::From(image);
+    ImageMesh::Build(input, mesh_);
+    if (mesh_.indices.empty())
+        return;
+
+    SDL_Texture* texture = nullptr;
+    UvMap uv;
+    if (const auto& sprite = image.GetSprite()) {
+        const auto& picture = sprite->GetPicture();
+        const PixelRect& r = sprite->Rect();
+        // Texels per screen pixel decide the level: slices and tiles draw one texel per
+        // canvas unit, the other types stretch the sprite over the rect.
+        const Vector2 scale = AxisScale(m);
+        float density = 1.0f;
+        if (input.type == Image::Type::Sliced || input.type == Image::Type::Tiled) {
+            density = 1.0f / std::max(1e-6f, std::max(scale.x, scale.y));
+        } else {
+            const float dx =
+                static_cast<float>(r.width) / std::max(1e-6f, input.rect.width * scale.x);
+            const float dy =
+                static_cast<float>(r.height) / std::max(1e-6f, input.rect.height * scale.y);
+            density = std::min(dx, dy);
+        }
+        const int level = density >= 2.0f ? static_cast<int>(std::floor(std::log2(density))) : 0;
+        const TextureCache::Level tex = textures_.ForPicture(picture, level);
+        if (tex.texture == nullptr)
+            return;
+        texture = tex.texture;
+        const auto pw = static_cast<float>(picture->Width());
+        const auto ph = static_cast<float>(picture->Height());
+        uv = {static_cast<float>(r.x) / pw, static_cast<float>(r.y) / ph,
+              static_cast<float>(r.width) / pw, static_cast<float>(r.height) / ph};
+    }
+    Emit(mesh_, m, color, uv, texture, AxisAligned(m) ? Snap::Vertices : Snap::None);
+    ++stats_.images;
+}
+
+void Renderer::DrawText(const DrawItem& item) {
+    const Text& text = *item.text;
+    if (text.GetText().empty())
+        return;
+    Color color = text.DrawColor();
+    color.a *= item.alpha;
+    if (color.a <= 0.0f)
+        return;
+    const GameObject& object = *text.gameObject();
+    const Matrix4x4 m = object.rect().LocalToWorldMatrix();
+    const Vector2 scale = AxisScale(m);
+    if (scale.x <= 1e-6f || scale.y <= 1e-6f)
+        return;
+    const Rect box = object.rect().Rect();
+    const int boxWidth = static_cast<int>(std::lround(box.width * scale.x));
+    const int boxHeight = static_cast<int>(std::lround(box.height * scale.y));
+
+    TextLayout::Params params;
+    params.fontName = text.Font();
+    params.style = text.GetFontStyle();
+    params.pixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scale.y)));
+    params.lineSpacing = text.LineSpacing();
+    params.wrapWidth = text.Wrap() ? std::max(1, boxWidth) : 0;
+    params.alignment = text.GetAlignment();
+    const int minSize = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(text.BestFitMinSize()) * scale.y)));
+    const int maxSize = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(text.BestFitMaxSize()) * scale.y)));
+
+    std::string key = text.GetText();
+    key += '\x1f';
+    key += params.fontName;
+    key += '\x1f';
+    key += std::to_string(static_cast<int>(params.style)) + ',' +
+           std::to_string(static_cast<int>(AlignmentFraction(params.alignment).x * 2.0f)) + ',' +
+           std::to_string(params.wrapWidth) + ',' + std::to_string(boxWidth) + ',' +
+           std::to_string(std::lround(params.lineSpacing * 1000.0f)) + ',';
+    if (text.BestFit())
+        key += 'b' + std::to_string(minSize) + '-' + std::to_string(maxSize) + '-' +
+               std::to_string(boxHeight);
+    else
+        key += std::to_string(params.pixelSize);
+
+    const TextureCache::TextTexture* raster = textures_.FindText(key);
+    if (raster == nullptr) {
+        if (text.BestFit())
+            params.pixelSize = TextLayout::BestFitSize(fonts_, text.GetText(), params, minSize,
+                                                       maxSize, boxWidth, boxHeight);
+        const TextLayout layout = TextLayout::Build(fonts_, text.GetText(), params);
+        SDL_Surface* surface = layout.Render(boxWidth);
+        raster = textures_.StoreText(key, surface, params.pixelSize);
+        if (surface != nullptr)
+            SDL_FreeSurface(surface);
+        ++stats_.textRasters;
+        if (raster == nullptr)
+            return;
+    }
+
+    // The block in local units, placed in the rect by the alignment.
+    const float bw = static_cast<float>(raster->width) / scale.x;
+    const float bh = static_cast<float>(raster->height) / scale.y;
+    const Vector2 fraction = AlignmentFraction(text.GetAlignment());
+    const float left = box.x + (box.width - bw) * fraction.x;
+    const float top = box.y + box.height - (box.height - bh) * fraction.y;
+    const Rect quad{left, top - bh, bw, bh};
+    const Snap snap = AxisAligned(m) ? Snap::Translate : Snap::None;
+    const UvMap uv;
+
+    auto drawAt = [&](Vector2 offset, Color c) {
+        mesh_.Clear();
+        mesh_.AddQuad({quad.x + offset.x, quad.y + offset.y, quad.width, quad.height},
+                      {0, 0, 1, 1});
+        Emit(mesh_, m, c, uv, raster->texture, snap);
+    };
+    auto effectColor = [&color](const Text::Effect& effect) {
+        Color c = effect.color;
+        c.a *= color.a;
+        return c;
+    };
+    if (text.Shadow().enabled)
+        drawAt(text.Shadow().distance, effectColor(text.Shadow()));
+    if (text.Outline().enabled) {
+        const Vector2 d = text.Outline().distance;
+        const Color c = effectColor(text.Outline());
+        for (Vector2 offset :
+             {Vector2{d.x, d.y}, Vector2{-d.x, d.y}, Vector2{d.x, -d.y}, Vector2{-d.x, -d.y}})
+            drawAt(offset, c);
+    }
+    drawAt({0, 0}, color);
+    ++stats_.texts;
+}
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/ImageMesh.h"
+#include "app/TextureCache.h"
+#include "engine/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Vertex;
+
+namespace engine {
+
+class FontLibrary;
+class GameObject;
+class Graphic;
+class Image;
+class ObjectWorld;
+class Text;
+
+// Where the world's screen lies in the render target, in target pixels from its top-left
+// corner. World space is that rect in pixels with the origin at its lower left.
+struct Viewport {
+    int x = 0;
+    int y = 0;
+    int width = 640;
+    int height = 1136;
+};
+
+// Draws the object tree of a world, once per frame, into an SDL renderer (a window's, or a
+// software renderer on a surface for screenshots).
+//
+// What is drawn: the images and texts that are active and enabled, on objects active in the
+// hierarchy, walking the loaded scenes then the survivors in tree order. A disabled canvas
+// hides its whole subtree. Draw order is the hit test's: by the sorting canvas's layer order,
+// then its sorting order (see Canvas), then tree order, later on top.
+//
+// - Geometry comes from the rect transform's local-to-world matrix, so anchors, pivot, scale
+//   and rotation (about any axis, projected flat) all apply. Axis-aligned geometry is snapped
+//   to whole pixels so edges stay crisp and slices meet without seams.
+// - Colour: the graphic's colour times its tint, alpha times the canvas groups' alphas
+//   (multiplied down the tree; a group that ignores its parents starts afresh). Fully
+//   transparent elements are skipped.
+// - Images: see ImageMesh for the image types. Sprites come from their picture's texture,
+//   at a half-size level when drawn at half size or less.
+// - Texts: laid out by TextLayout in screen pixels (font size times the element's vertical
+//   scale), so they stay sharp at any canvas scale; wrapped at the rect width when wrap is
+//   on; best fit picks the largest size from the min to the max size that fits the rect.
+//   Lines align by the alignment's column, the block by its row; text may overflow the rect.
+//   Shadow (one copy) and outline (four copies at plus and minus the distance) are drawn
+//   below the text in their colours, their alpha times the text's.
+// - Scroll areas clip what lies under their viewport to the viewport's screen rectangle (an
+//   axis-aligned box around it when rotated).
+// - Outside the viewport the target is filled with the letterbox colour.
+class Renderer {
+  public:
+    // One element to draw, as the tree walk found it.
+    struct DrawItem {
+        const Image* image = nullptr;  // exactly one of image and text is set
+        const Text* text = nullptr;
+        float alpha = 1.0f;  // canvas groups
+        int layer = 0;
+        int order = 0;
+        int clip = -1;  // index into the clip rects, -1 for none
+    };
+    struct DrawList {
+        std::vector<DrawItem> items;
+        // Clip rectangles in world space.
+        std::vector<Rect> clips;
+        void Clear() {
+            items.clear();
+            clips.clear();
+        }
+    };
+    struct Stats {
+        int images = 0;
+        int texts = 0;
+        int triangles = 0;
+        int textRasters = 0;  // texts laid out and uploaded this frame (cache misses)
+    };
+
+    Renderer(SDL_Renderer* target, FontLibrary& fonts);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void SetViewport(const Viewport& viewport) { viewport_ = viewport; }
+    const Viewport& GetViewport() const { return viewport_; }
+    // Behind everything inside the viewport, and the bars outside it.
+    void SetBackgroundColor(Color color) { background_ = color; }
+    void SetLetterboxColor(Color color) { letterbox_ = color; }
+
+    // Clears the target, draws the world's tree and ends the texture caches' frame. Does not
+    // present.
+    void DrawFrame(ObjectWorld& world);
+
+    // The tree walk alone: every element to draw, in draw order.
+    static void Collect(ObjectWorld& world, DrawList& out);
+
+    TextureCache& Textures() { return textures_; }
+    const Stats& LastFrame() const { return stats_; }
+
+  private:
+    void DrawImage(const DrawItem& item);
+    void DrawText(const DrawItem& item);
+    void ApplyClip(int clip);
+    // Texture coordinates of a mesh uv: (u0 + uv.x * du, v0 + (1 - uv.y) * dv).
+    struct UvMap {
+        float u0 = 0.0f;
+        float v0 = 0.0f;
+        float du = 1.0f;
+        float dv = 1.0f;
+    };
+    enum class Snap { None, Vertices, Translate };
+    // Maps the mesh to target pixels and draws it with `texture` (null: plain colour).
+    void Emit(const Mesh& mesh, const Matrix4x4& localToWorld, Color color, const UvMap& uv,
+              SDL_Texture* texture, Snap snap);
+
+    SDL_Renderer* target_;
+    FontLibrary& fonts_;
+    TextureCache textures_;
+    Viewport viewport_;
+    Color background_{0.08f, 0.09f, 0.13f, 1.0f};
+    Color letterbox_{0.02f, 0.02f, 0.03f, 1.0f};
+    DrawList list_;
+    const std::vector<Rect>* clips_ = nullptr;
+    int currentClip_ = -2;
+    Mesh mesh_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    Stats stats_;
+};
+
+}  // namespace engine

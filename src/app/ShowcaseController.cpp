@@ -1,0 +1,143 @@
+#include "app/ShowcaseController.h"
+
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/CanvasGroup.h"
+#include "engine/CanvasScaler.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/LoadContext.h"
+#include "engine/ObjectWorld.h"
+#include "engine/Text.h"
+#include "engine/TweenManager.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kCard = "Columns/Right/Card/";
+
+std::string RightCard(const char* path) {
+    return std::string(kCard) + path;
+}
+
+}  // namespace
+
+void ShowcaseController::ReadProperties(const nlohmann::json& in, LoadContext& ctx) {
+    ctx.ReportUnknownKeys(in, {});
+}
+
+void ShowcaseController::Bind(Binder& binder) {
+    binder.Element("", scaler_);
+    binder.Object("Columns/Left", leftColumn_);
+    binder.Object("Columns/Right", rightColumn_);
+    binder.Element(RightCard("Progress/Fill"), progress_);
+    binder.Element(RightCard("Controls/Timer/Fill"), timer_);
+    binder.Object(RightCard("Stats/Badge"), badge_);
+    binder.Object(RightCard("Stats/Pulse"), pulse_);
+    binder.Element(RightCard("Controls/Counter"), counter_);
+    binder.Element(RightCard("Faded"), faded_);
+    binder.Object(RightCard("Controls/Play"), play_);
+    binder.Object(RightCard("Controls/Shop"), shop_);
+    binder.Object(RightCard("Controls/Hint"), hint_);
+    binder.Object(RightCard("Controls/Fade"), fade_);
+    binder.Handler("OnPlay", [this] { Tap(play_); });
+    binder.Handler("OnShop", [this] { Tap(shop_); });
+    binder.Handler("OnHint", [this] { Tap(hint_); });
+    binder.Handler("OnFade", [this] {
+        if (GameObject* button = fade_.Get())
+            Bounce(*button);
+        ToggleFade();
+    });
+}
+
+void ShowcaseController::Awake() {
+    screenChanged_ = World().ScreenSizeChanged().Subscribe(
+        [this](int width, int height) { ApplyOrientation(height > width); });
+    const ScreenSize& screen = World().Screen();
+    ApplyOrientation(screen.height > screen.width);
+}
+
+void ShowcaseController::ApplyOrientation(bool portrait) {
+    if (CanvasScaler* scaler = scaler_.Get()) {
+        scaler->SetReferenceResolution(portrait ? Vector2{640, 1136} : Vector2{1136, 640});
+        scaler->SetMatchWidthOrHeight(portrait ? 0.0f : 1.0f);
+    }
+    GameObject* left = leftColumn_.Get();
+    GameObject* right = rightColumn_.Get();
+    if (left == nullptr || right == nullptr)
+        return;
+    if (portrait) {
+        left->rect().SetAnchorMin({0.0f, 0.5f});
+        left->rect().SetAnchorMax({1.0f, 1.0f});
+        right->rect().SetAnchorMin({0.0f, 0.0f});
+        right->rect().SetAnchorMax({1.0f, 0.5f});
+    } else {
+        left->rect().SetAnchorMin({0.0f, 0.0f});
+        left->rect().SetAnchorMax({0.5f, 1.0f});
+        right->rect().SetAnchorMin({0.5f, 0.0f});
+        right->rect().SetAnchorMax({1.0f, 1.0f});
+    }
+}
+
+void ShowcaseController::Update() {
+    time_ += World().GetEngine().GetClock().DeltaTime();
+    const auto t = static_cast<float>(time_);
+    if (Image* progress = progress_.Get())
+        progress->SetFillAmount(0.15f + 0.85f * (0.5f - 0.5f * std::cos(t * 0.8f)));
+    if (Image* timer = timer_.Get())
+        timer->SetFillAmount(1.0f - static_cast<float>(std::fmod(time_ / 8.0, 1.0)));
+    if (GameObject* badge = badge_.Get())
+        badge->rect().SetLocalEulerAngles({0.0f, 0.0f, -14.0f + 6.0f * std::sin(t * 2.0f)});
+    if (GameObject* pulse = pulse_.Get()) {
+        const float s = 1.35f + 0.1f * std::sin(t * 3.0f);
+        pulse->rect().SetLocalScale({s, s, 1.0f});
+    }
+}
+
+void ShowcaseController::Tap(const Ref<GameObject>& button) {
+    if (GameObject* b = button.Get())
+        Bounce(*b);
+    ++taps_;
+    if (Text* counter = counter_.Get())
+        counter->SetText("Taps: " + std::to_string(taps_));
+}
+
+void ShowcaseController::Bounce(GameObject& button) {
+    TweenManager& tweens = World().GetEngine().Tweens();
+    RectTransform* rect = &button.rect();
+    const std::shared_ptr<OwnerLife> life = button.Life();
+    tweens.KillAll(life);
+    rect->SetLocalScale({1.0f, 1.0f, 1.0f});
+    auto get = [rect] { return rect->LocalScale(); };
+    auto set = [rect](const Vector3& v) { rect->SetLocalScale(v); };
+    // A quick squash on the press, then a springy return.
+    tweens.To(get, set, Vector3{0.86f, 0.86f, 1.0f}, 0.07)
+        .SetEase(Ease::OutQuad)
+        .SetTarget(life)
+        .OnComplete([&tweens, get, set, life] {
+            tweens.To(get, set, Vector3{1.0f, 1.0f, 1.0f}, 0.45)
+                .SetEase(Ease::OutElastic)
+                .SetTarget(life);
+        });
+}
+
+void ShowcaseController::ToggleFade() {
+    CanvasGroup* group = faded_.Get();
+    if (group == nullptr)
+        return;
+    fadedOut_ = !fadedOut_;
+    TweenManager& tweens = World().GetEngine().Tweens();
+    const std::shared_ptr<OwnerLife> life = group->gameObject()->Life();
+    tweens.KillAll(life);
+    tweens
+        .To([group] { return group->Alpha(); }, [group](const float& a) { group->SetAlpha(a); },
+            fadedOut_ ? 0.45f : 1.0f, 0.3)
+        .SetEase(Ease::InOutSine)
+        .SetTarget(life);
+}
+
+}  // namespace engine

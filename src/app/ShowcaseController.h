@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/Bindings.h"
+#include "engine/Notice.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class CanvasGroup;
+class CanvasScaler;
+class Image;
+class Text;
+
+// Drives the showcase window: lays its two columns out for the window's orientation, animates
+// the fill bars, the turning badge and the pulsing coin, and answers its buttons (each click
+// bounces the button; the counter counts them; the fade button fades the faded panel in and
+// out).
+//
+// Orientation follows the screen at every size change: portrait stacks the columns and scales
+// the 640 x 1136 reference by its width; landscape puts them side by side and scales the
+// 1136 x 640 reference by its height.
+//
+// Registered as "ShowcaseController"; sits on the showcase's root, next to its canvas scaler.
+class ShowcaseController : public Behaviour, public LayoutBound {
+  public:
+    void Bind(Binder& binder) override;
+    void ReadProperties(const nlohmann::json& in, LoadContext& ctx) override;
+
+    // Clicks counted so far.
+    int Taps() const { return taps_; }
+    // Lays the columns out for a screen of that shape.
+    void ApplyOrientation(bool portrait);
+    // Starts the bounce of a clicked element.
+    void Bounce(GameObject& button);
+
+  protected:
+    void Awake() override;
+    void Update() override;
+
+  private:
+    void Tap(const Ref<GameObject>& button);
+    void ToggleFade();
+
+    Ref<CanvasScaler> scaler_;
+    Ref<GameObject> leftColumn_;
+    Ref<GameObject> rightColumn_;
+    Ref<Image> progress_;
+    Ref<Image> timer_;
+    Ref<GameObject> badge_;
+    Ref<GameObject> pulse_;
+    Ref<Text> counter_;
+    Ref<CanvasGroup> faded_;
+    Ref<GameObject> play_;
+    Ref<GameObject> shop_;
+    Ref<GameObject> hint_;
+    Ref<GameObject> fade_;
+    Subscription screenChanged_;
+    int taps_ = 0;
+    bool fadedOut_ = true;
+    double time_ = 0.0;
+};
+
+}  // namespace engine

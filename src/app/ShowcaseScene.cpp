@@ -1,0 +1,123 @@
+#include "app/ShowcaseScene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppHost.h"
+#include "app/ShowcaseController.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Picture.h"
+#include "engine/PictureStore.h"
+
+namespace engine {
+
+namespace {
+
+void Collect(const nlohmann::json& node, std::vector<std::string>& out) {
+    if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) {
+            if (key == "sprite" && value.is_string()) {
+                const std::string path = value.get<std::string>();
+                if (!path.empty() && std::find(out.begin(), out.end(), path) == out.end())
+                    out.push_back(path);
+            } else {
+                Collect(value, out);
+            }
+        }
+    } else if (node.is_array()) {
+        for (const auto& item : node)
+            Collect(item, out);
+    }
+}
+
+// A soft sky gradient, pale blue at the top to lavender at the bottom.
+Picture Backdrop() {
+    constexpr int kHeight = 256;
+    Picture picture(4, kHeight, "backdrop");
+    const Color top{0.55f, 0.78f, 0.99f, 1.0f};
+    const Color bottom{0.86f, 0.76f, 0.99f, 1.0f};
+    for (int y = 0; y < kHeight; ++y) {
+        const float t = static_cast<float>(y) / static_cast<float>(kHeight - 1);
+        const Color c = LerpUnclamped(top, bottom, t);
+        const Color32 pixel{static_cast<std::uint8_t>(c.r * 255.0f + 0.5f),
+                            static_cast<std::uint8_t>(c.g * 255.0f + 0.5f),
+                            static_cast<std::uint8_t>(c.b * 255.0f + 0.5f), 255};
+        for (int x = 0; x < 4; ++x)
+            picture.SetPixel(x, y, pixel);
+    }
+    return picture;
+}
+
+Picture StandIn() {
+    Picture picture(4, 4, "stand-in");
+    for (Color32& pixel : picture.MutablePixels())
+        pixel = {255, 255, 255, 255};
+    return picture;
+}
+
+}  // namespace
+
+void ShowcaseScene::RegisterComponents(ComponentRegistry& registry) {
+    registry.Register<ShowcaseController>("ShowcaseController");
+}
+
+std::filesystem::path ShowcaseScene::LayoutFile(const std::filesystem::path& resources) {
+    return resources / kFolder / kFile;
+}
+
+std::vector<std::string> ShowcaseScene::SpritePaths(const nlohmann::json& tree) {
+    std::vector<std::string> paths;
+    Collect(tree, paths);
+    return paths;
+}
+
+std::vector<std::string> ShowcaseScene::ProvidePictures(PictureStore& store,
+                                                        const std::vector<std::string>& paths) {
+    store.Register(kBackdrop, Backdrop());
+    std::vector<std::string> missing;
+    for (const std::string& path : paths) {
+        if (path == kBackdrop || store.Load(path))
+            continue;
+        store.Register(path, StandIn());
+        missing.push_back(path);
+    }
+    return missing;
+}
+
+bool ShowcaseScene::Open(AppHost& host, std::string& error) {
+    const std::filesystem::path file = LayoutFile(host.Resources());
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the showcase layout " + file.string();
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json tree = nlohmann::json::parse(text.str(), nullptr, false);
+    if (tree.is_discarded()) {
+        error = file.string() + ": not valid JSON";
+        return false;
+    }
+    const std::vector<std::string> missing = ProvidePictures(host.Pictures(), SpritePaths(tree));
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& path : missing)
+            names += (names.empty() ? "" : ", ") + path;
+        std::fprintf(stderr,
+                     "spotdiff: interface art not found (%s); plain stand-ins are drawn. Build "
+                     "the interface_art target to generate it.\n",
+                     names.c_str());
+    }
+    const LayoutResult result = host.Loader().Load(file, LayoutDocument::Kind::Window, nullptr);
+    if (!result.Ok()) {
+        error = result.Describe();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Picture.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine {
+
+// The renderer's textures: pictures uploaded once and kept while the picture lives, and
+// rastered texts kept while they are drawn.
+//
+// Pictures: one texture per picture, plus half-size levels made on demand (each the
+// alpha-weighted 2x2 average of the one above) for pictures drawn at a half or less of their
+// size, since the software renderer samples the nearest texel and would otherwise drop
+// detail. A picture's texture is made again when its size, pixel buffer or a sample of its
+// pixels (about a thousand, spread evenly) changes; an edit that touches no sampled pixel shows
+// after Invalidate. Textures of pictures nobody holds any more are freed at EndFrame.
+//
+// Texts: kept by a caller-made key; an entry not drawn for kTextFrames frames is freed at
+// EndFrame.
+//
+// Owns every texture it hands out; they stay valid until EndFrame (or Invalidate/Clear). Must
+// be destroyed before its SDL renderer.
+class TextureCache {
+  public:
+    static constexpr int kTextFrames = 90;
+
+    struct Level {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;  // pixels
+        int height = 0;
+        int pixelSize = 0;  // the font size it was rastered at (after best fit)
+        std::int64_t lastUsed = 0;
+    };
+
+    explicit TextureCache(SDL_Renderer* renderer);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The picture's texture at mip `level` (0 = full size; clamped to the smallest level);
+    // a null texture when the picture is empty or the upload fails.
+    Level ForPicture(const std::shared_ptr<const Picture>& picture, int level);
+    // Drops the textures of `picture`, so the next draw uploads its current pixels.
+    void Invalidate(const Picture& picture);
+
+    // The text texture stored under `key`, or null; marks it used this frame.
+    const TextTexture* FindText(const std::string& key);
+    // Uploads `surface` (not freed) under `key`; null when the upload fails.
+    const TextTexture* StoreText(const std::string& key, SDL_Surface* surface, int pixelSize);
+
+    // Frees what the class comment says and starts the next frame.
+    void EndFrame();
+    void Clear();
+
+    std::size_t PictureCount() const { return pictures_.size(); }
+    std::size_t TextCount() const { return texts_.size(); }
+
+  private:
+    struct PictureEntry {
+        std::weak_ptr<const Picture> picture;
+        int width = 0;
+        int height = 0;
+        const void* pixels = nullptr;
+        std::uint64_t sample = 0;
+        std::int64_t checkedFrame = -1;
+        std::vector<Level> levels;
+        // Pixels of the smallest level made so far, for making the next one.
+        std::vector<Color32> lastLevelPixels;
+    };
+
+    static std::uint64_t Sample(const Picture& picture);
+    bool Upload(PictureEntry& entry, const Picture& picture);
+    void AddLevel(PictureEntry& entry, FilterMode filter);
+    static void Release(PictureEntry& entry);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<const Picture*, PictureEntry> pictures_;
+    std::unordered_map<std::string, TextTexture> texts_;
+    std::int64_t frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/AppHost.h"
+#include "app/Renderer.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasScaler.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Picture.h"
+
+namespace engine::test {
+
+// A host on a manual clock with in-memory settings, for tests that draw. Its art root is an
+// empty folder, so nothing depends on generated art unless a test registers pictures.
+inline std::unique_ptr<AppHost> MakeHost(std::string* error = nullptr) {
+    const std::filesystem::path empty =
+        std::filesystem::path(::testing::TempDir()) / "spotdiff_no_art";
+    std::filesystem::create_directories(empty);
+    AppHost::Options options;
+    options.manualClock = true;
+    options.artRoot = empty;
+    std::string message;
+    auto host = AppHost::Create(options, message);
+    if (error != nullptr)
+        *error = message;
+    return host;
+}
+
+// A root canvas scaled to the reference of the orientation, as the game's windows are.
+inline GameObject* MakeCanvas(ObjectWorld& world, bool portrait, const char* name = "Canvas") {
+    GameObject* root = world.CreateObject(name);
+    root->AddComponent<Canvas>();
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->SetReferenceResolution(portrait ? Vector2{640, 1136} : Vector2{1136, 640});
+    scaler->SetMatchWidthOrHeight(portrait ? 0.0f : 1.0f);
+    return root;
+}
+
+// A child with an image of a plain colour, centred at `position` in its parent.
+inline Image* AddBox(GameObject& parent, const char* name, Vector2 position, Vector2 size,
+                     Color color) {
+    GameObject* object = GameObject::Create(name, &parent);
+    object->rect().SetAnchoredPosition(position);
+    object->rect().SetSizeDelta(size);
+    auto* image = object->AddComponent<Image>();
+    image->SetColor(color);
+    return image;
+}
+
+// An SDL software renderer on a memory surface, kept across frames (screenshots make a new
+// one per capture), with the program's renderer on it.
+class OffscreenTarget {
+  public:
+    OffscreenTarget(AppHost& host, int width, int height) : host_(host) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        target_ = SDL_CreateSoftwareRenderer(surface_);
+        renderer_ = std::make_unique<Renderer>(target_, host.Fonts());
+        renderer_->SetViewport(host.Resize(width, height).viewport);
+    }
+    ~OffscreenTarget() {
+        renderer_.reset();
+        SDL_DestroyRenderer(target_);
+        SDL_FreeSurface(surface_);
+    }
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    Renderer& GetRenderer() { return *renderer_; }
+
+    // One engine frame, then a draw.
+    void Frame() {
+        host_.GetEngine().Step(1.0 / 60.0);
+        renderer_->DrawFrame(host_.World());
+    }
+
+    // The drawn pixel at target pixel (x, y) from the top-left.
+    Color32 At(int x, int y) const {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+        const Uint32 p = row[x];
+        return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                static_cast<std::uint8_t>(p), 255};
+    }
+    // The pixel under a world point.
+    Color32 AtWorld(Vector2 world) const {
+        const Viewport& v = renderer_->GetViewport();
+        return At(v.x + static_cast<int>(world.x), v.y + v.height - 1 - static_cast<int>(world.y));
+    }
+
+  private:
+    AppHost& host_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* target_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+// Channels within `tolerance` of each other.
+inline bool Near(Color32 a, Color32 b, int tolerance = 3) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+inline std::string Describe(Color32 c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ")";
+}
+
+}  // namespace engine::test
