@@ -16,3 +16,10 @@ bool opponentFindScreen::OnBackButton() {
         orientation->LockOrientationToPortrait(false, engine::ScreenOrientation::Portrait);
     return true;
 }
+
+opponentFindScreen* opponentFindScreen::instance() {
+    if (opponentFindScreen* current = instance_.Get())
+        return current;
+    instance_ = engine::Object::FindObjectOfType<opponentFindScreen>();
+    return instance_.Get();
+}

@@ -4,9 +4,37 @@
 #include "duel/WinnerScreen.h"
 #include "duel/opponentFindScreen.h"
 #include "engine/ComponentRegistry.h"
+#include "frame/AutoDestroy.h"
+#include "frame/BackgroundMusic_WSA.h"
+#include "frame/BrightnessPopup.h"
+#include "frame/ConnectionLostPopup.h"
+#include "frame/DateTimePopup.h"
+#include "frame/DeleteObject.h"
+#include "frame/DisableObject.h"
+#include "frame/EmojiManage.h"
 #include "frame/FadeGameObjectAnim.h"
+#include "frame/GameObjectActive.h"
+#include "frame/HandAnimaRing.h"
+#include "frame/NotePopup.h"
+#include "frame/NotificationHelper_WSA.h"
+#include "frame/PlayerStartanimatorSounds.h"
 #include "frame/PopUpTrasitionAnim.h"
+#include "frame/PopupDecoration.h"
+#include "frame/QuitGamePopup.h"
 #include "frame/ScaleGameObjectAnim.h"
+#include "frame/SetDefaultPropertiesForVideo.h"
+#include "frame/ShowToast.h"
+#include "frame/TextStatusUpdater.h"
+#include "frame/UIAudioController.h"
+#include "frame/UnfinishedGamePopup.h"
+#include "frame/WelcomePopup.h"
+#include "frame/animationTime.h"
+#include "frame/animatorSounds.h"
+#include "frame/demo.h"
+#include "frame/particleAttractorLinear_1.h"
+#include "frame/rotaion_Z_axis.h"
+#include "frame/setCoinAnimTarget.h"
+#include "frame/sizeDelta.h"
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "play/HelpTapToSelect.h"
@@ -26,6 +54,17 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<FadeGameObjectAnim>("FadeGameObjectAnim");
     registry.Register<ScaleGameObjectAnim>("ScaleGameObjectAnim");
     registry.Register<PopUpTrasitionAnim>("PopUpTrasitionAnim");
+    registry.Register<UIAudioController>("UIAudioController");
+    // Small frame popups and window elements.
+    registry.Register<QuitGamePopup>("QuitGamePopup");
+    registry.Register<ConnectionLostPopup>("ConnectionLostPopup");
+    registry.Register<BrightnessPopup>("BrightnessPopup");
+    registry.Register<NotePopup>("NotePopup");
+    registry.Register<WelcomePopup>("WelcomePopup");
+    registry.Register<UnfinishedGamePopup>("UnfinishedGamePopup");
+    registry.Register<DateTimePopup>("DateTimePopup");
+    registry.Register<GameObjectActive>("GameObjectActive");
+    registry.Register<PopupDecoration>("PopupDecoration");
     // Profile.
     registry.Register<UserProfile>("UserProfile");
     // Level play.
@@ -50,4 +89,23 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<PersonalizeOfferAccept>("PersonalizeOfferAccept");
     registry.Register<PersonalizeDataDeleteInfo>("PersonalizeDataDeleteInfo");
     registry.Register<PersonalizeDeleteNotice>("PersonalizeDeleteNotice");
+    // Effect and utility components.
+    registry.Register<particleAttractorLinear_1>("particleAttractorLinear_1");
+    registry.Register<rotaion_Z_axis>("rotaion_Z_axis");
+    registry.Register<setCoinAnimTarget>("setCoinAnimTarget");
+    registry.Register<sizeDelta>("sizeDelta");
+    registry.Register<AutoDestroy>("AutoDestroy");
+    registry.Register<DeleteObject>("DeleteObject");
+    registry.Register<DisableObject>("DisableObject");
+    registry.Register<animationTime>("animationTime");
+    registry.Register<HandAnimaRing>("HandAnimaRing");
+    registry.Register<EmojiManage>("EmojiManage");
+    registry.Register<TextStatusUpdater>("TextStatusUpdater");
+    registry.Register<PlayerStartanimatorSounds>("PlayerStartanimatorSounds");
+    registry.Register<animatorSounds>("animatorSounds");
+    registry.Register<ShowToast>("ShowToast");
+    registry.Register<NotificationHelper_WSA>("NotificationHelper_WSA");
+    registry.Register<SetDefaultPropertiesForVideo>("SetDefaultPropertiesForVideo");
+    registry.Register<BackgroundMusic_WSA>("BackgroundMusic_WSA");
+    registry.Register<demo>("demo");
 }

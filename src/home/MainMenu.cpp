@@ -56,7 +56,9 @@ void MainMenu::OnFunModeCallingFromDownload() {
     Invoke("OnFunModeButton", Constants::MethodInvokeDelay(), [this] { OnFunModeButton(); });
 }
 
-void MainMenu::CheckForOtherPopups() {}
+void MainMenu::CheckForOtherPopups() {
+    ++arrivalPopupChecks;
+}
 
 void MainMenu::OnFirebaseServerDataReceived() {
     SetFunmodeButtonLock();

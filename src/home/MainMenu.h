@@ -36,6 +36,9 @@ class MainMenu : public engine::Behaviour {
     void OnFunModeCallingFromDownload();
     // Re-checks the arrival popups of the home screen. Nothing to check yet.
     void CheckForOtherPopups();
+    // How many arrival-popup checks ran on this home screen; windows that hand over to the
+    // next arrival popup (the brightness notice) are checked against it.
+    int arrivalPopupChecks = 0;
     // Fresh remote settings arrived: refreshes the fun-mode lock.
     void OnFirebaseServerDataReceived();
     // Shows the fun-mode button locked or unlocked. Nothing to show yet.

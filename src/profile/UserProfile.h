@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/Behaviour.h"
+#include "engine/Notice.h"
 #include "engine/Ref.h"
+#include "profile/GameDataType.h"
 #include "profile/GameModes.h"
 #include "profile/GameType.h"
+#include "profile/UserProfileData.h"
 
 // The single profile controller of the scene: the current game type and mode that windows and
 // the back rule read, and the home of the player record and level index.
@@ -15,6 +20,16 @@ class UserProfile : public engine::Behaviour {
   public:
     // The controller, or null while the scene holds no active one.
     static UserProfile* Instance();
+
+    // Every balance change: the kind and the new total. Listeners join when they become active
+    // and leave when hidden.
+    static inline engine::Notice<GameDataType, int> OnGameDataUpdatedEvent;
+
+    // The player record; null until it has been loaded or created.
+    std::unique_ptr<UserProfileData> _UserProfileData;
+
+    // The coin balance of the record; 0 while there is no record.
+    int GetTotalCoin() const { return _UserProfileData ? _UserProfileData->_TotalCoins : 0; }
 
     // Set by classic play, the home screen, the chapter screen, the duel and the return after a
     // long pause; read through the accessors below or directly.

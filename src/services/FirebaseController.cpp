@@ -11,3 +11,8 @@ void FirebaseController::LogCrashlyticsCustomKeys(std::string_view key, std::str
     if (engine::CrashLog* log = engine::CrashLog::Current())
         log->SetCustomKey(key, value);
 }
+
+void FirebaseController::LogCrashlyticsLogs(std::string_view message) {
+    if (engine::CrashLog* log = engine::CrashLog::Current())
+        log->Log(message);
+}

@@ -19,6 +19,9 @@ class FirebaseController : public engine::Behaviour {
     // Sets a custom key of the crash log (the latest value of a key wins, as the crash report
     // carries one value per key). Does nothing when the platform offers no crash log.
     void LogCrashlyticsCustomKeys(std::string_view key, std::string_view value);
+    // Adds one breadcrumb line to the crash log, in call order. Does nothing when the platform
+    // offers no crash log.
+    void LogCrashlyticsLogs(std::string_view message);
 
   protected:
     void Awake() override;

@@ -1,0 +1,1 @@
+#include "frame/BackgroundMusic_WSA.h"

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+
+// Placeholder of the desktop store build's music holder; does nothing.
+class BackgroundMusic_WSA : public engine::Behaviour {};

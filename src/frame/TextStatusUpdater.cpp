@@ -1,0 +1,54 @@
+#include "frame/TextStatusUpdater.h"
+
+#include <array>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/PropertyReader.h"
+#include "engine/Text.h"
+#include "profile/UserProfile.h"
+
+namespace {
+
+constexpr std::array<engine::EnumName<GameDataType>, 2> kKindNames{{
+    {"Coin", GameDataType::Coin},
+    {"HintPower", GameDataType::HintPower},
+}};
+
+}  // namespace
+
+void TextStatusUpdater::OnEnable() {
+    balanceNotice_ = UserProfile::OnGameDataUpdatedEvent.Subscribe(
+        [this](GameDataType kind, int total) { OnGameDataUpdated(kind, total); });
+    if (curruntDataType != GameDataType::Coin)
+        return;
+    const UserProfile* profile = UserProfile::Instance();
+    if (profile != nullptr && profile->_UserProfileData)
+        Show(profile->GetTotalCoin());
+}
+
+void TextStatusUpdater::OnDisable() {
+    balanceNotice_.Reset();
+}
+
+void TextStatusUpdater::OnGameDataUpdated(GameDataType kind, int total) {
+    if (kind == curruntDataType)
+        Show(total);
+}
+
+void TextStatusUpdater::Show(int total) {
+    if (engine::Text* label = curruntText.Get())
+        label->SetText(std::to_string(total));
+}
+
+void TextStatusUpdater::WriteProperties(nlohmann::json& out) const {
+    out["curruntDataType"] =
+        std::string(engine::NameOfEnum<GameDataType>(kKindNames, curruntDataType));
+}
+
+void TextStatusUpdater::ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) {
+    engine::PropertyReader reader(in, ctx, "TextStatusUpdater");
+    reader.Enum<GameDataType>("curruntDataType", curruntDataType, kKindNames);
+    reader.ReportUnknownKeys();
+}

@@ -1,0 +1,27 @@
+#include "frame/animatorSounds.h"
+
+#include "duel/opponentFindScreen.h"
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
+#include "frame/UIAudioController.h"
+
+void animatorSounds::onFind_opponent_Ding() {
+    if (UIAudioController* player = UIAudioController::Instance())
+        player->OnPlayAudioOneShot(find_opponent_Ding);
+}
+
+void animatorSounds::onStopThisAudioSource() {
+    opponentFindScreen* search = opponentFindScreen::instance();
+    if (search == nullptr)
+        return;
+    if (engine::AudioSource* source = search->thisAudioSource.Get())
+        source->Stop();
+}
+
+std::function<void()> animatorSounds::FindHandler(std::string_view name) {
+    if (name == "onFind_opponent_Ding")
+        return [this] { onFind_opponent_Ding(); };
+    if (name == "onStopThisAudioSource")
+        return [this] { onStopThisAudioSource(); };
+    return {};
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// A local notification's title and payload; only constructed so far.
+class clsNotificationData {
+  public:
+    std::string title;
+    std::string data;
+};

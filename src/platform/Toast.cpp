@@ -1,0 +1,24 @@
+#include "platform/Toast.h"
+
+namespace engine {
+
+namespace {
+
+thread_local Toast* current = nullptr;
+
+}  // namespace
+
+Toast::Toast() : previous_(current) {
+    current = this;
+}
+
+Toast::~Toast() {
+    if (current == this)
+        current = previous_;
+}
+
+Toast* Toast::Current() {
+    return current;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::soundgen {
+
+// A 16-bit PCM WAV recording: interleaved samples with their channel count and rate.
+struct WavFile {
+    int channels = 1;
+    int sampleRate = 44100;
+    std::vector<std::int16_t> samples;
+
+    // Seconds of sound (frames over the rate).
+    double Duration() const;
+    // The largest absolute sample value.
+    int Peak() const;
+
+    // The canonical 44-byte RIFF header ("fmt " chunk of 16 bytes, then "data") and the
+    // little-endian samples.
+    std::string Encode() const;
+    // Reads a 16-bit PCM recording; chunks other than "fmt " and "data" are skipped. Nothing,
+    // with the reason in `error` (when given), for anything else: a short or truncated file,
+    // a missing chunk, another sample format.
+    static std::optional<WavFile> Parse(const std::string& bytes, std::string* error = nullptr);
+};
+
+}  // namespace engine::soundgen
