@@ -12,6 +12,10 @@
 #include "engine/Paths.h"
 #include "engine/SqliteSettings.h"
 #include "engine/UiComponents.h"
+#include "frame/InputController.h"
+#include "frame/OrientationDetector.h"
+#include "frame/StackManager.h"
+#include "game/GameComponents.h"
 
 namespace engine {
 
@@ -65,6 +69,7 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
 
     host->world_ = std::make_unique<ObjectWorld>(*host->engine_);
     RegisterUiComponents(host->world_->Components());
+    RegisterGameComponents(host->world_->Components());
     ShowcaseScene::RegisterComponents(host->world_->Components());
     host->input_ = std::make_unique<Input>(*host->engine_);
     host->events_ = std::make_unique<EventSystem>(*host->world_, *host->input_);
@@ -82,7 +87,39 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
 }
 
 AppHost::~AppHost() {
+    // The stack is a process-wide service: it must not keep loading from a library that is
+    // about to go.
+    if (Quillmoor::Controllers::StackManager::GetWindowLibrary() == windows_.get())
+        Quillmoor::Controllers::StackManager::SetWindowLibrary(nullptr);
+    // The objects go while the services their hooks may reach still exist.
+    world_.reset();
     Text::SetMeasurer({});
+}
+
+void AppHost::BootFrame() {
+    using Quillmoor::Controllers::InputController;
+    using Quillmoor::Controllers::StackManager;
+    if (interfaceRoot_)
+        return;
+    // The input gate is process state: a gate an earlier host left closed must not hold this
+    // one's buttons.
+    InputController::_canInput = true;
+    InputController::isLoading = false;
+
+    GameObject* canvas = world_->CreateObject("UICanvas");
+    canvas->AddComponent<Canvas>();
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->SetReferenceResolution({640.0f, 1136.0f});
+    scaler->SetMatchWidthOrHeight(0.0f);
+    canvas->AddComponent<GraphicRaycaster>();
+    interfaceRoot_ = canvas;
+
+    GameObject* stackHolder = world_->CreateObject("StackManager");
+    auto* stack = stackHolder->AddComponent<StackManager>();
+    stack->UICanvas = canvas;
+    StackManager::SetWindowLibrary(windows_.get());
+    InputController::Instance();
+    OrientationDetector::Instance();
 }
 
 ScreenFit::Result AppHost::Resize(int width, int height) {
@@ -133,6 +170,7 @@ bool AppHost::Open(std::string_view scene, std::string_view window, std::string&
         }
         return true;
     }
+    BootFrame();
     return ShowcaseScene::Open(*this, error);
 }
 

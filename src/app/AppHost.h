@@ -13,6 +13,7 @@
 #include "engine/LayoutLoader.h"
 #include "engine/ObjectWorld.h"
 #include "engine/PictureStore.h"
+#include "engine/Ref.h"
 #include "engine/SceneFiles.h"
 #include "engine/WindowLibrary.h"
 
@@ -21,9 +22,15 @@ namespace engine {
 class SystemClock;
 
 // The engine and the services around it that the desktop program runs, in a window or
-// offscreen: clock, frame loop, object world with the UI and program components registered,
-// input and its event system, the picture store (packaged resources, then the generated
-// interface art), layout loader, window and scene files, fonts and the text measurer.
+// offscreen: clock, frame loop, object world with the UI, game and program components
+// registered, input and its event system, the picture store (packaged resources, then the
+// generated interface art), layout loader, window and scene files, fonts and the text measurer.
+//
+// Opening the default view boots the app frame on top of that: the interface root
+// "UICanvas", the window stack (loading packaged windows from this host's window library),
+// the input gate with its back key, and the orientation controller; the showcase then sits
+// at the bottom of the stack as the home screen "MainMenu". The window library is handed to
+// the stack as process state and taken back when the host goes.
 //
 // Construction order is destruction order reversed, so the world goes before its engine and
 // the fonts (which texts measure with) last. One host per thread at a time, as engines and
@@ -65,15 +72,24 @@ class AppHost {
     ScreenFit::Result Resize(int width, int height);
 
     // Opens what the program shows: a scene file by name, a packaged window by name on a
-    // canvas of its own, or (both empty) the showcase. False with `error` set when it cannot
-    // be loaded; nothing is left in the tree then.
+    // canvas of its own, or (both empty) the app frame with the showcase as its home screen.
+    // False with `error` set when it cannot be loaded; nothing of it is left in the tree then
+    // (a frame already booted stays).
     bool Open(std::string_view scene, std::string_view window, std::string& error);
+
+    // The interface root of the booted frame; null before the frame is booted and once the
+    // object is gone.
+    GameObject* InterfaceRoot() const { return interfaceRoot_.Get(); }
 
     // The generated interface art of this build.
     static std::filesystem::path BuildArtRoot();
 
   private:
     AppHost() = default;
+
+    // Builds the frame's interface root, window stack, input gate and orientation
+    // controller as roots of the active scene. Only once per host.
+    void BootFrame();
 
     std::unique_ptr<FontLibrary> fonts_;
     SystemClock* realClock_ = nullptr;
@@ -86,6 +102,7 @@ class AppHost {
     std::unique_ptr<WindowLibrary> windows_;
     std::unique_ptr<SceneFiles> scenes_;
     std::filesystem::path resources_;
+    Ref<GameObject> interfaceRoot_;
     ScreenFit::Result fit_;
     bool fitted_ = false;
 };

@@ -13,8 +13,13 @@
 #include "engine/ObjectWorld.h"
 #include "engine/Text.h"
 #include "engine/TweenManager.h"
+#include "frame/InputController.h"
+#include "frame/StackManager.h"
 
 namespace engine {
+
+using Quillmoor::Controllers::InputController;
+using Quillmoor::Controllers::StackManager;
 
 namespace {
 
@@ -31,7 +36,6 @@ void ShowcaseController::ReadProperties(const nlohmann::json& in, LoadContext& c
 }
 
 void ShowcaseController::Bind(Binder& binder) {
-    binder.Element("", scaler_);
     binder.Object("Columns/Left", leftColumn_);
     binder.Object("Columns/Right", rightColumn_);
     binder.Element(RightCard("Progress/Fill"), progress_);
@@ -44,10 +48,24 @@ void ShowcaseController::Bind(Binder& binder) {
     binder.Object(RightCard("Controls/Shop"), shop_);
     binder.Object(RightCard("Controls/Hint"), hint_);
     binder.Object(RightCard("Controls/Fade"), fade_);
-    binder.Handler("OnPlay", [this] { Tap(play_); });
-    binder.Handler("OnShop", [this] { Tap(shop_); });
-    binder.Handler("OnHint", [this] { Tap(hint_); });
+    binder.Handler("OnPlay", [this] {
+        if (!InputController::canInput())
+            return;
+        Tap(play_);
+        if (StackManager* stack = StackManager::Instance())
+            stack->SpawnUIScreen(kPlayPopup, false, 0.0f, true);
+    });
+    binder.Handler("OnShop", [this] {
+        if (InputController::canInput())
+            Tap(shop_);
+    });
+    binder.Handler("OnHint", [this] {
+        if (InputController::canInput())
+            Tap(hint_);
+    });
     binder.Handler("OnFade", [this] {
+        if (!InputController::canInput())
+            return;
         if (GameObject* button = fade_.Get())
             Bounce(*button);
         ToggleFade();
@@ -61,8 +79,23 @@ void ShowcaseController::Awake() {
     ApplyOrientation(screen.height > screen.width);
 }
 
+void ShowcaseController::Start() {
+    // Started means shown, so the window joins the stack the first time it appears; a later
+    // opening by name finds it listed already.
+    if (StackManager* stack = StackManager::Instance())
+        stack->PushScreen(gameObject());
+}
+
+CanvasScaler* ShowcaseController::ParentScaler() const {
+    for (GameObject* at = gameObject(); at != nullptr; at = at->Parent()) {
+        if (auto* scaler = at->GetComponent<CanvasScaler>())
+            return scaler;
+    }
+    return nullptr;
+}
+
 void ShowcaseController::ApplyOrientation(bool portrait) {
-    if (CanvasScaler* scaler = scaler_.Get()) {
+    if (CanvasScaler* scaler = ParentScaler()) {
         scaler->SetReferenceResolution(portrait ? Vector2{640, 1136} : Vector2{1136, 640});
         scaler->SetMatchWidthOrHeight(portrait ? 0.0f : 1.0f);
     }

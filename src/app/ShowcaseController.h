@@ -14,18 +14,25 @@ class CanvasScaler;
 class Image;
 class Text;
 
-// Drives the showcase window: lays its two columns out for the window's orientation, animates
-// the fill bars, the turning badge and the pulsing coin, and answers its buttons (each click
-// bounces the button; the counter counts them; the fade button fades the faded panel in and
-// out).
+// Drives the showcase window, the home screen "MainMenu" of the app frame: lays its two
+// columns out for the window's orientation, animates the fill bars, the turning badge and the
+// pulsing coin, and answers its buttons (each click bounces the button and the counter counts
+// them; "Play" also opens the sample popup through the window stack; the fade button fades the
+// faded panel in and out). Clicks while the input gate is closed do nothing.
+//
+// When it starts it pushes its window on the window stack, as the home screen does, so the
+// back rule and the tap rule see it at the bottom.
 //
 // Orientation follows the screen at every size change: portrait stacks the columns and scales
 // the 640 x 1136 reference by its width; landscape puts them side by side and scales the
-// 1136 x 640 reference by its height.
+// 1136 x 640 reference by its height. The scaler is the one of the canvas it sits under.
 //
-// Registered as "ShowcaseController"; sits on the showcase's root, next to its canvas scaler.
+// Registered as "ShowcaseController"; sits on the showcase's root.
 class ShowcaseController : public Behaviour, public LayoutBound {
   public:
+    // The popup "Play" opens.
+    static constexpr const char* kPlayPopup = "ShowcasePopup";
+
     void Bind(Binder& binder) override;
     void ReadProperties(const nlohmann::json& in, LoadContext& ctx) override;
 
@@ -38,13 +45,15 @@ class ShowcaseController : public Behaviour, public LayoutBound {
 
   protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
 
   private:
+    // The canvas scaler of the nearest ancestor that has one.
+    CanvasScaler* ParentScaler() const;
     void Tap(const Ref<GameObject>& button);
     void ToggleFade();
 
-    Ref<CanvasScaler> scaler_;
     Ref<GameObject> leftColumn_;
     Ref<GameObject> rightColumn_;
     Ref<Image> progress_;

@@ -10,10 +10,14 @@
 #include "app/AppHost.h"
 #include "app/ShowcaseController.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
 #include "engine/Picture.h"
 #include "engine/PictureStore.h"
+#include "frame/StackManager.h"
 
 namespace engine {
+
+using Quillmoor::Controllers::StackManager;
 
 namespace {
 
@@ -112,11 +116,22 @@ bool ShowcaseScene::Open(AppHost& host, std::string& error) {
                      "the interface_art target to generate it.\n",
                      names.c_str());
     }
-    const LayoutResult result = host.Loader().Load(file, LayoutDocument::Kind::Window, nullptr);
+    GameObject* canvas = host.InterfaceRoot();
+    StackManager* stack = StackManager::Instance();
+    if (canvas == nullptr || stack == nullptr) {
+        error = "the home screen needs the app frame (interface root and window stack)";
+        return false;
+    }
+    const LayoutResult result = host.Loader().Load(file, LayoutDocument::Kind::Window, canvas);
     if (!result.Ok()) {
         error = result.Describe();
         return false;
     }
+    // A pre-placed full screen: the back rule only hides it, and the stack reopens it by
+    // name. Its controller pushes it on the stack when it starts.
+    GameObject* menu = result.Root();
+    menu->SetName(kWindowName);
+    stack->prespawedScreens.emplace_back(menu, true);
     return true;
 }
 

@@ -12,10 +12,12 @@ class AppHost;
 class ComponentRegistry;
 class PictureStore;
 
-// The showcase the program opens until the game's own scenes exist: a window layout
-// (showcase/Showcase.json in the packaged resources) with a panel, buttons that click and
-// bounce, texts in several scripts, fill bars, a faded panel and a turned and a scaled element,
-// driven by ShowcaseController.
+// The showcase the program opens until the game's own scenes exist, as the home screen
+// "MainMenu" of the app frame: a window layout (showcase/MainMenu.json in the packaged
+// resources) with a panel, buttons that click and bounce or open popups through the window
+// stack, texts in several scripts, fill bars, a faded panel and a turned and a scaled element,
+// driven by ShowcaseController. It is placed under the frame's interface root and listed
+// with the stack's pre-placed windows as a full screen, so the back rule only hides it.
 //
 // Its pictures are the generated interface art plus a backdrop gradient made in code. When
 // the art has not been generated, each missing picture is stood in for by a plain white one
@@ -24,7 +26,9 @@ class PictureStore;
 class ShowcaseScene {
   public:
     static constexpr const char* kFolder = "showcase";
-    static constexpr const char* kFile = "Showcase.json";
+    static constexpr const char* kFile = "MainMenu.json";
+    // The window name it carries on the stack.
+    static constexpr const char* kWindowName = "MainMenu";
     static constexpr const char* kBackdrop = "showcase/backdrop";
 
     // Registers the program's own components ("ShowcaseController").
@@ -39,8 +43,9 @@ class ShowcaseScene {
     static std::vector<std::string> ProvidePictures(PictureStore& store,
                                                     const std::vector<std::string>& paths);
 
-    // Builds the showcase as a root of the active scene; false with `error` set when the
-    // layout cannot be read or loaded.
+    // Builds the showcase under the host's interface root and lists it with the stack's
+    // pre-placed windows; false with `error` set when the layout cannot be read or loaded or
+    // the frame is not booted.
     static bool Open(AppHost& host, std::string& error);
 };
 

@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Text.h"
+#include "frame/StackManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,7 +36,7 @@ class ShowcaseTest : public ::testing::Test {
         ASSERT_TRUE(host_) << error;
         host_->Resize(640, 1136);
         ASSERT_TRUE(host_->Open("", "", error)) << error;
-        root_ = GameObject::Find("Showcase");
+        root_ = GameObject::Find("UICanvas/MainMenu");
         ASSERT_NE(root_, nullptr);
         controller_ = root_->GetComponent<ShowcaseController>();
         ASSERT_NE(controller_, nullptr);
@@ -99,6 +100,10 @@ TEST_F(ShowcaseTest, ButtonsClickBounceAndCount) {
     EXPECT_LT(play->rect().LocalScale().x, 0.99f);  // squashed by the bounce
     Step(60);
     EXPECT_NEAR(play->rect().LocalScale().x, 1.0f, 1e-3f);  // and back
+    // Play also opened a popup over the menu; it closes as a window closes itself.
+    ASSERT_EQ(Quillmoor::Controllers::StackManager::Instance()->PeekScreenName(), "ShowcasePopup");
+    Quillmoor::Controllers::StackManager::Instance()->OnBackButtonPressed(true);
+    Step(40);  // past the back rule's input block
     Tap("Columns/Right/Card/Controls/Shop");
     Tap("Columns/Right/Card/Controls/Hint/Icon");  // a tap on the icon reaches its button
     EXPECT_EQ(controller_->Taps(), 3);
@@ -122,7 +127,7 @@ TEST_F(ShowcaseTest, FadeButtonFadesThePanelInAndOut) {
 
 TEST_F(ShowcaseTest, FollowsTheOrientationOfTheScreen) {
     Open(false);
-    const auto* scaler = root_->GetComponent<CanvasScaler>();
+    const auto* scaler = root_->Parent()->GetComponent<CanvasScaler>();
     GameObject* left = root_->FindChild("Columns/Left");
     EXPECT_EQ(scaler->ReferenceResolution(), (Vector2{640, 1136}));
     EXPECT_EQ(left->rect().AnchorMax(), (Vector2{1, 1}));

@@ -13,6 +13,7 @@
 #include "engine/SceneFiles.h"
 #include "engine/UiComponents.h"
 #include "engine/WindowLibrary.h"
+#include "game/GameComponents.h"
 
 namespace engine {
 namespace {
@@ -34,16 +35,20 @@ std::vector<std::string> LayoutNames(const std::filesystem::path& folder) {
     return names;
 }
 
-// Every component class a shipped layout may name. Component libraries above the engine
-// add their registration here when their layouts ship.
+// Every component class a shipped layout may name: the engine's interface components and
+// the game's behaviours.
 void RegisterShippedComponents(ComponentRegistry& registry) {
     RegisterUiComponents(registry);
+    RegisterGameComponents(registry);
 }
 
 class ShippedLayoutsTest : public ::testing::Test {
   protected:
     ShippedLayoutsTest() {
         RegisterShippedComponents(world.Components());
+        // Shipped layouts draw the generated interface art as the program does: the
+        // packaged resources first, then the art this build generated.
+        pictures.AddSearchRoot(SPOT_ART_DIR);
         loader.SetPictureStore(&pictures);
     }
 
