@@ -1,5 +1,6 @@
 #include "app/AppHost.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "frame/InputController.h"
 #include "frame/OrientationDetector.h"
 #include "frame/StackManager.h"
+#include "frame/UIAudioController.h"
 #include "game/GameComponents.h"
 
 namespace engine {
@@ -40,6 +42,16 @@ std::filesystem::path AppHost::BuildArtRoot() {
     if (const auto overridden = ProcessVariable("SPOTDIFF_ART_DIR"))
         return *overridden;
     return SPOT_GENERATED_ART;
+}
+
+std::filesystem::path AppHost::BuildSoundRoot() {
+    if (const auto overridden = ProcessVariable("SPOTDIFF_SOUND_DIR"))
+        return *overridden;
+    return SPOT_GENERATED_SOUNDS;
+}
+
+std::vector<std::filesystem::path> AppHost::SoundRoots() const {
+    return {resources_ / "sounds", BuildSoundRoot()};
 }
 
 std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& error) {
@@ -120,6 +132,23 @@ void AppHost::BootFrame() {
     StackManager::SetWindowLibrary(windows_.get());
     InputController::Instance();
     OrientationDetector::Instance();
+    BootSound();
+}
+
+void AppHost::BootSound() {
+    const std::filesystem::path file = resources_ / kSoundLayout;
+    const LayoutResult result = loader_->Load(file, LayoutDocument::Kind::Window, nullptr);
+    if (!result.Ok()) {
+        if (GameObject* partial = result.Root())
+            world_->Destroy(*partial);
+        std::fprintf(stderr, "spotdiff: interface sounds off, %s did not load:\n%s",
+                     file.string().c_str(), result.Describe().c_str());
+        return;
+    }
+    // The player came up with the layout (switches loaded, its own source taken); the menu
+    // music is the home screen's and starts with the frame, fading in from its start volume.
+    if (UIAudioController* audio = UIAudioController::Instance())
+        audio->EnableBGSoundForUI();
 }
 
 ScreenFit::Result AppHost::Resize(int width, int height) {

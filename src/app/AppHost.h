@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/FontLibrary.h"
 #include "app/ScreenFit.h"
@@ -28,8 +29,10 @@ class SystemClock;
 //
 // Opening the default view boots the app frame on top of that: the interface root
 // "UICanvas", the window stack (loading packaged windows from this host's window library),
-// the input gate with its back key, and the orientation controller; the showcase then sits
-// at the bottom of the stack as the home screen "MainMenu". The window library is handed to
+// the input gate with its back key, the orientation controller and the interface sound player
+// (showcase/UIAudio.json: its own source for taps, a looping music source and the four clips
+// by name), which starts the menu music with its fade-in; the showcase then sits at the bottom
+// of the stack as the home screen "MainMenu". The window library is handed to
 // the stack as process state and taken back when the host goes.
 //
 // Construction order is destruction order reversed, so the world goes before its engine and
@@ -83,13 +86,25 @@ class AppHost {
 
     // The generated interface art of this build.
     static std::filesystem::path BuildArtRoot();
+    // The generated sounds of this build (SPOTDIFF_SOUND_DIR overrides it).
+    static std::filesystem::path BuildSoundRoot();
+    // Where the audio sink looks for sounds, in order: the packaged resources' "sounds", then
+    // the generated sounds.
+    std::vector<std::filesystem::path> SoundRoots() const;
+
+    // The sound player's layout, relative to the resources.
+    static constexpr const char* kSoundLayout = "showcase/UIAudio.json";
 
   private:
     AppHost() = default;
 
-    // Builds the frame's interface root, window stack, input gate and orientation
-    // controller as roots of the active scene. Only once per host.
+    // Builds the frame's interface root, window stack, input gate, orientation controller
+    // and sound player as roots of the active scene and starts the menu music. Only once per
+    // host.
     void BootFrame();
+    // Places the sound player; a layout that is missing or does not load is reported on
+    // stderr and the frame runs silent, as sound is not needed to play.
+    void BootSound();
 
     std::unique_ptr<FontLibrary> fonts_;
     SystemClock* realClock_ = nullptr;

@@ -42,8 +42,7 @@ class Session {
           lifecycle_([window] { SDL_MinimizeWindow(window); }),
           orientation_([this](int width, int height) { ResizeWindowPixels(width, height); }),
           mapper_(host.GetInput(), nullptr, &lifecycle_, &orientation_),
-          audio_(host.GetEngine(),
-                 {host.Resources() / "sounds", AppHost::BuildArtRoot().parent_path() / "sounds"}) {
+          audio_(host.GetEngine(), host.SoundRoots()) {
         Resize();
     }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -13,12 +14,11 @@
 #include "engine/ObjectWorld.h"
 #include "engine/Text.h"
 #include "engine/TweenManager.h"
-#include "frame/InputController.h"
+#include "frame/ButtonPattern.h"
 #include "frame/StackManager.h"
 
 namespace engine {
 
-using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
 
 namespace {
@@ -44,32 +44,17 @@ void ShowcaseController::Bind(Binder& binder) {
     binder.Object(RightCard("Stats/Pulse"), pulse_);
     binder.Element(RightCard("Controls/Counter"), counter_);
     binder.Element(RightCard("Faded"), faded_);
-    binder.Object(RightCard("Controls/Play"), play_);
-    binder.Object(RightCard("Controls/Shop"), shop_);
-    binder.Object(RightCard("Controls/Hint"), hint_);
-    binder.Object(RightCard("Controls/Fade"), fade_);
+    // The actions run by name on this controller, so each button has one pending at most
+    // and a menu destroyed meanwhile drops them.
     binder.Handler("OnPlay", [this] {
-        if (!InputController::canInput())
-            return;
-        Tap(play_);
-        if (StackManager* stack = StackManager::Instance())
-            stack->SpawnUIScreen(kPlayPopup, false, 0.0f, true);
+        Press("OnPlayButton", [] {
+            if (StackManager* stack = StackManager::Instance())
+                stack->SpawnUIScreen(kPlayPopup, false, 0.0f, true);
+        });
     });
-    binder.Handler("OnShop", [this] {
-        if (InputController::canInput())
-            Tap(shop_);
-    });
-    binder.Handler("OnHint", [this] {
-        if (InputController::canInput())
-            Tap(hint_);
-    });
-    binder.Handler("OnFade", [this] {
-        if (!InputController::canInput())
-            return;
-        if (GameObject* button = fade_.Get())
-            Bounce(*button);
-        ToggleFade();
-    });
+    binder.Handler("OnShop", [this] { Press("OnShopButton", [] {}); });
+    binder.Handler("OnHint", [this] { Press("OnHintButton", [] {}); });
+    binder.Handler("OnFade", [this] { Press("OnFadeButton", [this] { ToggleFade(); }); });
 }
 
 void ShowcaseController::Awake() {
@@ -131,31 +116,12 @@ void ShowcaseController::Update() {
     }
 }
 
-void ShowcaseController::Tap(const Ref<GameObject>& button) {
-    if (GameObject* b = button.Get())
-        Bounce(*b);
+void ShowcaseController::Press(const char* actionName, std::function<void()> action) {
+    if (!ButtonPattern::Press(*this, actionName, std::move(action), ButtonPattern::kTap))
+        return;
     ++taps_;
     if (Text* counter = counter_.Get())
         counter->SetText("Taps: " + std::to_string(taps_));
-}
-
-void ShowcaseController::Bounce(GameObject& button) {
-    TweenManager& tweens = World().GetEngine().Tweens();
-    RectTransform* rect = &button.rect();
-    const std::shared_ptr<OwnerLife> life = button.Life();
-    tweens.KillAll(life);
-    rect->SetLocalScale({1.0f, 1.0f, 1.0f});
-    auto get = [rect] { return rect->LocalScale(); };
-    auto set = [rect](const Vector3& v) { rect->SetLocalScale(v); };
-    // A quick squash on the press, then a springy return.
-    tweens.To(get, set, Vector3{0.86f, 0.86f, 1.0f}, 0.07)
-        .SetEase(Ease::OutQuad)
-        .SetTarget(life)
-        .OnComplete([&tweens, get, set, life] {
-            tweens.To(get, set, Vector3{1.0f, 1.0f, 1.0f}, 0.45)
-                .SetEase(Ease::OutElastic)
-                .SetTarget(life);
-        });
 }
 
 void ShowcaseController::ToggleFade() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Behaviour.h"
@@ -16,9 +17,12 @@ class Text;
 
 // Drives the showcase window, the home screen "MainMenu" of the app frame: lays its two
 // columns out for the window's orientation, animates the fill bars, the turning badge and the
-// pulsing coin, and answers its buttons (each click bounces the button and the counter counts
-// them; "Play" also opens the sample popup through the window stack; the fade button fades the
-// faded panel in and out). Clicks while the input gate is closed do nothing.
+// pulsing coin, and answers its buttons the way every button of the game acts (the button
+// pattern): a click the gate lets through closes it for 0.5 s, plays the tap sound with the
+// press bounce of the clicked button, and runs the button's action 0.2 s later ("Play" opens
+// the sample popup through the window stack, "Fade" fades the faded panel in or out, "Shop"
+// and "Hint" have none). The counter counts the clicks taken, at the click. Clicks while the
+// gate is closed, or while the same button's action is still pending, do nothing.
 //
 // When it starts it pushes its window on the window stack, as the home screen does, so the
 // back rule and the tap rule see it at the bottom.
@@ -40,8 +44,6 @@ class ShowcaseController : public Behaviour, public LayoutBound {
     int Taps() const { return taps_; }
     // Lays the columns out for a screen of that shape.
     void ApplyOrientation(bool portrait);
-    // Starts the bounce of a clicked element.
-    void Bounce(GameObject& button);
 
   protected:
     void Awake() override;
@@ -51,7 +53,8 @@ class ShowcaseController : public Behaviour, public LayoutBound {
   private:
     // The canvas scaler of the nearest ancestor that has one.
     CanvasScaler* ParentScaler() const;
-    void Tap(const Ref<GameObject>& button);
+    // One click through the button pattern; `action` runs by `actionName` after the delay.
+    void Press(const char* actionName, std::function<void()> action);
     void ToggleFade();
 
     Ref<GameObject> leftColumn_;
@@ -62,10 +65,6 @@ class ShowcaseController : public Behaviour, public LayoutBound {
     Ref<GameObject> pulse_;
     Ref<Text> counter_;
     Ref<CanvasGroup> faded_;
-    Ref<GameObject> play_;
-    Ref<GameObject> shop_;
-    Ref<GameObject> hint_;
-    Ref<GameObject> fade_;
     Subscription screenChanged_;
     int taps_ = 0;
     bool fadedOut_ = true;

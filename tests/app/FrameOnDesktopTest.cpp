@@ -64,6 +64,14 @@ class FrameOnDesktopTest : public ::testing::Test {
         Frames(1);
     }
 
+    // "Play" acts through the button pattern: its action opens the popup 0.2 s after the
+    // click. Steps until then, so the checks start on the popup's first frame.
+    void ClickPlayAndWaitForThePopup() {
+        Click(kPlay);
+        for (int frame = 0; frame < 60 && Top() != "ShowcasePopup"; ++frame)
+            Frames(1);
+    }
+
     void Escape() {
         host_->GetInput().PressBack();
         Frames(1);
@@ -106,7 +114,7 @@ TEST_F(FrameOnDesktopTest, BootsTheFrameWithTheShowcaseAsTheHomeScreen) {
 }
 
 TEST_F(FrameOnDesktopTest, PlayOpensThePopupWithItsTransitionsAndEscapeClosesIt) {
-    Click(kPlay);
+    ClickPlayAndWaitForThePopup();
     ASSERT_EQ(Top(), "ShowcasePopup");
     GameObject* popup = GameObject::Find(kPopup);
     ASSERT_NE(popup, nullptr);
@@ -180,7 +188,7 @@ TEST_F(FrameOnDesktopTest, MidFadeTheDimBackdropIsDrawnOverTheMenu) {
     const int menu = Brightness(corner);
     ASSERT_GT(menu, 300) << "the home screen's backdrop is a light gradient";
 
-    Click(kPlay);
+    ClickPlayAndWaitForThePopup();
     Seconds(0.1);
     const int midFade = Brightness(corner);
     Seconds(0.4);

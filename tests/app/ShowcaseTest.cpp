@@ -105,6 +105,7 @@ TEST_F(ShowcaseTest, ButtonsClickBounceAndCount) {
     Quillmoor::Controllers::StackManager::Instance()->OnBackButtonPressed(true);
     Step(40);  // past the back rule's input block
     Tap("Columns/Right/Card/Controls/Shop");
+    Step(40);                                      // each press blocks input for 0.5 s
     Tap("Columns/Right/Card/Controls/Hint/Icon");  // a tap on the icon reaches its button
     EXPECT_EQ(controller_->Taps(), 3);
     const auto* counter =
