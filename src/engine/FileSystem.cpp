@@ -11,6 +11,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/HexText.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -192,20 +194,53 @@ FileResult MoveNoReplace(const fs::path& from, const fs::path& to, std::string_v
     return FromErrno(code, what, from);
 }
 
+enum class Entry { File, Folder };
+
+// The entry itself (a link is not followed) exists and is of that kind; any entry that is no
+// folder counts as a file.
+FileResult CheckEntry(const fs::path& path, std::string_view what, Entry kind) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return FromErrno(errno, what, path);
+    if (kind == Entry::File && S_ISDIR(info.st_mode))
+        return Failure(FileError::NotAFile, what, path, "it is a folder");
+    if (kind == Entry::Folder && !S_ISDIR(info.st_mode))
+        return Failure(FileError::NotAFolder, what, path, "it is not a folder");
+    return {};
+}
+
+FileResult MoveEntry(const fs::path& from, const fs::path& to, std::string_view what, Entry kind) {
+    if (!Usable(from))
+        return Unusable(what, from);
+    if (!Usable(to))
+        return Unusable(what, to);
+    if (FileResult checked = CheckEntry(from, what, kind); !checked)
+        return checked;
+    return MoveNoReplace(from, to, what);
+}
+
+// A status read for an operation on a folder, `code` the read's own outcome: fails when
+// nothing is there, the read failed, or the entry is no folder (`notFolder` says what it is).
+FileResult ExpectFolder(const fs::file_status& status, const std::error_code& code,
+                        std::string_view what, const fs::path& path, std::string_view notFolder) {
+    if (status.type() == fs::file_type::not_found)
+        return Failure(FileError::NotFound, what, path, "no such folder");
+    if (code)
+        return FromCode(code, what, path);
+    if (!fs::is_directory(status))
+        return Failure(FileError::NotAFolder, what, path, notFolder);
+    return {};
+}
+
 FileValue<std::vector<fs::path>> List(const fs::path& folder, ListOrder order, bool folders) {
     constexpr std::string_view what = "cannot list folder";
     if (!Usable(folder))
         return Fail<std::vector<fs::path>>(Unusable(what, folder));
     std::error_code code;
-    fs::file_status status = fs::status(folder, code);
-    if (status.type() == fs::file_type::not_found)
-        return Fail<std::vector<fs::path>>(
-            Failure(FileError::NotFound, what, folder, "no such folder"));
-    if (code)
-        return Fail<std::vector<fs::path>>(FromCode(code, what, folder));
-    if (!fs::is_directory(status))
-        return Fail<std::vector<fs::path>>(
-            Failure(FileError::NotAFolder, what, folder, "it is a file"));
+    if (FileResult checked =
+            ExpectFolder(fs::status(folder, code), code, what, folder, "it is a file");
+        !checked)
+        return Fail<std::vector<fs::path>>(std::move(checked));
 
     FileValue<std::vector<fs::path>> out;
     fs::directory_iterator it(folder, code);
@@ -222,16 +257,6 @@ FileValue<std::vector<fs::path>> List(const fs::path& folder, ListOrder order, b
             return a.filename().native() < b.filename().native();
         });
     return out;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -343,11 +368,8 @@ FileResult FileSystem::DeleteFile(const Path& path) {
     constexpr std::string_view what = "cannot delete file";
     if (!Usable(path))
         return Unusable(what, path);
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
-        return FromErrno(errno, what, path);
-    if (S_ISDIR(info.st_mode))
-        return Failure(FileError::NotAFile, what, path, "it is a folder");
+    if (FileResult checked = CheckEntry(path, what, Entry::File); !checked)
+        return checked;
     if (::unlink(path.c_str()) != 0)
         return FromErrno(errno, what, path);
     return {};
@@ -368,17 +390,7 @@ FileValue<std::uint64_t> FileSystem::Length(const Path& path) {
 }
 
 FileResult FileSystem::MoveFile(const Path& from, const Path& to) {
-    constexpr std::string_view what = "cannot move file";
-    if (!Usable(from))
-        return Unusable(what, from);
-    if (!Usable(to))
-        return Unusable(what, to);
-    struct stat info {};
-    if (::lstat(from.c_str(), &info) != 0)
-        return FromErrno(errno, what, from);
-    if (S_ISDIR(info.st_mode))
-        return Failure(FileError::NotAFile, what, from, "it is a folder");
-    return MoveNoReplace(from, to, what);
+    return MoveEntry(from, to, "cannot move file", Entry::File);
 }
 
 bool FileSystem::FolderExists(const Path& path) {
@@ -411,13 +423,10 @@ FileResult FileSystem::DeleteFolder(const Path& path) {
     if (!Usable(path))
         return Unusable(what, path);
     std::error_code code;
-    fs::file_status status = fs::symlink_status(path, code);
-    if (status.type() == fs::file_type::not_found)
-        return Failure(FileError::NotFound, what, path, "no such folder");
-    if (code)
-        return FromCode(code, what, path);
-    if (!fs::is_directory(status))
-        return Failure(FileError::NotAFolder, what, path, "it is not a folder");
+    if (FileResult checked =
+            ExpectFolder(fs::symlink_status(path, code), code, what, path, "it is not a folder");
+        !checked)
+        return checked;
     fs::remove_all(path, code);
     if (code)
         return FromCode(code, what, path);
@@ -439,17 +448,7 @@ FileResult FileSystem::RemoveEmptyFolder(const Path& path) {
 }
 
 FileResult FileSystem::MoveFolder(const Path& from, const Path& to) {
-    constexpr std::string_view what = "cannot move folder";
-    if (!Usable(from))
-        return Unusable(what, from);
-    if (!Usable(to))
-        return Unusable(what, to);
-    struct stat info {};
-    if (::lstat(from.c_str(), &info) != 0)
-        return FromErrno(errno, what, from);
-    if (!S_ISDIR(info.st_mode))
-        return Failure(FileError::NotAFolder, what, from, "it is not a folder");
-    return MoveNoReplace(from, to, what);
+    return MoveEntry(from, to, "cannot move folder", Entry::Folder);
 }
 
 FileValue<std::vector<FileSystem::Path>> FileSystem::ListFolders(const Path& folder,
@@ -494,9 +493,10 @@ FileValue<FileSystem::Path> FileSystem::PathFromFileUrl(std::string_view url) {
     std::string decoded;
     decoded.reserve(rest.size());
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && HexDigit(rest[i + 1]) >= 0 &&
-            HexDigit(rest[i + 2]) >= 0) {
-            char c = static_cast<char>(HexDigit(rest[i + 1]) * 16 + HexDigit(rest[i + 2]));
+        if (rest[i] == '%' && i + 2 < rest.size() && HexDigitValue(rest[i + 1]) >= 0 &&
+            HexDigitValue(rest[i + 2]) >= 0) {
+            char c =
+                static_cast<char>(HexDigitValue(rest[i + 1]) * 16 + HexDigitValue(rest[i + 2]));
             if (c == '\0')
                 return invalid("it holds an escaped NUL");
             decoded.push_back(c);

@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/HexText.h"
 #include "engine/LoadContext.h"
 #include "engine/Numbers.h"
 
 namespace engine {
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string Shown(const nlohmann::json& v) {
     std::string s = v.dump();
@@ -151,18 +142,11 @@ bool PropertyReader::StringList(std::string_view key, std::vector<std::string>& 
 
 bool PropertyReader::ParseColor(const nlohmann::json& value, Color& out) {
     if (value.is_string()) {
-        const auto& s = value.get_ref<const std::string&>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+        Color32 bytes;
+        if (!ParseHexColor32(value.get_ref<const std::string&>(), bytes))
             return false;
-        float channels[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-            const int hi = HexDigit(s[i + 1]);
-            const int lo = i + 2 < s.size() ? HexDigit(s[i + 2]) : -1;
-            if (hi < 0 || lo < 0)
-                return false;
-            channels[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-        }
-        out = {channels[0], channels[1], channels[2], channels[3]};
+        out = {static_cast<float>(bytes.r) / 255.0f, static_cast<float>(bytes.g) / 255.0f,
+               static_cast<float>(bytes.b) / 255.0f, static_cast<float>(bytes.a) / 255.0f};
         return true;
     }
     if (!value.is_array() || (value.size() != 3 && value.size() != 4))

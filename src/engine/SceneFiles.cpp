@@ -7,60 +7,20 @@ namespace engine {
 
 namespace {
 
-LayoutError FileLevelError(std::string message) {
-    return LayoutError{LayoutError::Severity::Error, "", "", std::move(message)};
+LayoutError MisnamedScene(const std::filesystem::path& file, const LayoutDocument& document,
+                          std::string_view name) {
+    return LayoutError{LayoutError::Severity::Error, file.string(), "",
+                       "the scene is named \"" + document.name +
+                           "\"; a scene file carries the file's name \"" + std::string(name) +
+                           "\""};
 }
 
 }  // namespace
 
 SceneFiles::SceneFiles(LayoutLoader& loader, std::filesystem::path resourcesRoot)
-    : loader_(loader) {
-    roots_.push_back(std::move(resourcesRoot));
-}
-
-void SceneFiles::AddSearchRoot(std::filesystem::path resourcesRoot) {
-    roots_.push_back(std::move(resourcesRoot));
-}
-
-bool SceneFiles::Exists(std::string_view name) const {
-    return !LayoutLoader::FindFile(roots_, kFolder, name).empty();
-}
-
-std::vector<std::string> SceneFiles::Names() const {
-    return LayoutLoader::ListNames(roots_, kFolder);
-}
-
-ParsedLayout SceneFiles::Document(std::string_view name) {
-    ParsedLayout out;
-    if (auto it = cache_.find(name); it != cache_.end()) {
-        out.document = it->second;
-        return out;
-    }
-    if (!LayoutLoader::IsValidName(name)) {
-        out.errors.push_back(FileLevelError("\"" + std::string(name) + "\" is not a scene name"));
-        return out;
-    }
-    const std::filesystem::path file = LayoutLoader::FindFile(roots_, kFolder, name);
-    if (file.empty()) {
-        std::string searched;
-        for (const auto& root : roots_)
-            searched += (searched.empty() ? "" : ", ") + (root / kFolder).string();
-        out.errors.push_back(FileLevelError("no scene file for \"" + std::string(name) +
-                                            "\" (searched " + searched + ")"));
-        return out;
-    }
-    out = LayoutLoader::ParseFile(file, LayoutDocument::Kind::Scene);
-    if (out.document != nullptr && out.document->name != name) {
-        out.errors.push_back(LayoutError{LayoutError::Severity::Error, file.string(), "",
-                                         "the scene is named \"" + out.document->name +
-                                             "\"; a scene file carries the file's name \"" +
-                                             std::string(name) + "\""});
-        out.document.reset();
-    }
-    if (out.document != nullptr)
-        cache_.emplace(std::string(name), out.document);
-    return out;
-}
+    : loader_(loader),
+      files_(kFolder, LayoutDocument::Kind::Scene, {"scene", "no scene file for", MisnamedScene},
+             std::move(resourcesRoot)) {}
 
 LayoutResult SceneFiles::Build(std::string_view name) {
     ParsedLayout parsed = Document(name);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/LayoutError.h"
+#include "engine/LayoutFileCatalog.h"
 #include "engine/LayoutLoader.h"
 #include "engine/SceneManager.h"
 
@@ -27,12 +27,14 @@ class SceneFiles {
     SceneFiles(const SceneFiles&) = delete;
     SceneFiles& operator=(const SceneFiles&) = delete;
 
-    void AddSearchRoot(std::filesystem::path resourcesRoot);
-    const std::vector<std::filesystem::path>& SearchRoots() const { return roots_; }
+    void AddSearchRoot(std::filesystem::path resourcesRoot) {
+        files_.AddSearchRoot(std::move(resourcesRoot));
+    }
+    const std::vector<std::filesystem::path>& SearchRoots() const { return files_.SearchRoots(); }
 
-    bool Exists(std::string_view name) const;
-    std::vector<std::string> Names() const;
-    ParsedLayout Document(std::string_view name);
+    bool Exists(std::string_view name) const { return files_.Exists(name); }
+    std::vector<std::string> Names() const { return files_.Names(); }
+    ParsedLayout Document(std::string_view name) { return files_.Document(name); }
 
     // Builds scene `name`'s roots into the active scene. On failure nothing is left and
     // the errors are in the result.
@@ -53,8 +55,7 @@ class SceneFiles {
 
   private:
     LayoutLoader& loader_;
-    std::vector<std::filesystem::path> roots_;
-    std::map<std::string, std::shared_ptr<const LayoutDocument>, std::less<>> cache_;
+    LayoutFileCatalog files_;
     LayoutResult lastResult_;
 };
 

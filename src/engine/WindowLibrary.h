@@ -2,13 +2,13 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/LayoutError.h"
+#include "engine/LayoutFileCatalog.h"
 #include "engine/LayoutLoader.h"
 
 namespace engine {
@@ -33,16 +33,18 @@ class WindowLibrary {
     WindowLibrary(const WindowLibrary&) = delete;
     WindowLibrary& operator=(const WindowLibrary&) = delete;
 
-    void AddSearchRoot(std::filesystem::path resourcesRoot);
-    const std::vector<std::filesystem::path>& SearchRoots() const { return roots_; }
+    void AddSearchRoot(std::filesystem::path resourcesRoot) {
+        files_.AddSearchRoot(std::move(resourcesRoot));
+    }
+    const std::vector<std::filesystem::path>& SearchRoots() const { return files_.SearchRoots(); }
 
     // A window file of that name exists (it may still fail to load).
-    bool Exists(std::string_view name) const;
+    bool Exists(std::string_view name) const { return files_.Exists(name); }
     // Every window name across the roots, sorted.
-    std::vector<std::string> Names() const;
+    std::vector<std::string> Names() const { return files_.Names(); }
 
     // The parsed document of window `name`, or the errors that stand in its way.
-    ParsedLayout Document(std::string_view name);
+    ParsedLayout Document(std::string_view name) { return files_.Document(name); }
 
     // Builds window `name` as the last child of `parent` (null: a root of the active scene)
     // and names the instance "<name>(Clone)", as every instantiated copy is named; code that
@@ -52,15 +54,14 @@ class WindowLibrary {
     LayoutResult Instantiate(std::string_view name, GameObject* parent = nullptr);
 
     // Forgets the parsed documents, so edited files are read again.
-    void ClearCache() { cache_.clear(); }
+    void ClearCache() { files_.ClearCache(); }
 
     static constexpr std::string_view kFolder = "windows";
     static constexpr std::string_view kCloneSuffix = "(Clone)";
 
   private:
     LayoutLoader& loader_;
-    std::vector<std::filesystem::path> roots_;
-    std::map<std::string, std::shared_ptr<const LayoutDocument>, std::less<>> cache_;
+    LayoutFileCatalog files_;
 };
 
 }  // namespace engine

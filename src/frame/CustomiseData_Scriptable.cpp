@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/FileSystem.h"
+#include "engine/HexText.h"
 
 namespace {
 
@@ -80,10 +81,11 @@ class EntryReader {
 
     Color32 Colour(std::string_view key) const {
         const json& value = Require(key);
-        Color32 colour;
-        if (!value.is_string() || !ParseHexColour(value.get_ref<const std::string&>(), colour))
+        engine::Color32 colour;
+        if (!value.is_string() ||
+            !engine::ParseHexColor32(value.get_ref<const std::string&>(), colour))
             Fail(Field(key), "expected \"#RRGGBB\" or \"#RRGGBBAA\", got " + Quote(value));
-        return colour;
+        return {colour.r, colour.g, colour.b, colour.a};
     }
 
     ProductType Product(std::string_view key) const {
@@ -124,31 +126,6 @@ class EntryReader {
         if (number < min || number > kMax)
             Fail(Field(key), expected);
         return static_cast<std::int32_t>(number);
-    }
-
-    static int HexDigit(char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    static bool ParseHexColour(const std::string& text, Color32& out) {
-        if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
-            return false;
-        std::array<std::uint8_t, 4> channels{0, 0, 0, 255};
-        for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-            const int hi = HexDigit(text[i * 2 + 1]);
-            const int lo = HexDigit(text[i * 2 + 2]);
-            if (hi < 0 || lo < 0)
-                return false;
-            channels[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-        }
-        out = {channels[0], channels[1], channels[2], channels[3]};
-        return true;
     }
 
     const json& entry_;

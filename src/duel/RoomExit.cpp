@@ -1,0 +1,15 @@
+#include "duel/RoomExit.h"
+
+#include "engine/CanvasScaler.h"
+#include "frame/OrientationDetector.h"
+#include "frame/StackManager.h"
+
+void RestorePortraitAfterRoom() {
+    auto* stack = Quillmoor::Controllers::StackManager::Instance();
+    if (stack != nullptr && stack->UICanvas) {
+        if (auto* scaler = stack->UICanvas->GetComponent<engine::CanvasScaler>())
+            scaler->SetReferenceResolution({640.0f, 1136.0f});
+    }
+    if (auto* orientation = OrientationDetector::Instance())
+        orientation->LockOrientationToPortrait(false, engine::ScreenOrientation::Portrait);
+}
