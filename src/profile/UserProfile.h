@@ -31,6 +31,10 @@ class UserProfile : public engine::Behaviour {
     // The coin balance of the record; 0 while there is no record.
     int GetTotalCoin() const { return _UserProfileData ? _UserProfileData->_TotalCoins : 0; }
 
+    // The duel rank before the latest won or lost duel (the record sets it), for the result
+    // screen's rank change.
+    int PreUserRank = 0;
+
     // Set by classic play, the home screen, the chapter screen, the duel and the return after a
     // long pause; read through the accessors below or directly.
     GameType gameType = GameType::NormalMode;

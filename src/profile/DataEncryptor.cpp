@@ -1,0 +1,181 @@
+#include "profile/DataEncryptor.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// The built-in key of every install: files written under it must stay readable, so it is
+// only ever overridden, never changed.
+constexpr std::string_view kBuiltInKeyText = "73914052861739405218639027451863";
+constexpr std::size_t kKeyLength = 32;
+constexpr std::size_t kBlock = 16;
+constexpr const char* kKeyVariable = "SPOTDIFF_STORED_DATA_KEY";
+
+std::string& OverrideKey() {
+    static std::string key;
+    return key;
+}
+
+std::string EnvironmentOrBuiltInKey() {
+    if (const char* value = std::getenv(kKeyVariable); value != nullptr && *value != '\0') {
+        if (std::string_view(value).size() == kKeyLength)
+            return value;
+        std::cerr << "profile: DataEncryptor ignored " << kKeyVariable
+                  << ": the key must be 32 bytes long\n";
+    }
+    return std::string(kBuiltInKeyText);
+}
+
+bool IsBase64Space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsBase64Letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/';
+}
+
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+
+// One AES-256-ECB pass with PKCS#7 padding over the whole input.
+std::vector<std::uint8_t> RunCipher(bool encrypt, const std::string& key, const std::uint8_t* data,
+                                    std::size_t length) {
+    if (!encrypt && (length == 0 || length % kBlock != 0))
+        throw DataEncryptor::CipherError("the cipher text is " + std::to_string(length) +
+                                         " bytes long, not a whole number of blocks");
+    if (length > static_cast<std::size_t>(INT32_MAX) - kBlock)
+        throw DataEncryptor::CipherError("the text is too long for the cipher");
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
+    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr,
+                                      reinterpret_cast<const unsigned char*>(key.data()), nullptr,
+                                      encrypt ? 1 : 0) != 1)
+        throw DataEncryptor::CipherError("the cipher could not be set up");
+    std::vector<std::uint8_t> out(length + kBlock);
+    int written = 0;
+    if (EVP_CipherUpdate(context.get(), out.data(), &written, data, static_cast<int>(length)) != 1)
+        throw DataEncryptor::CipherError("the cipher failed");
+    int tail = 0;
+    if (EVP_CipherFinal_ex(context.get(), out.data() + written, &tail) != 1)
+        throw DataEncryptor::CipherError(encrypt ? "the cipher failed"
+                                                 : "the cipher text has bad padding");
+    out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(tail));
+    return out;
+}
+
+}  // namespace
+
+const std::string& DataEncryptor::KeyText() {
+    static const std::string fromEnvironment = EnvironmentOrBuiltInKey();
+    return OverrideKey().empty() ? fromEnvironment : OverrideKey();
+}
+
+bool DataEncryptor::SetKeyText(std::string_view keyText) {
+    if (!keyText.empty() && keyText.size() != kKeyLength)
+        return false;
+    OverrideKey() = std::string(keyText);
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> DataEncryptor::DecodeBase64(std::string_view text) {
+    std::string compact;
+    compact.reserve(text.size());
+    for (char c : text) {
+        if (!IsBase64Space(c))
+            compact.push_back(c);
+    }
+    if (compact.size() % 4 != 0)
+        return std::nullopt;
+    std::size_t padding = 0;
+    while (padding < 2 && padding < compact.size() && compact[compact.size() - 1 - padding] == '=')
+        ++padding;
+    const bool lettersOnly = std::all_of(compact.begin(), compact.end() - padding, IsBase64Letter);
+    if (!lettersOnly)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(compact.size() / 4 * 3 + 1);
+    if (compact.empty())
+        return std::vector<std::uint8_t>{};
+    const int decoded =
+        EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(compact.data()),
+                        static_cast<int>(compact.size()));
+    if (decoded < 0)
+        return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(decoded) - padding);
+    return bytes;
+}
+
+std::string DataEncryptor::EncodeBase64(const std::vector<std::uint8_t>& bytes) {
+    std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
+                                        static_cast<int>(bytes.size()));
+    text.resize(static_cast<std::size_t>(std::max(written, 0)));
+    return text;
+}
+
+std::string DataEncryptor::Encrypt(std::string_view toEncrypt) {
+    const auto cipher = RunCipher(
+        true, KeyText(), reinterpret_cast<const std::uint8_t*>(toEncrypt.data()), toEncrypt.size());
+    return EncodeBase64(cipher);
+}
+
+std::optional<std::string> DataEncryptor::Decipher(std::string_view text) {
+    const auto bytes = DecodeBase64(text);
+    if (!bytes)
+        return std::nullopt;
+    if (bytes->empty())
+        return std::string(text);
+    const auto clear = RunCipher(false, KeyText(), bytes->data(), bytes->size());
+    return std::string(clear.begin(), clear.end());
+}
+
+std::string DataEncryptor::Decrypt(std::string_view toDecrypt) {
+    if (auto clear = Decipher(toDecrypt))
+        return *std::move(clear);
+    std::cerr << "profile: DataEncryptor::Decrypt: the text is not Base64; it is read as clear "
+                 "text\n";
+    return std::string(toDecrypt);
+}
+
+std::string DataEncryptor::GetEncryptedString(std::string_view toEncrypt) {
+    std::string name = Encrypt(toEncrypt);
+    std::replace(name.begin(), name.end(), '/', '#');
+    return name;
+}
+
+bool DataEncryptor::IsCipherText(std::string_view text) {
+    const auto bytes = DecodeBase64(text);
+    if (!bytes || bytes->empty())
+        return false;
+    try {
+        RunCipher(false, KeyText(), bytes->data(), bytes->size());
+        return true;
+    } catch (const CipherError&) {
+        return false;
+    }
+}
+
+DataEncryptor::StoredText DataEncryptor::DecryptStored(std::string_view stored) {
+    StoredText result;
+    const bool blank = std::all_of(stored.begin(), stored.end(), IsBase64Space);
+    auto once = blank ? std::nullopt : Decipher(stored);
+    if (!once) {
+        result.clear = std::string(stored);
+        return result;
+    }
+    result.form = StoredForm::Enciphered;
+    // An inner layer is peeled only when it deciphers cleanly: a clear text that merely looks
+    // like Base64 stays as it is.
+    if (IsCipherText(*once)) {
+        result.form = StoredForm::DoublyEnciphered;
+        result.clear = *Decipher(*once);
+        return result;
+    }
+    result.clear = *std::move(once);
+    return result;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The cipher of every file the game keeps on the device: AES-256 in ECB mode with PKCS#7
+// padding over the UTF-8 bytes of the clear text, no IV and no header, written as standard
+// Base64 (with "+" and "/", "=" padding, no line breaks). Stored files depend on this exact
+// form, so it must not change; it hides the files from casual reading and carries no integrity
+// check.
+//
+// The key is a 32-byte text taken, in this order, from SetKeyText, the environment variable
+// "SPOTDIFF_STORED_DATA_KEY", or the built-in value. It is never logged. Stateless apart from
+// the key; main thread only.
+class DataEncryptor {
+  public:
+    DataEncryptor() = delete;
+
+    // A Base64 text whose bytes do not decipher under the key: a length that is not a whole
+    // number of blocks, or bad padding (a torn file, another key). The message never holds
+    // the key or the data.
+    class CipherError : public std::runtime_error {
+      public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // How a stored text was found to be written.
+    enum class StoredForm {
+        Clear,             // not Base64: a file written before encipherment, used as it is
+        Enciphered,        // one layer of the cipher
+        DoublyEnciphered,  // the cipher over a text that was already enciphered
+    };
+
+    struct StoredText {
+        StoredForm form = StoredForm::Clear;
+        std::string clear;
+    };
+
+    // Base64 of the cipher text of `toEncrypt`. Throws CipherError only when the cipher
+    // library itself fails.
+    static std::string Encrypt(std::string_view toEncrypt);
+    // The clear text of a Base64 cipher text. White space inside the text is ignored. A text
+    // that is not Base64 (plain XML contains "<") is logged as one error line and returned
+    // unchanged; the empty text is returned as it is. Valid Base64 that does not decipher
+    // throws CipherError.
+    static std::string Decrypt(std::string_view toDecrypt);
+    // Encrypt with every "/" replaced by "#", so the result can name a file or folder.
+    static std::string GetEncryptedString(std::string_view toEncrypt);
+
+    // Reads a stored file's text whatever its form: clear text (not Base64) as it is, one
+    // layer deciphered, or, when the deciphered text is itself a cipher text of this key (a
+    // file enciphered a second time), both layers. Nothing is logged; throws CipherError as
+    // Decrypt does.
+    static StoredText DecryptStored(std::string_view stored);
+    // Whether `text` is Base64 that deciphers under the key, i.e. must not be enciphered again.
+    static bool IsCipherText(std::string_view text);
+
+    // The bytes of a standard Base64 text, white space ignored; nullopt when it is not Base64
+    // (a character outside the alphabet, "=" other than at the end, a length that is not a
+    // multiple of four).
+    static std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text);
+    static std::string EncodeBase64(const std::vector<std::uint8_t>& bytes);
+
+    // Replaces the key for this process (an empty text goes back to the environment or the
+    // built-in key). A text that is not 32 bytes long is refused: false, key unchanged.
+    static bool SetKeyText(std::string_view keyText);
+
+  private:
+    static const std::string& KeyText();
+    static std::optional<std::string> Decipher(std::string_view text);
+};

@@ -1,0 +1,341 @@
+#include "profile/UserProfileData.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Random.h"
+#include "engine/SettingsStore.h"
+#include "frame/CustomiseData_Scriptable.h"
+#include "home/ProductType.h"
+#include "profile/DataEncryptor.h"
+#include "profile/UserProfile.h"
+#include "profile/XmlToClass.h"
+
+namespace {
+
+using Kind = UserProfileData::fieldToUpdateInAWS;
+
+constexpr std::string_view kAppVersion = "1.0.0.0";
+
+std::filesystem::path RecordPath(const std::filesystem::path& folder) {
+    return folder / std::string(UserProfileData::kFileNameWithExtension);
+}
+
+// "Guest" + a number the engine's random source draws (the platform's own source when no engine
+// runs, so a record made outside the frame loop still gets a name).
+std::string GuestName() {
+    int number = UserProfileData::kGuestNumberMin;
+    if (engine::Engine* current = engine::Engine::Current())
+        number = current->Rng().Range(UserProfileData::kGuestNumberMin,
+                                      UserProfileData::kGuestNumberEnd);
+    return "Guest" + std::to_string(number);
+}
+
+bool IsFree(ProductType type) {
+    return type == ProductType::DefaultOn || type == ProductType::DefaultOff;
+}
+
+template <class Items>
+void FillDefaults(std::vector<std::string>& owned, const Items& catalogue) {
+    if (!owned.empty())
+        return;
+    for (const auto& item : catalogue)
+        if (IsFree(item.productType))
+            owned.push_back(std::to_string(item.Id));
+}
+
+// Plain XML starts with "<" (after blanks); an enciphered file is Base64 text, which never
+// holds one. Anything else (empty, Base64) is not re-enciphered.
+bool LooksLikePlainXml(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '<';
+}
+
+// A free name beside the record for a file that could not be read: "UserData.unreadable-N.xml".
+std::filesystem::path AsideName(const std::filesystem::path& folder) {
+    for (int n = 1;; ++n) {
+        std::filesystem::path candidate = folder / (std::string(UserProfileData::kFileName) +
+                                                    ".unreadable-" + std::to_string(n) + ".xml");
+        std::error_code error;
+        if (!std::filesystem::exists(candidate, error))
+            return candidate;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The XML file layer: these three calls are the only place the record meets it (defined at the
+// end).
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+engine::FileResult WriteRecordFile(const UserProfileData& record,
+                                   const std::filesystem::path& folder);
+// The stored record, or null for an empty file; throws for a file that cannot be read.
+std::unique_ptr<UserProfileData> ReadRecordFile(const std::filesystem::path& folder);
+std::string Encipher(const std::string& text);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+UserProfileData::UserProfileData()
+    : _LastPlayedTime(NowText()), _Version(ApplicationVersion()), _UpdatedDateTime(NowText()) {}
+
+UserProfileData::UserProfileData(int ObjectCreation, std::filesystem::path dataFolder,
+                                 const CustomiseData_Scriptable& catalogue)
+    : UserProfileData() {
+    (void)ObjectCreation;
+    dataFolder_ = std::move(dataFolder);
+    FillDefaults(_EnablePattern, catalogue.ShapeDataList);
+    FillDefaults(_EnableColor, catalogue.ColorDataList);
+    FillDefaults(_EnableAvatar, catalogue.AvatarDataList);
+    if (_UserName == kNotAvailable)
+        setUserName(GuestName());
+    const engine::FileResult nameSave = lastSaveResult_;
+    UserProfileDataClassToXml(true);
+    // The first failure is the one worth telling.
+    if (!nameSave)
+        lastSaveResult_ = nameSave;
+}
+
+UserProfileDataLoad UserProfileData::LoadOrCreate(const std::filesystem::path& dataFolder,
+                                                  engine::SettingsStore& settings,
+                                                  const CustomiseData_Scriptable& catalogue) {
+    UserProfileDataLoad load;
+    const std::filesystem::path path = RecordPath(dataFolder);
+    if (engine::FileSystem::FileExists(path)) {
+        if (settings.GetInt(kEncryptorFlagKey, 0) == 0) {
+            // An install from before encipherment left plain XML; encipher it once. A file
+            // that is already enciphered (the flag was lost) is left alone: enciphering it a
+            // second time would make it unreadable.
+            engine::FileValue<std::string> text = engine::FileSystem::ReadText(path);
+            if (text && LooksLikePlainXml(text.value)) {
+                try {
+                    const engine::FileResult written =
+                        engine::FileSystem::WriteText(path, Encipher(text.value));
+                    if (!written)
+                        load.problem = written.message;
+                } catch (const std::exception& error) {
+                    load.problem =
+                        std::string("UserData.xml cannot be enciphered: ") + error.what();
+                }
+            }
+            settings.SetInt(kEncryptorFlagKey, 1);
+        }
+        try {
+            load.record = ReadRecordFile(dataFolder);
+        } catch (const std::exception& error) {
+            load.problem = std::string("UserData.xml cannot be read: ") + error.what();
+            const std::filesystem::path aside = AsideName(dataFolder);
+            const engine::FileResult moved = engine::FileSystem::MoveFile(path, aside);
+            if (moved)
+                load.movedAsideTo = aside;
+            else
+                load.problem += "; it could not be moved aside: " + moved.message;
+        }
+        if (load.record) {
+            load.record->SetDataFolder(dataFolder);
+            return load;
+        }
+    } else {
+        settings.SetInt(kEncryptorFlagKey, 1);
+    }
+    load.record = std::make_unique<UserProfileData>(0, dataFolder, catalogue);
+    load.created = true;
+    return load;
+}
+
+engine::FileResult UserProfileData::UserProfileDataClassToXml(bool updateTimeStamp) {
+    if (updateTimeStamp)
+        _LastPlayedTime = NowText();
+    if (dataFolder_.empty())
+        lastSaveResult_ = {engine::FileError::InvalidPath,
+                           "UserData.xml: the player record has no data folder to be saved in"};
+    else
+        lastSaveResult_ = WriteRecordFile(*this, dataFolder_);
+    return lastSaveResult_;
+}
+
+void UserProfileData::setUserName(const std::string& name) {
+    if (name.empty())
+        return;
+    _UserName = name;
+    UserProfileDataClassToXml(true);
+}
+
+void UserProfileData::setUserNickName(const std::string& name) {
+    if (name.empty())
+        return;
+    _UserNickName = name;
+    UserProfileDataClassToXml(true);
+    UserProfileDataClassToAWS(Kind::UserNickName);
+}
+
+void UserProfileData::setAdvertisingIdInDatabase(const std::string& advertisingId) {
+    if (advertisingId.empty())
+        return;
+    _AdvertisingId = advertisingId;
+    UserProfileDataClassToXml(true);
+}
+
+bool UserProfileData::AddOwned(std::vector<std::string>& list, int id) {
+    const std::string text = std::to_string(id);
+    if (std::find(list.begin(), list.end(), text) != list.end())
+        return false;
+    list.push_back(text);
+    UserProfileDataClassToXml(true);
+    return true;
+}
+
+void UserProfileData::AddToEnabledPatterns(int id) {
+    if (AddOwned(_EnablePattern, id))
+        UserProfileDataClassToAWS(Kind::pattern);
+}
+
+void UserProfileData::AddToEnabledColors(int id) {
+    if (AddOwned(_EnableColor, id))
+        UserProfileDataClassToAWS(Kind::color);
+}
+
+void UserProfileData::AddToEnabledAvatars(int id) {
+    if (AddOwned(_EnableAvatar, id))
+        UserProfileDataClassToAWS(Kind::avatar);
+}
+
+void UserProfileData::setCompletedAchievementID(const std::string& AchievementIDString,
+                                                bool fromServer) {
+    const bool hasIds =
+        !_CompletedAchievementIds.empty() && _CompletedAchievementIds != kNotAvailable;
+    if (fromServer) {
+        _CompletedAchievementIds = AchievementIDString;
+        if (!AchievementIDString.empty() && AchievementIDString != kNotAvailable &&
+            achievementFileWriter)
+            achievementFileWriter(AchievementIDString);
+        return;
+    }
+    _CompletedAchievementIds =
+        hasIds ? _CompletedAchievementIds + ";" + AchievementIDString : AchievementIDString;
+    UserProfileDataClassToXml(true);
+    UserProfileDataClassToAWS(Kind::AchivementData);
+}
+
+void UserProfileData::setMultiplayerMatchResult(int iWin) {
+    Kind kind = Kind::TotalMultiplayerTied;
+    UserProfile* profile = UserProfile::Instance();
+    const auto rememberRank = [&] {
+        if (profile != nullptr)
+            profile->PreUserRank = _UserRank;
+    };
+    if (iWin == -1) {
+        ++_TotalMultiplayerLost;
+        rememberRank();
+        _UserRank = std::max(_UserRank - 1, 0);
+        _WinStrike = _WinStrike > 0 ? 0 : _WinStrike - 1;
+        kind = Kind::TotalMultiplayerLost;
+    } else if (iWin == 1) {
+        ++_TotalMultiplayerWon;
+        rememberRank();
+        ++_UserRank;
+        _WinStrike = (_WinStrike < 0 ? 0 : _WinStrike) + 1;
+        kind = Kind::TotalMultiplayerWon;
+    } else {
+        ++_TotalMultiplayerTied;
+    }
+    UserProfileDataClassToAWS(kind);
+    UserProfileDataClassToXml(true);
+}
+
+void UserProfileData::UpdateAchivement() {
+    UserProfileDataClassToAWS(Kind::AchivementData);
+}
+
+void UserProfileData::MultiplayerDataUpdates(int i) {
+    if (i == 0)
+        UserProfileDataClassToAWS(Kind::TotalMultiplayerTied);
+    else if (i == 1)
+        UserProfileDataClassToAWS(Kind::TotalMultiplayerWon);
+    else if (i == -1)
+        UserProfileDataClassToAWS(Kind::TotalMultiplayerLost);
+}
+
+void UserProfileData::UpdateTotalInAppsInAWS() {
+    UserProfileDataClassToAWS(Kind::TotalInApps);
+}
+
+void UserProfileData::UpdateLastUnlockChapter() {
+    UserProfileDataClassToAWS(Kind::LastUnlockChapter);
+}
+
+void UserProfileData::CheckForVersionUpdate() {
+    const std::string version = ApplicationVersion();
+    if (_Version == version)
+        return;
+    _Version = version;
+    _UpdatedDateTime = NowText();
+}
+
+void UserProfileData::UserProfileDataClassToAWS(fieldToUpdateInAWS ftuia) {
+    if (cloudSender)
+        cloudSender(*this, ftuia);
+}
+
+std::string UserProfileData::ApplicationVersion() {
+    return std::string(kAppVersion);
+}
+
+std::string UserProfileData::NowText() {
+    engine::LocalDateTime now;
+    if (engine::Engine* current = engine::Engine::Current()) {
+        now = current->GetClock().LocalNow();
+    } else {
+        // No frame loop (a record made by a tool): the system clock, in UTC.
+        const std::time_t seconds =
+            std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+        std::tm parts{};
+        gmtime_r(&seconds, &parts);
+        now.year = parts.tm_year + 1900;
+        now.month = parts.tm_mon + 1;
+        now.day = parts.tm_mday;
+        now.hour = parts.tm_hour;
+        now.minute = parts.tm_min;
+        now.second = parts.tm_sec;
+    }
+    const int hour12 = now.hour % 12 == 0 ? 12 : now.hour % 12;
+    char text[48];
+    std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d %s", now.month, now.day, now.year,
+                  hour12, now.minute, now.second, now.hour < 12 ? "AM" : "PM");
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+engine::FileResult WriteRecordFile(const UserProfileData& record,
+                                   const std::filesystem::path& folder) {
+    return XmlToClass::ClassToXml(record, UserProfileData::kFileName, folder.string());
+}
+
+std::unique_ptr<UserProfileData> ReadRecordFile(const std::filesystem::path& folder) {
+    std::optional<UserProfileData> record =
+        XmlToClass::xmlToClass<UserProfileData>(UserProfileData::kFileName, folder.string());
+    if (!record)
+        return nullptr;
+    return std::make_unique<UserProfileData>(std::move(*record));
+}
+
+std::string Encipher(const std::string& text) {
+    return DataEncryptor::Encrypt(text);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "profile/XMLParser.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "profile/DataEncryptor.h"
+
+namespace fs = std::filesystem;
+using engine::FileError;
+using engine::FileResult;
+using engine::FileSystem;
+
+namespace {
+
+constexpr std::string_view kDataFolderItself = "None";
+
+struct Folders {
+    fs::path data;
+    fs::path resources;
+};
+
+Folders& CurrentFolders() {
+    static Folders folders;
+    return folders;
+}
+
+FileResult Failed(FileError kind, std::string message) {
+    FileResult result;
+    result.error = kind;
+    result.message = std::move(message);
+    return result;
+}
+
+// A name below a root: relative, not empty, and never climbing out of the root.
+bool StaysInside(std::string_view name) {
+    if (name.empty() || name.find('\0') != std::string_view::npos)
+        return false;
+    const fs::path path{std::string(name)};
+    if (path.is_absolute())
+        return false;
+    for (const auto& part : path) {
+        if (part == "..")
+            return false;
+    }
+    return true;
+}
+
+// The stored-form reading of a data file: clear text as it is, one or two cipher layers peeled.
+std::optional<std::string> ClearTextOf(const std::string& stored) {
+    try {
+        return DataEncryptor::DecryptStored(stored).clear;
+    } catch (const DataEncryptor::CipherError&) {
+        return std::nullopt;
+    }
+}
+
+FileResult WriteDocument(const fs::path& path, const pugi::xml_document& xDoc, bool doEncrypt) {
+    std::string text = XMLParser::DocumentText(xDoc);
+    try {
+        if (doEncrypt)
+            text = DataEncryptor::Encrypt(text);
+    } catch (const DataEncryptor::CipherError& error) {
+        return Failed(FileError::IoError,
+                      "enciphering '" + path.native() + "' failed: " + error.what());
+    }
+    FileResult result = FileSystem::WriteText(path, text);
+    if (!result)
+        std::cerr << "profile: XMLParser could not save: " << result.message << "\n";
+    return result;
+}
+
+}  // namespace
+
+std::string_view XMLParser::DirectoryName(PersistantDirectory directory) {
+    switch (directory) {
+        case PersistantDirectory::CommonLevels:
+            return "CommonLevels";
+        case PersistantDirectory::SpecialLevels:
+            return "SpecialLevels";
+        case PersistantDirectory::Episodelevels:
+            return "Episodelevels";
+        case PersistantDirectory::None:
+            break;
+    }
+    return kDataFolderItself;
+}
+
+void XMLParser::SetFolders(fs::path dataFolder, fs::path resourceFolder) {
+    CurrentFolders() = Folders{std::move(dataFolder), std::move(resourceFolder)};
+}
+
+const fs::path& XMLParser::DataFolder() {
+    return CurrentFolders().data;
+}
+const fs::path& XMLParser::ResourceFolder() {
+    return CurrentFolders().resources;
+}
+
+bool XMLParser::FolderSet() {
+    return !CurrentFolders().data.empty();
+}
+
+fs::path XMLParser::SubFolder(std::string_view directoryName, bool doEncrypt) {
+    if (!FolderSet())
+        return {};
+    std::string name(directoryName);
+    if (doEncrypt)
+        name = DataEncryptor::GetEncryptedString(directoryName);
+    if (!StaysInside(name) || name.find('/') != std::string::npos)
+        return {};
+    return DataFolder() / name;
+}
+
+std::string XMLParser::DocumentText(const pugi::xml_document& xDoc) {
+    std::ostringstream out;
+    xDoc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+XMLParser::Document XMLParser::ParseText(std::string_view text) {
+    auto document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result parsed =
+        document->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed || !document->document_element())
+        return nullptr;
+    return document;
+}
+
+XMLParser::Document XMLParser::ParseXML(std::string_view fileName, FileLocation location,
+                                        bool isEncrypted, std::string_view directoryName) {
+    if (!StaysInside(fileName))
+        return nullptr;
+    switch (location) {
+        case FileLocation::PersistantResource: {
+            fs::path path;
+            if (directoryName == kDataFolderItself) {
+                if (!FileExists(fileName, location))
+                    return nullptr;
+                path = DataFolder() / std::string(fileName);
+            } else {
+                if (!FileExistsInDirectory(fileName, directoryName, true))
+                    return nullptr;
+                path = SubFolder(directoryName, true) / std::string(fileName);
+            }
+            auto stored = FileSystem::ReadText(path);
+            if (!stored)
+                return nullptr;
+            if (!isEncrypted)
+                return ParseText(stored.value);
+            const auto clear = ClearTextOf(stored.value);
+            return clear ? ParseText(*clear) : nullptr;
+        }
+        case FileLocation::ApplicationResource: {
+            if (ResourceFolder().empty())
+                return nullptr;
+            const std::string base = (ResourceFolder() / std::string(fileName)).native();
+            for (const char* extension : {".xml", ".txt", ""}) {
+                const fs::path candidate = base + extension;
+                if (!FileSystem::FileExists(candidate))
+                    continue;
+                auto text = FileSystem::ReadText(candidate);
+                return text ? ParseText(text.value) : nullptr;
+            }
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool XMLParser::FileExists(std::string_view path, FileLocation location) {
+    switch (location) {
+        case FileLocation::ApplicationResource:
+            return true;
+        case FileLocation::PersistantResource:
+            return FolderSet() && StaysInside(path) &&
+                   FileSystem::FileExists(DataFolder() / std::string(path));
+    }
+    return false;
+}
+
+bool XMLParser::FileExistsInDirectory(std::string_view fileName, std::string_view directoryName,
+                                      bool doEncrypt) {
+    const fs::path folder = SubFolder(directoryName, doEncrypt);
+    if (folder.empty() || !StaysInside(fileName))
+        return false;
+    return FileSystem::FolderExists(folder) &&
+           FileSystem::FileExists(folder / std::string(fileName));
+}
+
+bool XMLParser::DirectoryExists(std::string_view directoryName) {
+    const fs::path folder = SubFolder(directoryName, true);
+    return !folder.empty() && FileSystem::FolderExists(folder);
+}
+
+FileResult XMLParser::DeleteDirectory(std::string_view directoryName) {
+    const fs::path folder = SubFolder(directoryName, true);
+    if (folder.empty())
+        return Failed(FileError::InvalidPath, "no sub-folder for that name");
+    if (!FileSystem::FolderExists(folder))
+        return {};
+    return FileSystem::DeleteFolder(folder);
+}
+
+FileResult XMLParser::DeleteFile(std::string_view fileName, std::string_view directoryName) {
+    const fs::path folder = SubFolder(directoryName, true);
+    if (folder.empty() || !StaysInside(fileName))
+        return Failed(FileError::InvalidPath, "no file of that name in a sub-folder");
+    if (!FileExistsInDirectory(fileName, directoryName, true))
+        return {};
+    return FileSystem::DeleteFile(folder / std::string(fileName));
+}
+
+FileResult XMLParser::SaveXMLToPath(const pugi::xml_document& xDoc, std::string_view fileName,
+                                    std::string_view directoryName, bool doEncrypt) {
+    const fs::path folder = SubFolder(directoryName, true);
+    if (folder.empty() || !StaysInside(fileName))
+        return Failed(FileError::InvalidPath, "no file of that name in a sub-folder");
+    if (FileResult made = FileSystem::CreateFolder(folder); !made)
+        return made;
+    return WriteDocument(folder / std::string(fileName), xDoc, doEncrypt);
+}
+
+FileResult XMLParser::SaveXML(const pugi::xml_document& xDoc, std::string_view fileName,
+                              bool doEncrypt) {
+    if (!FolderSet())
+        return Failed(FileError::InvalidPath, "the data folder is not set");
+    if (!StaysInside(fileName))
+        return Failed(FileError::InvalidPath,
+                      "'" + std::string(fileName) + "' is not a file name in the data folder");
+    return WriteDocument(DataFolder() / std::string(fileName), xDoc, doEncrypt);
+}
+
+void XMLParser::SaveXMLFromPath(std::string_view /*fileName*/,
+                                std::span<const std::uint8_t> /*bytes*/) {}

@@ -1,0 +1,225 @@
+#include "profile/XmlToClass.h"
+
+#include <cxxabi.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "profile/DataEncryptor.h"
+
+using engine::FileError;
+using engine::FileResult;
+using engine::FileSystem;
+
+namespace {
+
+std::string_view Trimmed(const char* text) {
+    std::string_view view(text);
+    const auto first = view.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = view.find_last_not_of(" \t\r\n");
+    return view.substr(first, last - first + 1);
+}
+
+[[noreturn]] void BadValue(const std::string& element, std::string_view text,
+                           std::string_view expected) {
+    throw XmlToClass::Error(XmlToClass::Failure::BadValue, "element '" + element + "' holds '" +
+                                                               std::string(text) + "', not " +
+                                                               std::string(expected));
+}
+
+template <class N>
+std::string ShortestText(N value) {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc{} ? std::string(buffer, end) : std::string();
+}
+
+template <class F>
+std::string FloatingText(F value) {
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    return ShortestText(value);
+}
+
+}  // namespace
+
+std::string XmlToClass::PathOf(std::string_view fileName, std::string_view directoryPath) {
+    std::string path(directoryPath);
+    path.append("/").append(fileName).append(".xml");
+    return path;
+}
+
+FileResult XmlToClass::WriteEnciphered(const std::string& path, const std::string& clear) {
+    FileResult result;
+    try {
+        result = FileSystem::WriteText(path, DataEncryptor::Encrypt(clear));
+    } catch (const DataEncryptor::CipherError& error) {
+        result.error = FileError::IoError;
+        result.message = "enciphering '" + path + "' failed: " + error.what();
+    }
+    if (!result)
+        std::cerr << "profile: XmlToClass kept the previous file: " << result.message << "\n";
+    return result;
+}
+
+XmlToClass::Loaded XmlToClass::LoadClearText(const std::string& path) {
+    auto stored = FileSystem::ReadText(path);
+    if (!stored) {
+        const Failure failure =
+            stored.Error() == FileError::NotFound ? Failure::NotFound : Failure::Unreadable;
+        throw Error(failure, stored.result.message);
+    }
+    Loaded loaded;
+    if (stored.value.empty())
+        return loaded;
+    DataEncryptor::StoredText text;
+    try {
+        text = DataEncryptor::DecryptStored(stored.value);
+    } catch (const DataEncryptor::CipherError& error) {
+        throw Error(Failure::Cipher, "'" + path + "' does not decipher: " + error.what());
+    }
+    switch (text.form) {
+        case DataEncryptor::StoredForm::Clear:
+            std::cerr << "profile: XmlToClass: '" << path
+                      << "' is not Base64; it is read as clear text\n";
+            loaded.olderForm = true;
+            break;
+        case DataEncryptor::StoredForm::DoublyEnciphered:
+            std::cerr << "profile: XmlToClass: '" << path
+                      << "' was enciphered twice; both layers are read\n";
+            loaded.olderForm = true;
+            break;
+        case DataEncryptor::StoredForm::Enciphered:
+            break;
+    }
+    loaded.clear = std::move(text.clear);
+    return loaded;
+}
+
+void XmlToClass::Migrate(const std::string& path, const std::string& clear) {
+    // Only a file that has just read as a whole record gets here, and the write is atomic, so
+    // the worst outcome is that the file stays in its older, readable form.
+    (void)WriteEnciphered(path, clear);
+}
+
+pugi::xml_node XmlToClass::StartDocument(pugi::xml_document& document, const std::string& root) {
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    pugi::xml_node element = document.append_child(root.c_str());
+    element.append_attribute("xmlns:xsi") = "http://www.w3.org/2001/XMLSchema-instance";
+    element.append_attribute("xmlns:xsd") = "http://www.w3.org/2001/XMLSchema";
+    return element;
+}
+
+pugi::xml_node XmlToClass::ParseRoot(pugi::xml_document& document, std::string_view text,
+                                     const std::string& root) {
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+        pugi::encoding_utf8);
+    if (!parsed)
+        throw Error(Failure::NotXml, std::string("the text is not XML: ") + parsed.description() +
+                                         " at offset " + std::to_string(parsed.offset));
+    pugi::xml_node element = document.document_element();
+    if (!element)
+        throw Error(Failure::NotXml, "the text holds no root element");
+    if (root != element.name())
+        throw Error(Failure::WrongRoot, "the root element is '" + std::string(element.name()) +
+                                            "', not '" + root + "'");
+    return element;
+}
+
+std::string XmlToClass::DocumentText(const pugi::xml_document& document) {
+    std::ostringstream out;
+    document.save(out, "  ", pugi::format_indent | pugi::format_no_declaration,
+                  pugi::encoding_utf8);
+    return out.str();
+}
+
+std::string XmlToClass::TypeNameOf(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    // The element carries the type's own name, not its namespaces.
+    if (const auto colon = name.rfind("::"); colon != std::string::npos)
+        name.erase(0, colon + 2);
+    return name;
+}
+
+std::string XmlToClass::NumberText(long long value) {
+    return ShortestText(value);
+}
+std::string XmlToClass::NumberText(unsigned long long value) {
+    return ShortestText(value);
+}
+std::string XmlToClass::NumberText(double value) {
+    return FloatingText(value);
+}
+std::string XmlToClass::FloatText(float value) {
+    return FloatingText(value);
+}
+
+bool XmlToClass::ParseBool(const std::string& element, const char* text) {
+    const std::string_view value = Trimmed(text);
+    if (value == "true" || value == "1")
+        return true;
+    if (value == "false" || value == "0")
+        return false;
+    BadValue(element, value, "\"true\" or \"false\"");
+}
+
+double XmlToClass::ParseDouble(const std::string& element, const char* text) {
+    std::string_view value = Trimmed(text);
+    if (value == "INF" || value == "Infinity")
+        return HUGE_VAL;
+    if (value == "-INF" || value == "-Infinity")
+        return -HUGE_VAL;
+    if (value == "NaN")
+        return std::nan("");
+    std::string_view digits = value;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    double number = 0.0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+        !std::isfinite(number))
+        BadValue(element, value, "a number");
+    return number;
+}
+
+long long XmlToClass::ParseSigned(const std::string& element, const char* text, long long min,
+                                  long long max) {
+    const std::string_view value = Trimmed(text);
+    std::string_view digits = value;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    long long number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+        number < min || number > max)
+        BadValue(element, value, "an integer in range");
+    return number;
+}
+
+unsigned long long XmlToClass::ParseUnsigned(const std::string& element, const char* text,
+                                             unsigned long long max) {
+    const std::string_view value = Trimmed(text);
+    std::string_view digits = value;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    unsigned long long number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+        number > max)
+        BadValue(element, value, "an integer in range");
+    return number;
+}
