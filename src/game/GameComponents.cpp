@@ -15,6 +15,11 @@
 #include "frame/FadeGameObjectAnim.h"
 #include "frame/GameObjectActive.h"
 #include "frame/HandAnimaRing.h"
+#include "frame/LocaleImage.h"
+#include "frame/LocaleManager.h"
+#include "frame/LocaleText_uGUI.h"
+#include "frame/Locale_FormattedText.h"
+#include "frame/ManageFontType.h"
 #include "frame/NotePopup.h"
 #include "frame/NotificationHelper_WSA.h"
 #include "frame/PlayerStartanimatorSounds.h"
@@ -108,4 +113,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<SetDefaultPropertiesForVideo>("SetDefaultPropertiesForVideo");
     registry.Register<BackgroundMusic_WSA>("BackgroundMusic_WSA");
     registry.Register<demo>("demo");
+    // Localisation.
+    registry.Register<LocaleManager>("LocaleManager");
+    registry.Register<LocaleText_uGUI>("LocaleText_uGUI");
+    registry.Register<Locale_FormattedText>("Locale_FormattedText");
+    registry.Register<LocaleImage>("LocaleImage");
+    registry.Register<ManageFontType>("ManageFontType");
 }

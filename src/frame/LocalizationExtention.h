@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frame/TextFormation.h"
+
+namespace engine {
+class Text;
+}
+
+class Locale_FormattedText;
+
+// Label operations over the current string table (the language controller's, created on
+// first use). A lookup that finds nothing leaves the label's text as it was, so the words a
+// window was designed with stay as the fallback. A null label is reported on stderr and
+// ignored.
+class LocalizationExtention {
+  public:
+    LocalizationExtention() = delete;
+
+    static void setText(engine::Text* label, std::string_view text);
+    // The text of the id in the current table, or empty.
+    static std::string GetTextFromID(std::string_view txtID);
+
+    // Puts the id's text into the label. A found text also becomes the label's id (on its
+    // localised-label component and its own text id), so later language switches follow
+    // it; a table text of exactly "@" blanks the label.
+    static void setTextWithID(engine::Text* label, std::string_view txtID);
+    // The same with up to two placeholder replacements (first, then second); "@" is shown as
+    // it is here.
+    static void setFormattedTextWithID(engine::Text* label, std::string_view txtID,
+                                       const TextFormation& first,
+                                       const TextFormation* second = nullptr);
+
+    // The id of the label's localised-label component; none without one.
+    static std::optional<std::string> GetTextID(const engine::Text* label);
+    // Stores id, key and value in the label's formatted-text component and refreshes it when
+    // the label's object is active; nothing without such a component.
+    static void setTextWithkey(engine::Text* label, std::string_view txtId, std::string_view value,
+                               std::string_view key);
+    static void setTextWithkey(Locale_FormattedText* formatted, std::string_view txtId,
+                               std::string_view value, std::string_view key);
+};
