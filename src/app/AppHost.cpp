@@ -14,6 +14,7 @@
 #include "engine/SqliteSettings.h"
 #include "engine/UiComponents.h"
 #include "frame/InputController.h"
+#include "frame/LocaleManager.h"
 #include "frame/OrientationDetector.h"
 #include "frame/StackManager.h"
 #include "frame/UIAudioController.h"
@@ -132,6 +133,9 @@ void AppHost::BootFrame() {
     StackManager::SetWindowLibrary(windows_.get());
     InputController::Instance();
     OrientationDetector::Instance();
+    // Texts follow the stored language, or the system language on a first launch.
+    LocaleManager::SetResources(resources_, pictures_.get());
+    LocaleManager::Instance();
     BootSound();
 }
 
