@@ -51,7 +51,7 @@ fs::path Home(const Paths::Environment& environment) {
     return (code ? fs::path("/tmp") : temp) / ("spotdiff-home-" + std::to_string(::getuid()));
 }
 
-// An explicit override wins; else "<XDG base>/spotdiff", where the base specification says a
+// An explicit override wins; else "<XDG base>/spotdiff", where the XDG base-directory rules say a
 // relative XDG value is invalid and must be ignored; else "<home>/<fallback>/spotdiff".
 fs::path UserFolder(const Paths::Environment& environment, std::string_view overrideName,
                     std::string_view xdgName, std::string_view homeFallback) {

@@ -65,39 +65,39 @@ Tween TweenManager::Float(float from, float to, double duration,
         ReportBadInput("TweenManager::Float", "the value callback must not be empty");
         return {};
     }
-    Spec spec;
-    spec.dims = 1;
-    spec.from = Pack(from);
-    spec.end = Pack(to);
-    spec.write = [fn = std::move(onValue)](const float* v) { fn(v[0]); };
-    return Create(std::move(spec), duration, "Float");
+    Recipe recipe;
+    recipe.dims = 1;
+    recipe.from = Pack(from);
+    recipe.end = Pack(to);
+    recipe.write = [fn = std::move(onValue)](const float* v) { fn(v[0]); };
+    return Create(std::move(recipe), duration, "Float");
 }
 
-Tween TweenManager::Create(Spec spec, double duration, const char* where) {
+Tween TweenManager::Create(Recipe recipe, double duration, const char* where) {
     const std::string name = std::string("TweenManager::") + where;
     if (!std::isfinite(duration) || duration < 0.0) {
         ReportBadInput(name.c_str(), "the duration must be a finite number of seconds >= 0, got " +
                                          Number(duration));
         return {};
     }
-    if (!AllFinite(spec.end) || !AllFinite(spec.from)) {
+    if (!AllFinite(recipe.end) || !AllFinite(recipe.from)) {
         ReportBadInput(name.c_str(),
                        "the values must be finite, got " +
-                           (spec.read ? "the end " + ValuesText(spec.end, spec.dims)
-                                      : "from " + ValuesText(spec.from, spec.dims) + " to " +
-                                            ValuesText(spec.end, spec.dims)));
+                           (recipe.read ? "the end " + ValuesText(recipe.end, recipe.dims)
+                                        : "from " + ValuesText(recipe.from, recipe.dims) + " to " +
+                                              ValuesText(recipe.end, recipe.dims)));
         return {};
     }
     Record r;
     r.serial = ++nextSerial_;
     r.duration = duration;
-    r.dims = spec.dims;
-    r.start = spec.from;
-    r.write = std::move(spec.write);
+    r.dims = recipe.dims;
+    r.start = recipe.from;
+    r.write = std::move(recipe.write);
     r.extra = std::make_unique<Extra>();
     r.extra->createdFrame = clock_.FrameCount();
-    r.extra->end = spec.end;
-    r.extra->read = std::move(spec.read);
+    r.extra->end = recipe.end;
+    r.extra->read = std::move(recipe.read);
     pending_.push_back(std::move(r));
     return Tween(anchor_, nextSerial_);
 }

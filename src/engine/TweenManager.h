@@ -81,16 +81,16 @@ class TweenManager {
             ReportBadInput("TweenManager::To", "the getter and setter must not be empty");
             return {};
         }
-        Spec spec;
-        spec.dims = Dims(end);
-        spec.end = Pack(end);
-        spec.read = [get = std::move(getter)]() mutable -> Values {
+        Recipe recipe;
+        recipe.dims = Dims(end);
+        recipe.end = Pack(end);
+        recipe.read = [get = std::move(getter)]() mutable -> Values {
             return Pack(static_cast<T>(std::invoke(get)));
         };
-        spec.write = [set = std::move(setter)](const float* v) mutable {
+        recipe.write = [set = std::move(setter)](const float* v) mutable {
             std::invoke(set, Unpack<T>(v));
         };
-        return Create(std::move(spec), duration, "To");
+        return Create(std::move(recipe), duration, "To");
     }
 
     // A plain float from `from` to `to` over `duration` seconds, handed to `onValue` at each
@@ -132,7 +132,7 @@ class TweenManager {
     using Values = std::array<float, 4>;
 
     // What a creating call hands over.
-    struct Spec {
+    struct Recipe {
         std::uint8_t dims = 1;
         Values from{};  // used only without a getter
         Values end{};
@@ -217,7 +217,7 @@ class TweenManager {
         return (r.life && !r.life->alive) || (r.link && !r.link->alive);
     }
 
-    Tween Create(Spec spec, double duration, const char* where);
+    Tween Create(Recipe recipe, double duration, const char* where);
 
     // Lookup of a handle's record, in either vector; null once it ended. A record whose
     // target or link was destroyed is dropped here.
