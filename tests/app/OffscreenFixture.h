@@ -114,4 +114,18 @@ inline std::string Describe(Color32 c) {
            ")";
 }
 
+// A host with a portrait canvas, fresh for each test.
+class HostWithCanvasTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        host_ = MakeHost(&error);
+        ASSERT_TRUE(host_) << error;
+        canvas_ = MakeCanvas(host_->World(), true);
+    }
+
+    std::unique_ptr<AppHost> host_;
+    GameObject* canvas_ = nullptr;
+};
+
 }  // namespace engine::test

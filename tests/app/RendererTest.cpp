@@ -245,18 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-class RendererFrameTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string error;
-        host_ = test::MakeHost(&error);
-        ASSERT_TRUE(host_) << error;
-        canvas_ = test::MakeCanvas(host_->World(), true);
-    }
-
-    std::unique_ptr<AppHost> host_;
-    GameObject* canvas_ = nullptr;
-};
+using RendererFrameTest = test::HostWithCanvasTest;
 
 TEST_F(RendererFrameTest, ScrollAreasClipTheirContentToTheViewport) {
     GameObject* area = GameObject::Create("Scroll", canvas_);

@@ -14,18 +14,7 @@ namespace {
 using test::Describe;
 using test::Near;
 
-class TextureCacheTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string error;
-        host_ = test::MakeHost(&error);
-        ASSERT_TRUE(host_) << error;
-        canvas_ = test::MakeCanvas(host_->World(), true);
-    }
-
-    std::unique_ptr<AppHost> host_;
-    GameObject* canvas_ = nullptr;
-};
+using TextureCacheTest = test::HostWithCanvasTest;
 
 TEST_F(TextureCacheTest, APictureRepaintedInPlaceShowsItsNewPixels) {
     auto picture = std::make_shared<Picture>(64, 64, "board");
