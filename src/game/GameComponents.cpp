@@ -1,6 +1,8 @@
 #include "game/GameComponents.h"
 
+#include "ads/AdMobController.h"
 #include "ads/AdMobController_Banner.h"
+#include "ads/AdsManager.h"
 #include "duel/WinnerScreen.h"
 #include "duel/opponentFindScreen.h"
 #include "engine/ComponentRegistry.h"
@@ -44,6 +46,7 @@
 #include "play/Gameplay.h"
 #include "play/HelpTapToSelect.h"
 #include "play/Hint_Help.h"
+#include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueRemainingPopup.h"
@@ -72,6 +75,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<PopupDecoration>("PopupDecoration");
     // Profile.
     registry.Register<UserProfile>("UserProfile");
+    registry.Register<RemoteConfig>("RemoteConfig");
     // Level play.
     registry.Register<Gameplay>("Gameplay");
     registry.Register<HelpTapToSelect>("HelpTapToSelect");
@@ -89,6 +93,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<opponentFindScreen>("opponentFindScreen");
     // Adverts.
     registry.Register<AdMobController_Banner>("AdMobController_Banner");
+    registry.Register<AdMobController>("AdMobController");
+    registry.Register<AdsManager>("AdsManager");
     // Analytics, consent and social.
     registry.Register<FirebaseController>("FirebaseController");
     registry.Register<PersonalizeOfferAccept>("PersonalizeOfferAccept");

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iostream>
 
+#include "cloud/DataBaseManager.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
@@ -156,6 +157,25 @@ int UserDataManager::LastUnlockFunLevel() const {
                : 1;
 }
 
+bool UserDataManager::IsOnline() const {
+    if (neighbours_.isInternetAvailable)
+        return neighbours_.isInternetAvailable();
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr && profile->isInternetAvailable();
+}
+
+bool UserDataManager::SendLevelToCloud(int levelNo) {
+    if (neighbours_.updateLevelCompleteDataInAws) {
+        neighbours_.updateLevelCompleteDataInAws(levelNo);
+        return true;
+    }
+    if (DataBaseManager* cloud = DataBaseManager::Existing()) {
+        cloud->UpdateLevelCompleteDataInAws(levelNo);
+        return true;
+    }
+    return false;
+}
+
 void UserDataManager::MoveAside(std::string_view fileName) {
     const std::filesystem::path folder = XMLParser::DataFolder();
     const std::filesystem::path from = folder / std::string(fileName);
@@ -305,10 +325,8 @@ void UserDataManager::Save(ProgressFile file) {
 
 void UserDataManager::UpdateLevelProgress(int id, bool isLevelCompleted, bool isSaveInXml) {
     if (WriteRow(Classic(), id)) {
-        const bool online = neighbours_.isInternetAvailable && neighbours_.isInternetAvailable();
-        if (isLevelCompleted && online && neighbours_.updateLevelCompleteDataInAws)
-            neighbours_.updateLevelCompleteDataInAws(id);
-        else
+        const bool sent = isLevelCompleted && IsOnline() && SendLevelToCloud(id);
+        if (!sent)
             UpdateUploadedLevelStatus(id, false, isSaveInXml);
     }
     if (isSaveInXml && xdoc_levelData)

@@ -12,7 +12,11 @@
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/Sprite.h"
 #include "profile/XMLParser.h"
+
+// One achievement with its tiers; defined with the achievement code, which owns its layout.
+class Achievements;
 
 // Owner of the player's per-level progress files and of the achievement file.
 //
@@ -39,10 +43,12 @@ class UserDataManager : public engine::Behaviour {
         std::function<int()> lastUnlockFunLevel;
         // The profile's unlocked special-event level (default 1).
         std::function<int()> lastUnlockEventLevel;
-        // Whether the device is online (default: offline).
+        // Whether the device is online (default: the profile controller's check; offline
+        // while there is none).
         std::function<bool()> isInternetAvailable;
         // Sends a completed level's row to the cloud level table; the cloud layer answers
-        // later through UpdateUploadedLevelStatus (default: none, the row stays not uploaded).
+        // later through UpdateUploadedLevelStatus (default: the cloud layer while it exists;
+        // without one the row stays not uploaded).
         std::function<void(int levelNo)> updateLevelCompleteDataInAws;
         // Levels per chapter and the built-in content limit that bound the index build.
         int nooflevel_chapter_episode = 25;
@@ -76,6 +82,15 @@ class UserDataManager : public engine::Behaviour {
     Document xdoc_Xml_UserLvlProgress;
 
     int numberOfBannerImagesNeedToDownload = 5;
+
+    // The achievements in the order of the achievement file's `Achievement` elements. Empty
+    // until the achievement code builds it over `xdoc_achievementData`; the achievement screen
+    // and the home-screen badge hold this list by reference, so it is only ever refilled in
+    // place, never replaced.
+    std::vector<std::shared_ptr<Achievements>> achDetails;
+    // Share pictures read from the data folder's share-banner folder; empty while none was
+    // downloaded (sharing then falls back to the built-in picture).
+    std::vector<std::shared_ptr<engine::Sprite>> nativeShareBannerImages;
 
     // The level index lists that the rows merge into. Until the profile controller holds
     // them, the manager owns both; SetLevelIndex points it at lists that outlive it.
@@ -158,6 +173,9 @@ class UserDataManager : public engine::Behaviour {
 
     int LastUnlockClassicLevel() const;
     int LastUnlockFunLevel() const;
+    bool IsOnline() const;
+    // Hands a completed level's row to the cloud; false when nothing could take it.
+    bool SendLevelToCloud(int levelNo);
 
     Neighbours neighbours_;
     LevelList ownLevelDataList_;

@@ -1,10 +1,26 @@
 #include "profile/UserProfile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <limits>
 
+#include "engine/SettingsStore.h"
+#include "frame/StackManager.h"
+#include "home/MainMenu.h"
+#include "home/ProductType.h"
+#include "platform/Reachability.h"
+#include "profile/XMLParser.h"
+#include "services/FirebaseController.h"
+
+using Quillmoor::Controllers::StackManager;
+
 namespace {
+
+void Log(const std::string& message) {
+    std::cerr << "profile: UserProfile: " << message << "\n";
+}
 
 using Kind = UserProfileData::fieldToUpdateInAWS;
 using Counter = int UserProfileData::*;
@@ -128,4 +144,277 @@ bool UserProfile::UpdateTotalHint(int countsToUpdate, HintType hintType, bool hi
 void UserProfile::setTotalCoinsFromDataBase() {
     if (_UserProfileData)
         OnGameDataUpdatedEvent.Raise(GameDataType::Coin, _UserProfileData->_TotalCoins);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and activation.
+// ---------------------------------------------------------------------------------------------
+
+engine::SettingsStore* UserProfile::Settings() {
+    engine::Engine* current = engine::Engine::Current();
+    return current != nullptr ? &current->Settings() : nullptr;
+}
+
+void UserProfile::Start() {
+    PlatForm = "Google";
+    RateUsURL = "market://details?id=" + std::string(kPackageId);
+
+    engine::SettingsStore* settings = Settings();
+    if (XMLParser::DataFolder().empty() || settings == nullptr) {
+        Log("no data folder or settings store: the player record is not loaded");
+        return;
+    }
+    if (customiseData.ShapeDataList.empty() && customiseData.ColorDataList.empty() &&
+        customiseData.AvatarDataList.empty()) {
+        // The scene gave no catalogue: the packaged one stands in. Without either, new profiles
+        // own no items and the launch defaults wait for a later launch.
+        CustomiseDataLoad packaged = CustomiseData_Scriptable::Load(
+            XMLParser::ResourceFolder() / std::string(CustomiseData_Scriptable::kPackagedFile));
+        if (packaged)
+            customiseData = std::move(*packaged.data);
+        else
+            Log(packaged.error);
+    }
+
+    UserProfileDataLoad load =
+        UserProfileData::LoadOrCreate(XMLParser::DataFolder(), *settings, customiseData);
+    if (!load.problem.empty())
+        Log(load.problem);
+    _UserProfileData = std::move(load.record);
+    SetCustomiseDefaultDataOnLaunch();
+
+    // Balance labels that became active before the record existed show it now.
+    OnGameDataUpdatedEvent.Raise(GameDataType::Coin, _UserProfileData->_TotalCoins);
+    OnGameDataUpdatedEvent.Raise(GameDataType::HintPower, _UserProfileData->_TotalHints);
+}
+
+void UserProfile::OnEnable() {
+    isChapterUnlockInGameplay = false;
+    // The platform's built-in usage and device statistics: this platform collects none, so
+    // there is nothing to switch off or flush.
+    // Set on this controller: asking Instance() here would pin the single instance while the
+    // scene is still coming up.
+    gameType = GameType::NormalMode;
+    FillComputerOpponentNames();
+    TotalModeTime = 90.0f;
+
+    if (engine::SettingsStore* settings = Settings()) {
+        const std::string version = UserProfileData::ApplicationVersion();
+        if (settings->GetString(kCurrentVersionKey, "") != version) {
+            // A new version asks for a rating again.
+            settings->SetString(kCurrentVersionKey, version);
+            settings->SetInt(kRateUsDoneKey, 0);
+            settings->SetInt(kDoShowRateUsKey, 0);
+            settings->SetInt(kFeedBackGivenKey, 0);
+        }
+    }
+}
+
+void UserProfile::FillComputerOpponentNames() {
+    AIPlayerNameList_M = MaleComputerOpponentNames();
+    AIPlayerNameList_F = FemaleComputerOpponentNames();
+    ShuffleGenericList(AIPlayerNameList_M);
+    ShuffleGenericList(AIPlayerNameList_F);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device and pictures.
+// ---------------------------------------------------------------------------------------------
+
+bool UserProfile::isInternetAvailable() const {
+    const engine::Reachability* reachability = engine::Reachability::Current();
+    return reachability != nullptr && reachability->IsReachable();
+}
+
+std::string UserProfile::GetProfilePicture() const {
+    // An unset picture counts as the default one.
+    auto isOwnPicture = [this](const std::string& picture) {
+        return !picture.empty() && picture != defaultPhoto;
+    };
+    if (isOwnPicture(playerAvatarImage))
+        return playerAvatarImage;
+    if (isOwnPicture(playerDisplayImage))
+        return playerDisplayImage;
+    return defaultPhoto;
+}
+
+std::string UserProfile::getPlayerProfileForRed() const {
+    const std::string picture = GetProfilePicture();
+    return picture == defaultPhoto ? OtherPlayerDefaultImage : picture;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Customise selection.
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::string StatusKey(std::string_view prefix, int id) {
+    return std::string(prefix) + std::to_string(id);
+}
+
+bool IsSelected(const engine::SettingsStore& settings, std::string_view prefix, int id) {
+    return settings.GetString(StatusKey(prefix, id), "0") == "1";
+}
+
+}  // namespace
+
+bool UserProfile::Owns(const std::vector<std::string>& owned, int id) const {
+    const std::string text = std::to_string(id);
+    return std::find(owned.begin(), owned.end(), text) != owned.end();
+}
+
+std::string UserProfile::GetSelectedShapeAndColor(bool isOtherplayer) const {
+    const engine::SettingsStore* settings = Settings();
+    if (settings == nullptr || !_UserProfileData)
+        return "";
+    std::string shape;
+    for (const ShapeDetails& item : customiseData.ShapeDataList) {
+        if (Owns(_UserProfileData->_EnablePattern, item.Id) &&
+            IsSelected(*settings, kStatusShapePrefix, item.Id)) {
+            shape = std::to_string(item.Id);
+            break;
+        }
+    }
+    for (const ColorDetails& item : customiseData.ColorDataList) {
+        if (Owns(_UserProfileData->_EnableColor, item.Id) &&
+            IsSelected(*settings, kStatusColorPrefix, item.Id)) {
+            // The opponent's view draws colour 0 as the opponent colour 9.
+            if (item.Id == 0 && isOtherplayer)
+                return shape + "_9";
+            return shape + "_" + std::to_string(item.Id);
+        }
+    }
+    return shape;
+}
+
+void UserProfile::SetCustomiseDefaultDataOnLaunch() {
+    engine::SettingsStore* settings = Settings();
+    if (settings == nullptr || !_UserProfileData)
+        return;
+    const bool hasCatalogue = !customiseData.ShapeDataList.empty() ||
+                              !customiseData.ColorDataList.empty() ||
+                              !customiseData.AvatarDataList.empty();
+    // Without a catalogue there is nothing to select; the first-launch defaults wait for a
+    // launch that has one rather than being marked done.
+    if (hasCatalogue && settings->GetInt(kCustomiseSetupKey, 0) == 0) {
+        settings->SetInt(kCustomiseSetupKey, 1);
+        for (const ShapeDetails& item : customiseData.ShapeDataList)
+            setShapeData(item);
+        for (const ColorDetails& item : customiseData.ColorDataList)
+            setColorData(item);
+        for (const AvatarDetails& item : customiseData.AvatarDataList)
+            setAvatarData(item);
+    }
+    for (const AvatarDetails& item : customiseData.AvatarDataList) {
+        if (IsSelected(*settings, kStatusAvatarPrefix, item.Id) &&
+            Owns(_UserProfileData->_EnableAvatar, item.Id)) {
+            playerAvatarImage = item.AvatarImage;
+            break;
+        }
+    }
+}
+
+namespace {
+
+// The selection setting of one owned free item: on-by-default items are selected (and made
+// sure to be owned), off-by-default ones owned but not selected.
+template <class Item, class AddOwned>
+void SetDefaultSelection(engine::SettingsStore& settings, std::string_view prefix, const Item& item,
+                         bool owned, AddOwned addOwned) {
+    if (!owned)
+        return;
+    if (item.productType == ProductType::DefaultOff) {
+        settings.SetString(StatusKey(prefix, item.Id), "0");
+    } else if (item.productType == ProductType::DefaultOn) {
+        addOwned(item.Id);
+        settings.SetString(StatusKey(prefix, item.Id), "1");
+    }
+}
+
+}  // namespace
+
+void UserProfile::setShapeData(const ShapeDetails& shape) {
+    engine::SettingsStore* settings = Settings();
+    if (settings == nullptr || !_UserProfileData)
+        return;
+    SetDefaultSelection(*settings, kStatusShapePrefix, shape,
+                        Owns(_UserProfileData->_EnablePattern, shape.Id),
+                        [this](int id) { _UserProfileData->AddToEnabledPatterns(id); });
+}
+
+void UserProfile::setColorData(const ColorDetails& color) {
+    engine::SettingsStore* settings = Settings();
+    if (settings == nullptr || !_UserProfileData)
+        return;
+    SetDefaultSelection(*settings, kStatusColorPrefix, color,
+                        Owns(_UserProfileData->_EnableColor, color.Id),
+                        [this](int id) { _UserProfileData->AddToEnabledColors(id); });
+}
+
+void UserProfile::setAvatarData(const AvatarDetails& avatar) {
+    engine::SettingsStore* settings = Settings();
+    if (settings == nullptr || !_UserProfileData)
+        return;
+    SetDefaultSelection(*settings, kStatusAvatarPrefix, avatar,
+                        Owns(_UserProfileData->_EnableAvatar, avatar.Id),
+                        [this](int id) { _UserProfileData->AddToEnabledAvatars(id); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows.
+// ---------------------------------------------------------------------------------------------
+
+engine::GameObject* UserProfile::SupportNotificationShow() {
+    StackManager* stack = StackManager::Instance();
+    if (stack == nullptr)
+        return nullptr;
+    engine::GameObject* toast =
+        stack->SpawnPrefabFromResources("GamePlay/SupportNotification", true);
+    if (toast == nullptr)
+        return nullptr;
+    if (engine::GameObject* root = stack->UICanvas.Get())
+        toast->SetParent(root);
+    toast->SetName("Support_Notification");
+    return toast;
+}
+
+void UserProfile::RedirectToClassicEpisode() {
+    StackManager* stack = StackManager::Instance();
+    if (stack == nullptr)
+        return;
+    const std::string top = stack->PeekScreenName();
+    if (top != "MainMenu" && top != "Episodes" && top != "WinnerScreen")
+        return;
+    gameType = GameType::NormalMode;
+
+    // Each step closes whatever is on top. A window may refuse (its back method answers false
+    // and it stays) or open another in its place, so the walk is bounded: it ends on an empty
+    // stack or a destroyed top, when a step leaves the same window on top at the same depth,
+    // and after as many steps as the stack was deep when it began.
+    const std::size_t steps = stack->GameWindowStack.size();
+    for (std::size_t step = 0; step < steps; ++step) {
+        const std::string name = stack->PeekScreenName();
+        if (name == "MainMenu" || name.empty())
+            break;
+        const engine::GameObject* before = stack->PeekScreen();
+        const std::size_t depth = stack->GameWindowStack.size();
+        stack->OnBackButtonPressed(true);
+        if (stack->PeekScreen() == before && stack->GameWindowStack.size() == depth) {
+            Log("the return to the chapter screen stopped at '" + name +
+                "', which refuses to close");
+            break;
+        }
+    }
+    // The chapter screen opens over the home screen only; a window left on top stays in front.
+    if (stack->PeekScreenName() != "MainMenu")
+        return;
+    if (MainMenu* home = MainMenu::Instance.Get())
+        home->OnClassicModeCallingFromDownload();
+}
+
+void UserProfile::OnSpentCoinUpdate(const std::string& location, int valueSpent) {
+    FirebaseController* hub = FirebaseController::Instance.Get();
+    if (hub != nullptr && hub->analytics)
+        hub->analytics->LogVirtualCurrencySpent(VirtualCurrency::Coin, location, valueSpent);
 }

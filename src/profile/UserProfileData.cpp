@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "cloud/AWSManager.h"
+#include "cloud/CloudAttributes.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
@@ -286,8 +288,22 @@ void UserProfileData::CheckForVersionUpdate() {
 }
 
 void UserProfileData::UserProfileDataClassToAWS(fieldToUpdateInAWS ftuia) {
-    if (cloudSender)
+    UserProfile* profile = UserProfile::Instance();
+    if (ftuia == Kind::TotalAdSeen_10 && profile != nullptr && profile->GetTotalAdsSeen() > 9)
+        _TotalAdSeen_10 = 1;
+    if (cloudSender) {
         cloudSender(*this, ftuia);
+        return;
+    }
+    const int totalInApps = profile != nullptr ? profile->GetTotalInApps() : 0;
+    AWSManager::UpdateProfileItem(CloudAttributes::ForKind(*this, ftuia, totalInApps), nullptr);
+}
+
+void UserProfileData::UpdateLastUnlockLevelInAWS(std::vector<AttributeField> attributes) {
+    AWSManager::UpdateProfileItem(std::move(attributes), [](bool success) {
+        if (!success)
+            std::fprintf(stderr, "profile: the unlock level did not reach the cloud\n");
+    });
 }
 
 std::string UserProfileData::ApplicationVersion() {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cloud/AttributeField.h"
 #include "engine/FileSystem.h"
 
 class CustomiseData_Scriptable;
@@ -189,12 +190,20 @@ class UserProfileData {
     // _UpdatedDateTime. No save.
     void CheckForVersionUpdate();
 
-    // Sends one single-field cloud update through `cloudSender`; nothing is sent while none is
-    // installed (no cloud layer, as offline).
+    // Sends one single-field cloud update: the attributes of that kind (CloudAttributes) set on
+    // the player's cloud profile row; the answer is ignored. The TotalAdSeen_10 kind first
+    // marks _TotalAdSeen_10 when more than 9 rewarded videos were seen (no save here), and
+    // sends nothing itself. Offline, before the cloud layer started or without a cloud id,
+    // nothing is sent and nothing else changes.
     void UserProfileDataClassToAWS(fieldToUpdateInAWS ftuia);
 
-    // Installed by the cloud layer: sends the attributes of one kind of this record. The
-    // answer is ignored.
+    // Sets `attributes` (the unlock levels the level end built) on the player's cloud profile
+    // row. The answer only reaches the cloud layer's log; nothing is sent under the same
+    // conditions as above, or for an empty list.
+    void UpdateLastUnlockLevelInAWS(std::vector<AttributeField> attributes);
+
+    // When installed, takes the place of the cloud send of UserProfileDataClassToAWS (after
+    // the TotalAdSeen_10 mark), so a tool or test sees each kind without a network.
     static inline std::function<void(const UserProfileData&, fieldToUpdateInAWS)> cloudSender;
     // Installed by the achievement file's owner: marks the given tiers (ids joined by ";")
     // completed and collected in the achievement file.

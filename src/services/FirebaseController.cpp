@@ -1,10 +1,50 @@
 #include "services/FirebaseController.h"
 
+#include <string>
+
+#include "engine/GameObject.h"
 #include "platform/CrashLog.h"
+#include "profile/RemoteConfig.h"
 
 void FirebaseController::Awake() {
-    if (!Instance)
-        Instance = this;
+    if (Instance)
+        return;
+    Instance = this;
+    remoteConfig = gameObject()->GetComponent<RemoteConfig>();
+}
+
+void FirebaseController::Start() {
+    if (Instance.Get() == this && !remoteConfig)
+        remoteConfig = gameObject()->GetComponent<RemoteConfig>();
+}
+
+void FirebaseController::InitializeFirebase() {
+    if (startUp_->initialized.load() || startUp_->checking.load())
+        return;
+    engine::AnalyticsService* service = engine::AnalyticsService::Current();
+    if (service == nullptr)
+        return;
+    if (startUp_->answered.load()) {
+        LogCrashlyticsLogs(
+            "analytics start-up check answered " +
+            std::string(engine::AnalyticsDependencyStatusName(startUp_->status.load())) +
+            "; asking again");
+    }
+    startUp_->checking.store(true);
+    service->CheckDependenciesAsync([startUp = startUp_](engine::AnalyticsDependencyStatus status) {
+        startUp->status.store(status);
+        startUp->answered.store(true);
+        if (status == engine::AnalyticsDependencyStatus::Available) {
+            startUp->initialized.store(true);
+            if (!startUp->announced.exchange(true))
+                OnFirebaseInitializedEvent.Raise();
+        }
+        startUp->checking.store(false);
+    });
+}
+
+void FirebaseController::SetRemoteConfigServiceReady() {
+    OnFirebaseRemoteConfigServiceReady.Raise();
 }
 
 void FirebaseController::LogCrashlyticsCustomKeys(std::string_view key, std::string_view value) {

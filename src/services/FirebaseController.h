@@ -1,20 +1,72 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string_view>
 
 #include "engine/Behaviour.h"
+#include "engine/Notice.h"
 #include "engine/Ref.h"
+#include "platform/AnalyticsService.h"
+#include "services/Analytics.h"
+
+class RemoteConfig;
 
 // The service hub: the game's one entry to the analytics, remote-settings and crash-log
-// service. It sits in the main scene and is never created on demand, so callers test Instance
-// first and skip their report while it is null.
+// service. It sits in the main scene, on the same holder as the remote settings store, and is
+// never created on demand, so callers test Instance first and skip their report while it is
+// null.
 //
-// Main loop only.
+// The services themselves are the platform's current ones (engine::AnalyticsService,
+// engine::RemoteSettingsService and engine::CrashLog): whoever starts the program, or a test,
+// installs them by constructing them; the hub looks them up at each use.
+//
+// Threads: the start-up check answers on the analytics service's thread, and the readiness
+// notice is raised there; its listeners must only hand work to the main loop. Everything else
+// is main loop only.
 class FirebaseController : public engine::Behaviour {
+  private:
+    // What the start-up check's continuation writes. Shared with it, so that an answer that
+    // arrives after the hub was destroyed lands here instead of in freed memory.
+    struct StartUp {
+        std::atomic<bool> initialized{false};
+        std::atomic<bool> checking{false};
+        std::atomic<bool> announced{false};
+        std::atomic<bool> answered{false};
+        std::atomic<engine::AnalyticsDependencyStatus> status{
+            engine::AnalyticsDependencyStatus::UnavailableOther};
+    };
+    const std::shared_ptr<StartUp> startUp_ = std::make_shared<StartUp>();
+
   public:
     // The hub once it has come up; null before that and from the moment it is destroyed. The
     // first hub to come up keeps the slot.
     static inline engine::Ref<FirebaseController> Instance;
+    // The remote settings store on the hub's holder, taken when the hub comes up (again at
+    // its first frame if the store joined the holder after the hub); null once it is gone.
+    static inline engine::Ref<RemoteConfig> remoteConfig;
+
+    // Raised once per hub, on the analytics service's thread, when the start-up check
+    // reported the service available (firebaseInitialized is already set then).
+    static inline engine::Notice<> OnFirebaseInitializedEvent;
+    // Raised by SetRemoteConfigServiceReady, on the caller's thread.
+    static inline engine::Notice<> OnFirebaseRemoteConfigServiceReady;
+
+    // The event reporter; it drops every report until the hub is initialised.
+    std::unique_ptr<Analytics> analytics = std::make_unique<Analytics>(*this);
+    // Set once the start-up check answered "available"; never cleared.
+    std::atomic<bool>& firebaseInitialized = startUp_->initialized;
+    // The start-up check's latest answer (UnavailableOther before any answer).
+    std::atomic<engine::AnalyticsDependencyStatus>& dependencyStatus = startUp_->status;
+
+    // Asks the analytics service to check that it can run, unless the hub is initialised
+    // already or a check is in flight. Without an installed analytics service nothing is
+    // asked. A check that answered "unavailable" ends without a notice, but is noted in the
+    // crash log at the next call, which asks again.
+    void InitializeFirebase();
+
+    // Raises OnFirebaseRemoteConfigServiceReady.
+    void SetRemoteConfigServiceReady();
 
     // Sets a custom key of the crash log (the latest value of a key wins, as the crash report
     // carries one value per key). Does nothing when the platform offers no crash log.
@@ -25,4 +77,5 @@ class FirebaseController : public engine::Behaviour {
 
   protected:
     void Awake() override;
+    void Start() override;
 };

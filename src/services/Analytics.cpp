@@ -1,0 +1,78 @@
+#include "services/Analytics.h"
+
+#include <array>
+#include <string>
+
+#include "platform/AnalyticsService.h"
+#include "services/FirebaseController.h"
+
+namespace {
+
+engine::AnalyticsService* ReadyService(const FirebaseController& hub) {
+    return hub.firebaseInitialized.load() ? engine::AnalyticsService::Current() : nullptr;
+}
+
+}  // namespace
+
+std::string_view UserPropertyName(UserProperty property) {
+    switch (property) {
+        case UserProperty::Video_Watcher:
+            return "Video_Watcher";
+        case UserProperty::Adwatcher_AVG:
+            return "Adwatcher_AVG";
+        case UserProperty::Levelcomplete:
+            return "Levelcomplete";
+        case UserProperty::Reward_Video_Watcher:
+            return "Reward_Video_Watcher";
+        case UserProperty::Rescue_Video_Watcher:
+            return "Rescue_Video_Watcher";
+        case UserProperty::Skip_Video_Watcher:
+            return "Skip_Video_Watcher";
+        case UserProperty::Banner_Ad_Clicker:
+            return "Banner_Ad_Clicker";
+        case UserProperty::Interstitial_Ad_Clicker:
+            return "Interstitial_Ad_Clicker";
+        case UserProperty::Ads_UserType:
+            return "Ads_UserType";
+        case UserProperty::GDPR_UserType:
+            return "GDPR_UserType";
+    }
+    return {};
+}
+
+std::string_view VirtualCurrencyName(VirtualCurrency currency) {
+    switch (currency) {
+        case VirtualCurrency::Coin:
+            return "Coin";
+        case VirtualCurrency::Ticket:
+            return "Ticket";
+    }
+    return {};
+}
+
+Analytics::Analytics(const FirebaseController& hub) : hub_(hub) {}
+
+void Analytics::SetUserProperty(UserProperty property, std::string_view value) {
+    const std::string_view name = UserPropertyName(property);
+    if (name.empty())
+        return;
+    if (engine::AnalyticsService* service = ReadyService(hub_))
+        service->SetUserProperty(name, value);
+}
+
+void Analytics::LogVirtualCurrencySpent(VirtualCurrency currency, std::string_view item,
+                                        int value) {
+    const std::string_view name = VirtualCurrencyName(currency);
+    if (name.empty())
+        return;
+    engine::AnalyticsService* service = ReadyService(hub_);
+    if (service == nullptr)
+        return;
+    using Service = engine::AnalyticsService;
+    const std::array<engine::AnalyticsParameter, 3> parameters{{
+        {Service::VirtualCurrencyNameParameter, std::string(name)},
+        {Service::ItemNameParameter, std::string(item)},
+        {Service::ValueParameter, static_cast<std::int64_t>(value)},
+    }};
+    service->LogEvent(Service::SpendVirtualCurrencyEvent, parameters);
+}
