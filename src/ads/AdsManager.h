@@ -29,6 +29,9 @@ class AdsManager : public Singleton<AdsManager> {
     std::string adType = DefaultAdType;
     // The rule's entries, in the rule's order.
     std::vector<AdFrequencyEntry> adFrequencyEntries = ParseAdFrequency(DefaultAdFrequency);
+    // An interstitial covers the screen; the level screen holds its loading until it is gone.
+    // Set by the ads network's interstitial callbacks.
+    static inline bool InterestitialAdsShowingFlag = false;
     // Interstitials are counted by attempts (the remote setting's built-in 0) rather than by
     // the frequency rule.
     bool isAttemptBased = true;

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/SdlUrlOpener.h"
 #include "app/ShowcaseScene.h"
 #include "app/TextLayout.h"
+#include "cloud/DataBaseManager.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasScaler.h"
 #include "engine/Clock.h"
@@ -19,6 +21,12 @@
 #include "frame/StackManager.h"
 #include "frame/UIAudioController.h"
 #include "game/GameComponents.h"
+#include "profile/RemoteConfig.h"
+#include "profile/SessionManager.h"
+#include "profile/UserDataManager.h"
+#include "profile/UserProfile.h"
+#include "profile/XMLParser.h"
+#include "services/FirebaseController.h"
 
 namespace engine {
 
@@ -75,9 +83,18 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
         const Paths paths = Paths::FromEnvironment();
         host->resources_ = paths.Resources();
         host->engine_->SetSettings(std::make_unique<SqliteSettings>(paths.SettingsFile()));
+        host->remoteSettings_ = std::make_unique<LocalRemoteSettings>(paths);
+        host->analytics_ = std::make_unique<LocalAnalytics>(paths);
+        host->reachability_ = std::make_unique<DesktopReachability>();
+        host->urlOpener_ = std::make_unique<SdlUrlOpener>();
+        // The player record and progress files live in the data folder; their templates are
+        // packaged resources.
+        XMLParser::SetFolders(paths.Data(), paths.Resources());
     } else {
         host->resources_ =
             Paths::Resolve(ProcessVariable, RunningProgram(), SPOT_SOURCE_ASSETS).Resources();
+        // Nothing of the player's is written; the packaged templates are still readable.
+        XMLParser::SetFolders({}, host->resources_);
     }
 
     host->world_ = std::make_unique<ObjectWorld>(*host->engine_);
@@ -136,7 +153,18 @@ void AppHost::BootFrame() {
     // Texts follow the stored language, or the system language on a first launch.
     LocaleManager::SetResources(resources_, pictures_.get());
     LocaleManager::Instance();
+    BootControllers();
     BootSound();
+}
+
+void AppHost::BootControllers() {
+    GameObject* hub = world_->CreateObject("GameControllers");
+    hub->AddComponent<RemoteConfig>();
+    hub->AddComponent<FirebaseController>();
+    hub->AddComponent<UserProfile>();
+    hub->AddComponent<UserDataManager>();
+    hub->AddComponent<DataBaseManager>();
+    hub->AddComponent<SessionManager>();
 }
 
 void AppHost::BootSound() {

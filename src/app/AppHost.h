@@ -17,6 +17,10 @@
 #include "engine/Ref.h"
 #include "engine/SceneFiles.h"
 #include "engine/WindowLibrary.h"
+#include "platform/LocalAnalytics.h"
+#include "platform/LocalRemoteSettings.h"
+#include "platform/Reachability.h"
+#include "platform/UrlOpener.h"
 
 namespace engine {
 
@@ -105,10 +109,19 @@ class AppHost {
     // Places the sound player; a layout that is missing or does not load is reported on
     // stderr and the frame runs silent, as sound is not needed to play.
     void BootSound();
+    // Places the game's controllers (service hub with the remote settings, profile, progress
+    // files, play sessions, cloud layer) on one holder of the active scene.
+    void BootControllers();
 
     std::unique_ptr<FontLibrary> fonts_;
     SystemClock* realClock_ = nullptr;
     std::unique_ptr<Engine> engine_;
+    // The outside services of a persistent run. They go after the objects that call them and
+    // before the engine whose main loop their worker threads post to.
+    std::unique_ptr<LocalRemoteSettings> remoteSettings_;
+    std::unique_ptr<LocalAnalytics> analytics_;
+    std::unique_ptr<DesktopReachability> reachability_;
+    std::unique_ptr<UrlOpener> urlOpener_;
     std::unique_ptr<ObjectWorld> world_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<EventSystem> events_;

@@ -52,6 +52,12 @@ void ShowcaseController::Bind(Binder& binder) {
                 stack->SpawnUIScreen(kPlayPopup, false, 0.0f, true);
         });
     });
+    binder.Handler("OnLanguage", [this] {
+        Press("OnLanguageButton", [] {
+            if (StackManager* stack = StackManager::Instance())
+                stack->SpawnUIScreen(kLanguagePopup, false, 0.0f, true);
+        });
+    });
     binder.Handler("OnShop", [this] { Press("OnShopButton", [] {}); });
     binder.Handler("OnHint", [this] { Press("OnHintButton", [] {}); });
     binder.Handler("OnFade", [this] { Press("OnFadeButton", [this] { ToggleFade(); }); });

@@ -21,7 +21,9 @@ class Text;
 // pattern): a click the gate lets through closes it for 0.5 s, plays the tap sound with the
 // press bounce of the clicked button, and runs the button's action 0.2 s later ("Play" opens
 // the sample popup through the window stack, "Fade" fades the faded panel in or out, "Shop"
-// and "Hint" have none). The counter counts the clicks taken, at the click. Clicks while the
+// and "Hint" have none; "Language", the globe in the header, opens the language list through
+// the window stack, and the home screen's localised labels follow the language picked there).
+// The counter counts the clicks taken, at the click. Clicks while the
 // gate is closed, or while the same button's action is still pending, do nothing.
 //
 // When it starts it pushes its window on the window stack, as the home screen does, so the
@@ -36,6 +38,8 @@ class ShowcaseController : public Behaviour, public LayoutBound {
   public:
     // The popup "Play" opens.
     static constexpr const char* kPlayPopup = "ShowcasePopup";
+    // The language list the header's globe button opens.
+    static constexpr const char* kLanguagePopup = "SelectLanguage";
 
     void Bind(Binder& binder) override;
     void ReadProperties(const nlohmann::json& in, LoadContext& ctx) override;

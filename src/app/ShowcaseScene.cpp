@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Picture.h"
 #include "engine/PictureStore.h"
+#include "engine/WindowLibrary.h"
 #include "frame/StackManager.h"
 
 namespace engine {
@@ -56,6 +57,20 @@ Picture Backdrop() {
     return picture;
 }
 
+// The parsed file; a discarded value when it cannot be read or is not JSON.
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str(), nullptr, false);
+}
+
+std::filesystem::path WindowFile(const std::filesystem::path& resources, const char* name) {
+    return resources / WindowLibrary::kFolder / (std::string(name) + ".json");
+}
+
 Picture StandIn() {
     Picture picture(4, 4, "stand-in");
     for (Color32& pixel : picture.MutablePixels())
@@ -94,19 +109,25 @@ std::vector<std::string> ShowcaseScene::ProvidePictures(PictureStore& store,
 
 bool ShowcaseScene::Open(AppHost& host, std::string& error) {
     const std::filesystem::path file = LayoutFile(host.Resources());
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!std::ifstream(file, std::ios::binary)) {
         error = "cannot read the showcase layout " + file.string();
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json tree = nlohmann::json::parse(text.str(), nullptr, false);
+    const nlohmann::json tree = ReadJson(file);
     if (tree.is_discarded()) {
         error = file.string() + ": not valid JSON";
         return false;
     }
-    const std::vector<std::string> missing = ProvidePictures(host.Pictures(), SpritePaths(tree));
+    // The windows the home screen opens draw the same art, so they get stand-ins too.
+    std::vector<std::string> paths = SpritePaths(tree);
+    for (const char* window : kOpenedWindows) {
+        for (const std::string& path :
+             SpritePaths(ReadJson(WindowFile(host.Resources(), window)))) {
+            if (std::find(paths.begin(), paths.end(), path) == paths.end())
+                paths.push_back(path);
+        }
+    }
+    const std::vector<std::string> missing = ProvidePictures(host.Pictures(), paths);
     if (!missing.empty()) {
         std::string names;
         for (const std::string& path : missing)

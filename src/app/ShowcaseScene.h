@@ -20,7 +20,8 @@ class PictureStore;
 // with the stack's pre-placed windows as a full screen, so the back rule only hides it.
 //
 // Its pictures are the generated interface art plus a backdrop gradient made in code. When
-// the art has not been generated, each missing picture is stood in for by a plain white one
+// the art has not been generated, each missing picture (of the home screen and of the windows
+// it opens) is stood in for by a plain white one
 // (tinted by its image's colour) and a message names them and the build target that makes
 // them, so the showcase still opens.
 class ShowcaseScene {
@@ -30,6 +31,8 @@ class ShowcaseScene {
     // The window name it carries on the stack.
     static constexpr const char* kWindowName = "MainMenu";
     static constexpr const char* kBackdrop = "showcase/backdrop";
+    // The packaged windows the home screen opens; their pictures get stand-ins as well.
+    static constexpr const char* kOpenedWindows[] = {"ShowcasePopup", "SelectLanguage"};
 
     // Registers the program's own components ("ShowcaseController").
     static void RegisterComponents(ComponentRegistry& registry);

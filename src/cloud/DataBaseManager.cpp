@@ -18,6 +18,7 @@
 #include "frame/InputController.h"
 #include "frame/StackManager.h"
 #include "profile/CoinType.h"
+#include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -181,6 +182,12 @@ void MarkUploaded(int levelNo, bool uploaded) {
 void DataBaseManager::OnEnable() {
     TempClassicLastUnlockLevel = 0;
     TempFunmodeLastUnlockLevel = 0;
+    sessionChanged_ = SessionManager::OnSessionChangedEvent.Subscribe(
+        [this](const SessionInfo& session) { OnSessionChanged(session.isFreshLaunchSession); });
+}
+
+void DataBaseManager::OnDisable() {
+    sessionChanged_.Reset();
 }
 
 void DataBaseManager::SyncWSUserProfileData(const CloudItem& item) {

@@ -7,6 +7,7 @@
 
 #include "cloud/AttributeField.h"
 #include "engine/GameObject.h"
+#include "engine/Notice.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "frame/Singleton.h"
@@ -120,6 +121,7 @@ class DataBaseManager : public Singleton<DataBaseManager> {
 
   protected:
     void OnEnable() override;
+    void OnDisable() override;
 
   private:
     void ShowOverlay(bool ShouldCallDisableLoading, float delay, bool onTopLayer);
@@ -127,4 +129,6 @@ class DataBaseManager : public Singleton<DataBaseManager> {
 
     // Shown and not hidden since, whether or not an overlay object exists.
     bool overlayUp_ = false;
+    // Held while active: every new play session reaches OnSessionChanged.
+    engine::Subscription sessionChanged_;
 };

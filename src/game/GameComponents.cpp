@@ -3,6 +3,7 @@
 #include "ads/AdMobController.h"
 #include "ads/AdMobController_Banner.h"
 #include "ads/AdsManager.h"
+#include "chapters/AssetBundleManager.h"
 #include "duel/WinnerScreen.h"
 #include "duel/opponentFindScreen.h"
 #include "engine/ComponentRegistry.h"
@@ -17,6 +18,7 @@
 #include "frame/FadeGameObjectAnim.h"
 #include "frame/GameObjectActive.h"
 #include "frame/HandAnimaRing.h"
+#include "frame/LanguageChangeHandler.h"
 #include "frame/LocaleImage.h"
 #include "frame/LocaleManager.h"
 #include "frame/LocaleText_uGUI.h"
@@ -29,6 +31,7 @@
 #include "frame/PopupDecoration.h"
 #include "frame/QuitGamePopup.h"
 #include "frame/ScaleGameObjectAnim.h"
+#include "frame/SelectLanguage.h"
 #include "frame/SetDefaultPropertiesForVideo.h"
 #include "frame/ShowToast.h"
 #include "frame/TextStatusUpdater.h"
@@ -47,6 +50,7 @@
 #include "play/HelpTapToSelect.h"
 #include "play/Hint_Help.h"
 #include "profile/RemoteConfig.h"
+#include "profile/SessionManager.h"
 #include "profile/UserProfile.h"
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueRemainingPopup.h"
@@ -76,6 +80,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     // Profile.
     registry.Register<UserProfile>("UserProfile");
     registry.Register<RemoteConfig>("RemoteConfig");
+    registry.Register<SessionManager>("SessionManager");
+    // Chapters and level content.
+    registry.Register<AssetBundleManager>("AssetBundleManager");
     // Level play.
     registry.Register<Gameplay>("Gameplay");
     registry.Register<HelpTapToSelect>("HelpTapToSelect");
@@ -125,4 +132,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Locale_FormattedText>("Locale_FormattedText");
     registry.Register<LocaleImage>("LocaleImage");
     registry.Register<ManageFontType>("ManageFontType");
+    registry.Register<SelectLanguage>("SelectLanguage");
+    registry.Register<LanguageChangeHandler>("LanguageChangeHandler");
 }

@@ -1,11 +1,15 @@
 // The profile controller's reach into the session and cloud controllers.
 #include "cloud/DataBaseManager.h"
+#include "profile/SessionManager.h"
 #include "profile/UserProfile.h"
 
 int UserProfile::CurrentSessionCount() {
-    // The play-session controller is not part of the game yet: no session count is known, so
-    // the average-videos property is not set.
-    return 0;
+    // Without a session controller (or before its first session) no count is known, and the
+    // average-videos property is not set.
+    const SessionManager* sessions = SessionManager::Existing();
+    return sessions != nullptr && sessions->currentSessionInfo
+               ? sessions->currentSessionInfo->currentSessionCount
+               : 0;
 }
 
 void UserProfile::CallingFacebookCoinCollectPopup() {

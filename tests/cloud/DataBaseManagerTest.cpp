@@ -17,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
 #include "frame/InputController.h"
+#include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -298,9 +299,12 @@ TEST_F(DataBaseManagerTest, TheMergeRuleCopiesOnlyWhenTheCloudIsAheadOrGranted) 
 
 TEST_F(DataBaseManagerTest, ASessionAfterALongPauseReadsTheCloudRecordAgain) {
     GoOnline();
-    db->OnSessionChanged(true);
+    // Through the session notice the manager joins while active.
+    const SessionInfo::TimeSpan none{0};
+    SessionManager::OnSessionChangedEvent.Raise(SessionInfo(1, 1, none, true, none));
     EXPECT_TRUE(gateway->reads.empty()) << "a fresh launch waits for the id notice";
-    db->OnSessionChanged(false);
+    SessionManager::OnSessionChangedEvent.Raise(
+        SessionInfo(2, 2, none, false, std::chrono::minutes(5)));
     ASSERT_EQ(gateway->reads.size(), 1u);
     EXPECT_EQ(gateway->reads[0].table, "QJV_UserProfile");
     EXPECT_EQ(gateway->reads[0].key,

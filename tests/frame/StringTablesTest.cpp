@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -14,6 +15,10 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+
+#include "frame/LocaleData.h"
+#include "frame/LocaleManager.h"
+#include "platform/SystemLanguage.h"
 
 namespace {
 
@@ -117,6 +122,43 @@ TEST_F(StringTablesTest, LanguageListNamesEachLanguageOnceWithEnglishAsTheDefaul
         EXPECT_TRUE(tableSuffixes.insert(Upper(language.code)).second) << language.code;
     }
     EXPECT_TRUE(names.count("English"));
+}
+
+// The controller reads the list through LocaleData, which keeps a default for any value it
+// cannot read and only reports it; a shipped list must read without such reports.
+TEST_F(StringTablesTest, LanguageListReadsWithoutProblems) {
+    std::string error;
+    const std::optional<LocaleData> data = LocaleData::Load(AssetsRoot(), nullptr, &error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(data->problems, std::vector<std::string>{});
+    EXPECT_EQ(data->LocaleManagerData.size(), languages_.size());
+}
+
+// A device set to a language the game maps to a code of its own starts in that language only
+// when an available entry carries exactly that code (letter case counts); the entry is the one
+// named after the system language, so two swapped codes show up too.
+TEST_F(StringTablesTest, EverySystemLanguageWithACodeHasAnAvailableEntry) {
+    const std::optional<LocaleData> data = LocaleData::Load(AssetsRoot(), nullptr);
+    ASSERT_TRUE(data);
+    std::vector<std::string> systemNames = {"ChineseTraditional"};
+    for (const engine::SystemLanguage::Entry& entry : engine::SystemLanguage::Table())
+        systemNames.emplace_back(entry.name);
+    std::set<std::string> codes;
+    for (const std::string& systemName : systemNames) {
+        const std::string code = LocaleManager::LanguageCodeForSystemName(systemName);
+        if (code == "EN" && systemName != "English")
+            continue;  // not a language of its own: the game shows English
+        codes.insert(code);
+        SCOPED_TRACE(systemName + " -> " + code);
+        const auto entry =
+            std::find_if(data->LocaleManagerData.begin(), data->LocaleManagerData.end(),
+                         [&](const Locale& locale) { return locale.languageLocale == code; });
+        ASSERT_NE(entry, data->LocaleManagerData.end());
+        EXPECT_EQ(entry->languageName, systemName);
+        EXPECT_TRUE(entry->isAvailable);
+    }
+    // Guards the loop itself: a table that stopped reading would pass it vacuously.
+    EXPECT_GE(codes.size(), 20u);
 }
 
 TEST_F(StringTablesTest, EveryListedLanguageHasATableThatParses) {

@@ -75,6 +75,10 @@ GameHarness::GameHarness(const Options& options)
     events_ = std::make_unique<EventSystem>(*world_, *input_);
 
     pictures_ = std::make_unique<PictureStore>(paths_->Resources());
+#ifdef SPOT_ART_DIR
+    // The generated interface art (flags, buttons) the shipped layouts and lists name.
+    pictures_->AddSearchRoot(SPOT_ART_DIR);
+#endif
     loader_ = std::make_unique<LayoutLoader>(*world_);
     loader_->SetPictureStore(pictures_.get());
     windows_ = std::make_unique<WindowLibrary>(*loader_, paths_->Resources());

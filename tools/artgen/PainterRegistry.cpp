@@ -4,6 +4,7 @@
 
 #include "artgen/ControlPainter.h"
 #include "artgen/EffectPainter.h"
+#include "artgen/FlagPainter.h"
 #include "artgen/FramePainter.h"
 #include "artgen/GlyphPainter.h"
 #include "artgen/ObjectIconPainter.h"
@@ -20,6 +21,7 @@ const PainterRegistry& PainterRegistry::Standard() {
         ObjectIconPainter::Register(r);
         SymbolIconPainter::Register(r);
         EffectPainter::Register(r);
+        FlagPainter::Register(r);
         return r;
     }();
     return registry;

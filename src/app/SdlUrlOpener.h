@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/UrlOpener.h"
+
+namespace engine {
+
+// Opens links in the desktop's browser through SDL. Only links with an http or https scheme
+// are handed on: the desktop would otherwise run whatever handler a scheme names.
+class SdlUrlOpener : public UrlOpener {
+  public:
+    bool Open(std::string_view url) override;
+};
+
+}  // namespace engine

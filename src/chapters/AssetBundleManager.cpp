@@ -1,0 +1,309 @@
+#include "chapters/AssetBundleManager.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "engine/Engine.h"
+#include "engine/FileSystem.h"
+#include "engine/ImageCodec.h"
+#include "engine/SettingsStore.h"
+#include "platform/AnalyticsService.h"
+#include "play/LevelLayers.h"
+#include "profile/GameType.h"
+#include "profile/RemoteConfig.h"
+#include "profile/UserDataManager.h"
+#include "profile/UserProfile.h"
+#include "profile/XMLParser.h"
+#include "services/FirebaseController.h"
+
+namespace fs = std::filesystem;
+using engine::FileSystem;
+
+namespace {
+
+constexpr int kDefaultLevelsPerChapter = 25;
+// Chapters whose mode tags the newer level difficulty removes.
+constexpr int kLastPlainChapter = 40;
+constexpr std::string_view kNewLevelDifficultyKey = "NewUserNewLevelDifficulty";
+constexpr std::string_view kAwsUpdatePatchKey = "IsAwsUpdatePatch";
+
+void Log(const std::string& line) {
+    std::fprintf(stderr, "content: %s\n", line.c_str());
+}
+
+bool Contains(std::string_view text, std::string_view fragment) {
+    return text.find(fragment) != std::string_view::npos;
+}
+
+std::optional<std::string> ProcessVariable(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr)
+        return std::nullopt;
+    return std::string(value);
+}
+
+std::vector<std::shared_ptr<LevelImageData>>* LevelIndex() {
+    if (UserProfile* profile = UserProfile::Instance())
+        return &profile->levelDataList;
+    if (UserDataManager* manager = UserDataManager::instance.Get())
+        return &manager->levelDataList();
+    return nullptr;
+}
+
+int LevelsPerChapter() {
+    if (RemoteConfig* config = RemoteConfig::instance.Get()) {
+        if (config->nooflevel_chapter_episode > 0)
+            return config->nooflevel_chapter_episode;
+    }
+    return kDefaultLevelsPerChapter;
+}
+
+// Every file under `folder`, as paths relative to it, sorted byte-wise.
+std::vector<fs::path> FilesBelow(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_regular_file(error))
+            files.push_back(it->path().lexically_relative(folder));
+    }
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return a.generic_string() < b.generic_string();
+    });
+    return files;
+}
+
+}  // namespace
+
+void AssetBundleManager::Start() {
+    assetBundleLoadLevelLimit = 51;
+    engine::Engine* engine = engine::Engine::Current();
+    const int patchDue = engine ? engine->Settings().GetInt(kAwsUpdatePatchKey, 1) : 1;
+    if (patchDue == 1) {
+        if (UserDataManager* manager = UserDataManager::instance.Get())
+            manager->PatchForAddAWSUpdateDataField();
+    }
+    LoadDataFromBundleAndStorage(true);
+}
+
+std::string AssetBundleManager::BuiltInLevelName(int levelNo) {
+    static constexpr std::array<int, 8> kHardLevels{8, 12, 18, 24, 31, 36, 42, 48};
+    std::string name = std::to_string(levelNo);
+    if (std::find(kHardLevels.begin(), kHardLevels.end(), levelNo) != kHardLevels.end())
+        name += "_H";
+    return name;
+}
+
+void AssetBundleManager::LoadDataFromBundleAndStorage(bool IsRequiredParseData) {
+    if (IsRequiredParseData) {
+        if (UserDataManager* manager = UserDataManager::instance.Get())
+            manager->ParseXML_LevelData();
+    }
+    std::vector<std::shared_ptr<LevelImageData>>* index = LevelIndex();
+    if (index == nullptr) {
+        Log("no level index to build (neither the profile nor the progress manager is up)");
+        return;
+    }
+    auto entryOf = [index](int levelNo) -> LevelImageData* {
+        if (levelNo < 1 || static_cast<std::size_t>(levelNo) > index->size())
+            return nullptr;
+        return (*index)[static_cast<std::size_t>(levelNo - 1)].get();
+    };
+
+    for (int level = 1; level < assetBundleLoadLevelLimit; ++level) {
+        if (LevelImageData* entry = entryOf(level)) {
+            entry->levelName = BuiltInLevelName(level);
+            entry->isDataAvailable = true;
+        }
+    }
+
+    const fs::path contentRoot = DataRoot() / "LevelData";
+    if (FileSystem::FolderExists(contentRoot)) {
+        const auto folders = FileSystem::ListFolders(contentRoot, engine::ListOrder::ByName);
+        for (const fs::path& folder : folders.value) {
+            const std::string name = folder.filename().string();
+            const std::string number = LevelLayers::Split(name, '_').front();
+            if (LevelImageData* entry = entryOf(LevelLayers::ParseInt(number).value_or(0))) {
+                entry->levelName = name;
+                entry->isDataAvailable = true;
+            }
+        }
+    }
+
+    const int perChapter = LevelsPerChapter();
+    engine::Engine* engine = engine::Engine::Current();
+    const bool plainEarlyChapters =
+        engine != nullptr && engine->Settings().GetInt(kNewLevelDifficultyKey, 0) == 1;
+    for (const auto& entry : *index) {
+        if (!entry)
+            continue;
+        entry->chapterNo = (entry->levelNo - 1) / perChapter + 1;
+        if (plainEarlyChapters && entry->chapterNo <= kLastPlainChapter) {
+            for (std::string_view tag : {"_nm", "_sm", "_rm", "_bm"})
+                entry->levelName = LevelLayers::ReplaceAll(entry->levelName, tag, "");
+        }
+    }
+
+    if (UserProfile* profile = UserProfile::Instance())
+        profile->GetDownoadedChapterList();
+}
+
+LevelDifferenceData AssetBundleManager::OnLoadDataFromAssetBundle(std::string bundleName) {
+    LevelDifferenceData result;
+    std::replace(bundleName.begin(), bundleName.end(), 'H', 'h');
+    const UserProfile* profile = UserProfile::Instance();
+    const bool isEvent = profile != nullptr && profile->gameType == GameType::SpecialEvent;
+    const std::string folderName = isEvent ? "event" + bundleName : bundleName;
+    const fs::path folder = BuiltInRoot() / folderName;
+    if (!FileSystem::FolderExists(folder)) {
+        Log("built-in level \"" + bundleName + "\" not found in " + folder.string());
+        return result;
+    }
+
+    const std::string own = "/" + bundleName + "/";
+    const std::string event = "/event" + bundleName + "/";
+    const std::string easy = "/easy" + bundleName + "/";
+    for (const fs::path& relative : FilesBelow(folder)) {
+        // The asset path as a bundle would give it: two leading segments, the level folder,
+        // then the folder's own layout.
+        const std::string assetPath =
+            "assets/levels/" + folderName + "/" + relative.generic_string();
+        if (!Contains(assetPath, own) && !Contains(assetPath, event) && !Contains(assetPath, easy))
+            continue;
+        if (Contains(assetPath, "error")) {
+            Log("faulty file skipped in built-in level " + bundleName + ": " + assetPath);
+            ReportFaultyLevel(bundleName);
+            continue;
+        }
+        const fs::path file = folder / relative;
+        if (Contains(assetPath, ".json")) {
+            auto text = FileSystem::ReadText(file);
+            if (text)
+                result.jsonFileData = std::move(text.value);
+            else
+                Log(text.result.message);
+            continue;
+        }
+        auto bytes = FileSystem::ReadBytes(file);
+        if (!bytes) {
+            Log(bytes.result.message);
+            continue;
+        }
+        engine::DecodeResult decoded =
+            engine::ImageCodec::Decode(bytes.value, relative.stem().string());
+        if (!decoded) {
+            Log("picture " + file.string() + " does not decode: " + decoded.error);
+            continue;
+        }
+        result.differenceTextureList.push_back(std::move(decoded.picture));
+    }
+    return result;
+}
+
+LevelDifferenceData AssetBundleManager::OnLoadDataFromPersistancePath(std::string levelName) {
+    LevelDifferenceData result;
+    const fs::path folder = DataRoot() / "LevelData" / levelName;
+    const auto files = FileSystem::ListFiles(folder, engine::ListOrder::ByName);
+    if (!files) {
+        Log("level folder of \"" + levelName + "\" cannot be read: " + files.result.message);
+        return result;
+    }
+    for (const fs::path& file : files.value) {
+        const std::string fileName = file.filename().string();
+        if (!Contains(fileName, ".json")) {
+            Log("QJV Json file not found in level : " + fileName);
+            continue;
+        }
+        auto text = FileSystem::ReadText(file);
+        if (text)
+            result.jsonFileData = std::move(text.value);
+        else
+            Log(text.result.message);
+    }
+
+    const auto folders = FileSystem::ListFolders(folder, engine::ListOrder::ByName);
+    for (const fs::path& pictureFolder : folders.value) {
+        const auto pictures = FileSystem::ListFiles(pictureFolder, engine::ListOrder::ByName);
+        for (const fs::path& file : pictures.value) {
+            const std::string fileName = file.filename().string();
+            if (Contains(fileName, "error")) {
+                Log("Error file found in level " + file.string());
+                ReportFaultyLevel(levelName);
+                if (const engine::FileResult deleted = FileSystem::DeleteFile(file); !deleted)
+                    Log(deleted.message);
+                continue;
+            }
+            auto bytes = FileSystem::ReadBytes(file);
+            if (!bytes) {
+                Log(bytes.result.message);
+                continue;
+            }
+            engine::DecodeResult decoded =
+                engine::ImageCodec::Decode(ReverseBytes(bytes.value), fileName);
+            if (!decoded) {
+                Log("picture " + file.string() + " does not decode: " + decoded.error);
+                continue;
+            }
+            decoded.picture->Compress(false);
+            decoded.picture->SetFilterMode(engine::FilterMode::Point);
+            result.differenceTextureList.push_back(std::move(decoded.picture));
+        }
+    }
+    return result;
+}
+
+std::filesystem::path AssetBundleManager::BuiltInLevelRoot() {
+    fs::path resources = XMLParser::ResourceFolder();
+    if (resources.empty()) {
+        std::error_code error;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+        resources =
+            engine::Paths::Resolve(ProcessVariable, error ? fs::path() : exe, {}).Resources();
+    }
+    return ResolveBuiltInLevelRoot(ProcessVariable, resources);
+}
+
+std::filesystem::path AssetBundleManager::ResolveBuiltInLevelRoot(
+    const engine::Paths::Environment& env, const std::filesystem::path& resources) {
+    if (env) {
+        if (const auto overridden = env("SPOTDIFF_LEVEL_DIR"); overridden && !overridden->empty())
+            return *overridden;
+    }
+    const fs::path beside = resources / "levels";
+    if (!resources.empty() && FileSystem::FolderExists(beside))
+        return beside;
+#ifdef SPOT_LEVEL_DIR
+    return SPOT_LEVEL_DIR;
+#else
+    return beside;
+#endif
+}
+
+std::vector<std::uint8_t> AssetBundleManager::ReverseBytes(std::span<const std::uint8_t> bytes) {
+    return std::vector<std::uint8_t>(bytes.rbegin(), bytes.rend());
+}
+
+void AssetBundleManager::ReportFaultyLevel(std::string_view levelName) {
+    const FirebaseController* hub = FirebaseController::Instance.Get();
+    if (hub == nullptr || !hub->analytics || !hub->firebaseInitialized.load())
+        return;
+    engine::AnalyticsService* service = engine::AnalyticsService::Current();
+    if (service == nullptr)
+        return;
+    const std::array<engine::AnalyticsParameter, 1> parameters{{
+        {"level", "level-" + std::string(levelName)},
+    }};
+    service->LogEvent("level_error", parameters);
+}
+
+std::filesystem::path AssetBundleManager::BuiltInRoot() const {
+    return builtInLevelFolder.empty() ? BuiltInLevelRoot() : builtInLevelFolder;
+}
+
+std::filesystem::path AssetBundleManager::DataRoot() const {
+    return dataFolder.empty() ? XMLParser::DataFolder() : dataFolder;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "engine/Math.h"
+
+// A named point of the level-author test mode.
+struct JsonData {
+    JsonData() = default;
+    JsonData(std::string name, float x, float y)
+        : differenceName(std::move(name)), position{x, y} {}
+
+    std::string differenceName;
+    engine::Vector2 position;
+};

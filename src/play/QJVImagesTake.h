@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One level of the level-author test mode, as its folder lists it.
+struct QJVImagesTake {
+    std::string folderName;
+    std::string folderPath;
+    std::string jsonFilePath;
+    // Picture paths or addresses.
+    std::vector<std::string> texturesPathList;
+};

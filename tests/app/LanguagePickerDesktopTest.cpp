@@ -1,0 +1,198 @@
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "OffscreenFixture.h"
+#include "app/AppHost.h"
+#include "engine/GameObject.h"
+#include "engine/ScrollRect.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "frame/InputController.h"
+#include "frame/LocaleManager.h"
+#include "frame/StackManager.h"
+#include "platform/SystemLanguage.h"
+
+namespace engine {
+namespace {
+
+using Quillmoor::Controllers::InputController;
+using Quillmoor::Controllers::StackManager;
+
+constexpr const char* kLanguageButton = "UICanvas/MainMenu/Header/Language";
+constexpr const char* kPicker = "UICanvas/SelectLanguage";
+constexpr const char* kRows = "UICanvas/SelectLanguage/MainContent/Scroll/Content";
+constexpr const char* kCloseButton = "UICanvas/SelectLanguage/MainContent/BtnClose";
+constexpr const char* kCloseLabel = "UICanvas/SelectLanguage/MainContent/BtnClose/Label";
+constexpr const char* kLevelLabel = "UICanvas/MainMenu/Columns/Right/Card/Progress/Label";
+constexpr double kFrame = 1.0 / 60.0;
+
+// The program's default view headless with the build's art and the shipped languages: the
+// home screen's globe opens the language list, and a pick switches every label at once.
+class LanguagePickerDesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // A device in English, so the first launch keeps English whatever this machine says.
+        SystemLanguage::SetOverride("English");
+        AppHost::Options options;
+        options.manualClock = true;
+        std::string error;
+        host_ = AppHost::Create(options, error);
+        ASSERT_TRUE(host_) << error;
+        target_ = std::make_unique<test::OffscreenTarget>(*host_, 640, 1136);
+        ASSERT_TRUE(host_->Open("", "", error)) << error;
+        Frames(2);
+    }
+
+    void TearDown() override {
+        target_.reset();
+        host_.reset();
+        LocaleManager::SetResources({}, nullptr);
+        SystemLanguage::SetOverride(std::nullopt);
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i)
+            target_->Frame();
+    }
+    void Seconds(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
+
+    std::string Top() const {
+        StackManager* stack = StackManager::Instance();
+        return stack != nullptr ? stack->PeekScreenName() : "<no stack>";
+    }
+
+    // A press and release at the object's centre a frame apart, as the input mapper reports.
+    void Click(const std::string& path) {
+        GameObject* object = GameObject::Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        const auto corners = object->rect().WorldCorners();
+        const Vector2 centre = (corners[0].XY() + corners[2].XY()) * 0.5f;
+        host_->GetInput().PointerDown(centre);
+        Frames(1);
+        host_->GetInput().PointerUp(centre);
+        Frames(1);
+    }
+
+    // Opens the list from the home screen and waits until its rows are shown and its
+    // opening transition is over.
+    void OpenPicker() {
+        Click(kLanguageButton);
+        for (int frame = 0; frame < 60 && Top() != "SelectLanguage"; ++frame)
+            Frames(1);
+        ASSERT_EQ(Top(), "SelectLanguage");
+        Seconds(0.6);
+    }
+
+    // Scrolls the list until the row lies wholly inside the scroll area, as a player would.
+    void ScrollTo(GameObject& row) {
+        GameObject* scroll = GameObject::Find(kPicker)->FindChild("MainContent/Scroll");
+        auto* area = scroll->GetComponent<ScrollRect>();
+        ASSERT_NE(area, nullptr);
+        for (int step = 0; step <= 20; ++step) {
+            area->SetVerticalNormalizedPosition(1.0f - static_cast<float>(step) / 20.0f);
+            Frames(1);
+            const auto view = scroll->rect().WorldCorners();
+            const auto box = row.rect().WorldCorners();
+            if (box[0].y >= view[0].y && box[2].y <= view[2].y)
+                return;
+        }
+        FAIL() << "row " << row.Name() << " never scrolled into view";
+    }
+
+    // Pixels of the label's rect that change when its text is taken away: the drawn glyphs.
+    int Ink(const char* path) {
+        GameObject* object = GameObject::Find(path);
+        auto* label = object != nullptr ? object->GetComponent<Text>() : nullptr;
+        if (label == nullptr)
+            return -1;
+        const auto corners = object->rect().WorldCorners();
+        const auto capture = [&] {
+            target_->GetRenderer().DrawFrame(host_->World());
+            std::vector<Color32> pixels;
+            for (float y = corners[0].y + 1; y < corners[2].y - 1; y += 1.0f)
+                for (float x = corners[0].x + 1; x < corners[2].x - 1; x += 1.0f)
+                    pixels.push_back(target_->AtWorld({x, y}));
+            return pixels;
+        };
+        const std::vector<Color32> drawn = capture();
+        const std::string text = label->GetText();
+        label->SetText("");
+        const std::vector<Color32> blank = capture();
+        label->SetText(text);
+        int ink = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            ink += test::Near(drawn[i], blank[i], 24) ? 0 : 1;
+        return ink;
+    }
+
+    std::string TextAt(const char* path) const {
+        GameObject* object = GameObject::Find(path);
+        auto* label = object != nullptr ? object->GetComponent<Text>() : nullptr;
+        return label != nullptr ? label->GetText() : "<no label>";
+    }
+
+    std::vector<std::string> MarkedRows() const {
+        std::vector<std::string> marked;
+        for (GameObject* row : GameObject::Find(kRows)->Children()) {
+            if (row->FindChild("Toggle")->GetComponent<Toggle>()->IsOn())
+                marked.push_back(row->Name());
+        }
+        return marked;
+    }
+
+    std::unique_ptr<AppHost> host_;
+    std::unique_ptr<test::OffscreenTarget> target_;
+};
+
+TEST_F(LanguagePickerDesktopTest, PickingJapaneseRedrawsTheLabelsInJapanese) {
+    LocaleManager* manager = LocaleManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->GetLocaleFromName("Japanese"), nullptr) << "the shipped list offers it";
+    ASSERT_EQ(manager->currentLocale->languageName, "English");
+
+    OpenPicker();
+    GameObject* rows = GameObject::Find(kRows);
+    ASSERT_NE(rows, nullptr);
+    const auto offered = std::count_if(manager->locales.begin(), manager->locales.end(),
+                                       [](const Locale& entry) { return entry.isAvailable; });
+    EXPECT_EQ(static_cast<long>(rows->ChildCount()), offered);
+    EXPECT_EQ(rows->GetChild(0)->Name(), "English");
+    EXPECT_EQ(MarkedRows(), std::vector<std::string>{"English"});
+    ASSERT_EQ(TextAt(kCloseLabel), "Close");
+    const int englishInk = Ink(kCloseLabel);
+    EXPECT_GT(englishInk, 40) << "the English label is drawn";
+
+    GameObject* japanese = rows->FindChild("Japanese");
+    ASSERT_NE(japanese, nullptr);
+    ScrollTo(*japanese);
+    Click(std::string(kRows) + "/Japanese");
+
+    EXPECT_EQ(manager->currentLocale->languageName, "Japanese");
+    EXPECT_EQ(Top(), "SelectLanguage") << "the list stays open";
+    EXPECT_EQ(MarkedRows(), std::vector<std::string>{"Japanese"});
+    EXPECT_EQ(TextAt(kCloseLabel), "閉じる");
+    EXPECT_GT(Ink(kCloseLabel), 40) << "the Japanese glyphs are drawn";
+
+    Seconds(0.6);
+    Click(kCloseButton);
+    Seconds(0.6);
+    EXPECT_EQ(Top(), "MainMenu");
+    EXPECT_EQ(GameObject::Find(kPicker), nullptr);
+    // The home screen's level label followed the switch while it lay under the list.
+    EXPECT_EQ(TextAt(kLevelLabel), "レベル 7");
+    EXPECT_GT(Ink(kLevelLabel), 40);
+
+    // The closing keeps the gate shut a moment longer; then the globe opens the list again.
+    for (int frame = 0; frame < 120 && !InputController::canInput(); ++frame)
+        Frames(1);
+    OpenPicker();
+    EXPECT_EQ(MarkedRows(), std::vector<std::string>{"Japanese"});
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "levelgen/SceneItem.h"
+#include "levelgen/SeededRandom.h"
+
+namespace engine::levelgen {
+
+// How hard one variant of a difference is to spot.
+enum class Variant { Easy, Medium, Hard };
+
+// The letter a variant carries in picture names: e, m or h.
+char VariantLetter(Variant variant);
+
+// One way to change an item: the changed copy and a few words for logs.
+struct Change {
+    SceneItem item;
+    std::string what;
+};
+
+// Proposes the changes that make the variants of a difference. Easy: the item taken away,
+// an extra added or a bold new colour; medium: another shape, an extra taken away or added, or a
+// clearly different colour; hard: a nudge of a few pixels, a slight resize or a shade.
+// Every change touches only the given item, so the difference stays where the item is.
+class DifferenceMaker {
+  public:
+    // Alternatives in the order they should be tried (shuffled by `random`); the caller draws
+    // each and keeps the first that reads as the variant it wants.
+    static std::vector<Change> Options(const SceneItem& item, Variant variant,
+                                       SeededRandom& random);
+};
+
+}  // namespace engine::levelgen

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "levelgen/SceneItem.h"
+#include "levelgen/SeededRandom.h"
+
+namespace engine::levelgen {
+
+// Still lifes: a table with vases, bottles, teapots, cups and fruit in two rows before a wall
+// with pictures and a clock.
+class StillLifeComposer {
+  public:
+    static Scene Compose(SeededRandom& random);
+};
+
+}  // namespace engine::levelgen
