@@ -230,8 +230,7 @@ void DataBaseManager::SyncWSUserProfileData(const CloudItem& item) {
         profile->setTotalCoinsFromDataBase();
     // The operator's grant: credited as free coins, which saves, sends the balance with the
     // grant counter back at 0, and raises the coin notice.
-    if (coinsToAdd > 0)
-        profile->SetTotalCoin(coinsToAdd, CoinType::freeCoins, true);
+    record.UpdateFromCoinsToAddData(coinsToAdd);
     record.UserProfileDataClassToXml(false);
 }
 

@@ -6,6 +6,7 @@
 #include "chapters/LevelImageData.h"
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
+#include "play/QJVImagesTake.h"
 
 // The home screen (window "MainMenu"), pre-placed at the bottom of the window stack: it puts
 // itself there on its first frame and is never popped, only hidden while a chapter screen
@@ -23,6 +24,9 @@ class MainMenu : public engine::Behaviour {
     static inline std::shared_ptr<LevelImageData> SelectLevelData;
     // The resource folder name of the level chosen in a build with packaged level folders.
     static inline std::string SelectImageName;
+    // The author's test level chosen in a creator build; the level screen loads it from its
+    // local files and its Next button replaces it. Empty in a store build.
+    static inline QJVImagesTake SelectImageData;
 
     // Classic play: classic game type and regular mode; hides the home screen through the back
     // rule while it is on top, then opens "Episodes".

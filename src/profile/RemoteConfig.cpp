@@ -199,7 +199,7 @@ void RemoteConfig::Awake() {
     link->cacheAge = dataRefreshTimeSpan;
     link_ = link;
     readiness_ = FirebaseController::OnFirebaseInitializedEvent.Subscribe(
-        [link = link_] { RequestFetch(link, link->cacheAge); });
+        [link = link_] { OnFirebaseInitialized(link); });
     RestoreAtOnce();
     StartCoroutine(RestoreAtFirstFrame());
 }
@@ -384,6 +384,10 @@ engine::Routine RemoteConfig::InitializeServerVariables() {
 }
 
 // --- Fetch. ---
+
+void RemoteConfig::OnFirebaseInitialized(const std::shared_ptr<const ServiceLink>& link) {
+    RequestFetch(link, link->cacheAge);
+}
 
 std::shared_future<void> RemoteConfig::RequestFetch(const std::shared_ptr<const ServiceLink>& link,
                                                     std::chrono::seconds cacheAge) {

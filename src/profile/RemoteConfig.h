@@ -150,6 +150,10 @@ class RemoteConfig : public engine::Behaviour,
 
     static std::shared_future<void> RequestFetch(const std::shared_ptr<const ServiceLink>& link,
                                                  std::chrono::seconds cacheAge);
+    // The hub's readiness notice, heard on the service's thread: asks for a fetch with the
+    // cache age taken when the controller came up. Touches only the link, never the
+    // controller, which may be gone by then.
+    static void OnFirebaseInitialized(const std::shared_ptr<const ServiceLink>& link);
     static void CompleteFetch(const std::shared_ptr<const ServiceLink>& link,
                               const engine::RemoteSettingsService& service);
     void OnFetchSucceeded();

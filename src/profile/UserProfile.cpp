@@ -22,98 +22,6 @@ void Log(const std::string& message) {
     std::cerr << "profile: UserProfile: " << message << "\n";
 }
 
-using Kind = UserProfileData::fieldToUpdateInAWS;
-using Counter = int UserProfileData::*;
-
-// One balance of the record (coins or hints): its total, its three running counters and the
-// cloud field each kind of change is sent as.
-struct Balance {
-    Counter total;
-    Counter free;
-    Counter spent;
-    Counter purchased;
-    Kind adminKind;
-    Kind freeKind;
-    Kind spentKind;
-    Kind purchasedKind;
-    GameDataType noticeKind;
-};
-
-constexpr Balance kCoins{&UserProfileData::_TotalCoins,
-                         &UserProfileData::_FreeCoins,
-                         &UserProfileData::_SpentCoins,
-                         &UserProfileData::_PurchasedCoins,
-                         Kind::coinsToAdd,
-                         Kind::freeCoins,
-                         Kind::spentCoins,
-                         Kind::purchasedCoins,
-                         GameDataType::Coin};
-
-constexpr Balance kHints{&UserProfileData::_TotalHints,
-                         &UserProfileData::_FreeHints,
-                         &UserProfileData::_SpentHints,
-                         &UserProfileData::_PurchasedHints,
-                         Kind::hintsToAdd,
-                         Kind::freeHints,
-                         Kind::spentHints,
-                         Kind::purchasedHints,
-                         GameDataType::HintPower};
-
-// The kind numbers shared by CoinType and HintType.
-constexpr int kFree = 0;
-constexpr int kSpent = 1;
-constexpr int kPurchased = 2;
-
-bool FitsInt(std::int64_t value) {
-    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
-}
-
-// Applies one change to `record` as UserProfile's balance operations describe; false when it
-// was refused and nothing happened.
-bool ChangeBalance(UserProfileData* record, const Balance& balance, int amount, int kind,
-                   bool fromAdmin) {
-    if (record == nullptr)
-        return false;
-    const std::int64_t newTotal = std::int64_t{record->*balance.total} + amount;
-    if (!FitsInt(newTotal))
-        return false;
-    if (amount < 0 && !fromAdmin && newTotal < 0)
-        return false;
-
-    // The first match wins: the operator flag overrides the kind.
-    Counter counter = nullptr;
-    std::int64_t step = amount;
-    Kind cloudKind = balance.freeKind;
-    if (fromAdmin) {
-        counter = balance.free;
-        cloudKind = balance.adminKind;
-    } else if (kind == kPurchased) {
-        counter = balance.purchased;
-        cloudKind = balance.purchasedKind;
-    } else if (kind == kSpent) {
-        // The spent counter sums magnitudes, so a spend passed as a negative amount grows it.
-        counter = balance.spent;
-        step = std::llabs(std::int64_t{amount});
-        cloudKind = balance.spentKind;
-    } else if (kind == kFree) {
-        counter = balance.free;
-        cloudKind = balance.freeKind;
-    }
-    if (counter != nullptr && !FitsInt(std::int64_t{record->*counter} + step))
-        return false;
-
-    record->*balance.total = static_cast<int>(newTotal);
-    if (counter != nullptr) {
-        record->*counter = static_cast<int>(record->*counter + step);
-        record->UserProfileDataClassToAWS(cloudKind);
-    }
-    record->UserProfileDataClassToXml(true);
-    // Raised last so that a listener reading the record sees it saved; it may change the
-    // balance again from inside the notice.
-    UserProfile::OnGameDataUpdatedEvent.Raise(balance.noticeKind, static_cast<int>(newTotal));
-    return true;
-}
-
 }  // namespace
 
 UserProfile* UserProfile::Instance() {
@@ -124,8 +32,13 @@ UserProfile* UserProfile::Instance() {
 }
 
 bool UserProfile::SetTotalCoin(int countsToUpdate, CoinType coinType, bool coinsFromAdmin) {
-    return ChangeBalance(_UserProfileData.get(), kCoins, countsToUpdate, static_cast<int>(coinType),
-                         coinsFromAdmin);
+    if (!_UserProfileData ||
+        !_UserProfileData->setTotalCoinsInDatabase(countsToUpdate, coinType, coinsFromAdmin))
+        return false;
+    // Raised after the save, so a listener reading the record sees it saved; it may change the
+    // balance again from inside the notice.
+    OnGameDataUpdatedEvent.Raise(GameDataType::Coin, _UserProfileData->_TotalCoins);
+    return true;
 }
 
 bool UserProfile::UpdateTotalCoin(int countsToUpdate, CoinType coinType, bool coinsFromAdmin) {
@@ -133,8 +46,11 @@ bool UserProfile::UpdateTotalCoin(int countsToUpdate, CoinType coinType, bool co
 }
 
 bool UserProfile::SetTotalHint(int countsToUpdate, HintType hintType, bool hintsFromAdmin) {
-    return ChangeBalance(_UserProfileData.get(), kHints, countsToUpdate, static_cast<int>(hintType),
-                         hintsFromAdmin);
+    if (!_UserProfileData ||
+        !_UserProfileData->setTotalHintsInDatabase(countsToUpdate, hintType, hintsFromAdmin))
+        return false;
+    OnGameDataUpdatedEvent.Raise(GameDataType::HintPower, _UserProfileData->_TotalHints);
+    return true;
 }
 
 bool UserProfile::UpdateTotalHint(int countsToUpdate, HintType hintType, bool hintsFromAdmin) {

@@ -9,6 +9,8 @@
 
 #include "cloud/AttributeField.h"
 #include "engine/FileSystem.h"
+#include "profile/CoinType.h"
+#include "profile/HintType.h"
 
 class CustomiseData_Scriptable;
 
@@ -156,6 +158,18 @@ class UserProfileData {
     const engine::FileResult& LastSaveResult() const { return lastSaveResult_; }
 
     // --- Changes that save. ---
+
+    // A balance change: adds `countsToUpdate` (negative to take) to the total, moves the kind's
+    // running counter (the operator flag counts it as free and sends it as the operator's
+    // grant; a kind outside the enum moves the total only), sends the kind's cloud update and
+    // saves stamped. Refused with nothing changed (false): a spend that is not the operator's
+    // below zero, or a total or counter leaving the 32-bit range.
+    bool setTotalCoinsInDatabase(int countsToUpdate, CoinType coinType, bool coinsFromAdmin);
+    bool setTotalHintsInDatabase(int countsToUpdate, HintType hintType, bool hintsFromAdmin);
+    // The operator's pending coins from the cloud: a positive amount is credited as an
+    // operator grant (through the profile controller when this is its record, so the coin
+    // notice is raised); zero or less does nothing.
+    void UpdateFromCoinsToAddData(int coinsToAdd);
 
     // Ignore the empty text (nothing changes, nothing is saved); otherwise set and save
     // stamped. The nickname is also sent to the cloud.

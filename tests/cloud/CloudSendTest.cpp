@@ -18,6 +18,7 @@
 #include "engine/ObjectWorld.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "support/TempFolder.h"
 
 std::ostream& operator<<(std::ostream& out, const AttributeField& a);
 
@@ -136,10 +137,7 @@ TEST_F(CloudSendTest, NothingLeavesOrChangesWhileTheCloudLayerCannotSend) {
         {"cloud layer not started", true, false, true},
         {"no cloud id yet", true, true, false},
     };
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("CloudSendTest-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = UniqueTempFolder("CloudSendTest");
     Record().SetDataFolder(folder);
     for (const Case& c : cases) {
         CloudGateway::Install(c.installGateway ? gateway : nullptr);

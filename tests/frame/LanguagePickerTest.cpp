@@ -24,6 +24,7 @@
 #include "frame/StackManager.h"
 #include "platform/SystemLanguage.h"
 #include "support/GameHarness.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::GameHarness;
@@ -63,10 +64,7 @@ const Language kHidden{"Hidden", "XX", "Hidden close", false};
 // A resources folder of its own per test: the language list in the given order, a string
 // table per language and, for entries that ask for one, a flag picture.
 fs::path WriteResources(const std::vector<Language>& languages) {
-    static int counter = 0;
-    const fs::path root =
-        fs::path(::testing::TempDir()) / ("language_picker_" + std::to_string(counter++));
-    fs::remove_all(root);
+    const fs::path root = UniqueTempFolder("language_picker");
     fs::create_directories(root / "Locales");
     fs::create_directories(root / "flags");
     std::ofstream list(root / "Locale.xml");

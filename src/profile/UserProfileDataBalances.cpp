@@ -1,0 +1,118 @@
+// Balance changes on the player record: the total, the kind's running counter, the kind's
+// cloud update and a stamped save. The profile controller raises the balance notice after them.
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
+
+namespace {
+
+using Kind = UserProfileData::fieldToUpdateInAWS;
+using Counter = int UserProfileData::*;
+
+// One balance of the record (coins or hints): its total, its three running counters and the
+// cloud field each kind of change is sent as.
+struct Balance {
+    Counter total;
+    Counter free;
+    Counter spent;
+    Counter purchased;
+    Kind adminKind;
+    Kind freeKind;
+    Kind spentKind;
+    Kind purchasedKind;
+};
+
+constexpr Balance kCoins{&UserProfileData::_TotalCoins,
+                         &UserProfileData::_FreeCoins,
+                         &UserProfileData::_SpentCoins,
+                         &UserProfileData::_PurchasedCoins,
+                         Kind::coinsToAdd,
+                         Kind::freeCoins,
+                         Kind::spentCoins,
+                         Kind::purchasedCoins};
+
+constexpr Balance kHints{&UserProfileData::_TotalHints,
+                         &UserProfileData::_FreeHints,
+                         &UserProfileData::_SpentHints,
+                         &UserProfileData::_PurchasedHints,
+                         Kind::hintsToAdd,
+                         Kind::freeHints,
+                         Kind::spentHints,
+                         Kind::purchasedHints};
+
+// The kind numbers shared by CoinType and HintType.
+constexpr int kFree = 0;
+constexpr int kSpent = 1;
+constexpr int kPurchased = 2;
+
+bool FitsInt(std::int64_t value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+// Applies one change to `record`; false when it was refused and nothing happened.
+bool ChangeBalance(UserProfileData* record, const Balance& balance, int amount, int kind,
+                   bool fromAdmin) {
+    if (record == nullptr)
+        return false;
+    const std::int64_t newTotal = std::int64_t{record->*balance.total} + amount;
+    if (!FitsInt(newTotal))
+        return false;
+    if (amount < 0 && !fromAdmin && newTotal < 0)
+        return false;
+
+    // The first match wins: the operator flag overrides the kind.
+    Counter counter = nullptr;
+    std::int64_t step = amount;
+    Kind cloudKind = balance.freeKind;
+    if (fromAdmin) {
+        counter = balance.free;
+        cloudKind = balance.adminKind;
+    } else if (kind == kPurchased) {
+        counter = balance.purchased;
+        cloudKind = balance.purchasedKind;
+    } else if (kind == kSpent) {
+        // The spent counter sums magnitudes, so a spend passed as a negative amount grows it.
+        counter = balance.spent;
+        step = std::llabs(std::int64_t{amount});
+        cloudKind = balance.spentKind;
+    } else if (kind == kFree) {
+        counter = balance.free;
+        cloudKind = balance.freeKind;
+    }
+    if (counter != nullptr && !FitsInt(std::int64_t{record->*counter} + step))
+        return false;
+
+    record->*balance.total = static_cast<int>(newTotal);
+    if (counter != nullptr) {
+        record->*counter = static_cast<int>(record->*counter + step);
+        record->UserProfileDataClassToAWS(cloudKind);
+    }
+    record->UserProfileDataClassToXml(true);
+    return true;
+}
+
+}  // namespace
+
+bool UserProfileData::setTotalCoinsInDatabase(int countsToUpdate, CoinType coinType,
+                                              bool coinsFromAdmin) {
+    return ChangeBalance(this, kCoins, countsToUpdate, static_cast<int>(coinType), coinsFromAdmin);
+}
+
+bool UserProfileData::setTotalHintsInDatabase(int countsToUpdate, HintType hintType,
+                                              bool hintsFromAdmin) {
+    return ChangeBalance(this, kHints, countsToUpdate, static_cast<int>(hintType), hintsFromAdmin);
+}
+
+void UserProfileData::UpdateFromCoinsToAddData(int coinsToAdd) {
+    if (coinsToAdd <= 0)
+        return;
+    // Through the controller when one is up, so the coin labels hear of the grant.
+    UserProfile* profile = UserProfile::Instance();
+    if (profile != nullptr && profile->_UserProfileData.get() == this)
+        profile->SetTotalCoin(coinsToAdd, CoinType::freeCoins, true);
+    else
+        setTotalCoinsInDatabase(coinsToAdd, CoinType::freeCoins, true);
+}
