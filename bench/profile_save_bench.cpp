@@ -26,6 +26,7 @@
 
 #include <pugixml.hpp>
 
+#include "BenchTempFolder.h"
 #include "engine/FileSystem.h"
 #include "profile/DataEncryptor.h"
 #include "profile/UserProfileData.h"
@@ -36,24 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::FileSystem;
-
-class TempFolder {
-  public:
-    TempFolder() {
-        engine::FileValue<fs::path> made =
-            FileSystem::CreateUniqueFolder(fs::temp_directory_path(), "spotdiff-bench-");
-        if (!made)
-            std::fprintf(stderr, "%s\n", made.result.message.c_str());
-        path_ = made.value;
-    }
-    ~TempFolder() { FileSystem::DeleteFolder(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 constexpr const char* kProgressFile = "LevelData.xml";
 
@@ -168,7 +151,7 @@ void Finish(benchmark::State& state, const Files& files) {
 }
 
 void Save(benchmark::State& state) {
-    TempFolder folder;
+    BenchTempFolder folder;
     Files files(folder.Path(), static_cast<int>(state.range(0)));
     for (auto _ : state)
         if (!files.Save())
@@ -177,7 +160,7 @@ void Save(benchmark::State& state) {
 }
 
 void Encipher(benchmark::State& state) {
-    TempFolder folder;
+    BenchTempFolder folder;
     Files files(folder.Path(), static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(files.Encipher());
@@ -185,7 +168,7 @@ void Encipher(benchmark::State& state) {
 }
 
 void BareWrite(benchmark::State& state) {
-    TempFolder folder;
+    BenchTempFolder folder;
     Files files(folder.Path(), static_cast<int>(state.range(0)));
     for (auto _ : state)
         if (!files.BareWrite())
@@ -195,7 +178,7 @@ void BareWrite(benchmark::State& state) {
 
 void SaveVsParts(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    TempFolder folder;
+    BenchTempFolder folder;
     Files files(folder.Path(), static_cast<int>(state.range(0)));
     double saveSeconds = 0;
     double encipherSeconds = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTempFolder.h"
 #include "engine/FileSystem.h"
 #include "engine/SqliteSettings.h"
 
@@ -18,24 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::FileSystem;
-
-class TempFolder {
-  public:
-    TempFolder() {
-        engine::FileValue<fs::path> made =
-            FileSystem::CreateUniqueFolder(fs::temp_directory_path(), "spotdiff-bench-");
-        if (!made)
-            std::fprintf(stderr, "%s\n", made.result.message.c_str());
-        path_ = made.value;
-    }
-    ~TempFolder() { FileSystem::DeleteFolder(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 std::vector<std::string> Keys(int count) {
     std::vector<std::string> keys;
@@ -121,7 +104,7 @@ class RawWriter {
 };
 
 void SettingsStoreCommit(benchmark::State& state) {
-    TempFolder folder;
+    BenchTempFolder folder;
     engine::SqliteSettings store(folder.Path() / "settings.db");
     const std::vector<std::string> keys = Keys(static_cast<int>(state.range(0)));
     long round = 0;
@@ -131,7 +114,7 @@ void SettingsStoreCommit(benchmark::State& state) {
 }
 
 void RawSqliteCommit(benchmark::State& state) {
-    TempFolder folder;
+    BenchTempFolder folder;
     RawWriter raw(folder.Path() / "raw.db");
     const std::vector<std::string> keys = Keys(static_cast<int>(state.range(0)));
     long round = 0;
@@ -142,7 +125,7 @@ void RawSqliteCommit(benchmark::State& state) {
 
 void SettingsPair(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    TempFolder folder;
+    BenchTempFolder folder;
     engine::SqliteSettings store(folder.Path() / "settings.db");
     RawWriter raw(folder.Path() / "raw.db");
     const std::vector<std::string> keys = Keys(static_cast<int>(state.range(0)));

@@ -9,22 +9,6 @@ constexpr auto kSame = RemoteFetchDefault::SameAsBuiltIn;
 constexpr auto kDiffers = RemoteFetchDefault::Differs;
 constexpr auto kCurrent = RemoteFetchDefault::CurrentValue;
 
-// One row, column by column: key, field, built-in, fetch default, the default when it differs,
-// stored copy (empty: none) and restore moment.
-RemoteKey Key(std::string key, std::function<RemoteFieldRef(RemoteConfig&)> field,
-              RemoteValue builtIn, RemoteFetchDefault fetchDefault, RemoteValue differing,
-              std::string storedCopy, RemoteRestore restored) {
-    RemoteKey row;
-    row.key = std::move(key);
-    row.field = std::move(field);
-    row.builtIn = std::move(builtIn);
-    row.fetchDefaultKind = fetchDefault;
-    row.fetchDefault = std::move(differing);
-    row.storedCopy = std::move(storedCopy);
-    row.restored = restored;
-    return row;
-}
-
 // The interstitial frequency rule, one entry per placement.
 constexpr char kFrequencyRule[] =
     "ClassicLevelComplete@2,2,2_FunModeLevelComplete@2,2,2_MultiplayerLevelComplete@2,2,2_"
@@ -35,30 +19,32 @@ constexpr char kFrequencyRule[] =
 RemoteKey FirstFrame(std::string key, std::function<RemoteFieldRef(RemoteConfig&)> field,
                      RemoteValue builtIn) {
     std::string storedCopy = key + "_pp";
-    return Key(std::move(key), std::move(field), std::move(builtIn), kSame, {},
-               std::move(storedCopy), kRestoreFirstFrame);
+    return RemoteRow(std::move(key), std::move(field), std::move(builtIn), kSame, {},
+                     std::move(storedCopy), kRestoreFirstFrame);
 }
 
 // A key that is neither stored nor restored.
 RemoteKey Unstored(std::string key, std::function<RemoteFieldRef(RemoteConfig&)> field,
                    RemoteValue builtIn, RemoteFetchDefault fetchDefault) {
-    return Key(std::move(key), std::move(field), std::move(builtIn), fetchDefault, {}, "",
-               kRestoreNever);
+    return RemoteRow(std::move(key), std::move(field), std::move(builtIn), fetchDefault, {}, "",
+                     kRestoreNever);
 }
 
 std::vector<RemoteKey> BuildTable() {
     return {
         // Rating prompt. The launch counts and the two level-complete texts are stored under
         // the bare key, are not restored, and take a different text when a fetch lacks them.
-        Key("app_lauch_rateus_freq", RemoteField<&A::app_lauch_rateus_freq>, std::string("3,5"),
-            kDiffers, std::string("3,8"), "app_lauch_rateus_freq", kRestoreNever),
-        Key("RateUsShownOnClassicModeLevelComplete",
-            RemoteField<&A::RateUsShownOnClassicModeLevelComplete>, std::string("5,35,30"),
-            kDiffers, std::string("5,8,12,15"), "RateUsShownOnClassicModeLevelComplete",
-            kRestoreNever),
-        Key("RateUsShownOnFumModeLevelComplete", RemoteField<&A::RateUsShownOnFumModeLevelComplete>,
-            std::string("7,20,25"), kDiffers, std::string("7,11,15,20,7"),
-            "RateUsShownOnFumModeLevelComplete", kRestoreNever),
+        RemoteRow("app_lauch_rateus_freq", RemoteField<&A::app_lauch_rateus_freq>,
+                  std::string("3,5"), kDiffers, std::string("3,8"), "app_lauch_rateus_freq",
+                  kRestoreNever),
+        RemoteRow("RateUsShownOnClassicModeLevelComplete",
+                  RemoteField<&A::RateUsShownOnClassicModeLevelComplete>, std::string("5,35,30"),
+                  kDiffers, std::string("5,8,12,15"), "RateUsShownOnClassicModeLevelComplete",
+                  kRestoreNever),
+        RemoteRow("RateUsShownOnFumModeLevelComplete",
+                  RemoteField<&A::RateUsShownOnFumModeLevelComplete>, std::string("7,20,25"),
+                  kDiffers, std::string("7,11,15,20,7"), "RateUsShownOnFumModeLevelComplete",
+                  kRestoreNever),
         FirstFrame("rateus_popup_enable", RemoteField<&A::rateus_popup_enable>, 0),
         FirstFrame("rateus_disable_session_after_dislike",
                    RemoteField<&A::rateus_disable_session_after_dislike>, 8),
@@ -115,16 +101,17 @@ std::vector<RemoteKey> BuildTable() {
         // is read from it with 2 as the default (not the field's value) and handed to
         // `AdsAttemptCounter.SetAttemptCountToShowAd`; the apply step hands the fetched value to
         // the same call, which stores it, instead of writing the copy itself.
-        Key("ads_frequency_attempt", RemoteField<&A::ads_frequency_attempt>, 2, kSame, {},
-            "ads_frequency_attempt", kRestoreAtOnce),
+        RemoteRow("ads_frequency_attempt", RemoteField<&A::ads_frequency_attempt>, 2, kSame, {},
+                  "ads_frequency_attempt", kRestoreAtOnce),
         // Beyond the columns: after the first-frame restore the ad pacing recomputes from this
         // whether interstitials are counted by attempts; the apply step passes it along with
         // the frequency rule.
-        Key("abtest_interstitial_ads_freqType", RemoteField<&A::abtest_interstitial_ads_freqType>,
-            0, kCurrent, {}, "abtest_interstitial_ads_freqType_pp", kRestoreFirstFrame),
-        Key("Interestitial_Time_Interval_Seconds",
-            RemoteField<&A::Interestitial_Time_Interval_Seconds>, 60, kCurrent, {},
-            "Interestitial_Time_Interval_Seconds_pp", kRestoreFirstFrame),
+        RemoteRow("abtest_interstitial_ads_freqType",
+                  RemoteField<&A::abtest_interstitial_ads_freqType>, 0, kCurrent, {},
+                  "abtest_interstitial_ads_freqType_pp", kRestoreFirstFrame),
+        RemoteRow("Interestitial_Time_Interval_Seconds",
+                  RemoteField<&A::Interestitial_Time_Interval_Seconds>, 60, kCurrent, {},
+                  "Interestitial_Time_Interval_Seconds_pp", kRestoreFirstFrame),
         // Beyond the columns: handed to the ad pacing with the frequency rule (see above).
         Unstored("ads_Type", RemoteField<&A::ads_Type>, std::string("2,2,2,2"), kSame),
         // Applied only; the pacing never receives it.
@@ -135,15 +122,16 @@ std::vector<RemoteKey> BuildTable() {
                  std::string("true"), kSame),
 
         // House adverts: stored under the bare key, keeping their value when a fetch lacks them.
-        Key("spotad_swipeanimation_speed", RemoteField<&A::spotad_swipeanimation_speed>,
-            std::string("6"), kCurrent, {}, "spotad_swipeanimation_speed", kRestoreFirstFrame),
-        Key("spotad_housead_type_gameplay", RemoteField<&A::spotad_housead_type_gameplay>, 1,
-            kCurrent, {}, "spotad_housead_type_gameplay", kRestoreFirstFrame),
-        Key("spotad_housead_landscapebanner_change_speed",
-            RemoteField<&A::spotad_housead_landscapebanner_change_speed>, 10, kCurrent, {},
-            "spotad_housead_landscapebanner_change_speed", kRestoreFirstFrame),
-        Key("spotad_housead_type_popup", RemoteField<&A::spotad_housead_type_popup>,
-            std::string("0"), kCurrent, {}, "spotad_housead_type_popup", kRestoreFirstFrame),
+        RemoteRow("spotad_swipeanimation_speed", RemoteField<&A::spotad_swipeanimation_speed>,
+                  std::string("6"), kCurrent, {}, "spotad_swipeanimation_speed",
+                  kRestoreFirstFrame),
+        RemoteRow("spotad_housead_type_gameplay", RemoteField<&A::spotad_housead_type_gameplay>, 1,
+                  kCurrent, {}, "spotad_housead_type_gameplay", kRestoreFirstFrame),
+        RemoteRow("spotad_housead_landscapebanner_change_speed",
+                  RemoteField<&A::spotad_housead_landscapebanner_change_speed>, 10, kCurrent, {},
+                  "spotad_housead_landscapebanner_change_speed", kRestoreFirstFrame),
+        RemoteRow("spotad_housead_type_popup", RemoteField<&A::spotad_housead_type_popup>,
+                  std::string("0"), kCurrent, {}, "spotad_housead_type_popup", kRestoreFirstFrame),
     };
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -62,6 +63,22 @@ struct RemoteKey {
 //    std::string("2,4"), RemoteFetchDefault::SameAsBuiltIn, {}, "AIRematchCapRange_pp",
 //    kRestoreFirstFrame},
 // The row functions are instantiated where the table is built, with the controller complete.
+
+// One row, column by column: key, field, built-in, fetch default, the default when it differs,
+// stored copy (empty: none) and restore moment.
+inline RemoteKey RemoteRow(std::string key, std::function<RemoteFieldRef(RemoteConfig&)> field,
+                           RemoteValue builtIn, RemoteFetchDefault fetchDefault,
+                           RemoteValue differing, std::string storedCopy, RemoteRestore restored) {
+    RemoteKey row;
+    row.key = std::move(key);
+    row.field = std::move(field);
+    row.builtIn = std::move(builtIn);
+    row.fetchDefaultKind = fetchDefault;
+    row.fetchDefault = std::move(differing);
+    row.storedCopy = std::move(storedCopy);
+    row.restored = restored;
+    return row;
+}
 
 inline constexpr RemoteRestore kRestoreNever{false, false};
 inline constexpr RemoteRestore kRestoreAtOnce{true, false};

@@ -7,30 +7,14 @@ namespace {
 using R = RemoteRewardKeys;
 constexpr auto kSame = RemoteFetchDefault::SameAsBuiltIn;
 
-// One row, column by column: key, field, built-in, fetch default, the default when it differs,
-// stored copy (empty: none) and restore moment.
-RemoteKey Key(std::string key, std::function<RemoteFieldRef(RemoteConfig&)> field,
-              RemoteValue builtIn, RemoteFetchDefault fetchDefault, RemoteValue differing,
-              std::string storedCopy, RemoteRestore restored) {
-    RemoteKey row;
-    row.key = std::move(key);
-    row.field = std::move(field);
-    row.builtIn = std::move(builtIn);
-    row.fetchDefaultKind = fetchDefault;
-    row.fetchDefault = std::move(differing);
-    row.storedCopy = std::move(storedCopy);
-    row.restored = restored;
-    return row;
-}
-
 // Every key of this family is fetched with its built-in as the default, stored under the key
 // followed by "_pp" and read back at the first frame; the social-login reward alone is neither
 // stored nor restored.
 RemoteKey Row(std::string key, std::function<RemoteFieldRef(RemoteConfig&)> field,
               RemoteValue builtIn) {
     std::string storedCopy = key + "_pp";
-    return Key(std::move(key), std::move(field), std::move(builtIn), kSame, {},
-               std::move(storedCopy), kRestoreFirstFrame);
+    return RemoteRow(std::move(key), std::move(field), std::move(builtIn), kSame, {},
+                     std::move(storedCopy), kRestoreFirstFrame);
 }
 
 std::vector<RemoteKey> BuildTable() {
@@ -68,7 +52,8 @@ std::vector<RemoteKey> BuildTable() {
             RemoteListField<&R::Hint_Power_Shop_SaveTag_Value, &R::Hint_Power_Shop_SaveTag_List>,
             std::string("0,0,20,20")),
         // Not stored: until a fetch arrives in a run, the login pays the built-in amount.
-        Key("fb_login_reward", RemoteField<&R::fb_login_reward>, 100, kSame, {}, "", kRestoreNever),
+        RemoteRow("fb_login_reward", RemoteField<&R::fb_login_reward>, 100, kSame, {}, "",
+                  kRestoreNever),
         Row("default_coin_value", RemoteField<&R::default_coin_value>, 50),
         Row("default_Hint_value", RemoteField<&R::default_Hint_value>, 7),
         Row("Achievements_Task1_Coin", RemoteField<&R::Achievements_Task1_Coin>, 25),

@@ -12,6 +12,7 @@
 
 #include "artgen/CairoCanvas.h"
 #include "artgen/ContactSheet.h"
+#include "common/GeneratedFile.h"
 #include "engine/ImageCodec.h"
 
 namespace engine::artgen {
@@ -19,42 +20,6 @@ namespace engine::artgen {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool SameBytes(const fs::path& file, const std::string& bytes) {
-    std::error_code error;
-    if (fs::file_size(file, error) != bytes.size() || error) {
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    const std::string existing((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    return !in.bad() && existing == bytes;
-}
-
-// Writes through a temporary file and a rename, so a reader never sees half a picture.
-std::string WriteFile(const fs::path& file, const std::string& bytes) {
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    if (error) {
-        return file.parent_path().string() + ": " + error.message();
-    }
-    const fs::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            fs::remove(temporary, error);
-            return temporary.string() + ": write failed";
-        }
-    }
-    fs::rename(temporary, file, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return file.string() + ": " + error.message();
-    }
-    return {};
-}
 
 std::string EncodeOrThrow(const Picture& picture, const std::string& what) {
     const EncodeResult encoded = ImageCodec::EncodePng(picture);
@@ -128,15 +93,12 @@ GenerateReport ArtGenerator::Generate(const ArtCatalogue& catalogue, const fs::p
 
     auto store = [&](const std::string& relative, const std::string& bytes) {
         const fs::path file = outDir / relative;
-        if (SameBytes(file, bytes)) {
-            report.unchanged.push_back(relative);
-            return true;
-        }
-        if (std::string error = WriteFile(file, bytes); !error.empty()) {
+        bool written = false;
+        if (std::string error = generated::WriteIfChanged(file, bytes, &written); !error.empty()) {
             report.error = std::move(error);
             return false;
         }
-        report.written.push_back(relative);
+        (written ? report.written : report.unchanged).push_back(relative);
         return true;
     };
 

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/GeneratedFile.h"
 #include "engine/ImageCodec.h"
 #include "levelgen/BuiltInLevels.h"
 #include "levelgen/LandscapeComposer.h"
@@ -224,41 +225,6 @@ Attempt MakeDifferences(const Scene& scene, const Pixels& base, SceneCanvas& can
     return result;
 }
 
-bool SameBytes(const fs::path& file, const std::string& bytes) {
-    std::error_code error;
-    if (fs::file_size(file, error) != bytes.size() || error) {
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    const std::string existing((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    return !in.bad() && existing == bytes;
-}
-
-// Through a temporary file and a rename, so a reader never sees half a file.
-std::string WriteFile(const fs::path& file, const std::string& bytes) {
-    if (SameBytes(file, bytes)) {
-        return {};
-    }
-    std::error_code error;
-    const fs::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            fs::remove(temporary, error);
-            return temporary.string() + ": write failed";
-        }
-    }
-    fs::rename(temporary, file, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return file.string() + ": " + error.message();
-    }
-    return {};
-}
-
 std::string EncodePng(const Picture& picture, std::string& error) {
     const EncodeResult encoded = ImageCodec::EncodePng(picture);
     if (!encoded) {
@@ -350,7 +316,7 @@ std::string LevelGenerator::Write(const LevelContent& content, const fs::path& d
             return name + ": " + problem;
         }
         written.insert(name);
-        return WriteFile(pictureDir / name, bytes);
+        return generated::WriteIfChanged(pictureDir / name, bytes);
     };
     if (std::string problem = writePicture(content.BackgroundName(), content.background);
         !problem.empty()) {
@@ -362,8 +328,8 @@ std::string LevelGenerator::Write(const LevelContent& content, const fs::path& d
             return problem;
         }
     }
-    if (std::string problem =
-            WriteFile(bundleDir / (content.bundle + ".json"), content.LayerDocument());
+    if (std::string problem = generated::WriteIfChanged(bundleDir / (content.bundle + ".json"),
+                                                        content.LayerDocument());
         !problem.empty()) {
         return problem;
     }
