@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "app/SdlUrlOpener.h"
+#include "app/ShowcaseController.h"
 #include "app/ShowcaseScene.h"
 #include "app/TextLayout.h"
-#include "cloud/DataBaseManager.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasScaler.h"
 #include "engine/Clock.h"
@@ -17,16 +17,11 @@
 #include "engine/UiComponents.h"
 #include "frame/InputController.h"
 #include "frame/LocaleManager.h"
-#include "frame/OrientationDetector.h"
 #include "frame/StackManager.h"
 #include "frame/UIAudioController.h"
 #include "game/GameComponents.h"
-#include "profile/RemoteConfig.h"
-#include "profile/SessionManager.h"
-#include "profile/UserDataManager.h"
-#include "profile/UserProfile.h"
+#include "home/MainMenu.h"
 #include "profile/XMLParser.h"
-#include "services/FirebaseController.h"
 
 namespace engine {
 
@@ -87,6 +82,8 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
         host->analytics_ = std::make_unique<LocalAnalytics>(paths);
         host->reachability_ = std::make_unique<DesktopReachability>();
         host->urlOpener_ = std::make_unique<SdlUrlOpener>();
+        host->storeUpdates_ = std::make_unique<DesktopStoreUpdates>();
+        host->socialLogin_ = std::make_unique<DesktopSocialLogin>();
         // The player record and progress files live in the data folder; their templates are
         // packaged resources.
         XMLParser::SetFolders(paths.Data(), paths.Resources());
@@ -112,6 +109,17 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
     host->scenes_ = std::make_unique<SceneFiles>(*host->loader_, host->resources_);
     host->scenes_->Install(host->world_->Scenes());
 
+    // Process state the game's controllers reach: the stack loads packaged windows from this
+    // host's library, and texts follow the stored language from these resources. The input
+    // gate an earlier host left closed must not hold this one's buttons.
+    Quillmoor::Controllers::StackManager::SetWindowLibrary(host->windows_.get());
+    LocaleManager::SetResources(host->resources_, host->pictures_.get());
+    Quillmoor::Controllers::InputController::_canInput = true;
+    Quillmoor::Controllers::InputController::isLoading = false;
+    AppHost* raw = host.get();
+    host->sceneLoaded_ = host->world_->Scenes().SceneLoaded().Subscribe(
+        [raw](const std::string&) { raw->ConnectFrame(); });
+
     Text::SetMeasurer(TextLayout::MakeMeasurer(*host->fonts_));
     return host;
 }
@@ -121,66 +129,57 @@ AppHost::~AppHost() {
     // about to go.
     if (Quillmoor::Controllers::StackManager::GetWindowLibrary() == windows_.get())
         Quillmoor::Controllers::StackManager::SetWindowLibrary(nullptr);
+    LocaleManager::SetResources({}, nullptr);
+    sceneLoaded_.Reset();
     // The objects go while the services their hooks may reach still exist.
     world_.reset();
     Text::SetMeasurer({});
 }
 
-void AppHost::BootFrame() {
-    using Quillmoor::Controllers::InputController;
+void AppHost::ConnectFrame() {
     using Quillmoor::Controllers::StackManager;
-    if (interfaceRoot_)
+    GameObject* canvas = nullptr;
+    for (GameObject* root : world_->Scenes().ActiveScene().GetRootGameObjects()) {
+        if (root->Name() == kInterfaceRoot) {
+            canvas = root;
+            break;
+        }
+    }
+    if (canvas == nullptr)
         return;
-    // The input gate is process state: a gate an earlier host left closed must not hold this
-    // one's buttons.
-    InputController::_canInput = true;
-    InputController::isLoading = false;
-
-    GameObject* canvas = world_->CreateObject("UICanvas");
-    canvas->AddComponent<Canvas>();
-    auto* scaler = canvas->AddComponent<CanvasScaler>();
-    scaler->SetReferenceResolution({640.0f, 1136.0f});
-    scaler->SetMatchWidthOrHeight(0.0f);
-    canvas->AddComponent<GraphicRaycaster>();
     interfaceRoot_ = canvas;
-
-    GameObject* stackHolder = world_->CreateObject("StackManager");
-    auto* stack = stackHolder->AddComponent<StackManager>();
-    stack->UICanvas = canvas;
-    StackManager::SetWindowLibrary(windows_.get());
-    InputController::Instance();
-    OrientationDetector::Instance();
-    // Texts follow the stored language, or the system language on a first launch.
-    LocaleManager::SetResources(resources_, pictures_.get());
-    LocaleManager::Instance();
-    BootControllers();
-    BootSound();
-}
-
-void AppHost::BootControllers() {
-    GameObject* hub = world_->CreateObject("GameControllers");
-    hub->AddComponent<RemoteConfig>();
-    hub->AddComponent<FirebaseController>();
-    hub->AddComponent<UserProfile>();
-    hub->AddComponent<UserDataManager>();
-    hub->AddComponent<DataBaseManager>();
-    hub->AddComponent<SessionManager>();
-}
-
-void AppHost::BootSound() {
-    const std::filesystem::path file = resources_ / kSoundLayout;
-    const LayoutResult result = loader_->Load(file, LayoutDocument::Kind::Window, nullptr);
-    if (!result.Ok()) {
-        if (GameObject* partial = result.Root())
-            world_->Destroy(*partial);
-        std::fprintf(stderr, "spotdiff: interface sounds off, %s did not load:\n%s",
-                     file.string().c_str(), result.Describe().c_str());
+    StackManager* stack = StackManager::Instance();
+    if (stack == nullptr) {
+        std::fprintf(stderr, "spotdiff: scene \"%s\" has an interface root but no window stack\n",
+                     world_->Scenes().ActiveScene().Name().c_str());
         return;
     }
-    // The player came up with the layout (switches loaded, its own source taken); the menu
-    // music is the home screen's and starts with the frame, fading in from its start volume.
-    if (UIAudioController* audio = UIAudioController::Instance())
+    // The stack survives scene loads; it follows the root of the scene now up.
+    stack->UICanvas = canvas;
+    GameObject* menu = canvas->FindChild(ShowcaseScene::kWindowName);
+    if (menu != nullptr && menu->GetComponent<MainMenu>() != nullptr) {
+        if (stack->GetPrespawnedScreenData(menu) == nullptr)
+            stack->prespawedScreens.emplace_back(menu, true);
+        ShowcaseScene::Dress(*menu);
+    }
+    // The menu music is the home screen's and starts with it, fading in from its start volume.
+    if (auto* audio = Object::FindObjectOfType<UIAudioController>())
         audio->EnableBGSoundForUI();
+}
+
+bool AppHost::LoadSceneFile(std::string_view scene, std::string& error) {
+    if (!scenes_->Exists(scene)) {
+        error = "no scene file \"" + std::string(scene) + "\" under " + resources_.string() + "/" +
+                std::string(SceneFiles::kFolder);
+        return false;
+    }
+    ShowcaseScene::ProvideStartFlowPictures(*this);
+    world_->Scenes().LoadScene(std::string(scene));
+    if (!scenes_->LastResult().Ok()) {
+        error = scenes_->LastResult().Describe();
+        return false;
+    }
+    return true;
 }
 
 ScreenFit::Result AppHost::Resize(int width, int height) {
@@ -195,19 +194,8 @@ ScreenFit::Result AppHost::Resize(int width, int height) {
 }
 
 bool AppHost::Open(std::string_view scene, std::string_view window, std::string& error) {
-    if (!scene.empty()) {
-        if (!scenes_->Exists(scene)) {
-            error = "no scene file \"" + std::string(scene) + "\" under " + resources_.string() +
-                    "/" + std::string(SceneFiles::kFolder);
-            return false;
-        }
-        world_->Scenes().LoadScene(std::string(scene));
-        if (!scenes_->LastResult().Ok()) {
-            error = scenes_->LastResult().Describe();
-            return false;
-        }
-        return true;
-    }
+    if (!scene.empty())
+        return LoadSceneFile(scene, error);
     if (!window.empty()) {
         if (!windows_->Exists(window)) {
             error = "no window file \"" + std::string(window) + "\" under " + resources_.string() +
@@ -231,8 +219,7 @@ bool AppHost::Open(std::string_view scene, std::string_view window, std::string&
         }
         return true;
     }
-    BootFrame();
-    return ShowcaseScene::Open(*this, error);
+    return LoadSceneFile(kFirstScene, error);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/LayoutLoader.h"
+#include "engine/Notice.h"
 #include "engine/ObjectWorld.h"
 #include "engine/PictureStore.h"
 #include "engine/Ref.h"
@@ -20,6 +21,8 @@
 #include "platform/LocalAnalytics.h"
 #include "platform/LocalRemoteSettings.h"
 #include "platform/Reachability.h"
+#include "platform/SocialLogin.h"
+#include "platform/StoreUpdates.h"
 #include "platform/UrlOpener.h"
 
 namespace engine {
@@ -29,15 +32,17 @@ class SystemClock;
 // The engine and the services around it that the desktop program runs, in a window or
 // offscreen: clock, frame loop, object world with the UI, game and program components
 // registered, input and its event system, the picture store (packaged resources, then the
-// generated interface art), layout loader, window and scene files, fonts and the text measurer.
+// generated interface art), layout loader, window and scene files, fonts and the text measurer,
+// and the services the game reaches as process state: the window library the stack loads
+// from, the language controller's resources, the player's folders.
 //
-// Opening the default view boots the app frame on top of that: the interface root
-// "UICanvas", the window stack (loading packaged windows from this host's window library),
-// the input gate with its back key, the orientation controller and the interface sound player
-// (showcase/UIAudio.json: its own source for taps, a looping music source and the four clips
-// by name), which starts the menu music with its fade-in; the showcase then sits at the bottom
-// of the stack as the home screen "MainMenu". The window library is handed to
-// the stack as process state and taken back when the host goes.
+// The start flow (Open with no scene and no window) loads the first scene "LoadingScene",
+// whose loading screen loads "MainScene" in the background and removes itself once it is in.
+// Every scene that comes up with an interface root "UICanvas" is connected to the frame: the
+// window stack gets the root (loaded windows go under it) and the home screen "MainMenu" under
+// it as its pre-placed full screen, the home screen gets the program's demo driver
+// (ShowcaseController), and the menu music starts with its fade-in. The scene format does not
+// carry the stack's references, so the host sets them.
 //
 // Construction order is destruction order reversed, so the world goes before its engine and
 // the fonts (which texts measure with) last. One host per thread at a time, as engines and
@@ -79,13 +84,12 @@ class AppHost {
     ScreenFit::Result Resize(int width, int height);
 
     // Opens what the program shows: a scene file by name, a packaged window by name on a
-    // canvas of its own, or (both empty) the app frame with the showcase as its home screen.
-    // False with `error` set when it cannot be loaded; nothing of it is left in the tree then
-    // (a frame already booted stays).
+    // canvas of its own, or (both empty) the start flow from the first scene. False with
+    // `error` set when it cannot be loaded; nothing of it is left in the tree then.
     bool Open(std::string_view scene, std::string_view window, std::string& error);
 
-    // The interface root of the booted frame; null before the frame is booted and once the
-    // object is gone.
+    // The interface root of the scene last connected to the frame; null before a scene with
+    // one came up and once the object is gone.
     GameObject* InterfaceRoot() const { return interfaceRoot_.Get(); }
 
     // The generated interface art of this build.
@@ -96,22 +100,19 @@ class AppHost {
     // the generated sounds.
     std::vector<std::filesystem::path> SoundRoots() const;
 
-    // The sound player's layout, relative to the resources.
-    static constexpr const char* kSoundLayout = "showcase/UIAudio.json";
+    // The first scene of the start flow.
+    static constexpr const char* kFirstScene = "LoadingScene";
+    // The interface root a scene connects to the frame through.
+    static constexpr const char* kInterfaceRoot = "UICanvas";
 
   private:
     AppHost() = default;
 
-    // Builds the frame's interface root, window stack, input gate, orientation controller
-    // and sound player as roots of the active scene and starts the menu music. Only once per
-    // host.
-    void BootFrame();
-    // Places the sound player; a layout that is missing or does not load is reported on
-    // stderr and the frame runs silent, as sound is not needed to play.
-    void BootSound();
-    // Places the game's controllers (service hub with the remote settings, profile, progress
-    // files, play sessions, cloud layer) on one holder of the active scene.
-    void BootControllers();
+    // Connects a scene that came up to the frame (see the class comment); a scene without an
+    // interface root is left alone.
+    void ConnectFrame();
+    // Loads a scene file by name as the new single scene.
+    bool LoadSceneFile(std::string_view scene, std::string& error);
 
     std::unique_ptr<FontLibrary> fonts_;
     SystemClock* realClock_ = nullptr;
@@ -122,6 +123,8 @@ class AppHost {
     std::unique_ptr<LocalAnalytics> analytics_;
     std::unique_ptr<DesktopReachability> reachability_;
     std::unique_ptr<UrlOpener> urlOpener_;
+    std::unique_ptr<DesktopStoreUpdates> storeUpdates_;
+    std::unique_ptr<DesktopSocialLogin> socialLogin_;
     std::unique_ptr<ObjectWorld> world_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<EventSystem> events_;
@@ -131,6 +134,7 @@ class AppHost {
     std::unique_ptr<SceneFiles> scenes_;
     std::filesystem::path resources_;
     Ref<GameObject> interfaceRoot_;
+    Subscription sceneLoaded_;
     ScreenFit::Result fit_;
     bool fitted_ = false;
 };

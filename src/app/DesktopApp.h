@@ -27,7 +27,7 @@ class DesktopApp {
   public:
     struct Options {
         std::string scene;   // a scene file to open, or
-        std::string window;  // a packaged window to open; both empty: the showcase
+        std::string window;  // a packaged window to open; both empty: the start flow
         int width = 0;       // initial window size in pixels; 0: fitted to the display
         int height = 0;
     };

@@ -17,6 +17,7 @@
 #include "engine/ScrollRect.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "engine/TextMesh.h"
 
 namespace engine {
 
@@ -89,6 +90,18 @@ struct Walker {
         }
         for (std::size_t i = 0; i < count; ++i) {
             Component* component = object.GetComponentAt(i);
+            if (const auto* mesh = dynamic_cast<const TextMesh*>(component)) {
+                if (mesh->IsActiveAndEnabled()) {
+                    Renderer::DrawItem item;
+                    item.textMesh = mesh;
+                    item.alpha = state.alpha;
+                    item.layer = state.layer;
+                    item.order = state.order;
+                    item.clip = state.clip;
+                    out.items.push_back(item);
+                }
+                continue;
+            }
             const auto* graphic = dynamic_cast<const Graphic*>(component);
             if (graphic == nullptr || !graphic->IsActiveAndEnabled())
                 continue;
@@ -169,6 +182,8 @@ void Renderer::DrawFrame(ObjectWorld& world) {
         ApplyClip(item.clip);
         if (item.image != nullptr)
             DrawImage(item);
+        else if (item.textMesh != nullptr)
+            DrawTextMesh(item);
         else
             DrawText(item);
     }
@@ -383,6 +398,61 @@ void Renderer::DrawText(const DrawItem& item) {
             drawAt(offset, c);
     }
     drawAt({0, 0}, color);
+    ++stats_.texts;
+}
+
+void Renderer::DrawTextMesh(const DrawItem& item) {
+    const TextMesh& mesh = *item.textMesh;
+    if (mesh.GetText().empty())
+        return;
+    Color color = mesh.GetColor();
+    color.a *= item.alpha;
+    if (color.a <= 0.0f)
+        return;
+    const Matrix4x4 m = mesh.gameObject()->rect().LocalToWorldMatrix();
+    const Vector2 scale = AxisScale(m);
+    if (scale.x <= 1e-6f || scale.y <= 1e-6f)
+        return;
+    const Rect block = mesh.LocalBlock();
+    if (block.width <= 0.0f || block.height <= 0.0f)
+        return;
+
+    TextLayout::Params params;
+    params.fontName = mesh.Font();
+    params.style = mesh.GetFontStyle();
+    params.pixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(mesh.FontSize()) *
+                                                 mesh.CharacterSize() * scale.y)));
+    params.lineSpacing = mesh.LineSpacing();
+    params.alignment = mesh.Anchor();
+    std::string key = mesh.GetText();
+    key += '\x1f';
+    key += params.fontName;
+    key += "\x1fmesh,";
+    key += std::to_string(static_cast<int>(params.style)) + ',' +
+           std::to_string(static_cast<int>(AlignmentFraction(params.alignment).x * 2.0f)) + ',' +
+           std::to_string(std::lround(params.lineSpacing * 1000.0f)) + ',' +
+           std::to_string(params.pixelSize);
+    const TextureCache::TextTexture* raster = textures_.FindText(key);
+    if (raster == nullptr) {
+        const TextLayout layout = TextLayout::Build(fonts_, mesh.GetText(), params);
+        SDL_Surface* surface = layout.Render(layout.Width());
+        raster = textures_.StoreText(key, surface, params.pixelSize);
+        if (surface != nullptr)
+            SDL_FreeSurface(surface);
+        ++stats_.textRasters;
+        if (raster == nullptr)
+            return;
+    }
+    // The raster fills the block the label measured itself at (the same layout, so the two
+    // agree up to rounding), from its top-left corner.
+    const float bw = static_cast<float>(raster->width) / scale.x;
+    const float bh = static_cast<float>(raster->height) / scale.y;
+    const float top = block.Max().y;
+    const float left = block.x + (block.width - bw) * AlignmentFraction(mesh.Anchor()).x;
+    mesh_.Clear();
+    mesh_.AddQuad({left, top - bh, bw, bh}, {0, 0, 1, 1});
+    Emit(mesh_, m, color, UvMap{}, raster->texture, AxisAligned(m) ? Snap::Translate : Snap::None);
     ++stats_.texts;
 }
 

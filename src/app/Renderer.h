@@ -18,6 +18,7 @@ class Graphic;
 class Image;
 class ObjectWorld;
 class Text;
+class TextMesh;
 
 // Where the world's screen lies in the render target, in target pixels from its top-left
 // corner. World space is that rect in pixels with the origin at its lower left.
@@ -50,6 +51,8 @@ struct Viewport {
 //   Lines align by the alignment's column, the block by its row; text may overflow the rect.
 //   Shadow (one copy) and outline (four copies at plus and minus the distance) are drawn
 //   below the text in their colours, their alpha times the text's.
+// - Scene texts (TextMesh): laid out the same way, unwrapped, at the font size times the
+//   character size and the vertical scale, over the block the label reports (LocalBlock).
 // - Scroll areas clip what lies under their viewport to the viewport's screen rectangle (an
 //   axis-aligned box around it when rotated).
 // - Outside the viewport the target is filled with the letterbox colour.
@@ -57,8 +60,9 @@ class Renderer {
   public:
     // One element to draw, as the tree walk found it.
     struct DrawItem {
-        const Image* image = nullptr;  // exactly one of image and text is set
+        const Image* image = nullptr;  // exactly one of image, text and textMesh is set
         const Text* text = nullptr;
+        const TextMesh* textMesh = nullptr;
         float alpha = 1.0f;  // canvas groups
         int layer = 0;
         int order = 0;
@@ -104,6 +108,7 @@ class Renderer {
   private:
     void DrawImage(const DrawItem& item);
     void DrawText(const DrawItem& item);
+    void DrawTextMesh(const DrawItem& item);
     void ApplyClip(int clip);
     // Texture coordinates of a mesh uv: (u0 + uv.x * du, v0 + (1 - uv.y) * dv).
     struct UvMap {

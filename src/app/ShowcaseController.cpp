@@ -1,16 +1,15 @@
 #include "app/ShowcaseController.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/Button.h"
 #include "engine/CanvasGroup.h"
 #include "engine/CanvasScaler.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
-#include "engine/LoadContext.h"
 #include "engine/ObjectWorld.h"
 #include "engine/Text.h"
 #include "engine/TweenManager.h"
@@ -29,52 +28,59 @@ std::string RightCard(const char* path) {
     return std::string(kCard) + path;
 }
 
-}  // namespace
-
-void ShowcaseController::ReadProperties(const nlohmann::json& in, LoadContext& ctx) {
-    ctx.ReportUnknownKeys(in, {});
+// The first T on the object; none for a missing object or component.
+template <typename T>
+Ref<T> ElementOf(GameObject* object) {
+    T* component = object != nullptr ? object->GetComponent<T>() : nullptr;
+    return component != nullptr ? Ref<T>(component) : Ref<T>();
 }
 
-void ShowcaseController::Bind(Binder& binder) {
-    binder.Object("Columns/Left", leftColumn_);
-    binder.Object("Columns/Right", rightColumn_);
-    binder.Element(RightCard("Progress/Fill"), progress_);
-    binder.Element(RightCard("Controls/Timer/Fill"), timer_);
-    binder.Object(RightCard("Stats/Badge"), badge_);
-    binder.Object(RightCard("Stats/Pulse"), pulse_);
-    binder.Element(RightCard("Controls/Counter"), counter_);
-    binder.Element(RightCard("Faded"), faded_);
+}  // namespace
+
+GameObject* ShowcaseController::Element(const std::string& path) const {
+    GameObject* found = gameObject()->FindChild(path);
+    if (found == nullptr)
+        std::fprintf(stderr, "spotdiff: the home screen has no \"%s\"; it is left out\n",
+                     path.c_str());
+    return found;
+}
+
+void ShowcaseController::WireButton(const std::string& path, const char* actionName,
+                                    std::function<void()> action) {
+    Button* button = ElementOf<Button>(Element(path)).Get();
+    if (button == nullptr)
+        return;
     // The actions run by name on this controller, so each button has one pending at most
     // and a menu destroyed meanwhile drops them.
-    binder.Handler("OnPlay", [this] {
-        Press("OnPlayButton", [] {
-            if (StackManager* stack = StackManager::Instance())
-                stack->SpawnUIScreen(kPlayPopup, false, 0.0f, true);
-        });
-    });
-    binder.Handler("OnLanguage", [this] {
-        Press("OnLanguageButton", [] {
-            if (StackManager* stack = StackManager::Instance())
-                stack->SpawnUIScreen(kLanguagePopup, false, 0.0f, true);
-        });
-    });
-    binder.Handler("OnShop", [this] { Press("OnShopButton", [] {}); });
-    binder.Handler("OnHint", [this] { Press("OnHintButton", [] {}); });
-    binder.Handler("OnFade", [this] { Press("OnFadeButton", [this] { ToggleFade(); }); });
+    button->AddListener(
+        [this, actionName, action = std::move(action)] { Press(actionName, action); });
 }
 
 void ShowcaseController::Awake() {
+    leftColumn_ = Element("Columns/Left");
+    rightColumn_ = Element("Columns/Right");
+    progress_ = ElementOf<Image>(Element(RightCard("Progress/Fill")));
+    timer_ = ElementOf<Image>(Element(RightCard("Controls/Timer/Fill")));
+    badge_ = Element(RightCard("Stats/Badge"));
+    pulse_ = Element(RightCard("Stats/Pulse"));
+    counter_ = ElementOf<Text>(Element(RightCard("Controls/Counter")));
+    faded_ = ElementOf<CanvasGroup>(Element(RightCard("Faded")));
+    WireButton(RightCard("Controls/Play"), "OnPlayButton", [] {
+        if (StackManager* stack = StackManager::Instance())
+            stack->SpawnUIScreen(kPlayPopup, false, 0.0f, true);
+    });
+    WireButton("Header/Language", "OnLanguageButton", [] {
+        if (StackManager* stack = StackManager::Instance())
+            stack->SpawnUIScreen(kLanguagePopup, false, 0.0f, true);
+    });
+    WireButton(RightCard("Controls/Shop"), "OnShopButton", [] {});
+    WireButton(RightCard("Controls/Hint"), "OnHintButton", [] {});
+    WireButton(RightCard("Controls/Fade"), "OnFadeButton", [this] { ToggleFade(); });
+
     screenChanged_ = World().ScreenSizeChanged().Subscribe(
         [this](int width, int height) { ApplyOrientation(height > width); });
     const ScreenSize& screen = World().Screen();
     ApplyOrientation(screen.height > screen.width);
-}
-
-void ShowcaseController::Start() {
-    // Started means shown, so the window joins the stack the first time it appears; a later
-    // opening by name finds it listed already.
-    if (StackManager* stack = StackManager::Instance())
-        stack->PushScreen(gameObject());
 }
 
 CanvasScaler* ShowcaseController::ParentScaler() const {

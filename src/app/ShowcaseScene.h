@@ -10,46 +10,46 @@ namespace engine {
 
 class AppHost;
 class ComponentRegistry;
+class GameObject;
 class PictureStore;
+class ShowcaseController;
 
-// The showcase the program opens until the game's own scenes exist, as the home screen
-// "MainMenu" of the app frame: a window layout (showcase/MainMenu.json in the packaged
-// resources) with a panel, buttons that click and bounce or open popups through the window
-// stack, texts in several scripts, fill bars, a faded panel and a turned and a scaled element,
-// driven by ShowcaseController. It is placed under the frame's interface root and listed
-// with the stack's pre-placed windows as a full screen, so the back rule only hides it.
+// The desktop program's preparation of the game's scenes: the pictures they draw and the demo
+// driver of the home screen.
 //
-// Its pictures are the generated interface art plus a backdrop gradient made in code. When
-// the art has not been generated, each missing picture (of the home screen and of the windows
-// it opens) is stood in for by a plain white one
-// (tinted by its image's colour) and a message names them and the build target that makes
-// them, so the showcase still opens.
+// Pictures: the scenes' art is the generated interface art. When it has not been generated,
+// each missing picture (of the first scene, the main scene and the windows the home screen
+// opens) is stood in for by a plain white one (tinted by its image's colour) before anything
+// loads, and a message names them and the build target that makes them, so the program still
+// opens.
+//
+// The home screen "MainMenu" of the main scene carries only the game's components; the program
+// adds ShowcaseController to it, which animates it and gives its buttons their demo actions.
 class ShowcaseScene {
   public:
-    static constexpr const char* kFolder = "showcase";
-    static constexpr const char* kFile = "MainMenu.json";
-    // The window name it carries on the stack.
+    // The window name of the home screen.
     static constexpr const char* kWindowName = "MainMenu";
-    static constexpr const char* kBackdrop = "showcase/backdrop";
+    // The scenes of the start flow, whose pictures get stand-ins.
+    static constexpr const char* kScenes[] = {"LoadingScene", "MainScene"};
     // The packaged windows the home screen opens; their pictures get stand-ins as well.
     static constexpr const char* kOpenedWindows[] = {"ShowcasePopup", "SelectLanguage"};
 
     // Registers the program's own components ("ShowcaseController").
     static void RegisterComponents(ComponentRegistry& registry);
 
-    static std::filesystem::path LayoutFile(const std::filesystem::path& resources);
-
     // Every "sprite" path in a layout tree, in tree order, each once.
     static std::vector<std::string> SpritePaths(const nlohmann::json& tree);
-    // Registers the backdrop, and a stand-in for each path the store cannot load; returns
-    // the paths stood in for.
+    // Registers a stand-in for each path the store cannot load; returns the paths stood in
+    // for.
     static std::vector<std::string> ProvidePictures(PictureStore& store,
                                                     const std::vector<std::string>& paths);
+    // Every picture the start flow's scenes and the home screen's windows name, each once.
+    static std::vector<std::string> StartFlowPictures(const std::filesystem::path& resources);
+    // Stands in for the start flow's missing pictures, naming them on stderr.
+    static void ProvideStartFlowPictures(AppHost& host);
 
-    // Builds the showcase under the host's interface root and lists it with the stack's
-    // pre-placed windows; false with `error` set when the layout cannot be read or loaded or
-    // the frame is not booted.
-    static bool Open(AppHost& host, std::string& error);
+    // Adds the demo driver to a home screen that has none yet; returns the driver.
+    static ShowcaseController* Dress(GameObject& menu);
 };
 
 }  // namespace engine

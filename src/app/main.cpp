@@ -1,6 +1,6 @@
-// The desktop program. With no arguments it opens a window on the showcase (until the game's
-// own scenes exist); see Usage() for the other modes, among them the headless demo of the
-// engine core and offscreen screenshots.
+// The desktop program. With no arguments it opens a window on the game's start flow: the first
+// scene's loading screen, then the main scene with the home screen; see Usage() for the other
+// modes, among them the headless demo of the engine core and offscreen screenshots.
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -20,10 +20,13 @@ void Usage(std::FILE* out) {
     std::fputs(
         "usage:\n"
         "  spotdiff [--scene NAME | --window NAME] [--size WxH]\n"
-        "      opens a window (the showcase unless a scene or packaged window is named)\n"
+        "      opens a window on the game from its first scene \"LoadingScene\" (its loading\n"
+        "      screen hands over to \"MainScene\" and the home screen), or on the scene or\n"
+        "      packaged window named\n"
         "  spotdiff --screenshot FILE [--frames N] [--size WxH] [--scene NAME | --window NAME]\n"
         "      renders N frames (default 60) offscreen, without a display, and writes the\n"
-        "      last one to FILE as PNG; the size defaults to 640x1136\n"
+        "      last one to FILE as PNG; the size defaults to 640x1136 (a few frames show the\n"
+        "      loading screen, about 180 the home screen)\n"
         "  spotdiff --engine-demo\n"
         "      steps the engine core headless and prints what it schedules\n",
         out);

@@ -172,6 +172,10 @@ nlohmann::json PropertyReader::Vector2ToJson(Vector2 v) {
     return nlohmann::json::array({v.x, v.y});
 }
 
+nlohmann::json PropertyReader::Vector3ToJson(Vector3 v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
+
 bool PropertyReader::ColorValue(std::string_view key, Color& out) {
     const nlohmann::json* v = Find(key);
     if (v == nullptr)
@@ -193,6 +197,22 @@ bool PropertyReader::Vector2Value(std::string_view key, Vector2& out) {
         return false;
     }
     out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
+    return true;
+}
+
+bool PropertyReader::Vector3Value(std::string_view key, Vector3& out) {
+    const nlohmann::json* v = Find(key);
+    if (v == nullptr)
+        return false;
+    const bool numbers = v->is_array() && v->size() == 3 &&
+                         std::all_of(v->begin(), v->end(), [](const nlohmann::json& element) {
+                             return element.is_number() && std::isfinite(element.get<double>());
+                         });
+    if (!numbers) {
+        Bad(key, "[x, y, z]", *v);
+        return false;
+    }
+    out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
     return true;
 }
 

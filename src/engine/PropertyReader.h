@@ -50,6 +50,7 @@ class PropertyReader {
     // [r, g, b] or [r, g, b, a] with channels in 0..1, or "#RRGGBB" / "#RRGGBBAA".
     bool ColorValue(std::string_view key, Color& out);
     bool Vector2Value(std::string_view key, Vector2& out);
+    bool Vector3Value(std::string_view key, Vector3& out);
     template <typename E>
     bool Enum(std::string_view key, E& out, std::span<const EnumName<E>> names) {
         const nlohmann::json* v = Find(key);
@@ -86,6 +87,7 @@ class PropertyReader {
     static bool ParseColor(const nlohmann::json& value, Color& out);
     static nlohmann::json ColorToJson(Color c);
     static nlohmann::json Vector2ToJson(Vector2 v);
+    static nlohmann::json Vector3ToJson(Vector3 v);
 
   private:
     const nlohmann::json* Find(std::string_view key);

@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/CanvasScaler.h"
@@ -22,6 +23,7 @@
 #include "engine/ScrollRect.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "engine/TextMesh.h"
 #include "engine/Toggle.h"
 #include "engine/ToggleGroup.h"
 
@@ -43,6 +45,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Graphic>("Graphic");
     registry.Register<Image>("Image");
     registry.Register<Text>("Text");
+    registry.Register<TextMesh>("TextMesh");
+    registry.Register<Camera>("Camera");
     registry.Register<Button>("Button");
     registry.Register<Toggle>("Toggle");
     registry.Register<ToggleGroup>("ToggleGroup");

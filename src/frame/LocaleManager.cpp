@@ -11,6 +11,7 @@
 #include "engine/PictureStore.h"
 #include "engine/SettingsStore.h"
 #include "frame/LocaleData.h"
+#include "frame/StringTableFile.h"
 #include "platform/SystemLanguage.h"
 
 namespace fs = std::filesystem;
@@ -72,14 +73,6 @@ engine::PictureStore* Pictures() {
     if (!ownPictures)
         ownPictures = std::make_unique<engine::PictureStore>(resourcesRoot);
     return ownPictures.get();
-}
-
-std::string UpperAscii(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    });
-    return out;
 }
 
 // Lower case by the Unicode simple mappings of the C.UTF-8 locale (the same letters en-US
@@ -234,24 +227,7 @@ void LocaleManager::Awake() {
 }
 
 std::unique_ptr<pugi::xml_document> LocaleManager::LoadTable(std::string_view languageLocale) {
-    const std::string base = "strings-" + UpperAscii(languageLocale);
-    const fs::path folder = resourcesRoot / "Locales";
-    for (const std::string& name : {base + ".xml", base + ".txt", base}) {
-        const fs::path file = folder / name;
-        std::error_code ec;
-        if (!fs::is_regular_file(file, ec))
-            continue;
-        auto table = std::make_unique<pugi::xml_document>();
-        const pugi::xml_parse_result parsed = table->load_file(file.c_str());
-        if (parsed && table->document_element())
-            return table;
-        std::cerr << "frame: string table " << file.string()
-                  << " is not XML: " << (parsed ? "no root element" : parsed.description()) << '\n';
-        return nullptr;
-    }
-    std::cerr << "frame: string table \"Locales/" << base << "\" is missing from "
-              << resourcesRoot.string() << '\n';
-    return nullptr;
+    return StringTableFile::Load(resourcesRoot, "strings-", languageLocale, "string table");
 }
 
 bool LocaleManager::TrySwitch(const Locale& locale) {

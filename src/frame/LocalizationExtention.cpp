@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Text.h"
+#include "engine/TextMesh.h"
 #include "frame/LocaleManager.h"
 #include "frame/LocaleText_uGUI.h"
 #include "frame/Locale_FormattedText.h"
@@ -26,11 +27,21 @@ void AdoptId(engine::Text& label, std::string_view id) {
         localised->txtID = std::string(id);
 }
 
+// A 3D label has no id of its own; only a localised-label component beside it follows.
+void AdoptId(engine::TextMesh& label, std::string_view id) {
+    if (auto* localised = label.gameObject()->GetComponent<LocaleText_uGUI>())
+        localised->txtID = std::string(id);
+}
+
 }  // namespace
 
 void LocalizationExtention::setText(engine::Text* label, std::string_view text) {
     if (Usable(label, __func__))
         label->SetText(std::string(text));
+}
+
+void LocalizationExtention::setText(engine::TextMesh& label, std::string_view text) {
+    label.SetText(std::string(text));
 }
 
 std::string LocalizationExtention::GetTextFromID(std::string_view txtID) {
@@ -58,6 +69,23 @@ void LocalizationExtention::setFormattedTextWithID(engine::Text* label, std::str
         return;
     AdoptId(*label, txtID);
     label->SetText(manager->GetFormattedTextFromID(txtID, first, second));
+}
+
+void LocalizationExtention::setTextWithID(engine::TextMesh& label, std::string_view txtID) {
+    std::string text = GetTextFromID(txtID);
+    if (text.empty())
+        return;
+    AdoptId(label, txtID);
+    label.SetText(std::move(text));
+}
+
+void LocalizationExtention::setFormattedTextWithID(engine::TextMesh& label, std::string_view txtID,
+                                                   const TextFormation& formation) {
+    const LocaleManager* manager = LocaleManager::Instance();
+    if (manager == nullptr || manager->GetTextFromID(txtID).empty())
+        return;
+    AdoptId(label, txtID);
+    label.SetText(manager->GetFormattedTextFromID(txtID, formation));
 }
 
 std::optional<std::string> LocalizationExtention::GetTextID(const engine::Text* label) {

@@ -3,44 +3,68 @@
 #include "ads/AdMobController.h"
 #include "ads/AdMobController_Banner.h"
 #include "ads/AdsManager.h"
+#include "ads/MoreGamesMainMenu.h"
+#include "ads/StaticBannerAdsController.h"
 #include "chapters/AssetBundleManager.h"
+#include "cloud/DataBaseManager.h"
 #include "duel/WinnerScreen.h"
 #include "duel/opponentFindScreen.h"
 #include "engine/ComponentRegistry.h"
+#include "frame/AudioReplaceManager.h"
 #include "frame/AutoDestroy.h"
 #include "frame/BackgroundMusic_WSA.h"
 #include "frame/BrightnessPopup.h"
 #include "frame/ConnectionLostPopup.h"
+#include "frame/CustomTransfromSetter.h"
 #include "frame/DateTimePopup.h"
 #include "frame/DeleteObject.h"
 #include "frame/DisableObject.h"
 #include "frame/EmojiManage.h"
+#include "frame/ExtraTallDeviceController.h"
 #include "frame/FadeGameObjectAnim.h"
 #include "frame/GameObjectActive.h"
 #include "frame/HandAnimaRing.h"
+#include "frame/IconSizeHandler.h"
+#include "frame/InputController.h"
 #include "frame/LanguageChangeHandler.h"
+#include "frame/LoadingScene.h"
 #include "frame/LocaleImage.h"
 #include "frame/LocaleManager.h"
+#include "frame/LocaleManager_Velloran.h"
+#include "frame/LocaleText_Velloran.h"
 #include "frame/LocaleText_uGUI.h"
 #include "frame/Locale_FormattedText.h"
 #include "frame/ManageFontType.h"
+#include "frame/ManageScreenInCenter_Windows.h"
 #include "frame/NotePopup.h"
 #include "frame/NotificationHelper_WSA.h"
+#include "frame/OrientationChangedTrigger.h"
+#include "frame/OrientationDetector.h"
 #include "frame/PlayerStartanimatorSounds.h"
 #include "frame/PopUpTrasitionAnim.h"
 #include "frame/PopupDecoration.h"
 #include "frame/QuitGamePopup.h"
+#include "frame/ReplaceSounds.h"
+#include "frame/SDKInitializer.h"
 #include "frame/ScaleGameObjectAnim.h"
+#include "frame/ScaleMainMenuEventBg.h"
+#include "frame/ScreenTest.h"
 #include "frame/SelectLanguage.h"
 #include "frame/SetDefaultPropertiesForVideo.h"
 #include "frame/ShowToast.h"
+#include "frame/StackManager.h"
 #include "frame/TextStatusUpdater.h"
 #include "frame/UIAudioController.h"
+#include "frame/UIPivotHandler.h"
+#include "frame/UIPopup.h"
+#include "frame/UIPopup_Position.h"
 #include "frame/UnfinishedGamePopup.h"
+#include "frame/WSA_LanguageWiseSizeChanges.h"
 #include "frame/WelcomePopup.h"
 #include "frame/animationTime.h"
 #include "frame/animatorSounds.h"
 #include "frame/demo.h"
+#include "frame/iPhoneXSafeArea.h"
 #include "frame/particleAttractorLinear_1.h"
 #include "frame/rotaion_Z_axis.h"
 #include "frame/setCoinAnimTarget.h"
@@ -51,13 +75,16 @@
 #include "play/Hint_Help.h"
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
+#include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
 #include "results/SuccessFullySkipLevelPopup.h"
 #include "results/VideoClosePopup.h"
+#include "services/FacebookManager.h"
 #include "services/FirebaseController.h"
+#include "services/InAppUpdateController.h"
 #include "services/PersonalizeDataDeleteInfo.h"
 #include "services/PersonalizeDeleteNotice.h"
 #include "services/PersonalizeOfferAccept.h"
@@ -67,6 +94,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ScaleGameObjectAnim>("ScaleGameObjectAnim");
     registry.Register<PopUpTrasitionAnim>("PopUpTrasitionAnim");
     registry.Register<UIAudioController>("UIAudioController");
+    // The first scene and the main scene's frame controllers.
+    registry.Register<LoadingScene>("LoadingScene");
+    registry.Register<Quillmoor::Controllers::StackManager>("StackManager");
+    registry.Register<Quillmoor::Controllers::InputController>("InputController");
+    registry.Register<OrientationDetector>("OrientationDetector");
     // Small frame popups and window elements.
     registry.Register<QuitGamePopup>("QuitGamePopup");
     registry.Register<ConnectionLostPopup>("ConnectionLostPopup");
@@ -81,8 +113,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<UserProfile>("UserProfile");
     registry.Register<RemoteConfig>("RemoteConfig");
     registry.Register<SessionManager>("SessionManager");
+    registry.Register<UserDataManager>("UserDataManager");
     // Chapters and level content.
     registry.Register<AssetBundleManager>("AssetBundleManager");
+    // Cloud sync.
+    registry.Register<DataBaseManager>("DataBaseManager");
     // Level play.
     registry.Register<Gameplay>("Gameplay");
     registry.Register<HelpTapToSelect>("HelpTapToSelect");
@@ -102,8 +137,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<AdMobController_Banner>("AdMobController_Banner");
     registry.Register<AdMobController>("AdMobController");
     registry.Register<AdsManager>("AdsManager");
+    registry.Register<StaticBannerAdsController>("StaticBannerAdsController");
+    registry.Register<MoreGamesMainMenu>("MoreGamesMainMenu");
     // Analytics, consent and social.
     registry.Register<FirebaseController>("FirebaseController");
+    registry.Register<SDKInitializer>("SDKInitializer");
+    registry.Register<InAppUpdateController>("InAppUpdateController");
+    registry.Register<FacebookManager>("FacebookManager");
     registry.Register<PersonalizeOfferAccept>("PersonalizeOfferAccept");
     registry.Register<PersonalizeDataDeleteInfo>("PersonalizeDataDeleteInfo");
     registry.Register<PersonalizeDeleteNotice>("PersonalizeDeleteNotice");
@@ -131,7 +171,25 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<LocaleText_uGUI>("LocaleText_uGUI");
     registry.Register<Locale_FormattedText>("Locale_FormattedText");
     registry.Register<LocaleImage>("LocaleImage");
+    registry.Register<LocaleManager_Velloran>("LocaleManager_Velloran");
+    registry.Register<LocaleText_Velloran>("LocaleText_Velloran");
     registry.Register<ManageFontType>("ManageFontType");
     registry.Register<SelectLanguage>("SelectLanguage");
     registry.Register<LanguageChangeHandler>("LanguageChangeHandler");
+    // The developer sound replacer and its panel.
+    registry.Register<AudioReplaceManager>("AudioReplaceManager");
+    registry.Register<ReplaceSounds>("ReplaceSounds");
+    // Screen measurements and per-orientation layout.
+    registry.Register<iPhoneXSafeArea>("iPhoneXSafeArea");
+    registry.Register<ScreenTest>("ScreenTest");
+    registry.Register<UIPivotHandler>("UIPivotHandler");
+    registry.Register<UIPopup>("UIPopup");
+    registry.Register<UIPopup_Position>("UIPopup_Position");
+    registry.Register<CustomTransfromSetter>("CustomTransfromSetter");
+    registry.Register<OrientationChangedTrigger>("OrientationChangedTrigger");
+    registry.Register<ExtraTallDeviceController>("ExtraTallDeviceController");
+    registry.Register<IconSizeHandler>("IconSizeHandler");
+    registry.Register<ScaleMainMenuEventBg>("ScaleMainMenuEventBg");
+    registry.Register<ManageScreenInCenter_Windows>("ManageScreenInCenter_Windows");
+    registry.Register<WSA_LanguageWiseSizeChanges>("WSA_LanguageWiseSizeChanges");
 }

@@ -12,6 +12,8 @@ void Gameplay::OnEnable() {
         Instance = this;
 }
 
+void Gameplay::onOrientationChanged(engine::ScreenOrientation) {}
+
 void Gameplay::PauseTimer() {
     if (isPauseTimeCalled)
         return;

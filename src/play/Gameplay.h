@@ -12,6 +12,7 @@
 #include "engine/Picture.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "platform/DeviceOrientation.h"
 #include "play/DifferenceCategory.h"
 #include "play/QJVData.h"
 #include "profile/GameModes.h"
@@ -102,6 +103,11 @@ class Gameplay : public engine::Behaviour {
     // Pauses the countdown: marks it paused and tells the game that no countdown runs. A second
     // call while paused does nothing.
     void PauseTimer();
+
+    // Lays the screen out for `orientation`: called when the screen becomes active and on every
+    // orientation notice while it exists. The portrait and landscape layouts come with the level
+    // screen's own layout; until then the screen keeps the layout it was loaded with.
+    void onOrientationChanged(engine::ScreenOrientation orientation);
 
     // The loading routine of a level that is not a duel: waits one frame and then while an
     // interstitial is on screen, loads the level's document and pictures from the source the

@@ -37,7 +37,7 @@ std::vector<std::string> Requested(const AudioSource& source, Kind kind) {
     return names;
 }
 
-// The booted frame with the showcase as its home screen, on a manual clock, with the switches
+// The main scene with its home screen, on a manual clock, with the switches
 // on. With `withMixer` the program's audio sink (SDL's dummy device) hears the sources from
 // before the boot on, as in the program.
 class DesktopSoundTest : public ::testing::Test {
@@ -63,7 +63,7 @@ class DesktopSoundTest : public ::testing::Test {
         if (withMixer)
             mixer_ = std::make_unique<MixerAudioSink>(host_->GetEngine(), host_->SoundRoots());
         host_->Resize(640, 1136);
-        ASSERT_TRUE(host_->Open("", "", error)) << error;
+        ASSERT_TRUE(host_->Open("MainScene", "", error)) << error;
         menu_ = GameObject::Find("UICanvas/MainMenu");
         ASSERT_NE(menu_, nullptr);
         audio_ = UIAudioController::Instance();

@@ -24,7 +24,7 @@ constexpr const char* kPopup = "UICanvas/ShowcasePopup";
 constexpr double kFrame = 1.0 / 60.0;
 
 // The program's default view, headless on a manual clock with the build's interface art:
-// the frame with the showcase as its home screen, drawn into an offscreen target so a test
+// the main scene with its home screen, drawn into an offscreen target so a test
 // can look at the pixels too.
 class FrameOnDesktopTest : public ::testing::Test {
   protected:
@@ -35,7 +35,7 @@ class FrameOnDesktopTest : public ::testing::Test {
         host_ = AppHost::Create(options, error);
         ASSERT_TRUE(host_) << error;
         target_ = std::make_unique<test::OffscreenTarget>(*host_, 640, 1136);
-        ASSERT_TRUE(host_->Open("", "", error)) << error;
+        ASSERT_TRUE(host_->Open("MainScene", "", error)) << error;
         Frames(2);
     }
 
@@ -92,7 +92,7 @@ class FrameOnDesktopTest : public ::testing::Test {
     std::unique_ptr<test::OffscreenTarget> target_;
 };
 
-TEST_F(FrameOnDesktopTest, BootsTheFrameWithTheShowcaseAsTheHomeScreen) {
+TEST_F(FrameOnDesktopTest, TheMainSceneConnectsItsHomeScreenToTheFrame) {
     GameObject* canvas = host_->InterfaceRoot();
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->Name(), "UICanvas");

@@ -44,7 +44,7 @@ class LanguagePickerDesktopTest : public ::testing::Test {
         host_ = AppHost::Create(options, error);
         ASSERT_TRUE(host_) << error;
         target_ = std::make_unique<test::OffscreenTarget>(*host_, 640, 1136);
-        ASSERT_TRUE(host_->Open("", "", error)) << error;
+        ASSERT_TRUE(host_->Open("MainScene", "", error)) << error;
         Frames(2);
     }
 

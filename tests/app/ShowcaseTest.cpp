@@ -1,7 +1,8 @@
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,8 @@
 #include "engine/CanvasGroup.h"
 #include "engine/CanvasScaler.h"
 #include "engine/GameObject.h"
-#include "engine/LayoutLoader.h"
 #include "engine/Text.h"
 #include "frame/StackManager.h"
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -35,7 +33,7 @@ class ShowcaseTest : public ::testing::Test {
         }
         ASSERT_TRUE(host_) << error;
         host_->Resize(640, 1136);
-        ASSERT_TRUE(host_->Open("", "", error)) << error;
+        ASSERT_TRUE(host_->Open("MainScene", "", error)) << error;
         root_ = GameObject::Find("UICanvas/MainMenu");
         ASSERT_NE(root_, nullptr);
         controller_ = root_->GetComponent<ShowcaseController>();
@@ -64,7 +62,7 @@ class ShowcaseTest : public ::testing::Test {
     ShowcaseController* controller_ = nullptr;
 };
 
-TEST_F(ShowcaseTest, LoadsWithoutErrorsOrWarningsWithTheGeneratedArt) {
+TEST_F(ShowcaseTest, EveryPictureOfTheStartFlowIsGenerated) {
     if (!std::filesystem::exists(AppHost::BuildArtRoot() / "ui" / "panel_popup.png"))
         GTEST_SKIP() << "interface art not generated in " << AppHost::BuildArtRoot();
     AppHost::Options options;
@@ -72,16 +70,11 @@ TEST_F(ShowcaseTest, LoadsWithoutErrorsOrWarningsWithTheGeneratedArt) {
     std::string error;
     host_ = AppHost::Create(options, error);
     ASSERT_TRUE(host_) << error;
-    const std::filesystem::path file = ShowcaseScene::LayoutFile(host_->Resources());
-    std::ifstream in(file);
-    const nlohmann::json tree = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_FALSE(tree.is_discarded());
-    // Every picture it names is generated: nothing is stood in for.
-    EXPECT_TRUE(ShowcaseScene::ProvidePictures(host_->Pictures(), ShowcaseScene::SpritePaths(tree))
-                    .empty());
-    const LayoutResult result = host_->Loader().Load(file, LayoutDocument::Kind::Window, nullptr);
-    EXPECT_TRUE(result.Ok());
-    EXPECT_TRUE(result.issues.empty()) << result.Describe();
+    const std::vector<std::string> paths = ShowcaseScene::StartFlowPictures(host_->Resources());
+    // The eye of the loading screen and the home screen's art are both named.
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "ui/eye_closed"), paths.end());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "ui/button_primary"), paths.end());
+    EXPECT_TRUE(ShowcaseScene::ProvidePictures(host_->Pictures(), paths).empty());
 }
 
 TEST_F(ShowcaseTest, OpensWithStandInsWhenTheArtIsMissing) {

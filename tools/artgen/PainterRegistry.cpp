@@ -4,6 +4,7 @@
 
 #include "artgen/ControlPainter.h"
 #include "artgen/EffectPainter.h"
+#include "artgen/EyePainter.h"
 #include "artgen/FlagPainter.h"
 #include "artgen/FramePainter.h"
 #include "artgen/GlyphPainter.h"
@@ -22,6 +23,7 @@ const PainterRegistry& PainterRegistry::Standard() {
         SymbolIconPainter::Register(r);
         EffectPainter::Register(r);
         FlagPainter::Register(r);
+        EyePainter::Register(r);
         return r;
     }();
     return registry;

@@ -1,0 +1,26 @@
+#include "ads/StaticBannerAdsController.h"
+
+#include <iostream>
+
+#include "engine/GameObject.h"
+
+void StaticBannerAdsController::Awake() {
+    Instance = this;
+}
+
+void StaticBannerAdsController::TemporaryDisableAds() {
+    ScaleContent(0.0f);
+}
+
+void StaticBannerAdsController::TemporaryEnableAds() {
+    ScaleContent(1.0f);
+}
+
+void StaticBannerAdsController::ScaleContent(float scale) {
+    engine::GameObject* content = gameObject()->FindChild("MainContent");
+    if (content == nullptr) {
+        std::cerr << "StaticBannerAdsController: \"" << Name() << "\" has no \"MainContent\"\n";
+        return;
+    }
+    content->rect().SetLocalScale({scale, scale, scale});
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Notice.h"
+#include "engine/Ref.h"
+#include "platform/DeviceOrientation.h"
+
+// On the main canvas: fits the canvas scaler (on its own object) to the orientation and the
+// screen's shape, and hands each orientation to the level screen's layout switch.
+//
+// - Shown: joins the orientation notice, handles the current orientation, then measures the
+//   screen's aspect ratio (long side over short side) and sets the scaler's match to width
+//   (0) on a tall screen (ratio above 1.8), else to height (1). That last step has the final
+//   word until the next notice, also in landscape.
+// - An orientation is handled only while the window stack has a top window. Landscape left:
+//   reference 1136 x 640, match height. Anything else: reference 640 x 1136, match width on a
+//   tall screen (by the ratio measured last) else height. Either way the value goes on to the
+//   level screen while one exists.
+//
+// Without a scaler the canvas is left alone and the level screen is still told.
+class OrientationChangedTrigger : public engine::Behaviour {
+  public:
+    static constexpr float kTallAspect = 1.8f;
+
+    // The first trigger to come up, while it lives.
+    static inline engine::Ref<OrientationChangedTrigger> instance;
+
+    // Kept for the scene data; nothing sets it.
+    bool isExtraTallResolutionDetected = false;
+    // Long side over short side of the full screen, measured each time the trigger is shown.
+    float screenAspectRatio = 0.0f;
+
+    void OnOrientationChanged(engine::ScreenOrientation orientation);
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    engine::Subscription orientationSubscription_;
+};

@@ -1,0 +1,37 @@
+#include "frame/UIPivotHandler.h"
+
+#include <nlohmann/json.hpp>
+
+#include "frame/OrientationDetector.h"
+
+using engine::ScreenOrientation;
+
+void UIPivotHandler::OnEnable() {
+    orientationSubscription_ = OrientationDetector::OnOrientationChanged.Subscribe(
+        [this](ScreenOrientation orientation) { OnOrientationChanged(orientation); });
+    if (const OrientationDetector* detector = OrientationDetector::Instance())
+        OnOrientationChanged(detector->currentOrientation);
+}
+
+void UIPivotHandler::OnDisable() {
+    orientationSubscription_.Reset();
+}
+
+void UIPivotHandler::OnOrientationChanged(ScreenOrientation orientation) {
+    if (orientation == ScreenOrientation::Portrait)
+        ApplyAnchorPreset(rect(), portraitPivot);
+    else if (orientation == ScreenOrientation::LandscapeLeft)
+        ApplyAnchorPreset(rect(), landscapePivot);
+}
+
+void UIPivotHandler::WriteProperties(nlohmann::json& out) const {
+    out["landscapePivot"] = engine::NameOfEnum<AnchorPreset>(kAnchorPresetNames, landscapePivot);
+    out["portraitPivot"] = engine::NameOfEnum<AnchorPreset>(kAnchorPresetNames, portraitPivot);
+}
+
+void UIPivotHandler::ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) {
+    engine::PropertyReader reader(in, ctx, "UIPivotHandler");
+    reader.Enum<AnchorPreset>("landscapePivot", landscapePivot, kAnchorPresetNames);
+    reader.Enum<AnchorPreset>("portraitPivot", portraitPivot, kAnchorPresetNames);
+    reader.ReportUnknownKeys();
+}

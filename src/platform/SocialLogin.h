@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+// The social network's login client: its start-up and the app-activation report the network
+// counts installs and active users by. Logins themselves are not offered here yet.
+//
+// Main loop only. The most recently constructed client still alive is current on its thread;
+// with none, there is no social network on this device and callers skip it.
+class SocialLogin {
+  public:
+    SocialLogin();
+    virtual ~SocialLogin();
+    SocialLogin(const SocialLogin&) = delete;
+    SocialLogin& operator=(const SocialLogin&) = delete;
+
+    static SocialLogin* Current();
+
+    // Whether the client's start-up has succeeded.
+    virtual bool IsInitialized() const = 0;
+    // Starts the client. `done` runs once, on the main loop (inside this call or in a later
+    // frame), when the start-up has ended; IsInitialized then tells whether it succeeded.
+    virtual void Init(std::function<void()> done) = 0;
+    // Reports to the network that the app is in use.
+    virtual void ActivateApp() = 0;
+
+  private:
+    SocialLogin* previous_ = nullptr;
+};
+
+// The desktop has no social-network client: the start-up writes one line to the error stream
+// and ends at once without initialising; the activation only writes its line.
+class DesktopSocialLogin : public SocialLogin {
+  public:
+    bool IsInitialized() const override { return false; }
+    void Init(std::function<void()> done) override;
+    void ActivateApp() override;
+};
+
+}  // namespace engine

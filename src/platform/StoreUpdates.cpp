@@ -1,0 +1,36 @@
+#include "platform/StoreUpdates.h"
+
+#include <iostream>
+
+namespace engine {
+
+namespace {
+
+thread_local StoreUpdates* current = nullptr;
+
+}  // namespace
+
+StoreUpdates::StoreUpdates() : previous_(current) {
+    current = this;
+}
+
+StoreUpdates::~StoreUpdates() {
+    if (current == this)
+        current = previous_;
+}
+
+StoreUpdates* StoreUpdates::Current() {
+    return current;
+}
+
+void DesktopStoreUpdates::RequestUpdateInfo(AnswerContinuation answer) {
+    std::cerr << "store updates: no app store on this device; no update is offered\n";
+    if (answer)
+        answer(StoreUpdateAnswer::NoUpdate);
+}
+
+void DesktopStoreUpdates::StartUpdatePrompt() {
+    std::cerr << "store updates: no app store on this device; no prompt is shown\n";
+}
+
+}  // namespace engine

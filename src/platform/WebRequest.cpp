@@ -1,0 +1,233 @@
+#include "platform/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+thread_local WebRequest* current = nullptr;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
+}
+
+WebResponse Failure(WebError error, std::string message) {
+    WebResponse response;
+    response.error = error;
+    response.message = std::move(message);
+    return response;
+}
+
+// libcurl wants one process-wide initialisation before any handle exists, and it is not
+// safe to race it.
+bool CurlReady() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+struct Transfer {
+    std::vector<std::uint8_t>* body = nullptr;
+    std::size_t maxBytes = 0;
+    bool tooLarge = false;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    if (bytes > transfer->maxBytes - transfer->body->size()) {
+        transfer->tooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    transfer->body->insert(transfer->body->end(), data, data + bytes);
+    return bytes;
+}
+
+int WatchCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* transfer = static_cast<const Transfer*>(user);
+    return transfer->cancel != nullptr && transfer->cancel->load() ? 1 : 0;
+}
+
+WebError ErrorOf(CURLcode code, const Transfer& transfer) {
+    switch (code) {
+        case CURLE_OK:
+            return WebError::None;
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return WebError::InvalidUrl;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+            return WebError::ConnectFailed;
+        case CURLE_OPERATION_TIMEDOUT:
+            return WebError::Timeout;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return WebError::Cancelled;
+        case CURLE_WRITE_ERROR:
+            return transfer.tooLarge ? WebError::TooLarge : WebError::Network;
+        case CURLE_FILESIZE_EXCEEDED:
+            return WebError::TooLarge;
+        default:
+            return WebError::Network;
+    }
+}
+
+}  // namespace
+
+std::string_view WebErrorName(WebError error) {
+    switch (error) {
+        case WebError::None:
+            return "None";
+        case WebError::InvalidUrl:
+            return "InvalidUrl";
+        case WebError::ConnectFailed:
+            return "ConnectFailed";
+        case WebError::Timeout:
+            return "Timeout";
+        case WebError::HttpStatus:
+            return "HttpStatus";
+        case WebError::TooLarge:
+            return "TooLarge";
+        case WebError::Cancelled:
+            return "Cancelled";
+        case WebError::Network:
+            return "Network";
+    }
+    return "Unknown";
+}
+
+void WebRequestOperation::Complete(WebResponse response) {
+    std::lock_guard<std::mutex> lock(completing_);
+    if (done_.load(std::memory_order_relaxed))
+        return;
+    response_ = std::move(response);
+    done_.store(true, std::memory_order_release);
+}
+
+WebRequest::WebRequest(bool makeCurrent) : current_(makeCurrent) {
+    if (current_) {
+        previous_ = current;
+        current = this;
+    }
+}
+
+WebRequest::~WebRequest() {
+    if (current_ && current == this)
+        current = previous_;
+}
+
+WebRequest* WebRequest::Current() {
+    return current;
+}
+
+CurlWebRequest::CurlWebRequest(bool makeCurrent) : WebRequest(makeCurrent) {
+    CurlReady();
+}
+
+CurlWebRequest::~CurlWebRequest() {
+    cancel_.store(true);
+    for (Worker& worker : workers_) {
+        if (worker.thread.joinable())
+            worker.thread.join();
+    }
+}
+
+void CurlWebRequest::ReapFinished() {
+    std::erase_if(workers_, [](Worker& worker) {
+        if (!worker.operation->IsDone())
+            return false;
+        worker.thread.join();
+        return true;
+    });
+}
+
+std::shared_ptr<WebRequestOperation> CurlWebRequest::Get(const std::string& url,
+                                                         double timeoutSeconds,
+                                                         std::size_t maxBytes) {
+    ReapFinished();
+    auto operation = std::make_shared<WebRequestOperation>();
+    Worker worker;
+    worker.operation = operation;
+    worker.thread = std::thread([operation, url, timeoutSeconds, maxBytes, this] {
+        operation->Complete(Fetch(url, timeoutSeconds, maxBytes, &cancel_));
+    });
+    workers_.push_back(std::move(worker));
+    return operation;
+}
+
+WebResponse CurlWebRequest::Fetch(const std::string& url, double timeoutSeconds,
+                                  std::size_t maxBytes, const std::atomic<bool>* cancel) {
+    if (url.empty() || url.find('\0') != std::string::npos ||
+        !(StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")))
+        return Failure(WebError::InvalidUrl,
+                       "GET \"" + url + "\": only http:// and https:// addresses are fetched");
+    if (cancel != nullptr && cancel->load())
+        return Failure(WebError::Cancelled, "GET " + url + ": cancelled");
+    if (!CurlReady())
+        return Failure(WebError::Network, "GET " + url + ": libcurl could not be initialised");
+    CURL* handle = curl_easy_init();
+    if (handle == nullptr)
+        return Failure(WebError::Network, "GET " + url + ": no libcurl handle");
+
+    WebResponse response;
+    Transfer transfer;
+    transfer.body = &response.body;
+    transfer.maxBytes = maxBytes;
+    transfer.cancel = cancel;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
+    // Worker threads must not be interrupted by the resolver's alarm signal.
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, WatchCancel);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    if (timeoutSeconds > 0.0 && std::isfinite(timeoutSeconds)) {
+        const double ms = std::clamp(std::ceil(timeoutSeconds * 1000.0), 1.0,
+                                     static_cast<double>(std::numeric_limits<long>::max()));
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
+    }
+    if (maxBytes <= static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+
+    const CURLcode code = curl_easy_perform(handle);
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+    curl_easy_cleanup(handle);
+
+    response.error = ErrorOf(code, transfer);
+    if (response.error == WebError::TooLarge) {
+        response.message =
+            "GET " + url + ": the answer is larger than " + std::to_string(maxBytes) + " bytes";
+    } else if (!response.Ok()) {
+        const std::string reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+        response.message = "GET " + url + ": " + reason;
+    } else if (response.status >= 400) {
+        response.error = WebError::HttpStatus;
+        response.message = "GET " + url + ": HTTP " + std::to_string(response.status);
+    }
+    return response;
+}
+
+}  // namespace engine

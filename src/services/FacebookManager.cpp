@@ -1,0 +1,54 @@
+#include "services/FacebookManager.h"
+
+#include <iostream>
+#include <string_view>
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "platform/SocialLogin.h"
+
+namespace {
+
+void Log(std::string_view message) {
+    std::cerr << "services: FacebookManager: " << message << "\n";
+}
+
+}  // namespace
+
+void FacebookManager::Awake() {
+    Singleton<FacebookManager>::Awake();
+    if (instance.Get() == this)
+        engine::Object::DontDestroyOnLoad(gameObject());
+}
+
+void FacebookManager::InitFacebook() {
+    engine::SocialLogin* client = engine::SocialLogin::Current();
+    if (client == nullptr) {
+        Log("no social-network client on this device");
+        return;
+    }
+    if (client->IsInitialized()) {
+        InitCallback();
+        return;
+    }
+    if (initPending_)
+        return;
+    initPending_ = true;
+    // The client may finish after this controller is gone.
+    engine::Ref<FacebookManager> self(this);
+    client->Init([self] {
+        if (!self)
+            return;
+        self->initPending_ = false;
+        self->InitCallback();
+    });
+}
+
+void FacebookManager::InitCallback() {
+    engine::SocialLogin* client = engine::SocialLogin::Current();
+    if (client == nullptr || !client->IsInitialized()) {
+        Log("the social-network client did not start");
+        return;
+    }
+    client->ActivateApp();
+}

@@ -1,0 +1,80 @@
+#include "services/InAppUpdateController.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engine/Engine.h"
+#include "engine/SettingsStore.h"
+#include "platform/StoreUpdates.h"
+#include "profile/RemoteConfig.h"
+#include "profile/SessionManager.h"
+
+namespace {
+
+constexpr std::string_view kIntervalKey = "eap_inappudpate_sessioncount";
+
+void Log(std::string_view message) {
+    std::cerr << "services: InAppUpdateController: " << message << "\n";
+}
+
+// The remote interval, or its built-in value while no remote settings store is up.
+int PromptInterval() {
+    if (const RemoteConfig* config = RemoteConfig::instance.Get())
+        return config->eap_inappudpate_sessioncount;
+    if (const RemoteKey* row = RemoteConfig::FindKey(kIntervalKey)) {
+        if (const auto* value = std::get_if<int32_t>(&row->builtIn))
+            return *value;
+    }
+    return 1;
+}
+
+}  // namespace
+
+void InAppUpdateController::StartInAppUpdateFlow() {
+    if (check_.IsRunning())
+        return;
+    check_ = StartCoroutine(std::string(kCheckRoutineName), CheckForUpdate());
+}
+
+engine::Routine InAppUpdateController::CheckForUpdate() {
+    engine::StoreUpdates* store = engine::StoreUpdates::Current();
+    if (store == nullptr) {
+        Log("no app store on this device; no update check");
+        co_return;
+    }
+    // Shared with the store's continuation, which may outlive this routine.
+    auto answer = std::make_shared<std::optional<engine::StoreUpdateAnswer>>();
+    store->RequestUpdateInfo([answer](engine::StoreUpdateAnswer reply) { *answer = reply; });
+    if (!answer->has_value())
+        co_await engine::WaitUntil([answer] { return answer->has_value(); });
+
+    if (**answer == engine::StoreUpdateAnswer::Failed) {
+        Log("the store could not be asked for updates");
+        co_return;
+    }
+    if (**answer != engine::StoreUpdateAnswer::UpdateAvailable)
+        co_return;
+
+    engine::Engine* running = engine::Engine::Current();
+    // The store may have gone while its answer was awaited.
+    store = engine::StoreUpdates::Current();
+    if (running == nullptr || store == nullptr)
+        co_return;
+    engine::SettingsStore& settings = running->Settings();
+    const int sessionCount = settings.GetInt(SessionManager::kSessionCountKey, 0);
+    const int lastPrompt = settings.GetInt(kLastPromptSessionKey, -1);
+    if (!IsPromptDue(sessionCount, lastPrompt, PromptInterval()))
+        co_return;
+    settings.SetInt(kLastPromptSessionKey, sessionCount);
+    store->StartUpdatePrompt();
+}
+
+bool InAppUpdateController::IsPromptDue(int sessionCount, int lastPromptSession, int interval) {
+    if (lastPromptSession < 0 || sessionCount < lastPromptSession)
+        return true;
+    return sessionCount - lastPromptSession >= std::max(interval, 1);
+}

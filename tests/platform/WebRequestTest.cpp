@@ -1,0 +1,137 @@
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/WebRequest.h"
+#include "support/LoopbackHttpServer.h"
+
+using engine::CurlWebRequest;
+using engine::WebError;
+using engine::WebResponse;
+
+namespace {
+
+std::string BodyOf(const WebResponse& response) {
+    return response.Text();
+}
+
+// Waits for an operation carried on a worker thread; the bound only keeps a broken client
+// from hanging the suite, it is not what the test checks.
+void AwaitDone(const engine::WebRequestOperation& operation) {
+    for (int i = 0; i < 3000 && !operation.IsDone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+class WebRequestTest : public ::testing::Test {
+  protected:
+    LoopbackHttpServer server;
+};
+
+TEST_F(WebRequestTest, AnswersAndFailuresOfAGet) {
+    // A body with a NUL and high bytes must come through byte for byte.
+    const std::string binary = std::string("RIFF\0\x01\xff", 7) + std::string(5000, 'x');
+    server.Add("/ok", {200, binary, false});
+    server.Add("/empty", {200, "", false});
+    server.Add("/big", {200, std::string(1000, 'b'), false});
+    server.Add("/stall", {200, "", true});
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::UnusedPort()) + "/x";
+
+    struct Case {
+        const char* name;
+        std::string url;
+        double timeout;
+        std::size_t maxBytes;
+        WebError error;
+        long status;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"200 with a body", server.Url("/ok"), 10.0, 1 << 20, WebError::None, 200, binary},
+        {"200 with an empty body", server.Url("/empty"), 10.0, 1 << 20, WebError::None, 200, ""},
+        {"404 keeps the page", server.Url("/missing"), 10.0, 1 << 20, WebError::HttpStatus, 404,
+         "not found"},
+        {"refused connection", refused, 10.0, 1 << 20, WebError::ConnectFailed, 0, ""},
+        {"stalled server", server.Url("/stall"), 0.3, 1 << 20, WebError::Timeout, 0, ""},
+        {"body over the limit", server.Url("/big"), 10.0, 100, WebError::TooLarge, 200, ""},
+        {"file address", "file:///etc/passwd", 10.0, 1 << 20, WebError::InvalidUrl, 0, ""},
+        {"other scheme", "ftp://127.0.0.1/x", 10.0, 1 << 20, WebError::InvalidUrl, 0, ""},
+        {"empty address", "", 10.0, 1 << 20, WebError::InvalidUrl, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WebResponse response = CurlWebRequest::Fetch(c.url, c.timeout, c.maxBytes);
+        EXPECT_EQ(engine::WebErrorName(response.error), engine::WebErrorName(c.error))
+            << response.message;
+        EXPECT_EQ(response.Ok(), c.error == WebError::None);
+        EXPECT_EQ(response.status, c.status);
+        if (c.error == WebError::None || c.error == WebError::HttpStatus) {
+            EXPECT_EQ(BodyOf(response), c.body);
+        }
+        // Every failure says what failed, naming the address.
+        if (c.error != WebError::None) {
+            EXPECT_FALSE(response.message.empty());
+            EXPECT_NE(response.message.find(c.url), std::string::npos) << response.message;
+        } else {
+            EXPECT_TRUE(response.message.empty()) << response.message;
+        }
+    }
+    // The refused schemes never reached the server; the stalled path was asked once.
+    EXPECT_EQ(server.Hits("/stall"), 1);
+}
+
+TEST_F(WebRequestTest, AnAsynchronousGetCompletesOnItsOperation) {
+    server.Add("/list.xml", {200, "<root/>", false});
+    CurlWebRequest client;
+    EXPECT_EQ(engine::WebRequest::Current(), &client);
+
+    const auto ok = client.Get(server.Url("/list.xml"), 10.0);
+    const auto missing = client.Get(server.Url("/nothing"), 10.0);
+    AwaitDone(*ok);
+    AwaitDone(*missing);
+
+    ASSERT_TRUE(ok->IsDone());
+    EXPECT_TRUE(ok->Response().Ok());
+    EXPECT_EQ(ok->Response().Text(), "<root/>");
+    EXPECT_FLOAT_EQ(ok->Progress(), 1.0f);
+    ASSERT_TRUE(missing->IsDone());
+    EXPECT_EQ(missing->Response().error, WebError::HttpStatus);
+    EXPECT_EQ(missing->Response().status, 404);
+}
+
+TEST_F(WebRequestTest, ShuttingTheClientDownCancelsARequestWithoutATimeLimit) {
+    server.Add("/stall", {200, "", true});
+    std::shared_ptr<engine::WebRequestOperation> operation;
+    {
+        CurlWebRequest client;
+        operation = client.Get(server.Url("/stall"), 0.0);
+        // The request is in flight: the server holds it.
+        for (int i = 0; i < 3000 && server.Hits("/stall") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(server.Hits("/stall"), 1);
+        // Leaving the scope must not wait for an answer that never comes.
+    }
+    ASSERT_TRUE(operation->IsDone());
+    EXPECT_EQ(operation->Response().error, WebError::Cancelled);
+}
+
+TEST_F(WebRequestTest, APrivateClientIsNeverCurrentAndTheCurrentOneIsRestored) {
+    EXPECT_EQ(engine::WebRequest::Current(), nullptr);
+    {
+        CurlWebRequest outer;
+        {
+            CurlWebRequest hidden(false);
+            EXPECT_EQ(engine::WebRequest::Current(), &outer);
+            CurlWebRequest inner;
+            EXPECT_EQ(engine::WebRequest::Current(), &inner);
+        }
+        EXPECT_EQ(engine::WebRequest::Current(), &outer);
+    }
+    EXPECT_EQ(engine::WebRequest::Current(), nullptr);
+}
+
+}  // namespace
