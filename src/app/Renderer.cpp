@@ -308,6 +308,17 @@ void Renderer::DrawImage(const DrawItem& item) {
     ++stats_.images;
 }
 
+const TextureCache::TextTexture* Renderer::StoreRaster(const std::string& key,
+                                                       const TextLayout& layout, int width,
+                                                       int pixelSize) {
+    SDL_Surface* surface = layout.Render(width);
+    const TextureCache::TextTexture* raster = textures_.StoreText(key, surface, pixelSize);
+    if (surface != nullptr)
+        SDL_FreeSurface(surface);
+    ++stats_.textRasters;
+    return raster;
+}
+
 void Renderer::DrawText(const DrawItem& item) {
     const Text& text = *item.text;
     if (text.GetText().empty())
@@ -358,11 +369,7 @@ void Renderer::DrawText(const DrawItem& item) {
             params.pixelSize = TextLayout::BestFitSize(fonts_, text.GetText(), params, minSize,
                                                        maxSize, boxWidth, boxHeight);
         const TextLayout layout = TextLayout::Build(fonts_, text.GetText(), params);
-        SDL_Surface* surface = layout.Render(boxWidth);
-        raster = textures_.StoreText(key, surface, params.pixelSize);
-        if (surface != nullptr)
-            SDL_FreeSurface(surface);
-        ++stats_.textRasters;
+        raster = StoreRaster(key, layout, boxWidth, params.pixelSize);
         if (raster == nullptr)
             return;
     }
@@ -436,11 +443,7 @@ void Renderer::DrawTextMesh(const DrawItem& item) {
     const TextureCache::TextTexture* raster = textures_.FindText(key);
     if (raster == nullptr) {
         const TextLayout layout = TextLayout::Build(fonts_, mesh.GetText(), params);
-        SDL_Surface* surface = layout.Render(layout.Width());
-        raster = textures_.StoreText(key, surface, params.pixelSize);
-        if (surface != nullptr)
-            SDL_FreeSurface(surface);
-        ++stats_.textRasters;
+        raster = StoreRaster(key, layout, layout.Width(), params.pixelSize);
         if (raster == nullptr)
             return;
     }

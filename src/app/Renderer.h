@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/ImageMesh.h"
+#include "app/TextLayout.h"
 #include "app/TextureCache.h"
 #include "engine/Math.h"
 
@@ -109,6 +110,10 @@ class Renderer {
     void DrawImage(const DrawItem& item);
     void DrawText(const DrawItem& item);
     void DrawTextMesh(const DrawItem& item);
+    // Renders `layout` `width` pixels wide into the text cache under `key` and counts the
+    // raster; null when it cannot be drawn.
+    const TextureCache::TextTexture* StoreRaster(const std::string& key, const TextLayout& layout,
+                                                 int width, int pixelSize);
     void ApplyClip(int clip);
     // Texture coordinates of a mesh uv: (u0 + uv.x * du, v0 + (1 - uv.y) * dv).
     struct UvMap {
