@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OffscreenFixture.h"
+#include "MainSceneFixture.h"
 #include "app/AppHost.h"
 #include "engine/CanvasScaler.h"
 #include "engine/GameObject.h"
@@ -21,48 +21,13 @@ using Quillmoor::Controllers::StackManager;
 
 constexpr const char* kPlay = "UICanvas/MainMenu/Columns/Right/Card/Controls/Play";
 constexpr const char* kPopup = "UICanvas/ShowcasePopup";
-constexpr double kFrame = 1.0 / 60.0;
 
 // The program's default view, headless on a manual clock with the build's interface art:
 // the main scene with its home screen, drawn into an offscreen target so a test
 // can look at the pixels too.
-class FrameOnDesktopTest : public ::testing::Test {
+class FrameOnDesktopTest : public test::MainSceneFixture {
   protected:
-    void SetUp() override {
-        AppHost::Options options;
-        options.manualClock = true;
-        std::string error;
-        host_ = AppHost::Create(options, error);
-        ASSERT_TRUE(host_) << error;
-        target_ = std::make_unique<test::OffscreenTarget>(*host_, 640, 1136);
-        ASSERT_TRUE(host_->Open("MainScene", "", error)) << error;
-        Frames(2);
-    }
-
-    void TearDown() override {
-        target_.reset();
-        host_.reset();
-    }
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            target_->Frame();
-    }
-    // Frames until `seconds` have passed (rounded to whole frames).
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
-
-    // A click at the centre of the object, pressed and released a frame apart, as the input
-    // mapper reports one.
-    void Click(const char* path) {
-        GameObject* button = GameObject::Find(path);
-        ASSERT_NE(button, nullptr) << path;
-        const auto corners = button->rect().WorldCorners();
-        const Vector2 centre = (corners[0].XY() + corners[2].XY()) * 0.5f;
-        host_->GetInput().PointerDown(centre);
-        Frames(1);
-        host_->GetInput().PointerUp(centre);
-        Frames(1);
-    }
+    void SetUp() override { OpenMainScene(); }
 
     // "Play" acts through the button pattern: its action opens the popup 0.2 s after the
     // click. Steps until then, so the checks start on the popup's first frame.
@@ -77,19 +42,11 @@ class FrameOnDesktopTest : public ::testing::Test {
         Frames(1);
     }
 
-    std::string Top() const {
-        StackManager* stack = StackManager::Instance();
-        return stack != nullptr ? stack->PeekScreenName() : "<no stack>";
-    }
-
     // Brightness of the drawn pixel at a world point: the sum of its channels.
     int Brightness(Vector2 world) const {
         const Color32 c = target_->AtWorld(world);
         return c.r + c.g + c.b;
     }
-
-    std::unique_ptr<AppHost> host_;
-    std::unique_ptr<test::OffscreenTarget> target_;
 };
 
 TEST_F(FrameOnDesktopTest, TheMainSceneConnectsItsHomeScreenToTheFrame) {

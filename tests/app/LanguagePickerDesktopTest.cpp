@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OffscreenFixture.h"
+#include "MainSceneFixture.h"
 #include "app/AppHost.h"
 #include "engine/GameObject.h"
 #include "engine/ScrollRect.h"
@@ -29,53 +29,21 @@ constexpr const char* kRows = "UICanvas/SelectLanguage/MainContent/Scroll/Conten
 constexpr const char* kCloseButton = "UICanvas/SelectLanguage/MainContent/BtnClose";
 constexpr const char* kCloseLabel = "UICanvas/SelectLanguage/MainContent/BtnClose/Label";
 constexpr const char* kLevelLabel = "UICanvas/MainMenu/Columns/Right/Card/Progress/Label";
-constexpr double kFrame = 1.0 / 60.0;
 
 // The program's default view headless with the build's art and the shipped languages: the
 // home screen's globe opens the language list, and a pick switches every label at once.
-class LanguagePickerDesktopTest : public ::testing::Test {
+class LanguagePickerDesktopTest : public test::MainSceneFixture {
   protected:
     void SetUp() override {
         // A device in English, so the first launch keeps English whatever this machine says.
         SystemLanguage::SetOverride("English");
-        AppHost::Options options;
-        options.manualClock = true;
-        std::string error;
-        host_ = AppHost::Create(options, error);
-        ASSERT_TRUE(host_) << error;
-        target_ = std::make_unique<test::OffscreenTarget>(*host_, 640, 1136);
-        ASSERT_TRUE(host_->Open("MainScene", "", error)) << error;
-        Frames(2);
+        OpenMainScene();
     }
 
     void TearDown() override {
-        target_.reset();
-        host_.reset();
+        MainSceneFixture::TearDown();
         LocaleManager::SetResources({}, nullptr);
         SystemLanguage::SetOverride(std::nullopt);
-    }
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            target_->Frame();
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
-
-    std::string Top() const {
-        StackManager* stack = StackManager::Instance();
-        return stack != nullptr ? stack->PeekScreenName() : "<no stack>";
-    }
-
-    // A press and release at the object's centre a frame apart, as the input mapper reports.
-    void Click(const std::string& path) {
-        GameObject* object = GameObject::Find(path);
-        ASSERT_NE(object, nullptr) << path;
-        const auto corners = object->rect().WorldCorners();
-        const Vector2 centre = (corners[0].XY() + corners[2].XY()) * 0.5f;
-        host_->GetInput().PointerDown(centre);
-        Frames(1);
-        host_->GetInput().PointerUp(centre);
-        Frames(1);
     }
 
     // Opens the list from the home screen and waits until its rows are shown and its
@@ -144,9 +112,6 @@ class LanguagePickerDesktopTest : public ::testing::Test {
         }
         return marked;
     }
-
-    std::unique_ptr<AppHost> host_;
-    std::unique_ptr<test::OffscreenTarget> target_;
 };
 
 TEST_F(LanguagePickerDesktopTest, PickingJapaneseRedrawsTheLabelsInJapanese) {

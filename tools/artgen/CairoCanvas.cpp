@@ -59,24 +59,12 @@ void BlurAlpha(cairo_surface_t* mask, double sigma) {
 
 }  // namespace
 
-CairoCanvas::CairoCanvas(int width, int height) : width_(width), height_(height) {
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-        const std::string reason = cairo_status_to_string(cairo_surface_status(surface_));
-        cairo_surface_destroy(surface_);
-        throw std::runtime_error("cairo surface " + std::to_string(width) + "x" +
-                                 std::to_string(height) + ": " + reason);
-    }
-    cr_ = cairo_create(surface_);
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_BEST);
-    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-}
-
-CairoCanvas::~CairoCanvas() {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
-}
+CairoCanvas::CairoCanvas(int width, int height)
+    : width_(width),
+      height_(height),
+      owner_(width, height, CAIRO_ANTIALIAS_BEST),
+      surface_(owner_.Surface()),
+      cr_(owner_.Context()) {}
 
 void CairoCanvas::UseGrid(double units) {
     const double side = std::min(width_, height_);

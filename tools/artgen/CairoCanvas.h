@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "artgen/CairoSurface.h"
 #include "artgen/Colour.h"
 #include "engine/Picture.h"
 
@@ -24,7 +25,6 @@ class CairoCanvas {
   public:
     // Throws std::runtime_error when cairo cannot make the surface.
     CairoCanvas(int width, int height);
-    ~CairoCanvas();
     CairoCanvas(const CairoCanvas&) = delete;
     CairoCanvas& operator=(const CairoCanvas&) = delete;
 
@@ -81,8 +81,9 @@ class CairoCanvas {
     int width_;
     int height_;
     double pixelsPerUnit_ = 1.0;
-    cairo_surface_t* surface_ = nullptr;
-    cairo_t* cr_ = nullptr;
+    CairoSurface owner_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
 };
 
 }  // namespace engine::artgen

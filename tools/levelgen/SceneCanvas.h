@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "artgen/CairoCanvas.h"
+#include "artgen/CairoSurface.h"
 #include "levelgen/ColourTools.h"
 
 namespace engine::levelgen {
@@ -21,7 +22,6 @@ class SceneCanvas {
   public:
     // Throws std::runtime_error when cairo cannot make the surface.
     SceneCanvas(int width, int height);
-    ~SceneCanvas();
     SceneCanvas(const SceneCanvas&) = delete;
     SceneCanvas& operator=(const SceneCanvas&) = delete;
 
@@ -52,8 +52,9 @@ class SceneCanvas {
   private:
     int width_;
     int height_;
-    cairo_surface_t* surface_ = nullptr;
-    cairo_t* cr_ = nullptr;
+    artgen::CairoSurface owner_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
 };
 
 }  // namespace engine::levelgen
