@@ -246,6 +246,34 @@ TEST_F(UserDataManagerTest, ARebuildUnderAHeldIndexReusesItsEntries) {
     EXPECT_STREQ(Row(Reread(), 10).attribute("LevelRetryCount").value(), "2");
 }
 
+// The special-event file follows the classic file's rules on its own name: 25 rows, the levels
+// below the unlocked event level completed, rows written per level and read back, and a damaged
+// file kept aside before the template replaces it; the classic file is never touched.
+TEST_F(UserDataManagerTest, TheEventFileKeepsItsOwnRowsAndIsRebuiltWhenDamaged) {
+    manager_->neighbours().lastUnlockEventLevel = [] { return 3; };
+    manager_->ParseXML_EventLevelData();
+    const auto reread = [] {
+        return XMLParser::ParseXML("EventLevelData.xml",
+                                   XMLParser::FileLocation::PersistantResource, true, "None");
+    };
+    ASSERT_EQ(manager_->eventLevelDataList().size(), 25u);
+    EXPECT_TRUE(manager_->eventLevelDataList()[1]->isLevelCompleted);
+    EXPECT_FALSE(manager_->eventLevelDataList()[2]->isLevelCompleted);
+    EXPECT_FALSE(fs::exists(DataFile())) << "the classic file is not made by the event file";
+
+    manager_->eventLevelDataList()[6]->levelRetryCount = 2;
+    manager_->UpdateEventLevelProgress(7, false, true);
+    EXPECT_STREQ(Row(reread(), 7).attribute("LevelRetryCount").value(), "2");
+
+    ASSERT_TRUE(FileSystem::WriteText(DataFile("EventLevelData.xml"), "QUJD").Ok());
+    manager_->ParseXML_EventLevelData();
+    EXPECT_EQ(manager_->LastMovedAside(), "EventLevelData.xml.damaged");
+    EXPECT_EQ(Stored("EventLevelData.xml.damaged"), "QUJD");
+    const auto rebuilt = reread();
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(RowCount(rebuilt), 25);
+}
+
 TEST_F(UserDataManagerTest, WritesWithoutADocumentOrEntryChangeNothing) {
     XMLParser::SetFolders(root_ / "data", root_ / "no-templates");
     manager_->ParseXML_LevelData();
