@@ -1,6 +1,5 @@
 #include "app/AppHost.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -137,7 +136,6 @@ AppHost::~AppHost() {
 }
 
 void AppHost::ConnectFrame() {
-    using Quillmoor::Controllers::StackManager;
     GameObject* canvas = nullptr;
     for (GameObject* root : world_->Scenes().ActiveScene().GetRootGameObjects()) {
         if (root->Name() == kInterfaceRoot) {
@@ -148,20 +146,11 @@ void AppHost::ConnectFrame() {
     if (canvas == nullptr)
         return;
     interfaceRoot_ = canvas;
-    StackManager* stack = StackManager::Instance();
-    if (stack == nullptr) {
-        std::fprintf(stderr, "spotdiff: scene \"%s\" has an interface root but no window stack\n",
-                     world_->Scenes().ActiveScene().Name().c_str());
-        return;
-    }
-    // The stack survives scene loads; it follows the root of the scene now up.
-    stack->UICanvas = canvas;
+    // The stack takes its root and its pre-placed windows from the scene file; the program
+    // only adds its demo driver to the home screen.
     GameObject* menu = canvas->FindChild(ShowcaseScene::kWindowName);
-    if (menu != nullptr && menu->GetComponent<MainMenu>() != nullptr) {
-        if (stack->GetPrespawnedScreenData(menu) == nullptr)
-            stack->prespawedScreens.emplace_back(menu, true);
+    if (menu != nullptr && menu->GetComponent<MainMenu>() != nullptr)
         ShowcaseScene::Dress(*menu);
-    }
     // The menu music is the home screen's and starts with it, fading in from its start volume.
     if (auto* audio = Object::FindObjectOfType<UIAudioController>())
         audio->EnableBGSoundForUI();

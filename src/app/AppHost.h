@@ -38,11 +38,10 @@ class SystemClock;
 //
 // The start flow (Open with no scene and no window) loads the first scene "LoadingScene",
 // whose loading screen loads "MainScene" in the background and removes itself once it is in.
-// Every scene that comes up with an interface root "UICanvas" is connected to the frame: the
-// window stack gets the root (loaded windows go under it) and the home screen "MainMenu" under
-// it as its pre-placed full screen, the home screen gets the program's demo driver
-// (ShowcaseController), and the menu music starts with its fade-in. The scene format does not
-// carry the stack's references, so the host sets them.
+// Every scene that comes up with an interface root "UICanvas" is connected to the program: the
+// home screen "MainMenu" under it gets the program's demo driver (ShowcaseController), and the
+// menu music starts with its fade-in. The window stack's root and pre-placed windows are
+// stated in the scene file with the stack.
 //
 // Construction order is destruction order reversed, so the world goes before its engine and
 // the fonts (which texts measure with) last. One host per thread at a time, as engines and

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <iostream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 #include "duel/WinnerScreen.h"
 #include "duel/opponentFindScreen.h"
 #include "engine/CanvasScaler.h"
 #include "engine/GraphicRaycaster.h"
 #include "engine/LayoutError.h"
+#include "engine/LoadContext.h"
 #include "engine/Object.h"
+#include "engine/PropertyReader.h"
+#include "engine/Scene.h"
 #include "engine/WindowLibrary.h"
 #include "frame/ExtentionMenthods.h"
 #include "frame/InputController.h"
@@ -433,14 +439,84 @@ bool StackManager::doAllowPerformBackForPopups(engine::GameObject* _screenName) 
     return true;
 }
 
+void StackManager::WriteProperties(nlohmann::json& out) const {
+    if (const engine::GameObject* canvas = UICanvas.Get())
+        out["UICanvas"] = PrespawedScreen::ScenePathOf(*canvas);
+    else if (canvasPath_)
+        out["UICanvas"] = *canvasPath_;
+    nlohmann::json screens = pendingScreens_ ? PrespawedScreen::WriteList(*pendingScreens_)
+                                             : PrespawedScreen::WriteList(prespawedScreens);
+    if (!screens.empty())
+        out["prespawedScreens"] = std::move(screens);
+}
+
+void StackManager::ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) {
+    engine::PropertyReader reader(in, ctx, "StackManager");
+    std::string canvasPath;
+    if (reader.String("UICanvas", canvasPath)) {
+        if (canvasPath.empty())
+            reader.Error("UICanvas", "an empty path names no object");
+        else
+            canvasPath_ = canvasPath;
+    }
+    if (auto screens = PrespawedScreen::ReadList(reader, "prespawedScreens"))
+        pendingScreens_ = std::move(screens);
+    reader.ReportUnknownKeys();
+
+    // A copy is not bound: it takes the objects its original resolved.
+    if (const auto* original = dynamic_cast<const StackManager*>(ctx.CloneSource())) {
+        UICanvas = original->UICanvas;
+        prespawedScreens = original->prespawedScreens;
+        canvasPath_ = original->canvasPath_;
+        pendingScreens_ = original->pendingScreens_;
+    }
+}
+
+void StackManager::Bind(engine::Binder&) {
+    const engine::Scene* scene = gameObject()->Root()->GetScene();
+    std::vector<std::string> problems;
+    if (canvasPath_) {
+        if (engine::GameObject* canvas = PrespawedScreen::FindInScene(scene, *canvasPath_))
+            UICanvas = canvas;
+        else
+            problems.push_back("UICanvas: no object at \"" + *canvasPath_ + "\" in the scene");
+        canvasPath_.reset();
+    }
+    if (pendingScreens_) {
+        prespawedScreens =
+            PrespawedScreen::Resolve(*pendingScreens_, scene, "prespawedScreens", problems);
+        pendingScreens_.reset();
+    }
+    if (!problems.empty()) {
+        std::string message = problems.front();
+        for (std::size_t i = 1; i < problems.size(); ++i)
+            message += "; " + problems[i];
+        throw std::runtime_error(message);
+    }
+}
+
+void StackManager::AdoptSceneData(const StackManager& newcomer) {
+    if (!UICanvas)
+        UICanvas = newcomer.UICanvas;
+    for (const PrespawedScreen& record : newcomer.prespawedScreens) {
+        const std::optional<std::string> name = record.screenName();
+        if (!name || GetPrespawnedScreenData(record.screenObject.Get()) != nullptr ||
+            FindPrespawned(*name) != nullptr)
+            continue;
+        prespawedScreens.push_back(record);
+    }
+}
+
 void StackManager::Awake() {
     if (!instance_) {
         instance_ = this;
         engine::Object::DontDestroyOnLoad(this);
         return;
     }
-    if (instance_.Get() != this)
+    if (instance_.Get() != this) {
+        instance_->AdoptSceneData(*this);
         engine::Object::Destroy(gameObject());
+    }
 }
 
 void StackManager::OnEnable() {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/Behaviour.h"
+#include "engine/Bindings.h"
 #include "engine/GameObject.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
@@ -41,9 +45,25 @@ namespace Quillmoor::Controllers {
 // destroys its own object. While active it runs the back rule for the back key
 // (InputController's back notice) and keeps a listener on its own notice.
 //
+// Scene data. The interface root and the pre-placed windows are stated with the stack in
+// its scene file, as paths from a root of the stack's own scene ("Root/Child", a leading
+// "/" allowed, each step the first object of that name, active or not):
+//     {"type": "StackManager", "UICanvas": "UICanvas",
+//      "prespawedScreens": [{"screenObject": "UICanvas/MainMenu", "isScreen": true}]}
+// ("isScreen" defaults to true). The paths are resolved in the binding pass, once every root
+// of the scene is built, so the stack may come before or after the objects it names. A path
+// that names no object, an object listed twice and two listed windows of one name are load
+// errors, and the scene is not built. A key left out leaves that field as it is. A copy of the
+// stack refers to the same objects as its original.
+//
+// A later stack that comes up, before it destroys its own object, hands the instance what
+// the instance has lost: its interface root when the instance's is gone, and the records of
+// windows the instance has no live record of (a scene loaded again brings its root and
+// windows anew).
+//
 // Main loop only. Notices are raised synchronously, inside the operation that opens or
 // closes the window.
-class StackManager : public engine::Behaviour {
+class StackManager : public engine::Behaviour, public engine::LayoutBound {
   public:
     // Kept for the scene data; nothing reads it.
     static inline bool isStackReady = false;
@@ -144,6 +164,15 @@ class StackManager : public engine::Behaviour {
     // the names that have one (and may act instead); every other window answers true.
     bool doAllowPerformBackForPopups(engine::GameObject* _screenName);
 
+    // The scene form described in the class comment. Writing gives the live objects' paths
+    // (records whose window is gone are left out), or the paths as read while they are not
+    // yet resolved.
+    void WriteProperties(nlohmann::json& out) const override;
+    void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;
+    // Resolves the paths read; what names nothing is thrown, and the binding pass records it
+    // as a load error at the stack's object.
+    void Bind(engine::Binder& binder) override;
+
   protected:
     void Awake() override;
     void OnEnable() override;
@@ -173,6 +202,8 @@ class StackManager : public engine::Behaviour {
     // the level screen; names of what was closed are appended to `closed`.
     void UnwindToLevelScreen(std::vector<std::string>& closed);
     void SetHitTester(engine::GameObject* window, bool on);
+    // Takes from a later stack the scene data this one has lost (see the class comment).
+    void AdoptSceneData(const StackManager& newcomer);
 
     static inline engine::Ref<StackManager> instance_;
     static inline engine::WindowLibrary* windowLibrary_ = nullptr;
@@ -181,6 +212,9 @@ class StackManager : public engine::Behaviour {
     engine::Ref<engine::GameObject> episodesInstance_;
     engine::Subscription backSubscription_;
     engine::Subscription statusSubscription_;
+    // The paths read and not yet resolved; none when the key was absent or is resolved.
+    std::optional<std::string> canvasPath_;
+    std::optional<std::vector<PrespawedScreen::Unresolved>> pendingScreens_;
 };
 
 }  // namespace Quillmoor::Controllers
