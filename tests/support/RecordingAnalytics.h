@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/AnalyticsService.h"
+#include "support/JoinThreads.h"
 
 namespace engine {
 
@@ -44,20 +45,7 @@ class RecordingAnalytics : public AnalyticsService {
     }
     void SetCompletion(Completion completion) { completion_ = completion; }
 
-    void Join() {
-        // A continuation may ask again, adding a thread while the earlier ones are joined.
-        while (true) {
-            std::vector<std::thread> threads;
-            {
-                std::lock_guard lock(mutex_);
-                threads.swap(threads_);
-            }
-            if (threads.empty())
-                return;
-            for (std::thread& thread : threads)
-                thread.join();
-        }
-    }
+    void Join() { JoinThreads(mutex_, threads_); }
 
     void CheckDependenciesAsync(DependencyContinuation continuation) override {
         AnalyticsDependencyStatus answer;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/RemoteSettingsService.h"
+#include "support/JoinThreads.h"
 
 namespace engine {
 
@@ -53,20 +54,7 @@ class RecordingRemoteSettings : public RemoteSettingsService {
     void SetThrowOnFetch(bool throwOnFetch) { throwOnFetch_ = throwOnFetch; }
 
     // Waits for every threaded fetch asked so far.
-    void Join() {
-        // A continuation may ask again, adding a thread while the earlier ones are joined.
-        while (true) {
-            std::vector<std::thread> threads;
-            {
-                std::lock_guard lock(mutex_);
-                threads.swap(threads_);
-            }
-            if (threads.empty())
-                return;
-            for (std::thread& thread : threads)
-                thread.join();
-        }
-    }
+    void Join() { JoinThreads(mutex_, threads_); }
 
     std::shared_future<void> FetchAsync(std::chrono::seconds cacheAge,
                                         Continuation continuation) override {
