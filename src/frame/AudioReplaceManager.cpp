@@ -15,6 +15,7 @@
 #include "engine/Object.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
+#include "frame/Constants.h"
 #include "platform/AudioClipDecoder.h"
 #include "platform/WebRequest.h"
 #include "profile/XMLParser.h"
@@ -235,7 +236,7 @@ void AudioReplaceManager::Awake() {
 }
 
 void AudioReplaceManager::OnEnable() {
-    if (isDevelopmentBuild && instance.Get() == this)
+    if (Constants::isDevelopmentBuild && instance.Get() == this)
         StartCoroutine("CheckForOldData", CheckForOldData());
 }
 
@@ -267,7 +268,7 @@ void AudioReplaceManager::SetButtonInteractable(bool interactable) {
 engine::WebRequest* AudioReplaceManager::Client() {
     if (engine::WebRequest* current = engine::WebRequest::Current())
         return current;
-    if (!isDevelopmentBuild)
+    if (!Constants::isDevelopmentBuild)
         return nullptr;
     if (!ownClient_)
         ownClient_ = std::make_unique<engine::CurlWebRequest>(false);
@@ -281,7 +282,7 @@ void AudioReplaceManager::StartReplacingAudio() {
         return;
     }
     std::string refusal;
-    if (!isDevelopmentBuild)
+    if (!Constants::isDevelopmentBuild)
         refusal = "Sound replacement is available in development builds only";
     else if (!IsActiveAndEnabled())
         refusal = "The sound replacer is not active";

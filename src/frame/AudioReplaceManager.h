@@ -57,14 +57,6 @@ class WebRequest;
 // Main loop only; one request at a time, completed through routines on later frames.
 class AudioReplaceManager : public Singleton<AudioReplaceManager> {
   public:
-    // Internal test builds fetch and reload replacements; a store build has it off. Set by
-    // the build (SPOT_DEVELOPMENT_BUILD), and by tests.
-#ifdef SPOT_DEVELOPMENT_BUILD
-    static inline bool isDevelopmentBuild = true;
-#else
-    static inline bool isDevelopmentBuild = false;
-#endif
-
     // The sound server's base address: the environment variable first, else the stored text,
     // else the built-in local address. Read once, when a replacer is created.
     static constexpr const char* kServerVariable = "SPOTDIFF_SOUND_SERVER";

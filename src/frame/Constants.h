@@ -12,6 +12,13 @@ class Constants {
 
     // Seconds between a button press and the action its handler calls by name.
     static inline float _methodInvokeDelay = 0.2f;
+    // Internal test build: the developer tools (the sound replacer, the language cycler) work;
+    // a store build has it off. Set by the build (SPOT_DEVELOPMENT_BUILD), and by tests.
+#ifdef SPOT_DEVELOPMENT_BUILD
+    static inline bool isDevelopmentBuild = true;
+#else
+    static inline bool isDevelopmentBuild = false;
+#endif
     // Level-author build: the level screen runs its author test mode.
     static inline bool isCreatorCopy = false;
     // A build that offers only the computer opponent.
@@ -42,13 +49,19 @@ class Constants {
     // Highest chapter delivered as a store asset pack.
     static inline int lastPADChapter = 52;
 
-    static float MethodInvokeDelay() { return _methodInvokeDelay; }
+    static float MethodInvokeDelay() {
+        return _methodInvokeDelay;
+    }
 
     // Written by the social-login controller and the cloud layer: true exactly when the
     // stored "IsEnableFacebook" (default 1) and "UserProfileDataInserted" (default 0) are
     // both 1; the writers compute that, this only holds the result.
-    static bool IsFacebookAvailable() { return _IsFacebookAvailable; }
-    static void SetIsFacebookAvailable(bool available) { _IsFacebookAvailable = available; }
+    static bool IsFacebookAvailable() {
+        return _IsFacebookAvailable;
+    }
+    static void SetIsFacebookAvailable(bool available) {
+        _IsFacebookAvailable = available;
+    }
 
     // A decimal number in en-US form (point as decimal separator, "," thousands groups,
     // exponent), whatever the process locale. Nullopt for a text that is not a finite

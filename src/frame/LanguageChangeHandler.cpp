@@ -13,6 +13,7 @@
 #include "engine/PropertyReader.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
+#include "frame/Constants.h"
 #include "frame/LocaleManager.h"
 
 namespace {
@@ -44,7 +45,7 @@ void LanguageChangeHandler::Awake() {
     engine::Engine* current = engine::Engine::Current();
     const bool withCreator =
         current != nullptr && current->Settings().GetString(kCreatorKey, "false") == "true";
-    if (!isDevelopmentBuild || withCreator)
+    if (!Constants::isDevelopmentBuild || withCreator)
         Destroy(gameObject());
 }
 

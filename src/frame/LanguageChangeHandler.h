@@ -15,10 +15,10 @@ struct Locale;
 // A developer control for internal test builds: two buttons step through the available
 // languages (wrapping at both ends) and a label shows the current language's name.
 //
-// When it first comes up it destroys its own object in a release build (isDevelopmentBuild
-// off) and when the stored text "isWithCreator" (default "false") is "true". While shown it
-// writes the name of every new language into the label; 5 s after its first frame it writes
-// the current one.
+// When it first comes up it destroys its own object in a release build
+// (Constants::isDevelopmentBuild off) and when the stored text "isWithCreator" (default "false") is
+// "true". While shown it writes the name of every new language into the label; 5 s after its first
+// frame it writes the current one.
 //
 // Stepping looks for the current language among the available entries, in list order; when
 // it is not among them (an entry kept from the store that is not offered) the buttons do
@@ -28,13 +28,6 @@ struct Locale;
 // Layout handlers: "OnNextButtonPressed", "OnPreviousButtonPressed".
 class LanguageChangeHandler : public engine::Behaviour, public engine::LayoutBound {
   public:
-    // Internal test builds keep the control; a store build has it off. Set at start-up by
-    // the build (SPOT_DEVELOPMENT_BUILD), and by tests.
-#ifdef SPOT_DEVELOPMENT_BUILD
-    static inline bool isDevelopmentBuild = true;
-#else
-    static inline bool isDevelopmentBuild = false;
-#endif
     // Seconds after the first frame until the current name is shown.
     static constexpr double kFirstNameDelay = 5.0;
 

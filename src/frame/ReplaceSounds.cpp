@@ -11,6 +11,7 @@
 #include "engine/PropertyReader.h"
 #include "engine/Text.h"
 #include "frame/AudioReplaceManager.h"
+#include "frame/Constants.h"
 #include "frame/InputController.h"
 #include "frame/StackManager.h"
 
@@ -44,7 +45,7 @@ void ReplaceSounds::ReadProperties(const nlohmann::json& in, engine::LoadContext
 }
 
 void ReplaceSounds::OnEnable() {
-    if (!AudioReplaceManager::isDevelopmentBuild) {
+    if (!Constants::isDevelopmentBuild) {
         if (engine::Button* button = replaceButton.Get())
             button->SetInteractable(false);
         if (engine::Text* label = replaceText.Get())

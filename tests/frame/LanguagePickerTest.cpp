@@ -17,6 +17,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "frame/Constants.h"
 #include "frame/InputController.h"
 #include "frame/LanguageChangeHandler.h"
 #include "frame/LocaleManager.h"
@@ -292,8 +293,8 @@ TEST(LanguagePickerTest, ALanguageOfferedNowhereStaysSelectableThroughTheStore) 
 
 // The debug cycler on an object of its own, with its label.
 struct Cycler {
-    explicit Cycler(bool developmentBuild) {
-        LanguageChangeHandler::isDevelopmentBuild = developmentBuild;
+    explicit Cycler(bool developmentBuild) : builtDevelopment(Constants::isDevelopmentBuild) {
+        Constants::isDevelopmentBuild = developmentBuild;
         holder = GameObject::Create("DebugLanguage");
         holder->SetActive(false);
         GameObject* labelObject = GameObject::Create("Name", holder.Get());
@@ -302,8 +303,10 @@ struct Cycler {
         handler->languageName = label.Get();
         holder->SetActive(true);
     }
-    ~Cycler() { LanguageChangeHandler::isDevelopmentBuild = false; }
+    // The switch is the build's, shared with the other developer tools: put back as built.
+    ~Cycler() { Constants::isDevelopmentBuild = builtDevelopment; }
 
+    bool builtDevelopment;
     engine::Ref<GameObject> holder;
     engine::Ref<engine::Text> label;
     LanguageChangeHandler* handler = nullptr;

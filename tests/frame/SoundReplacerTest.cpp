@@ -20,6 +20,7 @@
 #include "engine/Text.h"
 #include "frame/AudioManager.h"
 #include "frame/AudioReplaceManager.h"
+#include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
 #include "frame/InputController.h"
 #include "frame/ReplaceSounds.h"
@@ -74,8 +75,8 @@ std::vector<std::string> FilesUnder(const fs::path& root) {
 class SoundReplacerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        builtDevelopment_ = AudioReplaceManager::isDevelopmentBuild;
-        AudioReplaceManager::isDevelopmentBuild = true;
+        builtDevelopment_ = Constants::isDevelopmentBuild;
+        Constants::isDevelopmentBuild = true;
         savedData_ = XMLParser::DataFolder();
         savedResources_ = XMLParser::ResourceFolder();
         root = UniqueTempFolder("sound-replacer");
@@ -87,7 +88,7 @@ class SoundReplacerTest : public ::testing::Test {
         Quillmoor::Controllers::AudioManager::SoundStatus = true;
     }
     void TearDown() override {
-        AudioReplaceManager::isDevelopmentBuild = builtDevelopment_;
+        Constants::isDevelopmentBuild = builtDevelopment_;
         XMLParser::SetFolders(savedData_, savedResources_);
         ::unsetenv(AudioReplaceManager::kServerVariable);
         // The input gate is process state; a panel test must not leave it closed.
@@ -407,7 +408,7 @@ TEST_F(SoundReplacerTest, AReleaseBuildNeitherFetchesNorReloads) {
 #else
     EXPECT_FALSE(builtDevelopment_);
 #endif
-    AudioReplaceManager::isDevelopmentBuild = false;
+    Constants::isDevelopmentBuild = false;
     const fs::path sounds = data / "Sounds";
     fs::create_directories(sounds);
     engine::FileSystem::WriteText(sounds / "AudioDetails.xml", ListOf({{"tap", "tap_v2"}}));
