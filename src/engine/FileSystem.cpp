@@ -1,6 +1,7 @@
 #include "engine/FileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,6 +260,25 @@ FileValue<std::vector<fs::path>> List(const fs::path& folder, ListOrder order, b
     return out;
 }
 
+// The process id in an atomic write's temporary name ".<name>.tmp-<process>-<n>", or 0 when
+// the name is not one.
+pid_t TemporaryWriter(std::string_view name) {
+    constexpr std::string_view kMark = ".tmp-";
+    const std::size_t mark = name.rfind(kMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2)
+        return 0;
+    const std::string_view rest = name.substr(mark + kMark.size());
+    const std::size_t dash = rest.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 9 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1)))
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size())
         return false;
@@ -459,6 +479,28 @@ FileValue<std::vector<FileSystem::Path>> FileSystem::ListFolders(const Path& fol
 FileValue<std::vector<FileSystem::Path>> FileSystem::ListFiles(const Path& folder,
                                                                ListOrder order) {
     return List(folder, order, false);
+}
+
+FileValue<int> FileSystem::RemoveStrayTemporaries(const Path& folder) {
+    FileValue<std::vector<Path>> files = ListFiles(folder);
+    if (!files)
+        return Fail<int>(files.result);
+    int removed = 0;
+    FileResult firstFailure;
+    for (const Path& file : files.value) {
+        const pid_t writer = TemporaryWriter(file.filename().native());
+        // Signal 0 only asks whether the process exists; ESRCH is the one sure "gone".
+        if (writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        // One file that cannot go does not keep the others.
+        if (FileResult deleted = DeleteFile(file))
+            ++removed;
+        else if (firstFailure.Ok())
+            firstFailure = deleted;
+    }
+    if (!firstFailure.Ok())
+        return Fail<int>(firstFailure);
+    return {removed, {}};
 }
 
 FileValue<FileSystem::Path> FileSystem::CreateUniqueFolder(const Path& parent,

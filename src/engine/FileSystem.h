@@ -102,6 +102,11 @@ class FileSystem {
                                                     ListOrder order = ListOrder::FileSystem);
     static FileValue<std::vector<Path>> ListFiles(const Path& folder,
                                                   ListOrder order = ListOrder::FileSystem);
+    // Deletes the temporary files that atomic writes of processes no longer running left in
+    // `folder` (".<name>.tmp-<process>-<n>", when the process was killed before its rename).
+    // Those of this process and of live processes are writes still under way and are kept;
+    // anything not named exactly so is never touched. Gives how many were deleted.
+    static FileValue<int> RemoveStrayTemporaries(const Path& folder);
     // Creates a new, empty folder "<prefix>XXXXXX" inside `parent` with a unique name.
     static FileValue<Path> CreateUniqueFolder(const Path& parent, std::string_view prefix);
 

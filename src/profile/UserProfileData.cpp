@@ -115,6 +115,10 @@ UserProfileDataLoad UserProfileData::LoadOrCreate(const std::filesystem::path& d
                                                   engine::SettingsStore& settings,
                                                   const CustomiseData_Scriptable& catalogue) {
     UserProfileDataLoad load;
+    // Saves killed in earlier runs may have left their temporary files; they are never read,
+    // and start-up is where no save of this run can be under way. A sweep that cannot finish
+    // costs nothing but the litter.
+    (void)engine::FileSystem::RemoveStrayTemporaries(dataFolder);
     const std::filesystem::path path = RecordPath(dataFolder);
     if (engine::FileSystem::FileExists(path)) {
         if (settings.GetInt(kEncryptorFlagKey, 0) == 0) {

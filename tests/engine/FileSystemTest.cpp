@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -257,6 +259,53 @@ TEST_F(FileSystemTest, InterruptedAtomicWriteKeepsTheOldFile) {
     ASSERT_TRUE(FileSystem::WriteText(root_ / "file.txt", "new"));
     EXPECT_EQ(FileSystem::ReadText(root_ / "file.txt").value, "new");
     EXPECT_EQ(Names(root_), (std::vector<std::string>{"empty", "file.txt", "folder"}));
+}
+
+// Only temporaries of writers that are gone are swept: a dead process's are deleted, this
+// process's and a live one's are writes under way, and names that merely look alike stay.
+TEST_F(FileSystemTest, SweepingDeletesOnlyTemporariesOfGoneWriters) {
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone);
+    const std::string self = std::to_string(::getpid());
+    const std::string live = std::to_string(::getppid());
+
+    struct Case {
+        std::string name;
+        bool swept;
+    };
+    const std::vector<Case> cases = {
+        {".UserData.xml.tmp-" + dead + "-0", true},
+        {".LevelData.xml.tmp-" + dead + "-17", true},
+        {".a.tmp-b.tmp-" + dead + "-3", true},  // the last mark counts
+        {".UserData.xml.tmp-" + self + "-0", false},
+        {".UserData.xml.tmp-" + live + "-0", false},
+        {"UserData.xml.tmp-" + dead + "-0", false},    // not hidden
+        {".UserData.xml.tmp-" + dead + "-", false},    // no counter
+        {".UserData.xml.tmp-" + dead + "-1x", false},  // counter not a number
+        {".UserData.xml.tmp--0", false},               // no process
+        {".UserData.xml.tmp-0-0", false},              // process 0 is no writer
+        {".UserData.xml.tmp-12345678901-0", false},    // beyond any process id
+        {".tmp-" + dead + "-0", false},                // no target name
+        {".UserData.xml", false},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(FileSystem::WriteText(root_ / "folder" / c.name, "x")) << c.name;
+    // A folder so named is no temporary file.
+    ASSERT_TRUE(FileSystem::CreateFolder(root_ / "folder" / (".dir.tmp-" + dead + "-0")));
+
+    const FileValue<int> swept = FileSystem::RemoveStrayTemporaries(root_ / "folder");
+    ASSERT_TRUE(swept) << swept.result.message;
+    EXPECT_EQ(swept.value, 3);
+    for (const Case& c : cases)
+        EXPECT_EQ(FileSystem::FileExists(root_ / "folder" / c.name), !c.swept) << c.name;
+    EXPECT_TRUE(FileSystem::FolderExists(root_ / "folder" / (".dir.tmp-" + dead + "-0")));
+    EXPECT_TRUE(FileSystem::FileExists(root_ / "folder" / "inner.txt"));
+
+    EXPECT_EQ(FileSystem::RemoveStrayTemporaries(root_ / "missing").Error(), FileError::NotFound);
 }
 
 TEST_F(FileSystemTest, ReplacingAFileKeepsItsPermissions) {

@@ -6,7 +6,8 @@
 // same folder, then loads the record the way start-up does. The load must give the balances of
 // one whole save: the last one reported, or the one in flight when the kill came (its rename
 // may have landed before the report). A torn or mixed record, a rebuilt profile, a clear-text
-// record left on disk, or a temporary file taken for the record all fail.
+// record left on disk, or a temporary file taken for the record all fail; the load also
+// sweeps away the temporary files the killed child left.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -175,6 +176,15 @@ class SaveCrashTest : public ::testing::Test {
         return count;
     }
 
+    int Decoys() const {
+        const std::string prefix =
+            "." + std::string(UserProfileData::kFileNameWithExtension) + ".tmp-1-";
+        int count = 0;
+        for (const fs::path& file : FileSystem::ListFiles(DataFolder()).value)
+            count += file.filename().string().starts_with(prefix) ? 1 : 0;
+        return count;
+    }
+
     fs::path root_;
     std::optional<engine::Paths> paths_;
 };
@@ -215,9 +225,12 @@ TEST_F(SaveCrashTest, KilledSavesLeaveOneWholeRecord) {
         EXPECT_NE(*loaded, kDecoySave) << "a temporary file was taken for the record";
         EXPECT_TRUE(*loaded == lastReported || *loaded == lastReported + 1)
             << "loaded save " << *loaded << ", last reported " << lastReported;
+
+        // The load swept what the killed child left; the decoys name a process that still
+        // runs (process 1), so they stand for a save under way and stay.
+        EXPECT_EQ(StrayTemporaries(), 0);
+        EXPECT_EQ(Decoys(), round);
     }
-    // Kills inside a write leave the child's temporary files behind; they are never read.
-    RecordProperty("stray_temporaries", StrayTemporaries());
 }
 
 }  // namespace
