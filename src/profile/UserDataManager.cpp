@@ -139,6 +139,20 @@ void UserDataManager::SetLevelIndex(LevelList& classic, LevelList& event) {
     eventLevelDataList_ = &event;
 }
 
+UserDataManager::LevelList& UserDataManager::levelDataList() {
+    if (levelDataList_ != nullptr)
+        return *levelDataList_;
+    UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr ? profile->levelDataList : ownLevelDataList_;
+}
+
+UserDataManager::LevelList& UserDataManager::eventLevelDataList() {
+    if (eventLevelDataList_ != nullptr)
+        return *eventLevelDataList_;
+    UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr ? profile->eventLevelDataList : ownEventLevelDataList_;
+}
+
 int UserDataManager::LastUnlockClassicLevel() const {
     if (neighbours_.lastUnlockClassicLevel)
         return neighbours_.lastUnlockClassicLevel();
@@ -155,6 +169,13 @@ int UserDataManager::LastUnlockFunLevel() const {
     return profile != nullptr && profile->_UserProfileData
                ? profile->_UserProfileData->_LastUnlockFunLevel
                : 1;
+}
+
+int UserDataManager::LastUnlockEventLevel() const {
+    if (neighbours_.lastUnlockEventLevel)
+        return neighbours_.lastUnlockEventLevel();
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr ? profile->LastUnlockEventLevel : 1;
 }
 
 bool UserDataManager::IsOnline() const {
@@ -204,8 +225,7 @@ void UserDataManager::ParseXML_LevelData() {
 }
 
 void UserDataManager::ParseXML_EventLevelData() {
-    const int unlocked = neighbours_.lastUnlockEventLevel ? neighbours_.lastUnlockEventLevel() : 1;
-    ParseProgress(Event(), 25, unlocked, true);
+    ParseProgress(Event(), 25, LastUnlockEventLevel(), true);
 }
 
 void UserDataManager::ParseProgress(ProgressFile file, int bound, int completedBelow,

@@ -41,7 +41,8 @@ class UserDataManager : public engine::Behaviour {
         // The record's unlock levels (default: the profile controller's record, else 1).
         std::function<int()> lastUnlockClassicLevel;
         std::function<int()> lastUnlockFunLevel;
-        // The profile's unlocked special-event level (default 1).
+        // The profile's unlocked special-event level (default: the profile controller's, else
+        // 1).
         std::function<int()> lastUnlockEventLevel;
         // Whether the device is online (default: the profile controller's check; offline
         // while there is none).
@@ -92,10 +93,10 @@ class UserDataManager : public engine::Behaviour {
     // downloaded (sharing then falls back to the built-in picture).
     std::vector<std::shared_ptr<engine::Sprite>> nativeShareBannerImages;
 
-    // The level index lists that the rows merge into. Until the profile controller holds
-    // them, the manager owns both; SetLevelIndex points it at lists that outlive it.
-    LevelList& levelDataList() { return *levelDataList_; }
-    LevelList& eventLevelDataList() { return *eventLevelDataList_; }
+    // The level index lists that the rows merge into: the lists SetLevelIndex named, else the
+    // profile controller's while one is up (the game's index), else lists of the manager's own.
+    LevelList& levelDataList();
+    LevelList& eventLevelDataList();
     void SetLevelIndex(LevelList& classic, LevelList& event);
 
     Neighbours& neighbours() { return neighbours_; }
@@ -155,9 +156,9 @@ class UserDataManager : public engine::Behaviour {
         Document& document;
         LevelList& list;
     };
-    ProgressFile Classic() { return {LevelData_XML_Name, xdoc_levelData, *levelDataList_}; }
+    ProgressFile Classic() { return {LevelData_XML_Name, xdoc_levelData, levelDataList()}; }
     ProgressFile Event() {
-        return {EventLevelData_XML_Name, xdoc_evenLevelData, *eventLevelDataList_};
+        return {EventLevelData_XML_Name, xdoc_evenLevelData, eventLevelDataList()};
     }
 
     void ParseProgress(ProgressFile file, int bound, int completedBelow, bool isEvent);
@@ -173,6 +174,7 @@ class UserDataManager : public engine::Behaviour {
 
     int LastUnlockClassicLevel() const;
     int LastUnlockFunLevel() const;
+    int LastUnlockEventLevel() const;
     bool IsOnline() const;
     // Hands a completed level's row to the cloud; false when nothing could take it.
     bool SendLevelToCloud(int levelNo);
@@ -180,7 +182,8 @@ class UserDataManager : public engine::Behaviour {
     Neighbours neighbours_;
     LevelList ownLevelDataList_;
     LevelList ownEventLevelDataList_;
-    LevelList* levelDataList_ = &ownLevelDataList_;
-    LevelList* eventLevelDataList_ = &ownEventLevelDataList_;
+    // Set by SetLevelIndex; null while the index follows the profile controller.
+    LevelList* levelDataList_ = nullptr;
+    LevelList* eventLevelDataList_ = nullptr;
     std::string lastMovedAside_;
 };

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -35,10 +36,15 @@ std::filesystem::path RecordPath(const std::filesystem::path& folder) {
 // "Guest" + a number the engine's random source draws (the platform's own source when no engine
 // runs, so a record made outside the frame loop still gets a name).
 std::string GuestName() {
-    int number = UserProfileData::kGuestNumberMin;
-    if (engine::Engine* current = engine::Engine::Current())
-        number = current->Rng().Range(UserProfileData::kGuestNumberMin,
-                                      UserProfileData::kGuestNumberEnd);
+    constexpr int kMin = UserProfileData::kGuestNumberMin;
+    constexpr int kEnd = UserProfileData::kGuestNumberEnd;
+    int number = 0;
+    if (engine::Engine* current = engine::Engine::Current()) {
+        number = current->Rng().Range(kMin, kEnd);
+    } else {
+        engine::Random platform(std::random_device{}());
+        number = platform.Range(kMin, kEnd);
+    }
     return "Guest" + std::to_string(number);
 }
 

@@ -1,7 +1,9 @@
 #include "profile/XMLParser.h"
 
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include "profile/DataEncryptor.h"
 
@@ -46,9 +48,16 @@ bool StaysInside(std::string_view name) {
 }
 
 // The stored-form reading of a data file: clear text as it is, one or two cipher layers peeled.
-std::optional<std::string> ClearTextOf(const std::string& stored) {
+// A file still in clear text logs the cipher's one format-error line, as deciphering it does
+// (an empty or blank file is empty Base64, not a format error).
+std::optional<std::string> ClearTextOf(const fs::path& path, const std::string& stored) {
     try {
-        return DataEncryptor::DecryptStored(stored).clear;
+        DataEncryptor::StoredText read = DataEncryptor::DecryptStored(stored);
+        if (read.form == DataEncryptor::StoredForm::Clear &&
+            stored.find_first_not_of(" \t\r\n") != std::string::npos)
+            std::cerr << "profile: XMLParser: '" << path.filename().string()
+                      << "' is not Base64; it is read as clear text\n";
+        return std::move(read.clear);
     } catch (const DataEncryptor::CipherError&) {
         return std::nullopt;
     }
@@ -147,7 +156,7 @@ XMLParser::Document XMLParser::ParseXML(std::string_view fileName, FileLocation 
                 return nullptr;
             if (!isEncrypted)
                 return ParseText(stored.value);
-            const auto clear = ClearTextOf(stored.value);
+            const auto clear = ClearTextOf(path, stored.value);
             return clear ? ParseText(*clear) : nullptr;
         }
         case FileLocation::ApplicationResource: {

@@ -44,10 +44,11 @@ class XMLParser {
     static const std::filesystem::path& ResourceFolder();
 
     // The document, or null for a missing file or resource, a text that does not decipher or
-    // is not XML, and an unknown location; never throws and logs nothing of its own. A data
-    // file read with `isEncrypted` may be clear text (read as it is) or enciphered twice (both
-    // layers read). Packaged resources are never deciphered; "DataFiles/LevelData" is looked
-    // up as "DataFiles/LevelData.xml", then ".txt", then as written.
+    // is not XML, and an unknown location; never throws, and a failure logs nothing. A data
+    // file read with `isEncrypted` may be clear text (read as it is, with one error line, as
+    // the cipher reports text that is not Base64) or enciphered twice (both layers read).
+    // Packaged resources are never deciphered; "DataFiles/LevelData" is looked up as
+    // "DataFiles/LevelData.xml", then ".txt", then as written.
     static Document ParseXML(std::string_view fileName, FileLocation location, bool isEncrypted,
                              std::string_view directoryName);
 

@@ -12,6 +12,7 @@
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
 #include "profile/DataEncryptor.h"
+#include "profile/UserProfile.h"
 #include "profile/XMLParser.h"
 
 namespace fs = std::filesystem;
@@ -272,6 +273,27 @@ TEST_F(UserDataManagerTest, TheEventFileKeepsItsOwnRowsAndIsRebuiltWhenDamaged) 
     const auto rebuilt = reread();
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(RowCount(rebuilt), 25);
+}
+
+// In the game nothing names the index lists: with the profile controller up, the rows merge
+// into its index (which play, the chapter screen and the cloud layer read), row writes take its
+// entries, and the event build takes its unlocked event level.
+TEST_F(UserDataManagerTest, WithTheProfileUpTheRowsMergeIntoItsIndex) {
+    auto* profile = engine::GameObject::Create("UserProfile")->AddComponent<UserProfile>();
+    profile->LastUnlockEventLevel = 3;
+
+    manager_->ParseXML_LevelData();
+    manager_->ParseXML_EventLevelData();
+
+    EXPECT_EQ(&manager_->levelDataList(), &profile->levelDataList);
+    ASSERT_EQ(profile->levelDataList.size(), 50u);
+    ASSERT_EQ(profile->eventLevelDataList.size(), 25u);
+    EXPECT_TRUE(profile->eventLevelDataList[1]->isLevelCompleted);
+    EXPECT_FALSE(profile->eventLevelDataList[2]->isLevelCompleted);
+
+    profile->levelDataList[4]->levelRetryCount = 2;
+    manager_->UpdateLevelProgress(5, false, true);
+    EXPECT_STREQ(Row(Reread(), 5).attribute("LevelRetryCount").value(), "2");
 }
 
 TEST_F(UserDataManagerTest, WritesWithoutADocumentOrEntryChangeNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -167,6 +168,25 @@ TEST_F(UserProfileDataTest, ANewProfileHoldsTheStartingValuesOfEveryField) {
     EXPECT_GE(number, 100000);
     EXPECT_LT(number, 1000001);
     EXPECT_TRUE(sent.empty()) << "a new profile sends nothing to the cloud";
+}
+
+// A record made where no frame loop runs (a tool) still draws its guest number from the whole
+// range, not one fixed name for every such record.
+TEST(UserProfileDataWithoutEngine, GuestNumbersAreDrawnFromTheWholeRange) {
+    ASSERT_EQ(engine::Engine::Current(), nullptr);
+    const CustomiseData_Scriptable catalogue;
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) {
+        const UserProfileData record(0, {}, catalogue);
+        const std::string& name = record._UserName;
+        ASSERT_EQ(name.rfind("Guest", 0), 0u) << name;
+        const long number = std::stol(name.substr(5));
+        EXPECT_GE(number, UserProfileData::kGuestNumberMin);
+        EXPECT_LT(number, UserProfileData::kGuestNumberEnd);
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_GT(std::unique(names.begin(), names.end()) - names.begin(), 1) << names.front();
 }
 
 TEST_F(UserProfileDataTest, ThePlainRecordOwnsNothingAndHasNoName) {

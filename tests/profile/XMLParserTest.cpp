@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,19 +69,25 @@ TEST_F(XMLParserTest, AnEncipheredSaveHoldsOnlyBase64AndReadsBack) {
 }
 
 TEST_F(XMLParserTest, PlainAndDoublyEncipheredFilesStillLoad) {
-    const std::vector<std::string> forms = {
-        kLevels,                                                  // written before encipherment
-        DataEncryptor::Encrypt(DataEncryptor::Encrypt(kLevels)),  // enciphered a second time
+    struct Form {
+        std::string stored;
+        long errorLines;  // the clear text is reported as not Base64, once
     };
-    for (const std::string& stored : forms) {
-        Put(Data("LevelData.xml"), stored);
+    const std::vector<Form> forms = {
+        {kLevels, 1},                                                  // before encipherment
+        {DataEncryptor::Encrypt(DataEncryptor::Encrypt(kLevels)), 0},  // enciphered twice
+        {DataEncryptor::Encrypt(kLevels), 0},                          // the current form
+    };
+    for (const Form& form : forms) {
+        Put(Data("LevelData.xml"), form.stored);
         testing::internal::CaptureStderr();
         const auto read =
             XMLParser::ParseXML("LevelData.xml", Location::PersistantResource, true, "None");
-        testing::internal::GetCapturedStderr();
-        ASSERT_NE(read, nullptr) << stored.substr(0, 30);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(read, nullptr) << form.stored.substr(0, 30);
         EXPECT_EQ(LevelCount(read), 2);
-        EXPECT_EQ(Read(Data("LevelData.xml")), stored) << "a read never writes";
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), form.errorLines) << log;
+        EXPECT_EQ(Read(Data("LevelData.xml")), form.stored) << "a read never writes";
     }
 }
 
