@@ -278,7 +278,11 @@ bool RemoteConfig::RestoreKey(const RemoteKey& row, bool throughReader) {
         [&](auto* field) {
             using T = std::remove_pointer_t<decltype(field)>;
             if constexpr (std::is_same_v<T, int32_t>) {
-                *field = settings.GetInt(row.storedCopy, *field);
+                // The attempt count's setting belongs to the ad attempt counter: without it the
+                // count is the built-in one, whatever the field was given before coming up.
+                const int32_t fallback =
+                    row.key == "ads_frequency_attempt" ? As<int32_t>(row.builtIn) : *field;
+                *field = settings.GetInt(row.storedCopy, fallback);
             } else if constexpr (std::is_same_v<T, float>) {
                 *field = settings.GetFloat(row.storedCopy, *field);
             } else if constexpr (std::is_same_v<T, bool>) {

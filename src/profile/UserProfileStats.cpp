@@ -28,6 +28,8 @@ const std::vector<int>& BuiltInLeagueThresholds() {
 }
 
 constexpr int kBuiltInLevelsPerChapter = 25;
+// The rate-us flow when no remote settings are up: the built-in value of `abtest_rateus_flow`.
+constexpr int kBuiltInRateUsFlow = 1;
 
 int LevelsPerChapter() {
     const RemoteConfig* config = RemoteConfig::instance.Get();
@@ -293,7 +295,8 @@ void UserProfile::ShowRateUSManag() {
     if (settings->GetInt(kFeedBackGivenKey, 0) != 0 || settings->GetInt(kRateUsDoneKey, 0) != 0)
         return;
     const RemoteConfig* config = RemoteConfig::instance.Get();
-    const bool starFlow = config != nullptr && config->abtest_rateus_flow == 1;
+    const int flow = config != nullptr ? config->abtest_rateus_flow : kBuiltInRateUsFlow;
+    const bool starFlow = flow == 1;
     const char* window = nullptr;
     if (settings->GetInt(kDoShowRateUsKey, 0) == 1)
         window = starFlow ? "RateUsStarPopup" : "RateUsPopup";

@@ -19,6 +19,7 @@
 #include "frame/StackManager.h"
 #include "platform/DevicePlugin.h"
 #include "platform/UrlOpener.h"
+#include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"
 #include "support/GameHarness.h"
@@ -200,6 +201,17 @@ TEST_F(ProfileStatsTest, RankAndLeagueOfTheRecordAndOfTheRankBefore) {
     EXPECT_EQ(profile().GetUserRank(true), 54);
     EXPECT_EQ(profile().GetUserLeague(true), 8);
     EXPECT_EQ(profile().GetUserLeague(4), 2);
+
+    // Tuned thresholds replace the built-in ones; an empty tuned list falls back to them.
+    engine::GameObject* holder = engine::GameObject::Create("RemoteConfig");
+    auto* config = holder->AddComponent<RemoteConfig>();
+    config->multiplayer_Rank_Value_For_LeagueList = {0, 10, 20};
+    EXPECT_EQ(profile().GetUserLeague(4), 1);
+    EXPECT_EQ(profile().GetUserLeague(false), 2);
+    config->multiplayer_Rank_Value_For_LeagueList.clear();
+    EXPECT_EQ(profile().GetUserLeague(4), 2);
+    engine::Object::Destroy(holder);
+    game.Frame();
 }
 
 TEST(ProfileShuffle, EveryOrderIsEquallyLikelyAndASeedReplaysIt) {
@@ -366,28 +378,42 @@ TEST_F(ProfileStatsTest, TheReviewPageIsMarkedRatedOnlyOnceItOpened) {
 }
 
 TEST_F(ProfileStatsTest, TheRateUsChooserOpensTheWindowThatFits) {
-    for (const char* name : {"RateUsPopup", "LoveOurGame"})
+    for (const char* name : {"RateUsPopup", "LoveOurGame", "RateUsStarPopup", "LikeTheGame"})
         game.WriteWindow(name);
     struct Case {
         const char* name;
         std::map<std::string, int> stored;
+        std::optional<int> flow;  // none: no remote settings are up, so the built-in value holds
         std::string top;
     };
     const std::vector<Case> cases = {
-        {"asked before", {{"DoShowRateUs", 1}}, "RateUsPopup"},
-        {"first time", {}, "LoveOurGame"},
-        {"already rated", {{"RateUsDone", 1}}, "MainMenu"},
-        {"feedback given", {{"FeedBackGiven", 1}, {"DoShowRateUs", 1}}, "MainMenu"},
+        {"asked before, plain flow", {{"DoShowRateUs", 1}}, 0, "RateUsPopup"},
+        {"first time, plain flow", {}, 0, "LoveOurGame"},
+        {"asked before, star flow", {{"DoShowRateUs", 1}}, 1, "RateUsStarPopup"},
+        {"first time, star flow", {}, 1, "LikeTheGame"},
+        {"asked before, built-in flow", {{"DoShowRateUs", 1}}, std::nullopt, "RateUsStarPopup"},
+        {"first time, built-in flow", {}, std::nullopt, "LikeTheGame"},
+        {"already rated", {{"RateUsDone", 1}}, 1, "MainMenu"},
+        {"feedback given", {{"FeedBackGiven", 1}, {"DoShowRateUs", 1}}, 0, "MainMenu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Settings().DeleteAll();
         for (const auto& [key, value] : c.stored)
             Settings().SetInt(key, value);
+        engine::GameObject* holder = nullptr;
+        if (c.flow) {
+            holder = engine::GameObject::Create("RemoteConfig");
+            holder->AddComponent<RemoteConfig>()->abtest_rateus_flow = *c.flow;
+        }
         profile().ShowRateUSManag();
         EXPECT_EQ(game.TopWindowName(), c.top);
         if (game.TopWindowName() != "MainMenu")
             game.Stack().OnBackButtonPressed(true);
+        if (holder != nullptr) {
+            engine::Object::Destroy(holder);
+            game.Frame();
+        }
     }
 }
 

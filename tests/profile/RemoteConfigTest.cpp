@@ -505,6 +505,35 @@ TEST_F(RemoteConfigTest, DuelSwitchAttemptCountAndAdPacingGoThroughTheirOwners) 
     EXPECT_FALSE(pacing->isAttemptBased);
 }
 
+// The attempt count comes up from the counter's setting, else from 2: a value given to the field
+// before the controller came up (its holder was hidden) is not a default.
+TEST_F(RemoteConfigTest, TheAttemptCountComesUpFromItsSettingOrTwoNeverFromTheField) {
+    struct Case {
+        const char* what;
+        std::optional<int> stored;
+        int expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing stored", std::nullopt, 2},
+        {"a stored count", 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().DeleteKey("ads_frequency_attempt");
+        if (c.stored)
+            Settings().SetInt("ads_frequency_attempt", *c.stored);
+        GameObject* holder = GameObject::Create("HiddenRemoteConfig");
+        holder->SetActive(false);
+        RemoteConfig* config = holder->AddComponent<RemoteConfig>();
+        config->ads_frequency_attempt = 9;
+        holder->SetActive(true);
+        EXPECT_EQ(config->ads_frequency_attempt, c.expected);
+        EXPECT_EQ(AdsAttemptCounter::attemptCountToShowAd, c.expected);
+        engine::Object::Destroy(holder);
+        Frame();
+    }
+}
+
 TEST_F(RemoteConfigTest, TheFirstControllerKeepsTheInstanceAndReadersFallBackWithoutAFetch) {
     RemoteConfig* first = Launch();
     GameObject* other = GameObject::Create("Other");
