@@ -122,6 +122,13 @@ std::string LowerText(std::string_view text) {
                 facet != nullptr
                     ? static_cast<char32_t>(facet->tolower(static_cast<wchar_t>(point)))
                     : point;
+            // A few capitals outside ASCII have an ASCII small letter (the dotted capital I,
+            // the Kelvin sign): one byte, as the same letter typed directly.
+            if (lower < 0x80) {
+                out.push_back(static_cast<char>(lower));
+                i += length;
+                continue;
+            }
             if (lower < 0x800) {
                 out.push_back(static_cast<char>(0xC0 | (lower >> 6)));
             } else if (lower < 0x10000) {

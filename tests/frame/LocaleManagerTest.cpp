@@ -138,6 +138,8 @@ TEST_F(LocaleManagerTest, ReverseLookupIgnoresLetterCase) {
     EXPECT_EQ(manager.GetIDFromText("sEtTiNgS"), "settings");
     EXPECT_EQ(manager.GetIDFromText(""), "");
     EXPECT_EQ(manager.GetIDFromText("Spielen"), "");  // only the current table is searched
+    // Capitals outside ASCII whose small letter is ASCII: the dotted capital I is an "i".
+    EXPECT_EQ(manager.GetIDFromText("ONLY \u0130N ENGL\u0130SH"), "only_english");
     manager.ChangeLocale("German");
     EXPECT_EQ(manager.GetIDFromText("über uns"), "umlaut");  // beyond ASCII too
     EXPECT_EQ(manager.GetIDFromText("spielen"), "play");

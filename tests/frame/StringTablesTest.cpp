@@ -376,7 +376,8 @@ TEST_F(StringTablesTest, EnglishHoldsEveryLiteralIdInTheSourcesAndWindows) {
     const std::map<std::string, std::string> english = english_.ById();
     const std::regex call(
         R"re(\b(?:GetTextFromID|GetFormattedTextFromID|setTextWithID|setFormattedTextWithID)\s*\([^;"]*?"([^"]+)")re");
-    const std::regex field(R"re("textId"\s*:\s*"([^"]+)")re");
+    // A label's own text id and the id setting of its localised-label component.
+    const std::regex field(R"re("(?:textId|txtID)"\s*:\s*"([^"]+)")re");
     std::map<std::string, std::string> usedAt;
     const auto scan = [&](const fs::path& root, const std::regex& pattern,
                           const std::set<std::string>& extensions) {
