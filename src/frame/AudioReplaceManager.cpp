@@ -173,6 +173,23 @@ std::string PlainNameRefusal(std::string_view name) {
     return {};
 }
 
+// The tag of the first entry, in list order, whose recording stem is `stem`; tags in the table
+// that `order` does not hold (put there by other code) come after the listed ones, by name.
+// Null when no entry names that recording.
+const std::string* FirstTagOf(const std::map<std::string, std::string>& table,
+                              const std::vector<std::string>& order, const std::string& stem) {
+    for (const std::string& tag : order) {
+        const auto found = table.find(tag);
+        if (found != table.end() && found->second == stem)
+            return &found->first;
+    }
+    for (const auto& [tag, value] : table) {
+        if (value == stem)
+            return &tag;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 AudioReplaceManager::AudioReplaceManager() = default;
@@ -302,7 +319,8 @@ void AudioReplaceManager::StartReplacingAudio() {
 }
 
 void AudioReplaceManager::ReadEntries(const pugi::xml_document& document,
-                                      std::map<std::string, std::string>& into, bool report) {
+                                      std::map<std::string, std::string>& into,
+                                      std::vector<std::string>& order, bool report) {
     for (const pugi::xml_node audio : document.document_element().children("audio")) {
         const std::string tag = audio.attribute("tag").value();
         const std::string stem = audio.attribute("audioToReplace").value();
@@ -316,7 +334,8 @@ void AudioReplaceManager::ReadEntries(const pugi::xml_document& document,
                 AppendStatus("\n" + line);
             continue;
         }
-        into.emplace(tag, stem);  // the first entry of a tag wins
+        if (into.emplace(tag, stem).second)  // the first entry of a tag wins
+            order.push_back(tag);
     }
 }
 
@@ -342,7 +361,7 @@ engine::Routine AudioReplaceManager::CheckForOldData() {
         if (bytes)
             document = ParseList(bytes.value, reason);
         if (document) {
-            ReadEntries(*document, dict_audioToReplace, false);
+            ReadEntries(*document, dict_audioToReplace, entryOrder_, false);
             audioDetails = std::move(document);
         } else {
             Log("the stored list is not usable: " + reason);
@@ -382,12 +401,8 @@ engine::Routine AudioReplaceManager::DownloadAudioFromDataPath(std::string fileN
         FileSystem::DeleteFile(path);
         co_return;
     }
-    for (const auto& [tag, value] : dict_audioToReplace) {
-        if (value != stem)
-            continue;
-        dict_downloadedFiles.emplace(tag, std::move(decoded.clip));  // a held clip stays
-        break;
-    }
+    if (const std::string* tag = FirstTagOf(dict_audioToReplace, entryOrder_, stem))
+        dict_downloadedFiles.emplace(*tag, std::move(decoded.clip));  // a held clip stays
 }
 
 engine::Routine AudioReplaceManager::StartProcess() {
@@ -459,7 +474,7 @@ engine::Routine AudioReplaceManager::ParseAudioDetails() {
         SetStatus("No sounds available at this moment ... ");
     } else {
         SetStatus("Replaced sounds are : ");
-        ReadEntries(*document, pending_->toReplace, true);
+        ReadEntries(*document, pending_->toReplace, pending_->order, true);
     }
     pending_->document = std::move(document);
 }
@@ -543,15 +558,11 @@ engine::Routine AudioReplaceManager::DownloadAudio(std::string soundName, std::s
         pending_->failed = true;
         co_return;
     }
-    for (const auto& [tag, value] : pending_->toReplace) {
-        if (value != stem)
-            continue;
-        if (pending_->downloaded.contains(tag))
-            break;
-        AppendStatus("\n" + StemOf(tag) + "-->" + stem);
-        pending_->downloaded.emplace(tag, std::move(decoded.clip));
-        break;
-    }
+    const std::string* tag = FirstTagOf(pending_->toReplace, pending_->order, stem);
+    if (tag == nullptr || pending_->downloaded.contains(*tag))
+        co_return;
+    AppendStatus("\n" + StemOf(*tag) + "-->" + stem);
+    pending_->downloaded.emplace(*tag, std::move(decoded.clip));
 }
 
 bool AudioReplaceManager::Commit() {
@@ -578,6 +589,7 @@ bool AudioReplaceManager::Commit() {
     if (hadFolder)
         FileSystem::DeleteFolder(previous);
     dict_audioToReplace = std::move(pending_->toReplace);
+    entryOrder_ = std::move(pending_->order);
     dict_downloadedFiles = std::move(pending_->downloaded);
     audioDetails = std::move(pending_->document);
     return true;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -79,7 +80,8 @@ class AudioReplaceManager : public Singleton<AudioReplaceManager> {
     // The sound folder on the server: the base address, the product name and "/". Empty when
     // the configured address is not an http or https address (runs then refuse to start).
     std::string Soundpath;
-    // Game clip name -> stem of its replacement recording (without ".wav").
+    // Game clip name -> stem of its replacement recording (without ".wav"). Where several
+    // clips name one recording, only the first of them in list order receives it.
     std::map<std::string, std::string> dict_audioToReplace;
     // Game clip name -> loaded replacement clip. A null clip held under a name counts as no
     // replacement.
@@ -135,6 +137,7 @@ class AudioReplaceManager : public Singleton<AudioReplaceManager> {
         std::filesystem::path staging;
         std::unique_ptr<pugi::xml_document> document;
         std::map<std::string, std::string> toReplace;
+        std::vector<std::string> order;
         std::map<std::string, std::shared_ptr<engine::AudioClip>> downloaded;
     };
 
@@ -142,15 +145,19 @@ class AudioReplaceManager : public Singleton<AudioReplaceManager> {
     void AppendStatus(const std::string& line);
     void SetButtonInteractable(bool interactable);
     // Adds the checked "audio" entries of `document` to `into` (the first entry of a tag
-    // wins); refused entries are logged and reported in the status when `report`.
+    // wins), appending each added tag to `order`; refused entries are logged and reported in
+    // the status when `report`.
     void ReadEntries(const pugi::xml_document& document, std::map<std::string, std::string>& into,
-                     bool report);
+                     std::vector<std::string>& order, bool report);
     // Replaces the sounds folder by the staging folder and the tables by the run's; false
     // (reported) when the folders could not be swapped, which leaves the old set in place.
     bool Commit();
     // The web client to use: the current one, else (development builds) one of our own.
     engine::WebRequest* Client();
 
+    // The tags of dict_audioToReplace in the order the list gave them, which decides the
+    // first clip of a recording (the table itself is sorted by name).
+    std::vector<std::string> entryOrder_;
     std::unique_ptr<Pending> pending_;
     bool runInProgress_ = false;
     std::unique_ptr<engine::WebRequest> ownClient_;

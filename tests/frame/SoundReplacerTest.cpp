@@ -194,6 +194,33 @@ TEST_F(SoundReplacerTest, ARunReplacesTheListedClipsByNameAndKeepsTheFiles) {
     EXPECT_FALSE(replacer->FileExist("../data/Sounds/tap_v2.wav"));
 }
 
+TEST_F(SoundReplacerTest, ARecordingNamedForSeveralClipsGoesToTheFirstListed) {
+    // The first listed clip sorts last by name, so a table walked by name picks another.
+    ServeSet({{"zeta", "shared"}, {"alpha", "shared"}, {"mid", "shared"}, {"beta", "own"}},
+             {"shared.wav", "own.wav"});
+    AudioReplaceManager* replacer = MakeReplacer();
+    replacer->StartReplacingAudio();
+    Frames();
+
+    EXPECT_EQ(label->GetText(), "Replaced sounds are : \nzeta-->shared\nbeta-->own");
+    EXPECT_EQ(Played("zeta"), "shared");
+    EXPECT_EQ(Played("alpha"), "alpha");
+    EXPECT_EQ(Played("mid"), "mid");
+    EXPECT_EQ(Played("beta"), "own");
+
+    // A restart reloads the stored set and gives the recording to the same clip.
+    engine::Object::Destroy(replacer->gameObject());
+    Frames(1);
+    web.Reset();
+    replacer = MakeReplacer();
+    Frames(10);
+    EXPECT_TRUE(web.Requested().empty());
+    EXPECT_EQ(replacer->dict_downloadedFiles.size(), 2u);
+    EXPECT_EQ(Played("zeta"), "shared");
+    EXPECT_EQ(Played("alpha"), "alpha");
+    EXPECT_EQ(Played("beta"), "own");
+}
+
 TEST_F(SoundReplacerTest, OldReplacementsPlayUntilTheNewSetIsInAndASecondStartIsRefused) {
     ServeSet({{"coin", "coin_a"}}, {"coin_a.wav"});
     AudioReplaceManager* replacer = MakeReplacer();
