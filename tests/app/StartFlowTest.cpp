@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Picture.h"
 #include "frame/LoadingScene.h"
+#include "frame/OrientationChangedTrigger.h"
 #include "frame/StackManager.h"
 #include "platform/SystemLanguage.h"
 
@@ -92,6 +93,10 @@ TEST_F(StartFlowTest, StartsOnTheLoadingScreenAndArrivesAtTheHomeScreen) {
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->isScreen);
     EXPECT_NE(stack->PeekScreen()->GetComponent<ShowcaseController>(), nullptr);
+    // The canvas fits its scaler to each orientation through its own handler.
+    EXPECT_EQ(OrientationChangedTrigger::instance.Get(),
+              canvas->GetComponent<OrientationChangedTrigger>());
+    EXPECT_NE(OrientationChangedTrigger::instance.Get(), nullptr);
 }
 
 TEST_F(StartFlowTest, ScreenshotsShowTheLoadingScreenFirstAndTheHomeScreenLater) {

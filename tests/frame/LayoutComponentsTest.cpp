@@ -10,6 +10,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
+#include "engine/RectTransform.h"
+#include "frame/AnchorPreset.h"
 #include "frame/CustomTransfromSetter.h"
 #include "frame/ExtraTallDeviceController.h"
 #include "frame/IconSizeHandler.h"
@@ -231,6 +233,53 @@ TEST(LayoutComponentsTest, EachComponentAppliesItsOrientationAndScreenValuesWhen
         }
         const Probe probe = BuildProbe(h);
         ExpectProbe(probe, c.expected);
+    }
+}
+
+TEST(LayoutComponentsTest, EveryAnchorPresetSetsItsAnchorsAndPivotAndOthersChangeNothing) {
+    struct Case {
+        int value;
+        Vector2 pivot, anchorMin, anchorMax;
+    };
+    const std::vector<Case> cases = {
+        {0, {0, 1}, {0, 1}, {0, 1}},
+        {1, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}},
+        {2, {1, 1}, {1, 1}, {1, 1}},
+        {3, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}},
+        {4, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}},
+        {5, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}},
+        {6, {0, 0}, {0, 0}, {0, 0}},
+        {7, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}},
+        {8, {1, 0}, {1, 0}, {1, 0}},
+        {9, {0.5f, 1}, {0, 1}, {1, 1}},
+        {10, {0.5f, 0.5f}, {0, 0.5f}, {1, 0.5f}},
+        {11, {0.5f, 0}, {0, 0}, {1, 0}},
+        {12, {0, 0.5f}, {0, 0}, {0, 1}},
+        {13, {1, 0.5f}, {1, 0}, {1, 1}},
+        {14, {0.5f, 0.5f}, {0.5f, 0}, {0.5f, 1}},
+        {15, {0.5f, 0.5f}, {0, 0}, {1, 1}},
+        // Outside the list: the rectangle keeps what it had.
+        {16, {0.3f, 0.3f}, {0.2f, 0.2f}, {0.4f, 0.4f}},
+        {-1, {0.3f, 0.3f}, {0.2f, 0.2f}, {0.4f, 0.4f}},
+    };
+    engine::Engine engine;
+    engine::ObjectWorld world{engine};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        GameObject* element = world.CreateObject("Element");
+        engine::RectTransform& rect = element->rect();
+        rect.SetAnchorMin({0.2f, 0.2f});
+        rect.SetAnchorMax({0.4f, 0.4f});
+        rect.SetPivot({0.3f, 0.3f});
+        rect.SetAnchoredPosition({12.0f, -7.0f});
+        rect.SetSizeDelta({50.0f, 30.0f});
+        const bool known = c.value >= 0 && c.value <= 15;
+        EXPECT_EQ(ApplyAnchorPreset(rect, static_cast<AnchorPreset>(c.value)), known);
+        ExpectNear(rect.Pivot(), c.pivot, "pivot");
+        ExpectNear(rect.AnchorMin(), c.anchorMin, "anchor min");
+        ExpectNear(rect.AnchorMax(), c.anchorMax, "anchor max");
+        ExpectNear(rect.AnchoredPosition(), {12.0f, -7.0f}, "anchored position kept");
+        ExpectNear(rect.SizeDelta(), {50.0f, 30.0f}, "size delta kept");
     }
 }
 

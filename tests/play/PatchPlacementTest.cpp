@@ -18,6 +18,7 @@
 #include "frame/Constants.h"
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
+#include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"
 #include "support/GameHarness.h"
@@ -181,6 +182,46 @@ TEST_F(PatchPlacementTest, ChosenPatchesAreLaidIntoAllFourHolders) {
             EXPECT_EQ(image->GetColor().r, 1.0f);
             EXPECT_TRUE(patch->ActiveSelf());
         }
+    }
+}
+
+TEST_F(PatchPlacementTest, TheChoiceReadsCompletionFromTheIndexAndTheRangeFromRemoteSettings) {
+    WriteBuiltIn(builtIn, "20", {{"20_bg.png"}, {"1_1_e.png"}, {"1_1_h.png"}},
+                 Document({{"1_1_e", {0, 0, 2, 2}}, {"1_1_h", {0, 0, 2, 2}}}));
+    auto* config = GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
+    ASSERT_EQ(RemoteConfig::instance.Get(), config);
+    FillIndex(30);
+    struct Case {
+        const char* what;
+        int completedIndexLevel;  // 0: none
+        bool selectedRecordCompleted;
+        int range;  // easy_to_hard_load_level_range
+        const char* patch;
+    };
+    // Level 20 on its ninth try, past the easy allowance: only completion gives hard first.
+    const std::vector<Case> cases = {
+        {"completed in the index", 20, false, 10, "1_1_h"},
+        {"the next level completed", 21, false, 10, "1_1_e"},
+        {"the index entry decides, not the selected record", 0, true, 10, "1_1_e"},
+        {"completed but within the remote range", 20, false, 20, "1_1_e"},
+        {"completed and past a lower remote range", 20, false, 19, "1_1_h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : Profile().levelDataList)
+            entry->isLevelCompleted = entry->levelNo == c.completedIndexLevel;
+        config->easy_to_hard_load_level_range = c.range;
+        for (GameObject* holder : Holders()) {
+            for (GameObject* child : holder->Children())
+                engine::Object::Destroy(child);
+        }
+        harness.Frame();
+        screen->normalDifferenceNameList.clear();
+        Select(20, "20", 1);
+        MainMenu::SelectLevelData->levelRetryCount = 9;
+        MainMenu::SelectLevelData->isLevelCompleted = c.selectedRecordCompleted;
+        RunToEnd(screen->FillImageData());
+        EXPECT_EQ(screen->normalDifferenceNameList, (std::vector<std::string>{c.patch}));
     }
 }
 

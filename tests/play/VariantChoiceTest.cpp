@@ -130,14 +130,19 @@ TEST_F(VariantChoiceTest, LevelOneFollowsTheLoadOrderWhateverTheSeed) {
                 << c.what << ", seed " << seed;
         }
     }
-    // Any other level is shuffled: some seed must leave the load order.
-    bool shuffled = false;
-    for (std::uint64_t seed = 1; seed <= 20 && !shuffled; ++seed) {
-        engine.Rng().Seed(seed);
-        shuffled = Choose(Variants({5, 2, 9, 1}, {}, {}), 3, Level(2)) !=
-                   std::vector<std::string>{"1_5_e", "1_2_e", "1_9_e"};
+    // Any other level is shuffled, and so is a bonus level 1: some seed must leave the load
+    // order.
+    Settings bonusLevelOne = Level(1);
+    bonusLevelOne.gameMode = GameModes::BonusMode;
+    for (const Settings& settings : {Level(2), bonusLevelOne}) {
+        bool shuffled = false;
+        for (std::uint64_t seed = 1; seed <= 20 && !shuffled; ++seed) {
+            engine.Rng().Seed(seed);
+            shuffled = Choose(Variants({5, 2, 9, 1}, {}, {}), 3, settings) !=
+                       std::vector<std::string>{"1_5_e", "1_2_e", "1_9_e"};
+        }
+        EXPECT_TRUE(shuffled) << "level " << settings.levelNo;
     }
-    EXPECT_TRUE(shuffled);
 }
 
 TEST_F(VariantChoiceTest, TheRetryAllowanceDecidesBetweenHardAndEasyFirst) {
@@ -192,6 +197,29 @@ TEST_F(VariantChoiceTest, TheTwentySecondRejectionEndsTheDraws) {
         const auto chosen = Choose(Variants(Range(1, 6), Range(1, 6), Range(1, 4)), 7, Level(20));
         EXPECT_EQ(chosen.size(), 6u) << "seed " << seed;
         EXPECT_EQ(Ids(chosen), (std::set<std::string>{"1", "2", "3", "4", "5", "6"}));
+    }
+}
+
+TEST_F(VariantChoiceTest, TheTwentySecondRejectionIsTheLastDraw) {
+    // Hard 1 and 2 take their other variants along, leaving a pool of the single entry 5_m for
+    // the two still needed: one pick, then every draw repeats it and is rejected. With a pool
+    // of one each draw is exactly one call on the shared source, so the source's position
+    // after the choice counts the draws: 1 pick + 22 rejections.
+    Settings levelOneHardFirst = Level(1);  // level 1: no shuffle draws
+    levelOneHardFirst.easy_to_hard_load_level_range = 0;
+    constexpr int kDraws = 23;
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        engine.Rng().Seed(seed);
+        EXPECT_EQ(Choose(Variants({1}, {2, 5}, {1, 2}), 4, levelOneHardFirst),
+                  (std::vector<std::string>{"1_1_h", "1_2_h", "1_5_m"}));
+        const int next = engine.Rng().Range(0, 1 << 30);
+        for (int draws = kDraws - 1; draws <= kDraws + 1; ++draws) {
+            engine::Random reference(seed);
+            for (int i = 0; i < draws; ++i)
+                reference.Range(0, 1);
+            EXPECT_EQ(reference.Range(0, 1 << 30) == next, draws == kDraws)
+                << draws << " draws, seed " << seed;
+        }
     }
 }
 
