@@ -40,7 +40,10 @@ inline std::string ClassNameOf(const std::type_info& type) {
 // the first T on an active object of the loaded scenes and survivors (tree order), else a
 // T on a new root holder of the active scene. Objects that are inactive in hierarchy are
 // not searched, so a T waiting on a hidden object does not count; when that object is
-// shown later, its start-up meets the instance already stored.
+// shown later, its start-up meets the instance already stored. A scene's roots come up one
+// by one in file order, so a scene lists its controllers before the objects that reach them
+// while coming up: a controller further down would be replaced by a hidden holder and then
+// destroy itself as the duplicate.
 //
 // The holder is created active, so the new T's start-up runs inside this call. Null only
 // when there is no object world, or when the new T's own start-up destroyed it.
