@@ -52,7 +52,7 @@ void FirebaseController::LogCrashlyticsCustomKeys(std::string_view key, std::str
         log->SetCustomKey(key, value);
 }
 
-void FirebaseController::LogCrashlyticsLogs(std::string_view message) {
+void FirebaseController::LogCrashlyticsLogs(std::string_view logMessage) {
     if (engine::CrashLog* log = engine::CrashLog::Current())
-        log->Log(message);
+        log->Log(logMessage);
 }

@@ -73,7 +73,7 @@ class FirebaseController : public engine::Behaviour {
     void LogCrashlyticsCustomKeys(std::string_view key, std::string_view value);
     // Adds one breadcrumb line to the crash log, in call order. Does nothing when the platform
     // offers no crash log.
-    void LogCrashlyticsLogs(std::string_view message);
+    void LogCrashlyticsLogs(std::string_view logMessage);
 
   protected:
     void Awake() override;

@@ -61,6 +61,19 @@ TEST_F(FirebaseControllerTest, CustomKeysGoToTheCrashLogAndTheLatestValueWins) {
     EXPECT_TRUE(crashLog.Lines().empty()) << "keys are not breadcrumbs";
 }
 
+TEST_F(FirebaseControllerTest, BreadcrumbsGoToTheCrashLogInCallOrderAndAreNotKeys) {
+    auto* hub = GameObject::Create("RemoteConfig")->AddComponent<FirebaseController>();
+    hub->LogCrashlyticsLogs("dropped: no crash log yet");
+
+    engine::RecordingCrashLog crashLog;
+    const std::vector<std::string> lines = {"MainMenu_PlayButton", "", "Episodes_Back_Button",
+                                            "MainMenu_PlayButton"};
+    for (const std::string& line : lines)
+        hub->LogCrashlyticsLogs(line);
+    EXPECT_EQ(crashLog.Lines(), lines) << "every line kept, repeats and empty ones included";
+    EXPECT_TRUE(crashLog.KeyWrites().empty());
+}
+
 TEST_F(FirebaseControllerTest, WithoutACrashLogTheKeysAreDroppedQuietly) {
     auto* hub = GameObject::Create("RemoteConfig")->AddComponent<FirebaseController>();
     hub->LogCrashlyticsCustomKeys("CurrentScreen", "MainMenu");
