@@ -166,7 +166,10 @@ RoutineWait NextFrame();
 // The end-of-frame pass (after layout): of this frame when the wait begins before that pass,
 // otherwise of the next frame.
 RoutineWait WaitForEndOfFrame();
-// Tested once per routine pass from the next frame on, with no time-out.
+// Tested once per routine pass from the next frame on, with no time-out. Make a wait whose
+// condition captures anything with a destructor as a named value and await it moved
+// (`RoutineWait w = WaitUntil(...); co_await std::move(w);`): GCC 12 destroys a capturing
+// lambda written inside the co_await expression twice, releasing what it captured too early.
 RoutineWait WaitUntil(std::function<bool()> condition);
 RoutineWait WaitWhile(std::function<bool()> condition);
 // Until the operation reports IsDone(); also `co_await operation` directly.

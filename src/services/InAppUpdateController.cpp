@@ -49,8 +49,12 @@ engine::Routine InAppUpdateController::CheckForUpdate() {
     // Shared with the store's continuation, which may outlive this routine.
     auto answer = std::make_shared<std::optional<engine::StoreUpdateAnswer>>();
     store->RequestUpdateInfo([answer](engine::StoreUpdateAnswer reply) { *answer = reply; });
-    if (!answer->has_value())
-        co_await engine::WaitUntil([answer] { return answer->has_value(); });
+    if (!answer->has_value()) {
+        // The wait is made outside the co_await: this compiler destroys a capturing lambda
+        // temporary of an awaited expression twice, which released `answer` under the store.
+        engine::RoutineWait arrived = engine::WaitUntil([answer] { return answer->has_value(); });
+        co_await std::move(arrived);
+    }
 
     if (**answer == engine::StoreUpdateAnswer::Failed) {
         Log("the store could not be asked for updates");
