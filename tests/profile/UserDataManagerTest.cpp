@@ -139,7 +139,8 @@ TEST_F(UserDataManagerTest, AWrittenRowReadsBackIntoAFreshIndex) {
     entry.differencesDone = "d1,d4";
     manager_->UpdateLevelProgress(5, true, true);
 
-    const auto row = Row(Reread(), 5);
+    const auto written = Reread();  // the row is a view into this document
+    const auto row = Row(written, 5);
     EXPECT_STREQ(row.attribute("LevelRetryCount").value(), "3");
     EXPECT_STREQ(row.attribute("LevelCompleted").value(), "True");
     EXPECT_STREQ(row.attribute("NightModePlayed").value(), "True");
