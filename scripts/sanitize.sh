@@ -5,8 +5,8 @@
 #
 # The vptr check stays off: GCC 12 computes the wrong object for calls through a pointer to
 # a member function under it and reports a fault that is not there. Leak reports stay off
-# too: fontconfig keeps its caches until exit, which reads as leaks in every test that lays
-# out text.
+# too: fontconfig and SDL keep allocations of their own until exit, which read as leaks in
+# the tools and the desktop tests.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
