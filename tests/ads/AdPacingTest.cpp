@@ -11,6 +11,7 @@
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
 #include "profile/RemoteConfig.h"
+#include "support/AdsAttemptCounterReset.h"
 
 using engine::GameObject;
 using Entry = AdsManager::AdFrequencyEntry;
@@ -19,11 +20,7 @@ namespace {
 
 class AdPacingTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        AdsAttemptCounter::attemptCountToShowAd = 0;
-        AdsAttemptCounter::currentAttemptCount = 0;
-        AdsAttemptCounter::isAdAllowed = false;
-    }
+    void SetUp() override { ResetAdsAttemptCounter(); }
 
     engine::Engine engine;
     engine::ObjectWorld world{engine};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentLoaderFixture.h"
 #include "chapters/AssetBundleManager.h"
 #include "chapters/LevelImageData.h"
 #include "engine/FileSystem.h"
@@ -18,6 +19,7 @@
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 #include "support/Mutations.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::FileSystem;
@@ -38,34 +40,13 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-std::vector<std::string> FilesUnder(const fs::path& root) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file())
-            out.push_back(fs::relative(entry.path(), root).generic_string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-class ContentFolderMutationTest : public ::testing::Test {
+class ContentFolderMutationTest : public ContentLoaderFixture {
   protected:
     void SetUp() override {
-        data = harness.GetPaths().Data();
-        builtIn = data / "builtin";
-        loader = AssetBundleManager::Instance();
-        ASSERT_NE(loader, nullptr);
-        loader->builtInLevelFolder = builtIn;
-        loader->dataFolder = data;
-        harness.Frame();
+        ContentLoaderFixture::SetUp();
         ::testing::internal::CaptureStderr();  // every left-out picture is reported there
     }
     void TearDown() override { (void)::testing::internal::GetCapturedStderr(); }
-
-    void Write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-        ASSERT_TRUE(FileSystem::CreateFolder(file.parent_path()));
-        ASSERT_TRUE(FileSystem::WriteBytes(file, bytes));
-    }
 
     // The level's pictures by name; a picture that is there has a size.
     static std::set<std::string> Names(const LevelDifferenceData& level, const std::string& what) {
@@ -77,11 +58,6 @@ class ContentFolderMutationTest : public ::testing::Test {
         }
         return names;
     }
-
-    engine::GameHarness harness;
-    fs::path data;
-    fs::path builtIn;
-    AssetBundleManager* loader = nullptr;
 };
 
 TEST_F(ContentFolderMutationTest, DamagedDownloadedContentLeavesOutOnlyWhatDoesNotDecode) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentLoaderFixture.h"
 #include "chapters/AssetBundleManager.h"
 #include "chapters/LevelImageData.h"
 #include "engine/Engine.h"
@@ -41,16 +42,10 @@ std::vector<std::string> Names(const LevelDifferenceData& level) {
     return names;
 }
 
-class ContentLoaderTest : public ::testing::Test {
+class ContentLoaderTest : public ContentLoaderFixture {
   protected:
     void SetUp() override {
-        data = harness.GetPaths().Data();
-        builtIn = data / "builtin";
-        loader = AssetBundleManager::Instance();
-        ASSERT_NE(loader, nullptr);
-        loader->builtInLevelFolder = builtIn;
-        loader->dataFolder = data;
-        harness.Frame();
+        ContentLoaderFixture::SetUp();
         UserProfile::Instance()->levelDataList.clear();
         hub = FirebaseController::Instance.Get();
         ASSERT_NE(hub, nullptr);
@@ -58,15 +53,6 @@ class ContentLoaderTest : public ::testing::Test {
     }
 
     void TearDown() override { UserProfile::Instance()->gameType = GameType::NormalMode; }
-
-    void Write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-        ASSERT_TRUE(FileSystem::CreateFolder(file.parent_path()));
-        ASSERT_TRUE(FileSystem::WriteBytes(file, bytes));
-    }
-    void WriteText(const fs::path& file, const std::string& text) {
-        ASSERT_TRUE(FileSystem::CreateFolder(file.parent_path()));
-        ASSERT_TRUE(FileSystem::WriteText(file, text));
-    }
 
     std::vector<std::string> ReportedLevels() const {
         std::vector<std::string> levels;
@@ -78,10 +64,6 @@ class ContentLoaderTest : public ::testing::Test {
     }
 
     engine::RecordingAnalytics analytics;
-    engine::GameHarness harness;
-    fs::path data;
-    fs::path builtIn;
-    AssetBundleManager* loader = nullptr;
     FirebaseController* hub = nullptr;
 };
 

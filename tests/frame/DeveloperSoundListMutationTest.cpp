@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SoundReplacerFixture.h"
 #include "engine/AudioClip.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
@@ -33,9 +34,8 @@ using engine::RecordingWebRequest;
 
 namespace {
 
-constexpr const char* kServer = "http://sounds.test/";
-const std::string kFolder = "http://sounds.test/SpotDifference/";
-const std::string kList = kFolder + "AudioDetails.xml";
+using sound_replacer_test::kFolder;
+using sound_replacer_test::kList;
 const std::vector<std::string> kRecordings = {"tap_v1.wav", "coin_v1.wav", "win-2.wav"};
 
 const std::string kListText =
@@ -49,16 +49,6 @@ const std::string kPageText =
     "<li><a href=\"win-2.wav\">win-2.wav</a></li><li><a href=\"../x.wav\">x</a></li></ul></body>"
     "</html>";
 
-std::vector<std::string> FilesUnder(const fs::path& root) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_directory())
-            out.push_back(fs::relative(entry.path(), root).generic_string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 std::vector<std::string> Keys(const std::map<std::string, std::shared_ptr<engine::AudioClip>>& m) {
     std::vector<std::string> keys;
     for (const auto& [key, clip] : m) {
@@ -68,30 +58,19 @@ std::vector<std::string> Keys(const std::map<std::string, std::shared_ptr<engine
     return keys;
 }
 
-class DeveloperSoundListMutationTest : public ::testing::Test {
+class DeveloperSoundListMutationTest : public sound_replacer_test::Fixture {
   protected:
+    DeveloperSoundListMutationTest() : Fixture("sound-list-mutation") {}
+
     void SetUp() override {
-        builtDevelopment_ = Constants::isDevelopmentBuild;
-        Constants::isDevelopmentBuild = true;
-        savedData_ = XMLParser::DataFolder();
-        savedResources_ = XMLParser::ResourceFolder();
-        root = UniqueTempFolder("sound-list-mutation");
-        data = root / "data";
-        fs::create_directories(data);
+        Fixture::SetUp();
         // A file beside the sounds folder that no run may touch.
         engine::FileSystem::WriteText(data / "x.wav", WavBytes(8));
-        XMLParser::SetFolders(data, savedResources_);
-        ::unsetenv(AudioReplaceManager::kServerVariable);
-        engine.Settings().SetString(AudioReplaceManager::kServerKey, kServer);
-        Quillmoor::Controllers::AudioManager::SoundStatus = true;
         ::testing::internal::CaptureStderr();
     }
     void TearDown() override {
         (void)::testing::internal::GetCapturedStderr();
-        Constants::isDevelopmentBuild = builtDevelopment_;
-        XMLParser::SetFolders(savedData_, savedResources_);
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
+        Fixture::TearDown();
     }
 
     // A replacer in a scene of its own; the previous one goes first, as at a restart.
@@ -103,10 +82,6 @@ class DeveloperSoundListMutationTest : public ::testing::Test {
         AudioReplaceManager* replacer = holder_->AddComponent<AudioReplaceManager>();
         Frames(10);
         return replacer;
-    }
-    void Frames(int count = 30) {
-        for (int i = 0; i < count; ++i)
-            engine.Step(1.0 / 60.0);
     }
     void Serve(const std::string& list, const std::string& page) {
         web.Reset();
@@ -149,17 +124,8 @@ class DeveloperSoundListMutationTest : public ::testing::Test {
         }
     }
 
-    engine::Engine engine;
-    engine::ObjectWorld world{engine};
-    RecordingWebRequest web;
-    fs::path root;
-    fs::path data;
-
   private:
     GameObject* holder_ = nullptr;
-    bool builtDevelopment_ = false;
-    fs::path savedData_;
-    fs::path savedResources_;
 };
 
 TEST_F(DeveloperSoundListMutationTest, ADamagedListInstallsWholeOrChangesNothing) {

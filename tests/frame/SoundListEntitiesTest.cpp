@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SoundReplacerFixture.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
@@ -26,28 +27,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kFolder = "http://sounds.test/SpotDifference/";
-const std::string kList = kFolder + "AudioDetails.xml";
+using sound_replacer_test::kFolder;
+using sound_replacer_test::kList;
 
-class SoundListEntitiesTest : public ::testing::Test {
+class SoundListEntitiesTest : public sound_replacer_test::Fixture {
   protected:
+    SoundListEntitiesTest() : Fixture("sound-list-entities") {}
+
     void SetUp() override {
-        builtDevelopment_ = Constants::isDevelopmentBuild;
-        Constants::isDevelopmentBuild = true;
-        savedData_ = XMLParser::DataFolder();
-        savedResources_ = XMLParser::ResourceFolder();
-        root_ = UniqueTempFolder("sound-list-entities");
-        fs::create_directories(root_ / "data");
-        XMLParser::SetFolders(root_ / "data", savedResources_);
-        ::unsetenv(AudioReplaceManager::kServerVariable);
-        engine_.Settings().SetString(AudioReplaceManager::kServerKey, "http://sounds.test/");
+        Fixture::SetUp();
         // What an external entity would pull in: a name the page offers.
-        ASSERT_TRUE(engine::FileSystem::WriteText(root_ / "secret.txt", "tap_v3").Ok());
-    }
-    void TearDown() override {
-        Constants::isDevelopmentBuild = builtDevelopment_;
-        XMLParser::SetFolders(savedData_, savedResources_);
-        fs::remove_all(root_);
+        ASSERT_TRUE(engine::FileSystem::WriteText(root / "secret.txt", "tap_v3").Ok());
     }
 
     // A list whose entries name their recordings through entities it declares, next to one
@@ -56,7 +46,7 @@ class SoundListEntitiesTest : public ::testing::Test {
         return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                "<!DOCTYPE AudioDetails [\n"
                "  <!ENTITY secret SYSTEM \"file://" +
-               (root_ / "secret.txt").generic_string() +
+               (root / "secret.txt").generic_string() +
                "\">\n"
                "  <!ENTITY stem \"coin_v2\">\n"
                "]>\n"
@@ -75,31 +65,17 @@ class SoundListEntitiesTest : public ::testing::Test {
         return replacer;
     }
 
-    void Frames(int count = 30) {
-        for (int i = 0; i < count; ++i)
-            engine_.Step(1.0 / 60.0);
-    }
-
-    engine::Engine engine_;
-    engine::ObjectWorld world_{engine_};
-    engine::RecordingWebRequest web_;
-    fs::path root_;
     engine::Text* label_ = nullptr;
-
-  private:
-    bool builtDevelopment_ = false;
-    fs::path savedData_;
-    fs::path savedResources_;
 };
 
 TEST_F(SoundListEntitiesTest, DeclaredEntitiesNeverBecomeRecordingNames) {
-    web_.Serve(kList, HostileList());
+    web.Serve(kList, HostileList());
     std::string page = "<html><body>";
     for (const char* name : {"tap_v3.wav", "coin_v2.wav", "win_ok.wav"}) {
         page += "<a href=\"" + std::string(name) + "\">" + name + "</a>";
-        web_.Serve(kFolder + name, WavBytes());
+        web.Serve(kFolder + name, WavBytes());
     }
-    web_.Serve(kFolder, page + "</body></html>");
+    web.Serve(kFolder, page + "</body></html>");
     AudioReplaceManager* replacer = MakeReplacer();
 
     replacer->StartReplacingAudio();
@@ -107,7 +83,7 @@ TEST_F(SoundListEntitiesTest, DeclaredEntitiesNeverBecomeRecordingNames) {
 
     const std::map<std::string, std::string> plainOnly{{"win", "win_ok"}};
     EXPECT_EQ(replacer->dict_audioToReplace, plainOnly);
-    EXPECT_EQ(web_.Requested(), (std::vector<std::string>{kList, kFolder, kFolder + "win_ok.wav"}))
+    EXPECT_EQ(web.Requested(), (std::vector<std::string>{kList, kFolder, kFolder + "win_ok.wav"}))
         << "neither the file's text nor the declared text named a recording to fetch";
     for (const char* tag : {"tap", "coin"}) {
         EXPECT_NE(label_->GetText().find("refused entry \"" + std::string(tag) + "\""),
@@ -117,7 +93,7 @@ TEST_F(SoundListEntitiesTest, DeclaredEntitiesNeverBecomeRecordingNames) {
 
     // The stored copy of that list is read the same way at the next start, even with the
     // recordings an entity would have named lying in the sounds folder.
-    const fs::path sounds = root_ / "data" / "Sounds";
+    const fs::path sounds = data / "Sounds";
     for (const char* name : {"tap_v3.wav", "coin_v2.wav"})
         ASSERT_TRUE(engine::FileSystem::WriteText(sounds / name, WavBytes()).Ok());
     engine::Object::Destroy(replacer->gameObject());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SoundReplacerFixture.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
@@ -36,9 +37,9 @@ using Requests = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kServer = "http://sounds.test/";
-const std::string kFolder = "http://sounds.test/SpotDifference/";
-const std::string kList = kFolder + "AudioDetails.xml";
+using sound_replacer_test::kFolder;
+using sound_replacer_test::kList;
+using sound_replacer_test::kServer;
 
 std::string Entry(const std::string& tag, const std::string& stem) {
     return "<audio tag=\"" + tag + "\" audioToReplace=\"" + stem + "\"/>";
@@ -59,41 +60,14 @@ std::string PageOf(const std::vector<std::string>& names) {
     return out + "</ul></body></html>";
 }
 
-// Every regular file under `root`, relative to it, sorted.
-std::vector<std::string> FilesUnder(const fs::path& root) {
-    std::vector<std::string> out;
-    if (!fs::exists(root))
-        return out;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file())
-            out.push_back(fs::relative(entry.path(), root).generic_string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-class SoundReplacerTest : public ::testing::Test {
+class SoundReplacerTest : public sound_replacer_test::Fixture {
   protected:
-    void SetUp() override {
-        builtDevelopment_ = Constants::isDevelopmentBuild;
-        Constants::isDevelopmentBuild = true;
-        savedData_ = XMLParser::DataFolder();
-        savedResources_ = XMLParser::ResourceFolder();
-        root = UniqueTempFolder("sound-replacer");
-        data = root / "data";
-        fs::create_directories(data);
-        XMLParser::SetFolders(data, savedResources_);
-        ::unsetenv(AudioReplaceManager::kServerVariable);
-        engine.Settings().SetString(AudioReplaceManager::kServerKey, kServer);
-        Quillmoor::Controllers::AudioManager::SoundStatus = true;
-    }
+    SoundReplacerTest() : Fixture("sound-replacer") {}
+
     void TearDown() override {
-        Constants::isDevelopmentBuild = builtDevelopment_;
-        XMLParser::SetFolders(savedData_, savedResources_);
-        ::unsetenv(AudioReplaceManager::kServerVariable);
         // The input gate is process state; a panel test must not leave it closed.
         Quillmoor::Controllers::InputController::EnableInput(false);
-        fs::remove_all(root);
+        Fixture::TearDown();
     }
 
     // A replacer in the scene with the panel's label and button handed over.
@@ -107,11 +81,6 @@ class SoundReplacerTest : public ::testing::Test {
         replacer->replaced_Text = label;
         replacer->replaceAudioButton = button;
         return replacer;
-    }
-
-    void Frames(int count = 30) {
-        for (int i = 0; i < count; ++i)
-            engine.Step(1.0 / 60.0);
     }
 
     // Serves a list and a page naming `pageNames`, each recording a small WAV.
@@ -134,20 +103,8 @@ class SoundReplacerTest : public ::testing::Test {
         return played;
     }
 
-    engine::Engine engine;
-    engine::ObjectWorld world{engine};
-    RecordingWebRequest web;
-    fs::path root;
-    fs::path data;
     engine::Text* label = nullptr;
     engine::Button* button = nullptr;
-
-    // The switch as the build set it.
-    bool builtDevelopment_ = false;
-
-  private:
-    fs::path savedData_;
-    fs::path savedResources_;
 };
 
 TEST_F(SoundReplacerTest, ARunReplacesTheListedClipsByNameAndKeepsTheFiles) {

@@ -17,20 +17,9 @@
 #include "play/Gameplay.h"
 #include "play/LevelLayers.h"
 
-namespace {
+#include "VariantNames.h"
 
-// Pictures "1_<id>_<letter>" after a background, easy first, then medium, then hard.
-std::vector<std::string> Variants(const std::vector<int>& easy, const std::vector<int>& medium,
-                                  const std::vector<int>& hard) {
-    std::vector<std::string> names{"1_bg"};
-    for (int id : easy)
-        names.push_back("1_" + std::to_string(id) + "_e");
-    for (int id : medium)
-        names.push_back("1_" + std::to_string(id) + "_m");
-    for (int id : hard)
-        names.push_back("1_" + std::to_string(id) + "_h");
-    return names;
-}
+namespace {
 
 class BonusChoiceShortContentTest : public ::testing::Test {
   protected:

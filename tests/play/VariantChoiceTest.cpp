@@ -14,23 +14,11 @@
 #include "play/Gameplay.h"
 #include "play/LevelLayers.h"
 
+#include "VariantNames.h"
+
 namespace {
 
 using Settings = Gameplay::ChoiceSettings;
-
-// Pictures "1_<id>_<letter>" for each id of each list, easy first, then medium, then hard, as
-// a loader hands them over.
-std::vector<std::string> Variants(const std::vector<int>& easy, const std::vector<int>& medium,
-                                  const std::vector<int>& hard) {
-    std::vector<std::string> names{"1_bg"};
-    for (int id : easy)
-        names.push_back("1_" + std::to_string(id) + "_e");
-    for (int id : medium)
-        names.push_back("1_" + std::to_string(id) + "_m");
-    for (int id : hard)
-        names.push_back("1_" + std::to_string(id) + "_h");
-    return names;
-}
 
 std::vector<int> Range(int first, int last) {
     std::vector<int> ids;

@@ -17,6 +17,7 @@
 #include "engine/SettingsStore.h"
 #include "profile/RemoteConfig.h"
 #include "services/FirebaseController.h"
+#include "support/AdsAttemptCounterReset.h"
 #include "support/RecordingRemoteSettings.h"
 
 using engine::GameObject;
@@ -44,11 +45,7 @@ class RemoteConfigTest : public ::testing::Test {
     RemoteConfigTest() {
         received_ = RemoteConfig::FirebaseServerDataReceived.Subscribe([this] { ++notices_; });
     }
-    ~RemoteConfigTest() override {
-        AdsAttemptCounter::attemptCountToShowAd = 0;
-        AdsAttemptCounter::currentAttemptCount = 0;
-        AdsAttemptCounter::isAdAllowed = false;
-    }
+    ~RemoteConfigTest() override { ResetAdsAttemptCounter(); }
 
     // The controller on the hub's holder, as in the main scene.
     RemoteConfig* Launch() {

@@ -12,6 +12,7 @@
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
 #include "profile/RemoteConfig.h"
+#include "support/AdsAttemptCounterReset.h"
 #include "support/RecordingRemoteSettings.h"
 
 using engine::GameObject;
@@ -118,11 +119,7 @@ void ExpectListFollowsText(const RemoteKey& row, const RemoteFieldRef& ref) {
 
 class RemoteKeysTest : public ::testing::Test {
   protected:
-    ~RemoteKeysTest() override {
-        AdsAttemptCounter::attemptCountToShowAd = 0;
-        AdsAttemptCounter::currentAttemptCount = 0;
-        AdsAttemptCounter::isAdAllowed = false;
-    }
+    ~RemoteKeysTest() override { ResetAdsAttemptCounter(); }
 
     RemoteConfig* Launch() {
         holder_ = GameObject::Create("RemoteConfig");

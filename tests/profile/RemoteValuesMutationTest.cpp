@@ -19,6 +19,7 @@
 #include "profile/RemoteConfig.h"
 #include "profile/RemoteKey.h"
 #include "services/FirebaseController.h"
+#include "support/AdsAttemptCounterReset.h"
 #include "support/Mutations.h"
 #include "support/RecordingRemoteSettings.h"
 
@@ -40,11 +41,7 @@ std::string TextOf(const RemoteValue& value) {
 
 class RemoteValuesMutationTest : public ::testing::Test {
   protected:
-    ~RemoteValuesMutationTest() override {
-        AdsAttemptCounter::attemptCountToShowAd = 0;
-        AdsAttemptCounter::currentAttemptCount = 0;
-        AdsAttemptCounter::isAdAllowed = false;
-    }
+    ~RemoteValuesMutationTest() override { ResetAdsAttemptCounter(); }
     RemoteConfig* Launch() {
         if (holder_ != nullptr) {
             engine::Object::Destroy(holder_);

@@ -33,6 +33,16 @@ using engine::FileSystem;
 
 namespace {
 
+// Drops every element opened by `opening` after the first `count` of them, up to the closing
+// tag of the document element, so a sweep works on a short file of the same layout.
+void KeepFirst(std::string& xml, const std::string& opening, int count) {
+    std::size_t cut = 0;
+    for (int i = 0; i <= count && cut != std::string::npos; ++i)
+        cut = xml.find(opening, i == 0 ? 0 : cut + 1);
+    if (cut != std::string::npos)
+        xml.erase(cut, xml.rfind("</") - cut);
+}
+
 const fs::path kFixtures = fs::path(__FILE__).parent_path() / "fixtures";
 const fs::path kAssets = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
 
@@ -211,11 +221,7 @@ TEST_F(StoredFilesMutationTest, ADamagedProgressFileIsUsedOrKeptAsideAndLaterWri
     ASSERT_TRUE(made);
     // A short file keeps the sweep quick: the first rows as the manager writes them.
     std::string clear = XMLParser::DocumentText(*made);
-    std::size_t seventh = 0;
-    for (int i = 0; i < 7 && seventh != std::string::npos; ++i)
-        seventh = clear.find("<Levels ", i == 0 ? 0 : seventh + 1);
-    if (seventh != std::string::npos)
-        clear.erase(seventh, clear.rfind("</") - seventh);
+    KeepFirst(clear, "<Levels ", 6);
     ASSERT_TRUE(XMLParser::ParseText(clear)) << clear;
 
     const fs::path file = data / "LevelData.xml";
@@ -262,11 +268,7 @@ TEST_F(StoredFilesMutationTest, ADamagedAchievementFileIsUsedOrKeptAside) {
     ASSERT_TRUE(manager->xdoc_achievementData);
     std::string clear = XMLParser::DocumentText(*manager->xdoc_achievementData);
     // The first two achievements keep the sweep quick.
-    std::size_t third = 0;
-    for (int i = 0; i < 3 && third != std::string::npos; ++i)
-        third = clear.find("<Achievement ", i == 0 ? 0 : third + 1);
-    if (third != std::string::npos)
-        clear.erase(third, clear.rfind("</") - third);
+    KeepFirst(clear, "<Achievement ", 2);
     ASSERT_TRUE(XMLParser::ParseText(clear)) << clear;
 
     const fs::path file = data / "AchievementData.xml";

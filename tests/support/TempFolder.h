@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A fresh, empty folder under the system's temporary folder, unique to this process, test
 // and call, so tests run in parallel never share one. The caller removes it when done.
@@ -19,4 +21,18 @@ inline std::filesystem::path UniqueTempFolder(std::string_view prefix) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+// Every entry under `root` that is not a folder (files, links and the like), as paths relative
+// to it with "/" separators, sorted; none when `root` does not exist.
+inline std::vector<std::string> FilesUnder(const std::filesystem::path& root) {
+    std::vector<std::string> out;
+    if (!std::filesystem::exists(root))
+        return out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_directory())
+            out.push_back(std::filesystem::relative(entry.path(), root).generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
