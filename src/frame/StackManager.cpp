@@ -541,6 +541,11 @@ PrespawedScreen* StackManager::FindPrespawned(const std::string& name) {
     return nullptr;
 }
 
+bool StackManager::CanSpawnUIScreen(const std::string& _screenName) {
+    return FindPrespawned(_screenName) != nullptr ||
+           (windowLibrary_ != nullptr && windowLibrary_->Exists(_screenName));
+}
+
 bool StackManager::IsOnStack(const engine::GameObject* window) const {
     return std::any_of(
         GameWindowStack.begin(), GameWindowStack.end(),

@@ -100,6 +100,8 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
     // only; `setUIParent` puts a loaded window under UICanvas.
     engine::GameObject* SpawnUIScreen(const std::string& _screenName, bool doRequireLoading,
                                       float loadTime, bool setUIParent);
+    // Whether a window of this name can be shown: pre-placed in the scene or packaged.
+    bool CanSpawnUIScreen(const std::string& _screenName);
     engine::GameObject* SpawnUIScreen(const std::string& _screenName, bool doRequireLoading,
                                       bool setUIParent);
 

@@ -1,5 +1,7 @@
 #include "home/MainMenu.h"
 
+#include <iostream>
+
 #include "frame/Constants.h"
 #include "frame/InputController.h"
 #include "frame/StackManager.h"
@@ -11,10 +13,16 @@ using Quillmoor::Controllers::StackManager;
 namespace {
 
 // The home screen stays on the stack under the chapter screen; the back rule only hides it.
+// Without a chapter screen to open, the home screen stays shown: hiding it would leave the
+// player in front of nothing.
 void HideHomeScreenAndOpenEpisodes() {
     StackManager* stack = StackManager::Instance();
     if (stack == nullptr)
         return;
+    if (!stack->CanSpawnUIScreen("Episodes")) {
+        std::cerr << "home: no chapter screen to open; the home screen stays\n";
+        return;
+    }
     if (stack->PeekScreenName() == "MainMenu")
         stack->OnBackButtonPressed(true);
     stack->SpawnUIScreen("Episodes", false, 0.0f, true);

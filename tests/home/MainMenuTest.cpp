@@ -113,6 +113,21 @@ TEST_F(MainMenuTest, AModeEntryFromAPopupLeavesTheHomeScreenToThePopupsOwner) {
     EXPECT_EQ(stack->GameWindowStack[1].Get(), popup.Get());
 }
 
+TEST_F(MainMenuTest, WithoutAChapterScreenTheModeEntriesKeepTheHomeScreenShown) {
+    // A build whose scene and packaged windows hold no chapter screen: hiding the home screen
+    // would leave nothing on screen.
+    stack->prespawedScreens.pop_back();
+    engine::Object::Destroy(episodes);
+    engine.Step(kFrame);
+    const auto entries = {&MainMenu::OnClassicButton, &MainMenu::OnFunModeButton};
+    for (auto entry : entries) {
+        (menu->*entry)();
+        EXPECT_EQ(stack->PeekScreenName(), "MainMenu");
+        EXPECT_TRUE(home->ActiveSelf()) << "the home screen stays shown";
+        EXPECT_EQ(stack->GameWindowStack.size(), 1u);
+    }
+}
+
 TEST_F(MainMenuTest, TheEntriesDoNothingHarmfulWithoutAStackOrProfile) {
     engine::Object::Destroy(stack->gameObject());
     engine::Object::Destroy(profile->gameObject());
