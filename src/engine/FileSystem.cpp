@@ -22,6 +22,8 @@ namespace {
 
 thread_local FileSystem::WriteFaultHook writeFaultHook;
 std::atomic<unsigned> temporaryCounter{0};
+// An atomic write's temporary file is ".<name>" + kTemporaryMark + "<process>-<n>".
+constexpr std::string_view kTemporaryMark = ".tmp-";
 
 FileError KindOf(int code) {
     switch (code) {
@@ -124,8 +126,9 @@ FileResult AtomicWrite(const fs::path& path, std::span<const std::uint8_t> bytes
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / ("." + path.filename().native() + ".tmp-" + std::to_string(::getpid()) +
-                         "-" + std::to_string(temporaryCounter.fetch_add(1)));
+        temp = folder /
+               ("." + path.filename().native() + std::string(kTemporaryMark) +
+                std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter.fetch_add(1)));
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             int code = errno;
@@ -263,11 +266,10 @@ FileValue<std::vector<fs::path>> List(const fs::path& folder, ListOrder order, b
 // The process id in an atomic write's temporary name ".<name>.tmp-<process>-<n>", or 0 when
 // the name is not one.
 pid_t TemporaryWriter(std::string_view name) {
-    constexpr std::string_view kMark = ".tmp-";
-    const std::size_t mark = name.rfind(kMark);
+    const std::size_t mark = name.rfind(kTemporaryMark);
     if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2)
         return 0;
-    const std::string_view rest = name.substr(mark + kMark.size());
+    const std::string_view rest = name.substr(mark + kTemporaryMark.size());
     const std::size_t dash = rest.find('-');
     const auto digits = [](std::string_view text) {
         return !text.empty() && text.size() <= 9 &&

@@ -280,8 +280,9 @@ bool RemoteConfig::RestoreKey(const RemoteKey& row, bool throughReader) {
             if constexpr (std::is_same_v<T, int32_t>) {
                 // The attempt count's setting belongs to the ad attempt counter: without it the
                 // count is the built-in one, whatever the field was given before coming up.
-                const int32_t fallback =
-                    row.key == "ads_frequency_attempt" ? As<int32_t>(row.builtIn) : *field;
+                const int32_t fallback = row.key == AdsAttemptCounter::AttemptCountKey
+                                             ? As<int32_t>(row.builtIn)
+                                             : *field;
                 *field = settings.GetInt(row.storedCopy, fallback);
             } else if constexpr (std::is_same_v<T, float>) {
                 *field = settings.GetFloat(row.storedCopy, *field);
@@ -299,7 +300,7 @@ bool RemoteConfig::RestoreKey(const RemoteKey& row, bool throughReader) {
             }
         },
         ref.value);
-    if (ok && row.key == "ads_frequency_attempt")
+    if (ok && row.key == AdsAttemptCounter::AttemptCountKey)
         AdsAttemptCounter::SetAttemptCountToShowAd(ads_frequency_attempt);
     return ok;
 }
@@ -336,7 +337,7 @@ bool RemoteConfig::ApplyKey(const RemoteKey& row) {
                         return;  // keeps its value and its stored copy
                     *field = static_cast<int32_t>(GetLongValue(row.key, fetchDefault));
                 }
-                if (row.key == "ads_frequency_attempt") {
+                if (row.key == AdsAttemptCounter::AttemptCountKey) {
                     // The counter keeps the stored copy itself.
                     AdsAttemptCounter::SetAttemptCountToShowAd(*field);
                 } else if (!row.storedCopy.empty()) {
