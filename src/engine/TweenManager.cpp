@@ -431,6 +431,8 @@ void TweenManager::SetCapacity(int tweens, int sequences) {
     }
     records_.reserve(static_cast<std::size_t>(tweens));
     pending_.reserve(static_cast<std::size_t>(tweens));
+    tweenCapacity_ = tweens;
+    sequenceCapacity_ = sequences;
 }
 
 std::size_t TweenManager::ActiveCount() const {

@@ -122,6 +122,9 @@ class TweenManager {
     // are not kept by this manager (chains are built from completions), so `sequences` is
     // only checked. Negative values are reported and change nothing.
     void SetCapacity(int tweens, int sequences);
+    // What the last accepted SetCapacity asked for (0 and 0 before any).
+    int TweenCapacity() const { return tweenCapacity_; }
+    int SequenceCapacity() const { return sequenceCapacity_; }
 
     // Animations still scheduled (not ended, target or link not destroyed).
     std::size_t ActiveCount() const;
@@ -252,6 +255,8 @@ class TweenManager {
     // Newly created animations, also in creation order, all younger than records_; they
     // join records_ at the start of the first advance of a later frame.
     std::vector<Record> pending_;
+    int tweenCapacity_ = 0;
+    int sequenceCapacity_ = 0;
     // Ended records on their way out (a member, so its room is reused).
     std::vector<Record> trash_;
     std::uint64_t nextSerial_ = 0;

@@ -537,9 +537,10 @@ engine::Routine AudioReplaceManager::DownloadAudio(std::string soundName, std::s
     if (!pending_)
         co_return;
     const engine::WebResponse& answer = operation->Response();
+    // A recording that cannot be had costs only itself: its error line goes into the status
+    // and the run goes on with the others (its clip then plays the built-in sound).
     if (!answer.Ok()) {
         AppendStatus("\n" + answer.message + " error " + soundName);
-        pending_->failed = true;
         co_return;
     }
     const std::string stem = StemOf(soundName);
@@ -547,7 +548,6 @@ engine::Routine AudioReplaceManager::DownloadAudio(std::string soundName, std::s
     if (!decoded.Ok()) {
         Log(decoded.error);
         AppendStatus("\nrefused recording \"" + soundName + "\": " + decoded.error);
-        pending_->failed = true;
         co_return;
     }
     if (const engine::FileResult written =
@@ -555,7 +555,6 @@ engine::Routine AudioReplaceManager::DownloadAudio(std::string soundName, std::s
         !written) {
         Log(written.message);
         AppendStatus("\n" + written.message + " error " + soundName);
-        pending_->failed = true;
         co_return;
     }
     const std::string* tag = FirstTagOf(pending_->toReplace, pending_->order, stem);

@@ -42,11 +42,12 @@ class WebRequest;
 // A replacement run (StartReplacingAudio) fetches "AudioDetails.xml" from the server's sound
 // folder, then the folder's listing page, and downloads every recording the page names whose
 // stem the list maps a game clip to. Everything goes to a staging folder first and the new
-// set replaces the old one (files and tables) only when the whole run succeeded: a failed or
-// malformed list, an unreachable page, or any wanted recording that fails to download or to
-// decode leaves the working set as it was (each failure adds a status line, and the run tries
-// every recording so all of them are reported). The old replacements keep playing while a
-// run is under way. A wanted recording the page does not name is skipped silently.
+// set replaces the old one (files and tables) only when the list and the page were had: a
+// failed or malformed list, or an unreachable page, leaves the working set as it was. A
+// wanted recording that fails to download, to decode or to be stored adds its error line to
+// the status and is left out; the run goes on and installs the others, and the clip it was
+// meant for plays its built-in sound. The old replacements keep playing while a run is under
+// way. A wanted recording the page does not name is skipped silently.
 //
 // Every file name that comes from the list or the page is checked before it is used: only
 // plain names of [A-Za-z0-9._-] ending in ".wav" (no "..") are accepted, so nothing is read or

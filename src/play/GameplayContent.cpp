@@ -266,13 +266,21 @@ std::string Gameplay::FinalDifferenceListForBonusMode(const ChoiceSettings& sett
     if (totalDifference < 1)
         return choice;
 
-    const std::vector<std::string> stored = LevelLayers::Split(settings.differencesDone, ',');
+    // Only patch names are replayed. A stored entry that is not one (a damaged record) is
+    // dropped before the count, so it takes no place that a fresh difference could fill.
+    std::vector<std::vector<std::string>> stored;
+    for (const std::string& name : LevelLayers::Split(settings.differencesDone, ',')) {
+        std::vector<std::string> fields = LevelLayers::Split(name, '_');
+        if (fields.size() < 3 || !LevelLayers::ParseInt(fields[1]))
+            continue;
+        const std::string variant = LevelLayers::ReplaceAll(fields[2], ".png", "");
+        if (variant == "e" || variant == "m" || variant == "h")
+            stored.push_back(std::move(fields));
+    }
     const int storedCount = Size(stored);
     for (int i = 0; i < totalDifference; ++i) {
         if (i < storedCount) {
-            const std::vector<std::string> fields = LevelLayers::Split(At(stored, i), '_');
-            if (fields.size() < 3)
-                continue;  // not a patch name: nothing to replay
+            const std::vector<std::string>& fields = stored[static_cast<std::size_t>(i)];
             const std::string& id = fields[1];
             Append(choice, id + "_" + LevelLayers::ReplaceAll(fields[2], ".png", ""));
             RemoveFirst(hardCategoryList, id);

@@ -31,6 +31,45 @@ std::string EnvironmentOrBuiltInKey() {
     return std::string(kBuiltInKeyText);
 }
 
+// Whether `text` is well-formed UTF-8. Every clear text is UTF-8, while a cipher text read
+// under another key gives random bytes, which are not (a long run of them all but never is).
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        std::uint32_t code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+            code = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            code = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            code = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= extra)
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0u) != 0x80u)
+                return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 bool IsBase64Space(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -125,12 +164,17 @@ std::string DataEncryptor::Encrypt(std::string_view toEncrypt) {
 }
 
 std::optional<std::string> DataEncryptor::Decipher(std::string_view text) {
+    return DecipherUnder(KeyText(), text);
+}
+
+std::optional<std::string> DataEncryptor::DecipherUnder(const std::string& key,
+                                                        std::string_view text) {
     const auto bytes = DecodeBase64(text);
     if (!bytes)
         return std::nullopt;
     if (bytes->empty())
         return std::string(text);
-    const auto clear = RunCipher(false, KeyText(), bytes->data(), bytes->size());
+    const auto clear = RunCipher(false, key, bytes->data(), bytes->size());
     return std::string(clear.begin(), clear.end());
 }
 
@@ -149,21 +193,26 @@ std::string DataEncryptor::GetEncryptedString(std::string_view toEncrypt) {
 }
 
 bool DataEncryptor::IsCipherText(std::string_view text) {
+    return IsCipherTextUnder(KeyText(), text);
+}
+
+bool DataEncryptor::IsCipherTextUnder(const std::string& key, std::string_view text) {
     const auto bytes = DecodeBase64(text);
     if (!bytes || bytes->empty())
         return false;
     try {
-        RunCipher(false, KeyText(), bytes->data(), bytes->size());
+        RunCipher(false, key, bytes->data(), bytes->size());
         return true;
     } catch (const CipherError&) {
         return false;
     }
 }
 
-DataEncryptor::StoredText DataEncryptor::DecryptStored(std::string_view stored) {
+DataEncryptor::StoredText DataEncryptor::DecryptStoredUnder(const std::string& key,
+                                                            std::string_view stored) {
     StoredText result;
     const bool blank = std::all_of(stored.begin(), stored.end(), IsBase64Space);
-    auto once = blank ? std::nullopt : Decipher(stored);
+    auto once = blank ? std::nullopt : DecipherUnder(key, stored);
     if (!once) {
         result.clear = std::string(stored);
         return result;
@@ -171,11 +220,45 @@ DataEncryptor::StoredText DataEncryptor::DecryptStored(std::string_view stored) 
     result.form = StoredForm::Enciphered;
     // An inner layer is peeled only when it deciphers cleanly: a clear text that merely looks
     // like Base64 stays as it is.
-    if (IsCipherText(*once)) {
+    if (IsCipherTextUnder(key, *once)) {
         result.form = StoredForm::DoublyEnciphered;
-        result.clear = *Decipher(*once);
+        result.clear = *DecipherUnder(key, *once);
         return result;
     }
     result.clear = *std::move(once);
     return result;
+}
+
+DataEncryptor::StoredText DataEncryptor::DecryptStored(std::string_view stored) {
+    const std::string& key = KeyText();
+    if (key == kBuiltInKeyText)
+        return DecryptStoredUnder(key, stored);
+    // Another key is configured, but files written before it was set are under the built-in
+    // key. Such a file fails under the configured key (or, once in 256, passes its padding
+    // check and yields bytes that are not UTF-8); it is then read under the built-in key.
+    const std::string builtIn(kBuiltInKeyText);
+    try {
+        StoredText configured = DecryptStoredUnder(key, stored);
+        if (configured.form == StoredForm::Clear || IsUtf8(configured.clear))
+            return configured;
+        try {
+            StoredText fallback = DecryptStoredUnder(builtIn, stored);
+            if (fallback.form != StoredForm::Clear && IsUtf8(fallback.clear)) {
+                fallback.form = StoredForm::BuiltInKey;
+                return fallback;
+            }
+        } catch (const CipherError&) {
+        }
+        return configured;
+    } catch (const CipherError&) {
+        try {
+            StoredText fallback = DecryptStoredUnder(builtIn, stored);
+            if (fallback.form != StoredForm::Clear) {
+                fallback.form = StoredForm::BuiltInKey;
+                return fallback;
+            }
+        } catch (const CipherError&) {
+        }
+        throw;
+    }
 }

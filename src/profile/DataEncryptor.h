@@ -33,6 +33,7 @@ class DataEncryptor {
         Clear,             // not Base64: a file written before encipherment, used as it is
         Enciphered,        // one layer of the cipher
         DoublyEnciphered,  // the cipher over a text that was already enciphered
+        BuiltInKey,        // another key is configured, but the file is under the built-in one
     };
 
     struct StoredText {
@@ -53,8 +54,11 @@ class DataEncryptor {
 
     // Reads a stored file's text whatever its form: clear text (not Base64) as it is, one
     // layer deciphered, or, when the deciphered text is itself a cipher text of this key (a
-    // file enciphered a second time), both layers. Nothing is logged; throws CipherError as
-    // Decrypt does.
+    // file enciphered a second time), both layers. With a key other than the built-in one
+    // configured, a text that does not decipher under it (or gives bytes that are not UTF-8)
+    // is read under the built-in key (form BuiltInKey: the caller rewrites it under the
+    // configured key). Nothing is logged; throws CipherError, for the configured key, when
+    // neither key reads the text.
     static StoredText DecryptStored(std::string_view stored);
     // Whether `text` is Base64 that deciphers under the key, i.e. must not be enciphered again.
     static bool IsCipherText(std::string_view text);
@@ -72,4 +76,7 @@ class DataEncryptor {
   private:
     static const std::string& KeyText();
     static std::optional<std::string> Decipher(std::string_view text);
+    static std::optional<std::string> DecipherUnder(const std::string& key, std::string_view text);
+    static bool IsCipherTextUnder(const std::string& key, std::string_view text);
+    static StoredText DecryptStoredUnder(const std::string& key, std::string_view stored);
 };

@@ -31,29 +31,39 @@ UserProfile* UserProfile::Instance() {
     return instance.Get();
 }
 
-bool UserProfile::SetTotalCoin(int countsToUpdate, CoinType coinType, bool coinsFromAdmin) {
-    if (!_UserProfileData ||
-        !_UserProfileData->setTotalCoinsInDatabase(countsToUpdate, coinType, coinsFromAdmin))
-        return false;
+BalanceChange UserProfile::SetTotalCoin(int countsToUpdate, CoinType coinType,
+                                        bool coinsFromAdmin) {
+    if (!_UserProfileData)
+        return {};
+    BalanceChange change =
+        _UserProfileData->setTotalCoinsInDatabase(countsToUpdate, coinType, coinsFromAdmin);
+    if (!change)
+        return change;
     // Raised after the save, so a listener reading the record sees it saved; it may change the
     // balance again from inside the notice.
     OnGameDataUpdatedEvent.Raise(GameDataType::Coin, _UserProfileData->_TotalCoins);
-    return true;
+    return change;
 }
 
-bool UserProfile::UpdateTotalCoin(int countsToUpdate, CoinType coinType, bool coinsFromAdmin) {
+BalanceChange UserProfile::UpdateTotalCoin(int countsToUpdate, CoinType coinType,
+                                           bool coinsFromAdmin) {
     return SetTotalCoin(countsToUpdate, coinType, coinsFromAdmin);
 }
 
-bool UserProfile::SetTotalHint(int countsToUpdate, HintType hintType, bool hintsFromAdmin) {
-    if (!_UserProfileData ||
-        !_UserProfileData->setTotalHintsInDatabase(countsToUpdate, hintType, hintsFromAdmin))
-        return false;
+BalanceChange UserProfile::SetTotalHint(int countsToUpdate, HintType hintType,
+                                        bool hintsFromAdmin) {
+    if (!_UserProfileData)
+        return {};
+    BalanceChange change =
+        _UserProfileData->setTotalHintsInDatabase(countsToUpdate, hintType, hintsFromAdmin);
+    if (!change)
+        return change;
     OnGameDataUpdatedEvent.Raise(GameDataType::HintPower, _UserProfileData->_TotalHints);
-    return true;
+    return change;
 }
 
-bool UserProfile::UpdateTotalHint(int countsToUpdate, HintType hintType, bool hintsFromAdmin) {
+BalanceChange UserProfile::UpdateTotalHint(int countsToUpdate, HintType hintType,
+                                           bool hintsFromAdmin) {
     return SetTotalHint(countsToUpdate, hintType, hintsFromAdmin);
 }
 

@@ -218,11 +218,14 @@ class UserProfile : public engine::Behaviour {
     //    balance first; this keeps a missed check from storing a debt);
     //  - the total or the counter would leave the 32-bit range.
     // A failed save does not undo the change: the record in memory stays the truth and the next
-    // save writes it; the record's LastSaveResult tells. True means the change was applied.
-    bool SetTotalCoin(int countsToUpdate, CoinType coinType, bool coinsFromAdmin = false);
-    bool UpdateTotalCoin(int countsToUpdate, CoinType coinType, bool coinsFromAdmin = false);
-    bool SetTotalHint(int countsToUpdate, HintType hintType, bool hintsFromAdmin = false);
-    bool UpdateTotalHint(int countsToUpdate, HintType hintType, bool hintsFromAdmin = false);
+    // save writes it. The result tells the caller both: it tests true when the change was
+    // applied, and its `save` (Saved()) says whether the record file was written.
+    BalanceChange SetTotalCoin(int countsToUpdate, CoinType coinType, bool coinsFromAdmin = false);
+    BalanceChange UpdateTotalCoin(int countsToUpdate, CoinType coinType,
+                                  bool coinsFromAdmin = false);
+    BalanceChange SetTotalHint(int countsToUpdate, HintType hintType, bool hintsFromAdmin = false);
+    BalanceChange UpdateTotalHint(int countsToUpdate, HintType hintType,
+                                  bool hintsFromAdmin = false);
 
     // Raises OnGameDataUpdatedEvent with the coin total as it is, after the cloud merge replaced
     // the balance; changes and saves nothing. Nothing is raised while there is no record.

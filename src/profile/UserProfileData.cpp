@@ -179,26 +179,27 @@ engine::FileResult UserProfileData::UserProfileDataClassToXml(bool updateTimeSta
     return lastSaveResult_;
 }
 
-void UserProfileData::setUserName(const std::string& name) {
+engine::FileResult UserProfileData::setUserName(const std::string& name) {
     if (name.empty())
-        return;
+        return {};
     _UserName = name;
-    UserProfileDataClassToXml(true);
+    return UserProfileDataClassToXml(true);
 }
 
-void UserProfileData::setUserNickName(const std::string& name) {
+engine::FileResult UserProfileData::setUserNickName(const std::string& name) {
     if (name.empty())
-        return;
+        return {};
     _UserNickName = name;
-    UserProfileDataClassToXml(true);
+    engine::FileResult saved = UserProfileDataClassToXml(true);
     UserProfileDataClassToAWS(Kind::UserNickName);
+    return saved;
 }
 
-void UserProfileData::setAdvertisingIdInDatabase(const std::string& advertisingId) {
+engine::FileResult UserProfileData::setAdvertisingIdInDatabase(const std::string& advertisingId) {
     if (advertisingId.empty())
-        return;
+        return {};
     _AdvertisingId = advertisingId;
-    UserProfileDataClassToXml(true);
+    return UserProfileDataClassToXml(true);
 }
 
 bool UserProfileData::AddOwned(std::vector<std::string>& list, int id) {
@@ -210,23 +211,32 @@ bool UserProfileData::AddOwned(std::vector<std::string>& list, int id) {
     return true;
 }
 
-void UserProfileData::AddToEnabledPatterns(int id) {
-    if (AddOwned(_EnablePattern, id))
-        UserProfileDataClassToAWS(Kind::pattern);
+engine::FileResult UserProfileData::AddToEnabledPatterns(int id) {
+    if (!AddOwned(_EnablePattern, id))
+        return {};
+    engine::FileResult saved = lastSaveResult_;
+    UserProfileDataClassToAWS(Kind::pattern);
+    return saved;
 }
 
-void UserProfileData::AddToEnabledColors(int id) {
-    if (AddOwned(_EnableColor, id))
-        UserProfileDataClassToAWS(Kind::color);
+engine::FileResult UserProfileData::AddToEnabledColors(int id) {
+    if (!AddOwned(_EnableColor, id))
+        return {};
+    engine::FileResult saved = lastSaveResult_;
+    UserProfileDataClassToAWS(Kind::color);
+    return saved;
 }
 
-void UserProfileData::AddToEnabledAvatars(int id) {
-    if (AddOwned(_EnableAvatar, id))
-        UserProfileDataClassToAWS(Kind::avatar);
+engine::FileResult UserProfileData::AddToEnabledAvatars(int id) {
+    if (!AddOwned(_EnableAvatar, id))
+        return {};
+    engine::FileResult saved = lastSaveResult_;
+    UserProfileDataClassToAWS(Kind::avatar);
+    return saved;
 }
 
-void UserProfileData::setCompletedAchievementID(const std::string& AchievementIDString,
-                                                bool fromServer) {
+engine::FileResult UserProfileData::setCompletedAchievementID(
+    const std::string& AchievementIDString, bool fromServer) {
     const bool hasIds =
         !_CompletedAchievementIds.empty() && _CompletedAchievementIds != kNotAvailable;
     if (fromServer) {
@@ -234,15 +244,16 @@ void UserProfileData::setCompletedAchievementID(const std::string& AchievementID
         if (!AchievementIDString.empty() && AchievementIDString != kNotAvailable &&
             achievementFileWriter)
             achievementFileWriter(AchievementIDString);
-        return;
+        return {};
     }
     _CompletedAchievementIds =
         hasIds ? _CompletedAchievementIds + ";" + AchievementIDString : AchievementIDString;
-    UserProfileDataClassToXml(true);
+    engine::FileResult saved = UserProfileDataClassToXml(true);
     UserProfileDataClassToAWS(Kind::AchivementData);
+    return saved;
 }
 
-void UserProfileData::setMultiplayerMatchResult(int iWin) {
+engine::FileResult UserProfileData::setMultiplayerMatchResult(int iWin) {
     Kind kind = Kind::TotalMultiplayerTied;
     UserProfile* profile = UserProfile::Instance();
     const auto rememberRank = [&] {
@@ -265,7 +276,7 @@ void UserProfileData::setMultiplayerMatchResult(int iWin) {
         ++_TotalMultiplayerTied;
     }
     UserProfileDataClassToAWS(kind);
-    UserProfileDataClassToXml(true);
+    return UserProfileDataClassToXml(true);
 }
 
 void UserProfileData::UpdateAchivement() {

@@ -20,6 +20,18 @@ class SettingsStore;
 
 struct UserProfileDataLoad;
 
+// The outcome of a balance change: whether it was applied (false: refused, nothing changed,
+// saved or sent) and, when it was, how its save went. A failed save does not undo the change;
+// the caller learns of it here. Tests as the applied flag.
+struct BalanceChange {
+    bool applied = false;
+    engine::FileResult save;  // success when nothing was saved
+
+    explicit operator bool() const { return applied; }
+    // Applied and written to the record file.
+    bool Saved() const { return applied && static_cast<bool>(save); }
+};
+
 // The stored player record: balances of coins and hints by kind, owned customise items, names,
 // duel results, unlock progress, completed achievements and the consent fields. One per
 // install, owned by the profile controller for the app's lifetime.
@@ -164,35 +176,43 @@ class UserProfileData {
     // grant; a kind outside the enum moves the total only), sends the kind's cloud update and
     // saves stamped. Refused with nothing changed (false): a spend that is not the operator's
     // below zero, or a total or counter leaving the 32-bit range.
-    bool setTotalCoinsInDatabase(int countsToUpdate, CoinType coinType, bool coinsFromAdmin);
-    bool setTotalHintsInDatabase(int countsToUpdate, HintType hintType, bool hintsFromAdmin);
+    // The result says whether the change was applied and how its save went.
+    BalanceChange setTotalCoinsInDatabase(int countsToUpdate, CoinType coinType,
+                                          bool coinsFromAdmin);
+    BalanceChange setTotalHintsInDatabase(int countsToUpdate, HintType hintType,
+                                          bool hintsFromAdmin);
     // The operator's pending coins from the cloud: a positive amount is credited as an
     // operator grant (through the profile controller when this is its record, so the coin
     // notice is raised); zero or less does nothing.
     void UpdateFromCoinsToAddData(int coinsToAdd);
 
+    // Every setter below that saves gives its caller the save's result: a failed save is
+    // reported there (the record in memory keeps the new values, the previous file stays
+    // whole); a call that saves nothing gives success.
+    //
     // Ignore the empty text (nothing changes, nothing is saved); otherwise set and save
     // stamped. The nickname is also sent to the cloud.
-    void setUserName(const std::string& name);
-    void setUserNickName(const std::string& name);
-    void setAdvertisingIdInDatabase(const std::string& advertisingId);
+    engine::FileResult setUserName(const std::string& name);
+    engine::FileResult setUserNickName(const std::string& name);
+    engine::FileResult setAdvertisingIdInDatabase(const std::string& advertisingId);
 
     // Appends the id's decimal text when it is not owned yet, then saves stamped and sends the
     // list's cloud kind; an owned id changes, saves and sends nothing.
-    void AddToEnabledPatterns(int id);
-    void AddToEnabledColors(int id);
-    void AddToEnabledAvatars(int id);
+    engine::FileResult AddToEnabledPatterns(int id);
+    engine::FileResult AddToEnabledColors(int id);
+    engine::FileResult AddToEnabledAvatars(int id);
 
     // Not from the server: appends the tier ids to the completed list (";" between), saves
     // stamped and sends them. From the server: takes the text as it is and hands a real one to
     // the achievement file through `achievementFileWriter`; the merge saves the record itself.
-    void setCompletedAchievementID(const std::string& AchievementIDString, bool fromServer);
+    engine::FileResult setCompletedAchievementID(const std::string& AchievementIDString,
+                                                 bool fromServer);
 
     // A finished duel: -1 lost, 1 won, anything else tied. A win or a loss records the rank
     // before it in the profile controller's PreUserRank (when one is up), moves the rank (never
     // below 0) and the streak; a tie counts only. Sends the matching counter, then saves
     // stamped.
-    void setMultiplayerMatchResult(int iWin);
+    engine::FileResult setMultiplayerMatchResult(int iWin);
 
     // Cloud updates only, no save.
     void UpdateAchivement();

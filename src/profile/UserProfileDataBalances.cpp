@@ -52,16 +52,16 @@ bool FitsInt(std::int64_t value) {
     return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
 }
 
-// Applies one change to `record`; false when it was refused and nothing happened.
-bool ChangeBalance(UserProfileData* record, const Balance& balance, int amount, int kind,
-                   bool fromAdmin) {
+// Applies one change to `record`; not applied when it was refused and nothing happened.
+BalanceChange ChangeBalance(UserProfileData* record, const Balance& balance, int amount, int kind,
+                            bool fromAdmin) {
     if (record == nullptr)
-        return false;
+        return {};
     const std::int64_t newTotal = std::int64_t{record->*balance.total} + amount;
     if (!FitsInt(newTotal))
-        return false;
+        return {};
     if (amount < 0 && !fromAdmin && newTotal < 0)
-        return false;
+        return {};
 
     // The first match wins: the operator flag overrides the kind.
     Counter counter = nullptr;
@@ -83,26 +83,25 @@ bool ChangeBalance(UserProfileData* record, const Balance& balance, int amount, 
         cloudKind = balance.freeKind;
     }
     if (counter != nullptr && !FitsInt(std::int64_t{record->*counter} + step))
-        return false;
+        return {};
 
     record->*balance.total = static_cast<int>(newTotal);
     if (counter != nullptr) {
         record->*counter = static_cast<int>(record->*counter + step);
         record->UserProfileDataClassToAWS(cloudKind);
     }
-    record->UserProfileDataClassToXml(true);
-    return true;
+    return BalanceChange{true, record->UserProfileDataClassToXml(true)};
 }
 
 }  // namespace
 
-bool UserProfileData::setTotalCoinsInDatabase(int countsToUpdate, CoinType coinType,
-                                              bool coinsFromAdmin) {
+BalanceChange UserProfileData::setTotalCoinsInDatabase(int countsToUpdate, CoinType coinType,
+                                                       bool coinsFromAdmin) {
     return ChangeBalance(this, kCoins, countsToUpdate, static_cast<int>(coinType), coinsFromAdmin);
 }
 
-bool UserProfileData::setTotalHintsInDatabase(int countsToUpdate, HintType hintType,
-                                              bool hintsFromAdmin) {
+BalanceChange UserProfileData::setTotalHintsInDatabase(int countsToUpdate, HintType hintType,
+                                                       bool hintsFromAdmin) {
     return ChangeBalance(this, kHints, countsToUpdate, static_cast<int>(hintType), hintsFromAdmin);
 }
 

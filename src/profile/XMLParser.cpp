@@ -50,16 +50,36 @@ bool StaysInside(std::string_view name) {
 // The stored-form reading of a data file: clear text as it is, one or two cipher layers peeled.
 // A file still in clear text logs the cipher's one format-error line, as deciphering it does
 // (an empty or blank file is empty Base64, not a format error).
-std::optional<std::string> ClearTextOf(const fs::path& path, const std::string& stored) {
+std::optional<DataEncryptor::StoredText> ClearTextOf(const fs::path& path,
+                                                     const std::string& stored) {
     try {
         DataEncryptor::StoredText read = DataEncryptor::DecryptStored(stored);
         if (read.form == DataEncryptor::StoredForm::Clear &&
             stored.find_first_not_of(" \t\r\n") != std::string::npos)
             std::cerr << "profile: XMLParser: '" << path.filename().string()
                       << "' is not Base64; it is read as clear text\n";
-        return std::move(read.clear);
+        return read;
     } catch (const DataEncryptor::CipherError&) {
         return std::nullopt;
+    }
+}
+
+// A file that read only under the built-in key, while another key is configured, is written
+// again under the configured one (atomically), so the next read needs no second try. A write
+// that fails leaves the old file, which still reads.
+void RekeyIfBuiltIn(const fs::path& path, const DataEncryptor::StoredText& read) {
+    if (read.form != DataEncryptor::StoredForm::BuiltInKey)
+        return;
+    std::cerr << "profile: XMLParser: '" << path.filename().string()
+              << "' is enciphered under the built-in key; it is rewritten under the configured "
+                 "key\n";
+    try {
+        if (const FileResult written =
+                FileSystem::WriteText(path, DataEncryptor::Encrypt(read.clear));
+            !written)
+            std::cerr << "profile: XMLParser could not rewrite it: " << written.message << "\n";
+    } catch (const DataEncryptor::CipherError& error) {
+        std::cerr << "profile: XMLParser could not rewrite it: " << error.what() << "\n";
     }
 }
 
@@ -123,7 +143,19 @@ fs::path XMLParser::SubFolder(std::string_view directoryName, bool doEncrypt) {
 std::string XMLParser::DocumentText(const pugi::xml_document& xDoc) {
     std::ostringstream out;
     xDoc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
+    // The writer leaves a carriage return in element text as it is, and every XML reader
+    // turns a bare one (or CR LF) into a line feed. Written as a character reference it reads
+    // back as itself; the writer's own layout holds line feeds only, so every CR is text.
+    std::string text = out.str();
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\r')
+            escaped += "&#13;";
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
 XMLParser::Document XMLParser::ParseText(std::string_view text) {
@@ -156,8 +188,13 @@ XMLParser::Document XMLParser::ParseXML(std::string_view fileName, FileLocation 
                 return nullptr;
             if (!isEncrypted)
                 return ParseText(stored.value);
-            const auto clear = ClearTextOf(path, stored.value);
-            return clear ? ParseText(*clear) : nullptr;
+            const auto read = ClearTextOf(path, stored.value);
+            if (!read)
+                return nullptr;
+            Document document = ParseText(read->clear);
+            if (document)
+                RekeyIfBuiltIn(path, *read);
+            return document;
         }
         case FileLocation::ApplicationResource: {
             if (ResourceFolder().empty())

@@ -47,6 +47,8 @@ class XMLParser {
     // is not XML, and an unknown location; never throws, and a failure logs nothing. A data
     // file read with `isEncrypted` may be clear text (read as it is, with one error line, as
     // the cipher reports text that is not Base64) or enciphered twice (both layers read).
+    // A data file that reads only under the built-in key while another key is configured is
+    // rewritten under the configured key once it has parsed (atomically; one log line).
     // Packaged resources are never deciphered; "DataFiles/LevelData" is looked up as
     // "DataFiles/LevelData.xml", then ".txt", then as written.
     static Document ParseXML(std::string_view fileName, FileLocation location, bool isEncrypted,
@@ -77,7 +79,8 @@ class XMLParser {
     // Stores nothing: downloaded files are handed here and deliberately dropped.
     static void SaveXMLFromPath(std::string_view fileName, std::span<const std::uint8_t> bytes);
 
-    // The document's text as saves write it: indented, without a declaration.
+    // The document's text as saves write it: indented, without a declaration. A carriage
+    // return in a text is written as "&#13;", so it reads back as itself, not as a line feed.
     static std::string DocumentText(const pugi::xml_document& xDoc);
     // The parsed text, or null when it is not XML with a root element.
     static Document ParseText(std::string_view text);

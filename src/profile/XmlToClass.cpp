@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "profile/DataEncryptor.h"
+#include "profile/XMLParser.h"
 
 using engine::FileError;
 using engine::FileResult;
@@ -97,6 +98,12 @@ XmlToClass::Loaded XmlToClass::LoadClearText(const std::string& path) {
                       << "' was enciphered twice; both layers are read\n";
             loaded.olderForm = true;
             break;
+        case DataEncryptor::StoredForm::BuiltInKey:
+            std::cerr << "profile: XmlToClass: '" << path
+                      << "' is enciphered under the built-in key; it is rewritten under the "
+                         "configured key\n";
+            loaded.olderForm = true;
+            break;
         case DataEncryptor::StoredForm::Enciphered:
             break;
     }
@@ -138,10 +145,8 @@ pugi::xml_node XmlToClass::ParseRoot(pugi::xml_document& document, std::string_v
 }
 
 std::string XmlToClass::DocumentText(const pugi::xml_document& document) {
-    std::ostringstream out;
-    document.save(out, "  ", pugi::format_indent | pugi::format_no_declaration,
-                  pugi::encoding_utf8);
-    return out.str();
+    // The same text as the file layer writes, carriage returns in texts kept as references.
+    return XMLParser::DocumentText(document);
 }
 
 std::string XmlToClass::TypeNameOf(const std::type_info& type) {

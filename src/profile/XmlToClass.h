@@ -27,7 +27,9 @@
 // Reading takes elements by name and ignores unknown ones; a missing element keeps the value
 // the type's default constructor gives; a list read replaces the default list. Nothing is
 // written while a file is read except once, after a successful read of a file in an older form
-// (clear text, or enciphered twice), which is then rewritten enciphered once. Main thread only.
+// (clear text, enciphered twice, or enciphered under the built-in key while another key is
+// configured), which is then rewritten (atomically) enciphered once under the configured key.
+// Main thread only.
 class XmlToClass {
   public:
     XmlToClass() = delete;

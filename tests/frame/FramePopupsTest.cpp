@@ -263,6 +263,36 @@ TEST_F(FramePopupsTest, TheCloseButtonOnlyClosesThePopup) {
 
 // --- Low-brightness notice ---
 
+TEST_F(FramePopupsTest, TheBrightnessNoticesCloseButtonBlocksInputForOneSecond) {
+    // The close action's back rule restarts the gate with its own 0.5 s (the latest block
+    // wins), so the button's own second shows when the action does not run: here the notice
+    // is destroyed by other code right after the press.
+    GameObject* window = Open("BrightnessPopup");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(InputController::canInput());
+    ASSERT_TRUE(h.Tap("UICanvas/BrightnessPopup/BtnClose"));
+    EXPECT_FALSE(InputController::canInput());
+    EXPECT_EQ(Played(*speaker), std::vector<std::string>{"close"});
+    engine::Object::Destroy(window);
+    h.Advance(0.6);  // a 0.5 s block would have ended
+    EXPECT_FALSE(InputController::canInput());
+    h.Advance(0.3);  // 0.9 s
+    EXPECT_FALSE(InputController::canInput());
+    h.Advance(0.15);  // 1.05 s
+    EXPECT_TRUE(InputController::canInput());
+
+    // With the action: the popup closes after the button delay and the back rule's block,
+    // started then, ends 0.7 s after the press.
+    window = Open("BrightnessPopup");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(h.Tap("UICanvas/BrightnessPopup/BtnClose"));
+    h.Advance(0.3);
+    EXPECT_NE(h.TopWindowName(), "BrightnessPopup");
+    EXPECT_FALSE(InputController::canInput());
+    h.Advance(0.45);  // 0.75 s
+    EXPECT_TRUE(InputController::canInput());
+}
+
 TEST_F(FramePopupsTest, EveryWayTheBrightnessNoticeGoesMakesTheHomeScreenCheckItsPopups) {
     struct Route {
         const char* label;

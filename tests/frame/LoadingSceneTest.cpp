@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneFiles.h"
 #include "engine/SettingsStore.h"
+#include "engine/TweenManager.h"
 #include "frame/LocaleManager.h"
 #include "frame/OrientationDetector.h"
 #include "platform/SystemLanguage.h"
@@ -292,6 +293,45 @@ TEST_F(LoadingSceneTest, APercentageAtOneHundredWaitsForTheLoad) {
         harness_, [&] { return !OnScreen(); }, 2.0);
     ASSERT_TRUE(gone.has_value());
     EXPECT_NEAR(*gone, LoadingScene::kRemoveDelay, 1.5 * GameHarness::kFrame);
+}
+
+// The numbers the loading screen is held to, written out here rather than read from its own
+// constants, so a changed constant is caught.
+TEST_F(LoadingSceneTest, ReservesFiveHundredAnimationsAndFiftySequencesOnItsFirstFrame) {
+    TweenManager& tweens = harness_.GetEngine().Tweens();
+    tweens.SetCapacity(1, 1);
+    Launch();
+    harness_.Frame();
+    EXPECT_EQ(tweens.TweenCapacity(), 500);
+    EXPECT_EQ(tweens.SequenceCapacity(), 50);
+}
+
+TEST_F(LoadingSceneTest, TracksTheLoadsProgressInPercentAndNeverLowersIt) {
+    LoadingScene& screen = Launch();
+    harness_.Advance(1.45);
+    EXPECT_FLOAT_EQ(screen.ProgressValue, 0.0f) << "nothing is loading yet";
+    harness_.Advance(0.1);
+    ASSERT_NE(screen.MainSceneLoad(), nullptr);
+    screen.MainSceneLoad()->SetAllowSceneActivation(false);  // the load holds at 0.9
+    harness_.Advance(2.0);
+    EXPECT_FLOAT_EQ(screen.ProgressValue, 90.0f);
+    screen.ProgressValue = 95.0f;  // a higher value already tracked stays
+    harness_.Advance(0.5);
+    EXPECT_FLOAT_EQ(screen.ProgressValue, 95.0f);
+}
+
+TEST_F(LoadingSceneTest, RemovesItselfHalfASecondAfterThePacingStops) {
+    LoadingScene& screen = Launch();
+    ASSERT_TRUE(Until(
+                    harness_, [&] { return screen.isMainSceneLoaded; }, 3.0)
+                    .has_value());
+    ASSERT_TRUE(Until(
+                    harness_, [&] { return !screen.IsInvoking("ShowProgress"); }, 1.0)
+                    .has_value());
+    const auto gone = Until(
+        harness_, [&] { return !OnScreen(); }, 2.0);
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_NEAR(*gone, 0.5, 1.5 * GameHarness::kFrame);
 }
 
 TEST_F(LoadingSceneTest, OtherScenesLoadingChangeNothing) {

@@ -1,6 +1,10 @@
+#include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,36 @@ class LocaleManagerTest : public ::testing::Test {
     std::vector<std::string> changes;
     engine::Subscription notices;
 };
+
+// A process locale that writes decimals with a comma and groups thousands, as a user's own
+// culture may.
+struct CommaDecimals : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST_F(LocaleManagerTest, StartUpSetsTheEnUsNumberAndDateRulesForTheWholeProcess) {
+    std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    std::setlocale(LC_NUMERIC, "C.UTF-8");
+    std::setlocale(LC_TIME, "C.UTF-8");
+    {
+        std::ostringstream before;
+        before << 1234.5;
+        ASSERT_EQ(before.str(), "1.234,5") << "the test's own culture is in place";
+    }
+    Boot();
+    std::ostringstream after;
+    after << 1234.5;
+    EXPECT_EQ(after.str(), "1234.5");
+    EXPECT_EQ(std::locale().name(), "C");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_STREQ(std::setlocale(LC_TIME, nullptr), "C");
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.1f", 0.5);
+    EXPECT_STREQ(printed, "0.5");
+    std::locale::global(std::locale::classic());
+}
 
 TEST_F(LocaleManagerTest, ListKeepsDisplayOrderAndReadsBothFieldForms) {
     LocaleManager& manager = Boot();

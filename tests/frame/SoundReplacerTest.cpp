@@ -303,21 +303,6 @@ TEST_F(SoundReplacerTest, AFailedOrMalformedRunChangesNothing) {
              w.Serve(kFolder, "busy", 500);
          },
          "Replaced sounds are : \nGET " + kFolder + ": HTTP 500 error " + kFolder},
-        {"a recording fails to download",
-         [&](RecordingWebRequest& w) {
-             w.Serve(kList, newList);
-             w.Serve(kFolder, PageOf({"tap_v2.wav", "coin_v2.wav"}));
-             w.Serve(kFolder + "coin_v2.wav", WavBytes());
-         },
-         "Replaced sounds are : \nGET " + kFolder + "tap_v2.wav: HTTP 404 error tap_v2.wav"},
-        {"a recording is not audio",
-         [&](RecordingWebRequest& w) {
-             w.Serve(kList, newList);
-             w.Serve(kFolder, PageOf({"tap_v2.wav", "coin_v2.wav"}));
-             w.Serve(kFolder + "tap_v2.wav", WavBytes());
-             w.Serve(kFolder + "coin_v2.wav", "<html>error page</html>");
-         },
-         "Replaced sounds are : \ntap-->tap_v2\nrefused recording \"coin_v2.wav\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,6 +320,70 @@ TEST_F(SoundReplacerTest, AFailedOrMalformedRunChangesNothing) {
         EXPECT_EQ(FilesUnder(data), files);
         EXPECT_EQ(engine::FileSystem::ReadText(data / "Sounds/AudioDetails.xml").value, storedList);
         EXPECT_TRUE(button->Interactable());
+    }
+}
+
+TEST_F(SoundReplacerTest, AFailedRecordingAddsItsErrorLineAndTheOthersAreInstalled) {
+    const std::string newList = ListOf({{"tap", "tap_v2"}, {"coin", "coin_v2"}});
+    struct Case {
+        const char* name;
+        std::function<void(RecordingWebRequest&)> serve;
+        std::string status;
+        std::string kept;  // the clip whose recording arrived, and its stem
+        std::string keptAs;
+        std::string lost;  // the clip whose recording failed: it plays its own sound
+    };
+    const std::vector<Case> cases = {
+        {"a recording fails to download",
+         [](RecordingWebRequest& w) { w.Serve(kFolder + "coin_v2.wav", WavBytes()); },
+         "Replaced sounds are : \nGET " + kFolder + "tap_v2.wav: HTTP 404 error tap_v2.wav" +
+             "\ncoin-->coin_v2",
+         "coin", "coin_v2", "tap"},
+        {"a recording is not audio",
+         [](RecordingWebRequest& w) {
+             w.Serve(kFolder + "tap_v2.wav", WavBytes());
+             w.Serve(kFolder + "coin_v2.wav", "<html>error page</html>");
+         },
+         "Replaced sounds are : \ntap-->tap_v2\nrefused recording \"coin_v2.wav\"", "tap", "tap_v2",
+         "coin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        web.Reset();
+        ServeSet({{"tap", "tap_v1"}}, {"tap_v1.wav"});
+        AudioReplaceManager* replacer = MakeReplacer();
+        replacer->StartReplacingAudio();
+        Frames();
+        ASSERT_EQ(Played("tap"), "tap_v1");
+
+        web.Reset();
+        web.Serve(kList, newList);
+        web.Serve(kFolder, PageOf({"tap_v2.wav", "coin_v2.wav"}));
+        c.serve(web);
+        replacer->StartReplacingAudio();
+        Frames();
+
+        EXPECT_EQ(label->GetText().rfind(c.status, 0), 0u) << label->GetText();
+        EXPECT_EQ(replacer->dict_audioToReplace,
+                  (std::map<std::string, std::string>{{"coin", "coin_v2"}, {"tap", "tap_v2"}}));
+        EXPECT_EQ(Played(c.kept), c.keptAs);
+        EXPECT_EQ(Played(c.lost), c.lost);
+        EXPECT_EQ(FilesUnder(data), (std::vector<std::string>{"Sounds/AudioDetails.xml",
+                                                              "Sounds/" + c.keptAs + ".wav"}));
+        EXPECT_EQ(engine::FileSystem::ReadText(data / "Sounds/AudioDetails.xml").value, newList);
+        EXPECT_TRUE(button->Interactable());
+
+        // A restart reloads the set as it was installed.
+        engine::Object::Destroy(replacer->gameObject());
+        Frames(1);
+        web.Reset();
+        replacer = MakeReplacer();
+        Frames(10);
+        EXPECT_TRUE(web.Requested().empty());
+        EXPECT_EQ(Played(c.kept), c.keptAs);
+        EXPECT_EQ(Played(c.lost), c.lost);
+        engine::Object::Destroy(replacer->gameObject());
+        Frames(1);
     }
 }
 

@@ -1,4 +1,7 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include "play/Gameplay.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
+#include "support/TempFolder.h"
 
 using engine::GameHarness;
 using engine::GameObject;
@@ -100,6 +104,37 @@ TEST_F(StackManagerTest, PackagedWindowsCarryThePlainNameUnderTheCanvasOnTop) {
     EXPECT_EQ(popup->GetSiblingIndex() + 1, h.Canvas()->ChildCount());
     EXPECT_EQ(h.TopWindowName(), "TestListPopup");
     EXPECT_EQ(h.CrashLog().Key("CurrentScreen"), "TestListPopup");
+}
+
+TEST_F(StackManagerTest, LoadedWindowsAreLaidOutAtTheCentreAndTheShopOneUnitDeeper) {
+    // Both windows are authored in a corner, scaled and sized, so that only the stack's own
+    // layout puts them anywhere else.
+    const std::filesystem::path root = UniqueTempFolder("stack-layout");
+    std::filesystem::create_directories(root / "windows");
+    for (const char* name : {"CustomizeShopPopup", "CornerPopup"}) {
+        std::ofstream(root / "windows" / (std::string(name) + ".json"))
+            << "{\"name\": \"" << name
+            << "\", \"rect\": {\"anchorMin\": [0, 0], \"anchorMax\": [0, 0], "
+               "\"anchoredPosition\": [25, 35], \"sizeDelta\": [100, 80]}, "
+               "\"components\": [{\"type\": \"Image\"}]}\n";
+    }
+    h.Windows().AddSearchRoot(root);
+
+    GameObject* corner = Open("CornerPopup");
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->rect().LocalPosition(), (engine::Vector3{0.0f, 0.0f, 0.0f}))
+        << "every loaded window but the shop is reset to the centre of its parent";
+    EXPECT_EQ(corner->rect().SizeDelta(), (engine::Vector2{0.0f, 0.0f}));
+    EXPECT_EQ(corner->rect().LocalScale(), (engine::Vector3{1.0f, 1.0f, 1.0f}));
+
+    GameObject* shop = Open("CustomizeShopPopup");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->rect().AnchoredPosition3D(), (engine::Vector3{0.0f, 0.0f, -1.0f}));
+    EXPECT_EQ(shop->rect().LocalPosition().z, -1.0f);
+    EXPECT_NE(shop->rect().LocalPosition().x, 0.0f) << "the shop keeps its anchors: no reset";
+    EXPECT_EQ(shop->rect().SizeDelta(), (engine::Vector2{0.0f, 0.0f}));
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
 }
 
 TEST_F(StackManagerTest, AnUnknownNameFailsAndLeavesTheStackAlone) {

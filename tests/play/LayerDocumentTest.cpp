@@ -28,6 +28,11 @@ TEST(LayerDocumentTest, PatchCentresDivideBeforeSubtractingAndTruncateTowardZero
         {{-3, 0, 0, 0}, -321.0f, 240.0f},  // -3 / 2 = -1, not -2
         {{0, -3, 0, 0}, -320.0f, 241.0f},
         {{639, 479, 640, 480}, 319.0f, -239.0f},
+        // An odd sum is halved before it is taken from 240 (or 320 taken from it): halving
+        // the difference instead would round the other way.
+        {{0, 0, 0, 1}, -320.0f, 240.0f},
+        {{0, 0, 1, 0}, -320.0f, 240.0f},
+        {{0, 1, 0, 2}, -320.0f, 239.0f},
         // Extra numbers after the fourth are not read.
         {{100, 50, 141, 90, 7, 7}, -200.0f, 170.0f},
         // Sums beyond 32 bits still give the rule's result instead of wrapping.

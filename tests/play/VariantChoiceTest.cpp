@@ -286,11 +286,38 @@ TEST_F(VariantChoiceTest, BonusLevelsReplayTheStoredFindsFirst) {
     plain.gameMode = GameModes::BonusMode;
     plain.differencesDone = "none";
     EXPECT_EQ(Choose(Variants(Range(1, 6), {}, Range(1, 6)), 2, plain).size(), 2u);
-    // Stored names that are not patch names are skipped; the rest still fills up.
+    // Stored names that are not patch names are skipped and take no place; the rest still
+    // fills up.
     plain.differencesDone = "x_y,,2_4_m";
     const auto skipped = Choose(Variants(Range(1, 6), Range(1, 6), {}), 4, plain);
-    ASSERT_EQ(skipped.size(), 2u);
+    ASSERT_EQ(skipped.size(), 4u);
     EXPECT_EQ(skipped[0], "1_4_m");
+}
+
+TEST_F(VariantChoiceTest, AMalformedStoredFindCostsTheLevelNoDifference) {
+    const std::vector<const char*> malformed = {
+        "",         // an empty entry
+        "x_y",      // two parts
+        "2_4",      // no variant
+        "2__h",     // no id
+        "2_x_h",    // an id that is not a number
+        "2_4_q",    // not a variant letter
+        "2_4_.png"  // nothing left of the variant
+    };
+    for (const char* bad : malformed) {
+        for (const int levelNo : {3, 30}) {
+            SCOPED_TRACE(std::string("\"") + bad + "\" on level " + std::to_string(levelNo));
+            engine.Rng().Seed(7);
+            Settings settings = Level(levelNo);
+            settings.gameMode = GameModes::BonusMode;
+            settings.differencesDone = std::string("2_5_h.png,") + bad + ",2_1_e";
+            const auto chosen = Choose(Variants(Range(1, 6), {}, Range(1, 6)), 5, settings);
+            ASSERT_EQ(chosen.size(), 5u) << ::testing::PrintToString(chosen);
+            EXPECT_EQ(chosen[0], "1_5_h");
+            EXPECT_EQ(chosen[1], "1_1_e");
+            EXPECT_EQ(Ids(chosen).size(), 5u) << "one variant per difference";
+        }
+    }
 }
 
 TEST_F(VariantChoiceTest, ChoiceTextsBecomePicturesEntryByEntry) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -204,9 +205,9 @@ TEST_F(BalancesTest, EachKindMovesItsCounterSendsItsFieldSavesAndNotifies) {
         clock.SetUtcNow(clock.UtcNow() + std::chrono::seconds(61));
         const std::string stampBefore = r._LastPlayedTime;
 
-        const bool applied =
+        const bool applied = static_cast<bool>(
             c.hints ? profile->UpdateTotalHint(c.amount, static_cast<HintType>(c.kind), c.admin)
-                    : profile->UpdateTotalCoin(c.amount, static_cast<CoinType>(c.kind), c.admin);
+                    : profile->UpdateTotalCoin(c.amount, static_cast<CoinType>(c.kind), c.admin));
 
         EXPECT_EQ(applied, c.applied);
         EXPECT_EQ(c.hints ? HintsOf(r) : CoinsOf(r), c.after);
@@ -270,6 +271,43 @@ TEST_F(BalancesTest, AFailedSaveKeepsTheChangeInMemoryAndSaysSo) {
     EXPECT_EQ(profile->GetTotalHint(), 6);
     EXPECT_FALSE(Record().LastSaveResult());
     EXPECT_EQ(noticed, (std::vector<std::pair<GameDataType, int>>{{GameDataType::HintPower, 6}}));
+}
+
+TEST_F(BalancesTest, TheCallerLearnsWhetherTheChangeWasSaved) {
+    const BalanceChange saved = profile->UpdateTotalCoin(-30, CoinType::spentCoins);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(saved.Saved()) << saved.save.message;
+
+    const std::filesystem::path blocked = folder / "blocked";
+    std::ofstream(blocked) << "x";
+    Record().SetDataFolder(blocked);
+    struct Case {
+        const char* what;
+        std::function<BalanceChange()> change;
+        int coins;
+        int hints;
+    };
+    const std::vector<Case> cases = {
+        {"coins", [&] { return profile->SetTotalCoin(5, CoinType::freeCoins); }, 75, 7},
+        {"hints", [&] { return profile->UpdateTotalHint(-1, HintType::spentHints); }, 75, 6},
+        {"operator coins", [&] { return profile->UpdateTotalCoin(20, CoinType::freeCoins, true); },
+         95, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BalanceChange change = c.change();
+        EXPECT_TRUE(change) << "the change is applied";
+        EXPECT_FALSE(change.Saved());
+        EXPECT_FALSE(change.save);
+        EXPECT_FALSE(change.save.message.empty());
+        EXPECT_EQ(profile->GetTotalCoin(), c.coins) << "a failed save does not undo the change";
+        EXPECT_EQ(profile->GetTotalHint(), c.hints);
+    }
+    // A refused change saves nothing and says so without a save error.
+    const BalanceChange refused = profile->UpdateTotalHint(-100, HintType::spentHints);
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.Saved());
+    EXPECT_TRUE(refused.save);
 }
 
 TEST_F(BalancesTest, WithoutARecordNothingHappens) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -536,6 +537,49 @@ TEST_F(UserProfileDataFileTest, AFailedSaveIsReportedAndKeepsTheRecordInMemory) 
     EXPECT_EQ(record._UserNickName, "Bo");
     EXPECT_FALSE(record.LastSaveResult());
     EXPECT_FALSE(engine::FileSystem::FileExists(folder / "missing-folder" / "UserData.xml"));
+}
+
+TEST_F(UserProfileDataFileTest, EverySetterThatSavesHandsItsCallerTheSaveResult) {
+    UserProfileData record(0, folder / "missing-folder", Catalogue());
+    struct Case {
+        const char* what;
+        std::function<engine::FileResult(UserProfileData&)> set;
+        bool saves;
+    };
+    const std::vector<Case> cases = {
+        {"name", [](UserProfileData& r) { return r.setUserName("Ann"); }, true},
+        {"empty name", [](UserProfileData& r) { return r.setUserName(""); }, false},
+        {"nickname", [](UserProfileData& r) { return r.setUserNickName("Bo"); }, true},
+        {"advertising id", [](UserProfileData& r) { return r.setAdvertisingIdInDatabase("ad-1"); },
+         true},
+        {"new shape", [](UserProfileData& r) { return r.AddToEnabledPatterns(41); }, true},
+        {"owned shape", [](UserProfileData& r) { return r.AddToEnabledPatterns(41); }, false},
+        {"new colour", [](UserProfileData& r) { return r.AddToEnabledColors(42); }, true},
+        {"new avatar", [](UserProfileData& r) { return r.AddToEnabledAvatars(43); }, true},
+        {"achievement", [](UserProfileData& r) { return r.setCompletedAchievementID("3", false); },
+         true},
+        {"achievement from the server",
+         [](UserProfileData& r) { return r.setCompletedAchievementID("3;5", true); }, false},
+        {"duel", [](UserProfileData& r) { return r.setMultiplayerMatchResult(1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const engine::FileResult result = c.set(record);
+        EXPECT_EQ(static_cast<bool>(result), !c.saves) << result.message;
+        if (c.saves) {
+            EXPECT_FALSE(result.message.empty());
+        }
+    }
+    // The changes stay in memory.
+    EXPECT_EQ(record._UserName, "Ann");
+    EXPECT_EQ(record._UserNickName, "Bo");
+    EXPECT_EQ(record._AdvertisingId, "ad-1");
+    EXPECT_EQ(record._TotalMultiplayerWon, 1);
+
+    // Once the folder is there, the same setters report success.
+    record.SetDataFolder(folder);
+    EXPECT_TRUE(record.setUserNickName("Cy"));
+    EXPECT_TRUE(record.setMultiplayerMatchResult(-1));
 }
 
 }  // namespace
