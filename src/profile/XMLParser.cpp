@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/Log.h"
 #include "profile/DataEncryptor.h"
 
 namespace fs = std::filesystem;
@@ -55,8 +56,8 @@ std::optional<std::string> ClearTextOf(const fs::path& path, const std::string& 
         DataEncryptor::StoredText read = DataEncryptor::DecryptStored(stored);
         if (read.form == DataEncryptor::StoredForm::Clear &&
             stored.find_first_not_of(" \t\r\n") != std::string::npos)
-            std::cerr << "profile: XMLParser: '" << path.filename().string()
-                      << "' is not Base64; it is read as clear text\n";
+            engine::LogWarning("XMLParser") << "profile: XMLParser: '" << path.filename().string()
+                                            << "' is not Base64; it is read as clear text";
         return std::move(read.clear);
     } catch (const DataEncryptor::CipherError&) {
         return std::nullopt;
@@ -74,7 +75,7 @@ FileResult WriteDocument(const fs::path& path, const pugi::xml_document& xDoc, b
     }
     FileResult result = FileSystem::WriteText(path, text);
     if (!result)
-        std::cerr << "profile: XMLParser could not save: " << result.message << "\n";
+        engine::LogError("XMLParser") << "profile: XMLParser could not save: " << result.message;
     return result;
 }
 
