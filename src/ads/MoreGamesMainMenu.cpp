@@ -2,10 +2,12 @@
 
 #include <iostream>
 
+#include "engine/Log.h"
+
 void MoreGamesMainMenu::Awake() {
     instance = this;
 }
 
 void MoreGamesMainMenu::AdjestPaggingLandScapeOriChg() {
-    std::clog << "MoreGamesMainMenu: landscape pages re-snapped\n";
+    engine::LogDebug("MoreGamesMainMenu") << "MoreGamesMainMenu: landscape pages re-snapped";
 }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 
 void StaticBannerAdsController::Awake() {
     Instance = this;
@@ -19,7 +20,8 @@ void StaticBannerAdsController::TemporaryEnableAds() {
 void StaticBannerAdsController::ScaleContent(float scale) {
     engine::GameObject* content = gameObject()->FindChild("MainContent");
     if (content == nullptr) {
-        std::cerr << "StaticBannerAdsController: \"" << Name() << "\" has no \"MainContent\"\n";
+        engine::LogWarning("StaticBannerAdsController")
+            << "StaticBannerAdsController: \"" << Name() << "\" has no \"MainContent\"";
         return;
     }
     content->rect().SetLocalScale({scale, scale, scale});

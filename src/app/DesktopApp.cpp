@@ -6,12 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/AppHost.h"
 #include "app/InputMapper.h"
 #include "app/MixerAudioSink.h"
 #include "app/Renderer.h"
 #include "app/ScreenFit.h"
+#include "engine/Log.h"
+#include "engine/LogFile.h"
+#include "engine/Paths.h"
 #include "platform/DesktopAppLifecycle.h"
 #include "platform/DesktopDeviceOrientation.h"
 
@@ -29,6 +36,31 @@ void NoDisplay(const char* why) {
                  "    spotdiff --screenshot shot.png --frames 60\n",
                  why);
 }
+
+// The program's log for one run: warnings and errors on standard error, as without it, and
+// every entry in "spotdiff.log" in the data folder (appended to, opened on the first entry).
+// The sink it replaced is put back when the run ends.
+class DesktopLog {
+  public:
+    DesktopLog() {
+        const auto environment = [](std::string_view name) -> std::optional<std::string> {
+            const char* value = std::getenv(std::string(name).c_str());
+            return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+        };
+        auto file =
+            std::make_shared<LogFile>(Paths::Resolve(environment, {}, {}).Data() / "spotdiff.log");
+        previous_ = Log::InstallSink([file](const LogEntry& entry) {
+            Log::WriteToStandardError(entry);
+            file->Write(entry);
+        });
+    }
+    ~DesktopLog() { Log::InstallSink(std::move(previous_)); }
+    DesktopLog(const DesktopLog&) = delete;
+    DesktopLog& operator=(const DesktopLog&) = delete;
+
+  private:
+    LogSink previous_;
+};
 
 // The window, its renderer and everything fed from its events, for one run.
 class Session {
@@ -223,12 +255,13 @@ int DesktopApp::Run(const Options& options) {
         SDL_Quit();
         return 1;
     }
+    const DesktopLog log;
     std::string error;
     AppHost::Options hostOptions;
     hostOptions.persistent = true;
     std::unique_ptr<AppHost> host = AppHost::Create(hostOptions, error);
     if (!host) {
-        std::fprintf(stderr, "spotdiff: %s\n", error.c_str());
+        LogError("DesktopApp") << "spotdiff: " << error;
         SDL_Quit();
         return 1;
     }
@@ -253,7 +286,7 @@ int DesktopApp::Run(const Options& options) {
     if (target == nullptr)
         target = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (target == nullptr) {
-        std::fprintf(stderr, "spotdiff: cannot draw into the window: %s\n", SDL_GetError());
+        LogError("DesktopApp") << "spotdiff: cannot draw into the window: " << SDL_GetError();
         SDL_DestroyWindow(window);
         host.reset();
         SDL_Quit();
@@ -267,7 +300,7 @@ int DesktopApp::Run(const Options& options) {
     {
         Session session(*host, window, target, vsync);
         if (!host->Open(options.scene, options.window, error)) {
-            std::fprintf(stderr, "spotdiff: %s\n", error.c_str());
+            LogError("DesktopApp") << "spotdiff: " << error;
             status = 1;
         } else {
             status = session.Loop();

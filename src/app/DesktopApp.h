@@ -21,6 +21,9 @@ namespace engine {
 // it), no frames run; on return the time away is given to the engine as a background gap
 // (real and wall time advance, game time does not), as a phone app suspended and resumed.
 //
+// Log: for the run, warnings and errors go to standard error and every entry is appended to
+// "spotdiff.log" in the data folder.
+//
 // Without a display (no DISPLAY or WAYLAND_DISPLAY, or SDL's offscreen or dummy driver
 // chosen) it says so and points to --screenshot, which needs none.
 class DesktopApp {

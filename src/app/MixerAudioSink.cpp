@@ -11,6 +11,7 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -83,19 +84,21 @@ MixerAudioSink::~MixerAudioSink() {
 
 bool MixerAudioSink::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::cerr << "Audio: no audio device (" << SDL_GetError() << "); the game runs silently\n";
+        LogWarning("MixerAudioSink")
+            << "Audio: no audio device (" << SDL_GetError() << "); the game runs silently";
         return false;
     }
     initialisedAudio_ = true;
     if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
         0) {
-        std::cerr << "Audio: no audio device (" << Mix_GetError() << "); the game runs silently\n";
+        LogWarning("MixerAudioSink")
+            << "Audio: no audio device (" << Mix_GetError() << "); the game runs silently";
         return false;
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        std::cerr << "Audio: OGG sounds cannot be decoded (" << Mix_GetError()
-                  << "); WAV sounds still play\n";
+        LogWarning("MixerAudioSink") << "Audio: OGG sounds cannot be decoded (" << Mix_GetError()
+                                     << "); WAV sounds still play";
     Mix_QuerySpec(&frequency_, &format_, &outputChannels_);
     channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
     return true;
@@ -105,7 +108,7 @@ void MixerAudioSink::ReportOnce(const std::string& key, const std::string& messa
     if (std::find(reported_.begin(), reported_.end(), key) != reported_.end())
         return;
     reported_.push_back(key);
-    std::cerr << message << '\n';
+    LogWarning("MixerAudioSink") << message;
 }
 
 std::filesystem::path MixerAudioSink::FindSoundFile(std::string_view name) const {

@@ -10,6 +10,7 @@
 #include "engine/CanvasScaler.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/ObjectWorld.h"
 #include "engine/Text.h"
 #include "engine/TweenManager.h"
@@ -40,8 +41,8 @@ Ref<T> ElementOf(GameObject* object) {
 GameObject* ShowcaseController::Element(const std::string& path) const {
     GameObject* found = gameObject()->FindChild(path);
     if (found == nullptr)
-        std::fprintf(stderr, "spotdiff: the home screen has no \"%s\"; it is left out\n",
-                     path.c_str());
+        LogWarning("ShowcaseController")
+            << "spotdiff: the home screen has no \"" << path << "\"; it is left out";
     return found;
 }
 

@@ -26,7 +26,7 @@ class Text;
 // picked there). The counter counts the clicks taken, at the click. Clicks while the gate is
 // closed, or while the same button's action is still pending, do nothing.
 //
-// Its elements are found by path when it comes up; a missing one is reported on stderr and
+// Its elements are found by path when it comes up; a missing one is reported in the log and
 // left out (its button does nothing, its animation does not run).
 //
 // Orientation follows the screen at every size change: portrait stacks the columns and scales

@@ -11,6 +11,7 @@
 #include "app/ShowcaseController.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Picture.h"
 #include "engine/PictureStore.h"
 #include "engine/SceneFiles.h"
@@ -103,10 +104,9 @@ void ShowcaseScene::ProvideStartFlowPictures(AppHost& host) {
     std::string names;
     for (const std::string& path : missing)
         names += (names.empty() ? "" : ", ") + path;
-    std::fprintf(stderr,
-                 "spotdiff: interface art not found (%s); plain stand-ins are drawn. Build the "
-                 "interface_art target to generate it.\n",
-                 names.c_str());
+    LogWarning("ShowcaseScene")
+        << "spotdiff: interface art not found (" << names
+        << "); plain stand-ins are drawn. Build the interface_art target to generate it.";
 }
 
 ShowcaseController* ShowcaseScene::Dress(GameObject& menu) {

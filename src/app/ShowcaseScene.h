@@ -45,7 +45,7 @@ class ShowcaseScene {
                                                     const std::vector<std::string>& paths);
     // Every picture the start flow's scenes and the home screen's windows name, each once.
     static std::vector<std::string> StartFlowPictures(const std::filesystem::path& resources);
-    // Stands in for the start flow's missing pictures, naming them on stderr.
+    // Stands in for the start flow's missing pictures, naming them in the log.
     static void ProvideStartFlowPictures(AppHost& host);
 
     // Adds the demo driver to a home screen that has none yet; returns the driver.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -63,8 +65,8 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, int width, int height, const vo
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) {
-        std::fprintf(stderr, "spotdiff: cannot make a %dx%d texture: %s\n", width, height,
-                     SDL_GetError());
+        LogError("TextureCache") << "spotdiff: cannot make a " << width << "x" << height
+                                 << " texture: " << SDL_GetError();
         return nullptr;
     }
     SDL_UpdateTexture(texture, nullptr, rgba, width * 4);

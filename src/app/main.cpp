@@ -11,6 +11,7 @@
 #include "app/DesktopApp.h"
 #include "app/Screenshot.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Notice.h"
 #include "engine/Owner.h"
 
@@ -161,20 +162,20 @@ int TakeScreenshot(const Arguments& args) {
     options.manualClock = true;  // fixed steps: the same picture on every run
     std::unique_ptr<engine::AppHost> host = engine::AppHost::Create(options, error);
     if (!host) {
-        std::fprintf(stderr, "spotdiff: %s\n", error.c_str());
+        engine::LogError("Screenshot") << "spotdiff: " << error;
         return 1;
     }
     const int width = args.width > 0 ? args.width : 640;
     const int height = args.height > 0 ? args.height : 1136;
     host->Resize(width, height);
     if (!host->Open(args.scene, args.window, error)) {
-        std::fprintf(stderr, "spotdiff: %s\n", error.c_str());
+        engine::LogError("Screenshot") << "spotdiff: " << error;
         return 1;
     }
     engine::Picture shot;
     if (!engine::Screenshot::Capture(*host, width, height, args.frames, shot, error) ||
         !engine::Screenshot::WritePng(shot, args.screenshot, error)) {
-        std::fprintf(stderr, "spotdiff: %s\n", error.c_str());
+        engine::LogError("Screenshot") << "spotdiff: " << error;
         return 1;
     }
     std::printf("spotdiff: wrote %s (%dx%d, %d frames)\n", args.screenshot.c_str(), width, height,

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/ImageCodec.h"
+#include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "platform/AnalyticsService.h"
 #include "play/LevelLayers.h"
@@ -32,7 +33,7 @@ constexpr std::string_view kNewLevelDifficultyKey = "NewUserNewLevelDifficulty";
 constexpr std::string_view kAwsUpdatePatchKey = "IsAwsUpdatePatch";
 
 void Log(const std::string& line) {
-    std::fprintf(stderr, "content: %s\n", line.c_str());
+    engine::LogWarning("AssetBundleManager") << "content: " << line;
 }
 
 bool Contains(std::string_view text, std::string_view fragment) {

@@ -23,7 +23,7 @@
 // bytes in reverse order.
 //
 // Both loaders always return a record: a missing level folder gives an empty one (and a line
-// on stderr), broken pictures are left out. Everything runs on the main loop, synchronously.
+// in the log), broken pictures are left out. Everything runs on the main loop, synchronously.
 class AssetBundleManager : public Singleton<AssetBundleManager> {
   public:
     // Levels below this number are built in.

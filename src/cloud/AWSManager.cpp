@@ -6,6 +6,7 @@
 
 #include "cloud/CloudGateway.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/SettingsStore.h"
 
 namespace {
@@ -20,7 +21,7 @@ engine::SettingsStore* Settings() {
 }
 
 void Log(std::string_view message) {
-    std::cerr << "cloud: AWSManager: " << message << "\n";
+    engine::LogWarning("AWSManager") << "cloud: AWSManager: " << message;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "cloud/CloudGateway.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "frame/InputController.h"
 #include "frame/StackManager.h"
@@ -30,7 +31,7 @@ using Quillmoor::Controllers::StackManager;
 namespace {
 
 void Log(std::string_view message) {
-    std::cerr << "cloud: DataBaseManager: " << message << "\n";
+    engine::LogWarning("DataBaseManager") << "cloud: DataBaseManager: " << message;
 }
 
 // A whole number in the 32-bit range, written in invariant decimal form (blanks around it are

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/HandlerProvider.h"
 #include "engine/LoadContext.h"
+#include "engine/Log.h"
 #include "engine/ObjectWorld.h"
 #include "engine/PropertyReader.h"
 
@@ -412,8 +413,8 @@ void Animator::CallHandler(const std::string& name) {
         }
     }
     if (std::find(missedEvents_.begin(), missedEvents_.end(), name) == missedEvents_.end())
-        std::cerr << "Animator on \"" << Name() << "\": no handler \"" << name
-                  << "\" for an animation event\n";
+        LogWarning("Animator") << "Animator on \"" << Name() << "\": no handler \"" << name
+                               << "\" for an animation event";
     missedEvents_.push_back(name);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/AudioSink.h"
 #include "engine/Engine.h"
 #include "engine/LoadContext.h"
+#include "engine/Log.h"
 #include "engine/ObjectWorld.h"
 #include "engine/PropertyReader.h"
 
@@ -67,7 +68,7 @@ void AudioSource::Play() {
 
 void AudioSource::PlayDelayed(double seconds) {
     if (!clip_) {
-        std::cerr << "AudioSource on \"" << Name() << "\": no clip to play\n";
+        LogWarning("AudioSource") << "AudioSource on \"" << Name() << "\": no clip to play";
         return;
     }
     const double delay = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
@@ -82,7 +83,7 @@ void AudioSource::PlayDelayed(double seconds) {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
     if (!clip) {
-        std::cerr << "AudioSource on \"" << Name() << "\": no clip for a one-shot\n";
+        LogWarning("AudioSource") << "AudioSource on \"" << Name() << "\": no clip for a one-shot";
         return;
     }
     const float scale = std::isfinite(volumeScale) && volumeScale > 0.0f ? volumeScale : 0.0f;

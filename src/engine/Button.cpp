@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/LoadContext.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -70,7 +71,8 @@ void Button::InvokeOnClick() {
         if (h.fn)
             h.fn();
         else
-            std::cerr << "Button \"" << Name() << "\": no handler bound for \"" << h.name << "\"\n";
+            LogWarning("Button") << "Button \"" << Name() << "\": no handler bound for \"" << h.name
+                                 << "\"";
     }
     onClick_.Invoke();
 }

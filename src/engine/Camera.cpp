@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Log.h"
 #include "engine/PropertyReader.h"
 
 namespace engine {
@@ -20,8 +21,9 @@ bool IsFinite(const Rect& r) {
 
 bool Camera::SetViewport(Rect viewport) {
     if (!IsFinite(viewport)) {
-        std::cerr << "Camera: viewport (" << viewport.x << ", " << viewport.y << ", "
-                  << viewport.width << ", " << viewport.height << ") is not finite; kept\n";
+        LogWarning("Camera") << "Camera: viewport (" << viewport.x << ", " << viewport.y << ", "
+                             << viewport.width << ", " << viewport.height
+                             << ") is not finite; kept";
         return false;
     }
     const Vector2 min{Clamp01(viewport.x), Clamp01(viewport.y)};

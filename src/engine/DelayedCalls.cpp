@@ -6,12 +6,15 @@
 #include <iostream>
 #include <utility>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace {
 
-void Report(const std::string& message) {
-    std::cerr << "engine: " << message << '\n';
+// A refused or odd request is a warning; a fault of the called code (it threw) an error.
+void Report(const std::string& message, LogLevel level = LogLevel::Warning) {
+    LogLine(level, "DelayedCalls") << "engine: " << message;
 }
 
 template <typename E>
@@ -181,9 +184,11 @@ void DelayedCalls::Dispatch() {
         try {
             call.fn();
         } catch (const std::exception& e) {
-            Report("delayed call \"" + NameAt(entry.slot) + "\" threw: " + e.what());
+            Report("delayed call \"" + NameAt(entry.slot) + "\" threw: " + e.what(),
+                   LogLevel::Error);
         } catch (...) {
-            Report("delayed call \"" + NameAt(entry.slot) + "\" threw an exception");
+            Report("delayed call \"" + NameAt(entry.slot) + "\" threw an exception",
+                   LogLevel::Error);
         }
         running_ = kNone;
 

@@ -36,8 +36,8 @@ namespace engine {
 //   cancelled.
 //
 // A running call may schedule, cancel (itself included), query or destroy its owner; a call
-// cancelled before its turn never runs. A call that throws is reported on stderr with its
-// name; a repeating one keeps its cadence. Bad arguments are refused with a message on stderr.
+// cancelled before its turn never runs. A call that throws is reported in the log with its
+// name; a repeating one keeps its cadence. Bad arguments are refused with a message in the log.
 class DelayedCalls {
   public:
     explicit DelayedCalls(Clock& clock);

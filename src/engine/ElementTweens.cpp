@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Graphic.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/ObjectWorld.h"
 #include "engine/Owner.h"
 #include "engine/RectTransform.h"
@@ -26,7 +27,8 @@ namespace engine::Tweens {
 namespace {
 
 void Report(std::string_view where, std::string_view problem) {
-    std::cerr << "engine: Tweens::" << where << ": " << problem << "; no animation created\n";
+    LogWarning("Tweens") << "engine: Tweens::" << where << ": " << problem
+                         << "; no animation created";
 }
 
 // What an animation of an owner belongs to: the manager of the owner's engine, the life it is
@@ -367,15 +369,16 @@ namespace {
 TweenManager* Current(std::string_view where) {
     if (Engine* engine = Engine::Current())
         return &engine->Tweens();
-    std::cerr << "engine: Tweens::" << where << ": no engine is current on this thread; "
-              << "nothing done\n";
+    LogWarning("Tweens") << "engine: Tweens::" << where << ": no engine is current on this thread; "
+                         << "nothing done";
     return nullptr;
 }
 
 template <typename Action>
 int ForTarget(std::string_view where, const Owner* element, Action action) {
     if (element == nullptr) {
-        std::cerr << "engine: Tweens::" << where << ": the element is null; nothing done\n";
+        LogWarning("Tweens") << "engine: Tweens::" << where
+                             << ": the element is null; nothing done";
         return 0;
     }
     const Binding b = Bind(*element);

@@ -47,7 +47,7 @@ enum class RotateMode : std::uint8_t {
 // step, so animations of different axes of one property run side by side.
 //
 // Bad input (a null element, a negative or non-finite duration, a non-finite end value, an
-// empty callback, an empty path) is reported once on stderr naming the helper, and the
+// empty callback, an empty path) is reported once in the log naming the helper, and the
 // helper returns an inert handle without scheduling anything. An element already destroyed
 // gives an inert handle without a message: the animation would be dropped at once anyway.
 //

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/Log.h"
 #include "engine/ObjectWorld.h"
 #include "engine/Scene.h"
 
@@ -18,8 +19,8 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
         return parent->World().CreateObject(std::move(name), parent);
     ObjectWorld* world = ObjectWorld::Current();
     if (world == nullptr) {
-        std::fprintf(stderr, "GameObject::Create(\"%s\"): no object world on this thread\n",
-                     name.c_str());
+        LogError("GameObject") << "GameObject::Create(\"" << name
+                               << "\"): no object world on this thread";
         return nullptr;
     }
     return world->CreateObject(std::move(name), nullptr);
@@ -202,8 +203,8 @@ void GameObject::SetSiblingIndex(std::size_t index) {
 Component* GameObject::AddComponent(std::string_view typeName) {
     std::unique_ptr<Component> component = world_->Components().Create(typeName);
     if (!component) {
-        std::fprintf(stderr, "AddComponent on \"%s\": unknown component type \"%.*s\"\n",
-                     name_.c_str(), static_cast<int>(typeName.size()), typeName.data());
+        LogError("GameObject") << "AddComponent on \"" << name_ << "\": unknown component type \""
+                               << typeName << "\"";
         return nullptr;
     }
     Component* raw = component.get();

@@ -8,6 +8,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/LoadContext.h"
+#include "engine/Log.h"
 #include "engine/TreeSerializer.h"
 
 namespace engine {
@@ -428,8 +429,8 @@ GameObject* ObjectWorld::Instantiate(const GameObject& original, GameObject* par
     LoadContext ctx;
     GameObject* clone = Instantiate(original, parent, ctx);
     if (clone == nullptr) {
-        std::fprintf(stderr, "Instantiate(\"%s\") failed:\n%s", original.Name().c_str(),
-                     ctx.Describe().c_str());
+        LogError("ObjectWorld") << "Instantiate(\"" << original.Name() << "\") failed:\n"
+                                << ctx.Describe();
     }
     return clone;
 }

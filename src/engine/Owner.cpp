@@ -5,6 +5,7 @@
 
 #include "engine/DelayedCalls.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/RoutineScheduler.h"
 
 namespace engine {
@@ -27,9 +28,10 @@ Services Find(std::string_view call) {
     Engine* engine = Engine::Current();
     if (!engine) {
         if (!call.empty() && !reportedNoEngine.exchange(true)) {
-            std::cerr << "engine: Owner::" << call
-                      << " called with no engine current on this thread; ignored (this message "
-                         "is given once)\n";
+            LogWarning("Owner")
+                << "engine: Owner::" << call
+                << " called with no engine current on this thread; ignored (this message "
+                   "is given once)";
         }
         return {};
     }
@@ -37,8 +39,8 @@ Services Find(std::string_view call) {
 }
 
 void ReportShutdown(std::string_view call, std::string_view name) {
-    std::cerr << "engine: Owner::" << call << "(\"" << name
-              << "\") called while the engine shuts down; ignored\n";
+    LogWarning("Owner") << "engine: Owner::" << call << "(\"" << name
+                        << "\") called while the engine shuts down; ignored";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/Log.h"
+
 #ifndef SPOT_SOURCE_ASSETS
 #define SPOT_SOURCE_ASSETS ""
 #endif
@@ -105,7 +107,7 @@ Paths Paths::Resolve(const Environment& environment, const Path& executable,
 Paths Paths::FromEnvironment() {
     Paths paths = Resolve(ProcessVariable, RunningProgram(), SPOT_SOURCE_ASSETS);
     if (FileResult created = paths.CreateFolders(); !created)
-        std::fprintf(stderr, "spotdiff: %s\n", created.message.c_str());
+        LogError("Paths") << "spotdiff: " << created.message;
     return paths;
 }
 
@@ -113,7 +115,7 @@ Paths Paths::ForTest(const Path& root) {
     Paths paths(root / "data", root / "cache",
                 ResolveResources(ProcessVariable, RunningProgram(), SPOT_SOURCE_ASSETS));
     if (FileResult created = paths.CreateFolders(); !created)
-        std::fprintf(stderr, "spotdiff: %s\n", created.message.c_str());
+        LogError("Paths") << "spotdiff: " << created.message;
     return paths;
 }
 

@@ -30,7 +30,7 @@ class Paths {
     Paths(Path data, Path cache, Path resources);
 
     // The roots for this process, with the data folder (and its engine sub-folder) and the
-    // cache created when missing. A folder that cannot be created is reported on stderr; the
+    // cache created when missing. A folder that cannot be created is reported in the log; the
     // roots are returned anyway, and whatever writes there fails with its own clear error
     // (the settings store then runs in memory).
     static Paths FromEnvironment();

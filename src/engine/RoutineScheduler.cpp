@@ -5,14 +5,17 @@
 #include <iostream>
 #include <utility>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace {
 
 using Kind = detail::RoutineWaitKind;
 
-void Report(const std::string& message) {
-    std::cerr << "engine: " << message << '\n';
+// A refused or odd request is a warning; a fault of the called code (it threw) an error.
+void Report(const std::string& message, LogLevel level = LogLevel::Warning) {
+    LogLine(level, "RoutineScheduler") << "engine: " << message;
 }
 
 std::string Describe(const detail::RoutineTask& task) {
@@ -152,8 +155,9 @@ void RoutineScheduler::ResumeDue() {
         try {
             ready = Ready(task);
         } catch (...) {
-            Report(Describe(task) +
-                   " ended: its wait failed: " + Describe(std::current_exception()));
+            Report(
+                Describe(task) + " ended: its wait failed: " + Describe(std::current_exception()),
+                LogLevel::Error);
             End(task, true);
             continue;
         }
@@ -241,7 +245,7 @@ void RoutineScheduler::Resume(Task& task) {
 
 void RoutineScheduler::Complete(Task& task) {
     if (const std::exception_ptr error = task.frame.promise().exception_)
-        Report(Describe(task) + " ended by an exception: " + Describe(error));
+        Report(Describe(task) + " ended by an exception: " + Describe(error), LogLevel::Error);
     End(task, true);
 }
 

@@ -60,7 +60,7 @@ struct RoutineTask : std::enable_shared_from_this<RoutineTask> {
 // - A routine stopped while one of its steps runs (from inside itself, or its owner hidden or
 //   destroyed from inside it) finishes that step up to its next wait; then its frame is
 //   destroyed and nothing resumes. No frame is ever destroyed while it executes.
-// - An exception escaping a routine is reported on stderr with its name and ends it alone.
+// - An exception escaping a routine is reported in the log with its name and ends it alone.
 // - Names are per owner: a stop by name reaches only routines started on that owner (a
 //   routine started on a host object is stopped through the host or by its handle). A stop
 //   by handle works from anywhere.
@@ -74,7 +74,7 @@ class RoutineScheduler {
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     // Starts `routine` as the owner's and runs its first step. Starting a name never stops a
-    // routine of that name already running. Refused with a message on stderr (an empty,
+    // routine of that name already running. Refused with a message in the log (an empty,
     // never-running handle) for an empty routine or an owner that is inactive or destroyed.
     RoutineHandle Start(const std::shared_ptr<OwnerLife>& owner, std::string name, Routine routine);
     // As above, without a name: only a handle or the owner's end stops it.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace {
@@ -35,8 +37,8 @@ SceneManager::Builder SceneFiles::BuilderFor(std::string name) {
     return [this, name = std::move(name)](Scene&) {
         lastResult_ = Build(name);
         if (!lastResult_.Ok()) {
-            std::fprintf(stderr, "scene \"%s\" failed to load:\n%s", name.c_str(),
-                         lastResult_.Describe().c_str());
+            LogError("SceneFiles") << "scene \"" << name << "\" failed to load:\n"
+                                   << lastResult_.Describe();
         }
     };
 }

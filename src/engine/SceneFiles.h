@@ -41,11 +41,11 @@ class SceneFiles {
     LayoutResult Build(std::string_view name);
 
     // A builder for SceneManager::LoadScene / LoadSceneAsync that builds scene `name`; a
-    // failed build leaves the new scene empty, prints its errors on stderr and keeps them
+    // failed build leaves the new scene empty, prints its errors in the log and keeps them
     // in LastResult().
     SceneManager::Builder BuilderFor(std::string name);
     // Makes `scenes` build every load that names no builder from these files. A name with no
-    // file loads an empty scene, with a message on stderr.
+    // file loads an empty scene, with a message in the log.
     void Install(SceneManager& scenes);
 
     // The outcome of the last build run by a builder of this object.

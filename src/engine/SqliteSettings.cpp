@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/FileSystem.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -295,7 +296,7 @@ void SqliteSettings::StartMemoryOnly(const std::string& why) {
 }
 
 void SqliteSettings::Report(const std::string& message) {
-    std::fprintf(stderr, "spotdiff: %s\n", message.c_str());
+    LogError("SqliteSettings") << "spotdiff: " << message;
 }
 
 int SqliteSettings::GetInt(std::string_view key, int defaultValue) const {
@@ -410,7 +411,8 @@ bool SqliteSettings::Flush() {
     if (status_.commitFailing) {
         status_.commitFailing = false;
         status_.message = openMessage_;
-        Report("settings database '" + file_.native() + "': pending changes stored again");
+        LogInfo("SqliteSettings") << "spotdiff: settings database '" << file_.native()
+                                  << "': pending changes stored again";
     }
     return true;
 }

@@ -27,7 +27,7 @@ namespace engine {
 // a fresh database is started, so nothing stored is deleted and new progress persists. A
 // database another program holds locked, or a folder that cannot be written, is left
 // untouched and the store runs in memory for the session. Status says which, and the first
-// report of each problem goes to stderr. A commit that fails keeps its writes pending and
+// report of each problem goes to the log. A commit that fails keeps its writes pending and
 // readable; they are retried at later commits (spaced out while failures continue) and at
 // every Save.
 class SqliteSettings : public SettingsStore {

@@ -43,7 +43,7 @@ struct TweenAnchor {
 // A callback may be replaced at any time except from inside that same callback.
 //
 // Bad option values (a negative or non-finite delay, a loop count below -1 or an unknown loop
-// type, a non-positive speed) never throw: the problem is reported once on stderr and the
+// type, a non-positive speed) never throw: the problem is reported once in the log and the
 // animation is dropped without its completion, as if it had been created from bad input, and
 // the returned handle is inert. An animation set up wrongly would otherwise run with settings
 // nobody asked for; dropping it keeps the property where it was. Options given to a handle

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace {
@@ -56,7 +58,7 @@ TweenManager::~TweenManager() {
 
 void TweenManager::ReportBadInput(const char* where, const std::string& problem,
                                   const char* consequence) {
-    std::cerr << "engine: " << where << ": " << problem << "; " << consequence << "\n";
+    LogWarning("TweenManager") << "engine: " << where << ": " << problem << "; " << consequence;
 }
 
 Tween TweenManager::Float(float from, float to, double duration,

@@ -60,7 +60,7 @@ concept TweenValue = std::same_as<T, float> || std::same_as<T, Vector2> ||
 //
 // Bad input never throws: failures stay inside the component that made them. A negative or
 // non-finite duration, a non-finite start or end value, or an empty getter, setter or value
-// callback is reported once on stderr, naming the call and the value, and the creating call
+// callback is reported once in the log, naming the call and the value, and the creating call
 // schedules nothing and returns an inert handle (IsActive() false, every call a no-op), so a
 // chain of options after it does nothing either. A start value read as non-finite when the
 // animation starts (or an end that leaves the float range once a relative amount is added)
@@ -212,7 +212,7 @@ class TweenManager {
         else
             return false;
     }
-    // One line on stderr: "engine: <where>: <problem>; <consequence>".
+    // One line in the log: "engine: <where>: <problem>; <consequence>".
     static void ReportBadInput(const char* where, const std::string& problem,
                                const char* consequence = "no animation created");
     // The target or the link has been destroyed.

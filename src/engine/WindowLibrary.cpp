@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace {
@@ -41,8 +43,8 @@ LayoutResult WindowLibrary::Instantiate(std::string_view name, GameObject* paren
                                      std::string(name) + std::string(kCloneSuffix));
     result.issues.insert(result.issues.begin(), parsed.errors.begin(), parsed.errors.end());
     if (!result.Ok()) {
-        std::fprintf(stderr, "window \"%.*s\" failed to load:\n%s", static_cast<int>(name.size()),
-                     name.data(), result.Describe().c_str());
+        LogError("WindowLibrary") << "window \"" << name << "\" failed to load:\n"
+                                  << result.Describe();
     }
     return result;
 }

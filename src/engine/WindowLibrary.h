@@ -50,7 +50,7 @@ class WindowLibrary {
     // and names the instance "<name>(Clone)", as every instantiated copy is named; code that
     // wants the bare window name strips the suffix. Bound and shown before this returns (see
     // LayoutLoader); on failure nothing is left in the tree, and the errors are in the result
-    // and printed on stderr.
+    // and written to the log.
     LayoutResult Instantiate(std::string_view name, GameObject* parent = nullptr);
 
     // Forgets the parsed documents, so edited files are read again.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/SettingsStore.h"
 
 namespace Quillmoor::Controllers {
@@ -33,8 +34,8 @@ bool ReadStored(std::string_view key, bool absentIsOn) {
 void WriteStored(std::string_view key, bool on) {
     engine::SettingsStore* store = Store();
     if (store == nullptr) {
-        std::cerr << "frame: AudioManager kept \"" << key
-                  << "\" in memory only: no engine is running\n";
+        engine::LogWarning("AudioManager")
+            << "frame: AudioManager kept \"" << key << "\" in memory only: no engine is running";
         return;
     }
     store->SetInt(key, on ? kStoredOn : kStoredOff);

@@ -12,6 +12,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
@@ -31,7 +32,7 @@ constexpr const char* kPreviousFolderName = "Sounds.previous";
 constexpr std::size_t kMaxNameLength = 255;
 
 void Log(const std::string& text) {
-    std::cerr << "frame: AudioReplaceManager: " << text << "\n";
+    engine::LogWarning("AudioReplaceManager") << "frame: AudioReplaceManager: " << text;
 }
 
 // The text with control and non-ASCII bytes written as \xNN, for status lines and the log.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/ObjectPath.h"
 #include "engine/PropertyReader.h"
 #include "frame/ButtonPattern.h"
@@ -119,7 +120,8 @@ void ConnectionLostPopup::ModeShortcut(GameType type) {
         UnwindToHomeScreen(*stack);
     MainMenu* home = MainMenu::Instance.Get();
     if (home == nullptr) {
-        std::cerr << "frame: no home screen to start the chosen mode from\n";
+        engine::LogWarning("ConnectionLostPopup")
+            << "frame: no home screen to start the chosen mode from";
         return;
     }
     if (type == GameType::FunMode)
@@ -144,8 +146,9 @@ bool ConnectionLostPopup::UnwindToHomeScreen(StackManager& stack) {
         engine::GameObject* next = stack.PeekScreen();
         for (const engine::Ref<engine::GameObject>& earlier : seen) {
             if (next != nullptr && earlier.Get() == next) {
-                std::cerr << "frame: window \"" << next->Name()
-                          << "\" stays on top; the way back to the home screen ends there\n";
+                engine::LogWarning("ConnectionLostPopup")
+                    << "frame: window \"" << next->Name()
+                    << "\" stays on top; the way back to the home screen ends there";
                 return false;
             }
         }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Numbers.h"
 #include "engine/Object.h"
 #include "engine/ParticleSystem.h"
@@ -27,8 +28,9 @@ constexpr float kContentOpenDelay = 0.1f;
 bool Usable(const engine::GameObject* obj, const char* helper) {
     if (obj != nullptr && !obj->IsDestroying())
         return true;
-    std::cerr << "frame: ExtentionMenthods::" << helper << " ignored a "
-              << (obj == nullptr ? "null" : "destroyed") << " object\n";
+    engine::LogWarning("ExtentionMenthods")
+        << "frame: ExtentionMenthods::" << helper << " ignored a "
+        << (obj == nullptr ? "null" : "destroyed") << " object";
     return false;
 }
 
@@ -159,8 +161,9 @@ bool ExtentionMenthods::AddOrUpdate(nlohmann::json& table, const std::string& ke
     if (table.is_null())
         table = nlohmann::json::object();
     if (!table.is_object()) {
-        std::cerr << "frame: ExtentionMenthods::AddOrUpdate: the property table is a "
-                  << table.type_name() << ", not an object; \"" << key << "\" not stored\n";
+        engine::LogWarning("ExtentionMenthods")
+            << "frame: ExtentionMenthods::AddOrUpdate: the property table is a "
+            << table.type_name() << ", not an object; \"" << key << "\" not stored";
         return false;
     }
     table[key] = value;

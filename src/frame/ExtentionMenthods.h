@@ -20,8 +20,8 @@ class RectTransform;
 // tolerant readers of numbers and dates, sound playback, a property-table upsert, recursion
 // over an object's subtree, two geometry helpers and a time text. Main loop only.
 //
-// Helpers that act on an object do nothing for a null or destroyed one (and say so on
-// stderr), so a caller holding a reference that has gone stale does not crash.
+// Helpers that act on an object do nothing for a null or destroyed one (and say so in
+// the log), so a caller holding a reference that has gone stale does not crash.
 class ExtentionMenthods {
   public:
     ExtentionMenthods() = delete;
@@ -66,7 +66,7 @@ class ExtentionMenthods {
     // place of the clip. The helpers that set the source's clip and play it take the source's
     // current clip when none is given, and that clip is looked up for a replacement too. With
     // no clip at all nothing is played. A null or destroyed object, or an object without an
-    // audio source, plays nothing (said on stderr).
+    // audio source, plays nothing (said in the log).
     //
     // Two kinds of target besides a source: a placed object, given by its placement (its
     // rect transform), and a plain object, given as the object; either way the source is the

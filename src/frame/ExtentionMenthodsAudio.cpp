@@ -5,6 +5,7 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "frame/AudioManager.h"
 #include "frame/AudioReplaceManager.h"
@@ -17,7 +18,8 @@ namespace {
 using ClipPtr = std::shared_ptr<engine::AudioClip>;
 
 void Ignored(const char* helper, const char* why) {
-    std::cerr << "frame: ExtentionMenthods::" << helper << " played nothing: " << why << "\n";
+    engine::LogWarning("ExtentionMenthods")
+        << "frame: ExtentionMenthods::" << helper << " played nothing: " << why;
 }
 
 // The object's first audio source; null (reported) for a null or destroyed object or one

@@ -4,14 +4,16 @@
 #include <iostream>
 
 #include "engine/CanvasScaler.h"
+#include "engine/Log.h"
 #include "frame/ScreenManager.h"
 
 void ExtraTallDeviceController::Start() {
     const int width = ScreenManager::GetScreenWidth(false);
     const int height = ScreenManager::GetScreenHeight(false);
     if (std::min(width, height) <= 0) {
-        std::cerr << "ExtraTallDeviceController: screen " << width << " x " << height
-                  << " has no area; the canvas keeps its match\n";
+        engine::LogWarning("ExtraTallDeviceController")
+            << "ExtraTallDeviceController: screen " << width << " x " << height
+            << " has no area; the canvas keeps its match";
         return;
     }
     screenAspectRatio =

@@ -6,6 +6,7 @@
 #include "engine/ElementTweens.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ constexpr double kFadeOutSeconds = 0.2;
 
 void FadeGameObjectAnim::DoFadeInAnim() {
     if (TargetImage() == nullptr) {
-        std::cerr << "frame: FadeGameObjectAnim on \"" << Name()
-                  << "\" has no image; the fade-in is skipped\n";
+        engine::LogWarning("FadeGameObjectAnim") << "frame: FadeGameObjectAnim on \"" << Name()
+                                                 << "\" has no image; the fade-in is skipped";
         return;
     }
     fade_.Kill();
@@ -30,8 +31,8 @@ void FadeGameObjectAnim::DoFadeInAnim() {
 void FadeGameObjectAnim::DoFadeOutAnim(float delay) {
     (void)delay;  // the close fade always starts at once
     if (!CrossFade(kFadeOutTo, kFadeOutSeconds)) {
-        std::cerr << "frame: FadeGameObjectAnim on \"" << Name()
-                  << "\" has no image; the fade-out is skipped\n";
+        engine::LogWarning("FadeGameObjectAnim") << "frame: FadeGameObjectAnim on \"" << Name()
+                                                 << "\" has no image; the fade-out is skipped";
     }
 }
 

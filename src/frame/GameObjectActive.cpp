@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/ObjectPath.h"
 #include "engine/PropertyReader.h"
 #include "frame/StackManager.h"
@@ -35,8 +36,8 @@ void GameObjectActive::OnEnable() {
         return;
     const engine::GameObject* window = screen.Get();
     if (window == nullptr)
-        std::cerr << "frame: element \"" << gameObject()->Name()
-                  << "\" has no window to follow; hidden\n";
+        engine::LogWarning("GameObjectActive")
+            << "frame: element \"" << gameObject()->Name() << "\" has no window to follow; hidden";
     if (window == nullptr || stack->PeekScreenName() != window->Name())
         gameObject()->SetActive(false);
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "ads/MoreGamesMainMenu.h"
+#include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "frame/ScreenManager.h"
 
@@ -26,8 +27,8 @@ bool IconSizeHandler::ShapeFactor(float& ratio, float& factor) {
     const int width = ScreenManager::GetScreenWidth(false);
     const int height = ScreenManager::GetScreenHeight(false);
     if (width <= 0 || height <= 0) {
-        std::cerr << "IconSizeHandler: screen " << width << " x " << height
-                  << " has no area; the icon keeps its scale\n";
+        engine::LogWarning("IconSizeHandler") << "IconSizeHandler: screen " << width << " x "
+                                              << height << " has no area; the icon keeps its scale";
         return false;
     }
     ratio = static_cast<float>(width) / static_cast<float>(height);
@@ -53,7 +54,7 @@ void IconSizeHandler::OnScreenSizeChanged() {
 
 void IconSizeHandler::ApplyScale(float scale) {
     if (rect().LocalScale().x != scale) {
-        std::clog << "|Adjest Pos----\n";
+        engine::LogDebug("IconSizeHandler") << "|Adjest Pos----";
         if (MoreGamesMainMenu* screen = MoreGamesMainMenu::instance.Get())
             screen->AdjestPaggingLandScapeOriChg();
     }

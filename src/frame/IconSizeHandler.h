@@ -8,7 +8,7 @@
 //
 // 0.2 s after each showing, "OnScreenSizeChangedOtherPlategorm" runs by name: on such a screen
 // the icon's scale becomes the factor below (0.85 in practice), and when that changes its x
-// scale the more-games screen re-snaps its landscape pages (with a debug line on std::clog).
+// scale the more-games screen re-snaps its landscape pages (with a debug entry in the log).
 // On wider screens nothing happens.
 class IconSizeHandler : public engine::Behaviour {
   public:

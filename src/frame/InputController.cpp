@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "frame/OrientationDetector.h"
 #include "frame/StackManager.h"
 
@@ -25,8 +26,8 @@ void InputController::DisableInputForDelay(float delay) {
     if (OrientationDetector* detector = OrientationDetector::IfExists())
         detector->LockOrientation(false);
     if (self == nullptr) {
-        std::cerr << "InputController: no controller to end a " << delay
-                  << " s input block; the gate stays open\n";
+        engine::LogWarning("InputController") << "InputController: no controller to end a " << delay
+                                              << " s input block; the gate stays open";
         EndTimedBlock();
         return;
     }
@@ -35,8 +36,9 @@ void InputController::DisableInputForDelay(float delay) {
     if (self->blockPending_ && !self->reenable_.IsRunning()) {
         // The routine was refused (a hidden controller runs none): nothing would
         // end the block.
-        std::cerr << "InputController: the controller cannot run routines; a " << delay
-                  << " s input block ends at once\n";
+        engine::LogWarning("InputController")
+            << "InputController: the controller cannot run routines; a " << delay
+            << " s input block ends at once";
         self->blockPending_ = false;
         EndTimedBlock();
     }

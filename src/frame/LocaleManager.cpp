@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/PictureStore.h"
 #include "engine/SettingsStore.h"
 #include "frame/LocaleData.h"
@@ -221,10 +222,10 @@ void LocaleManager::Awake() {
     std::string error;
     if (auto data = LocaleData::Load(resourcesRoot, Pictures(), &error)) {
         for (const std::string& problem : data->problems)
-            std::cerr << "frame: " << problem << '\n';
+            engine::LogWarning("LocaleManager") << "frame: " << problem;
         locales = std::move(data->LocaleManagerData);
     } else {
-        std::cerr << "frame: " << error << "; no languages are offered\n";
+        engine::LogError("LocaleManager") << "frame: " << error << "; no languages are offered";
     }
     ChangeLocale(GetCurrentLocale());
     Invoke("flurryEventCall", 0.0, [this] { flurryEventCall(); });

@@ -35,7 +35,7 @@ class PictureStore;
 //
 // A language switch reads its table before anything changes: a table that is missing or is
 // not XML leaves the current language, the stored setting and the loaded table as they were
-// (reported on stderr, no notice); when no language was set yet, "English" is tried instead.
+// (reported in the log, no notice); when no language was set yet, "English" is tried instead.
 // So a broken table can never leave a stored language that fails at every launch.
 //
 // Settings go to the store of the engine current at each call (none: nothing is stored and
@@ -99,7 +99,7 @@ class LocaleManager : public Singleton<LocaleManager> {
     void Awake() override;
 
   private:
-    // The parsed table of that code, or null with the reason on stderr.
+    // The parsed table of that code, or null with the reason in the log.
     static std::unique_ptr<pugi::xml_document> LoadTable(std::string_view languageLocale);
     bool TrySwitch(const Locale& locale);
 };

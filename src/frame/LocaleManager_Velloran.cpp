@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/SettingsStore.h"
 #include "engine/TextMesh.h"
@@ -130,7 +131,8 @@ void LocaleManager_Velloran::init() {
         return;
     engine::GameObject* holder = engine::GameObject::Create(std::string(kHolderName));
     if (holder == nullptr) {
-        std::cerr << "frame: LocaleManager_Velloran::init found no object world\n";
+        engine::LogError("LocaleManager_Velloran")
+            << "frame: LocaleManager_Velloran::init found no object world";
         return;
     }
     holder->SetHideFlags(engine::HideFlags::HideInHierarchy);
@@ -151,8 +153,9 @@ void LocaleManager_Velloran::Awake() {
     if (IsListed(stored))
         locale = static_cast<Locales>(stored);
     else if (stored != -1)
-        std::cerr << "frame: stored \"" << kLastSelectedKey << "\" " << stored
-                  << " is not a language; English is used\n";
+        engine::LogWarning("LocaleManager_Velloran")
+            << "frame: stored \"" << kLastSelectedKey << "\" " << stored
+            << " is not a language; English is used";
     totalLanguage = kLocaleCount;
     currentLocale = locale;
     if (!ChangeLocale(locale) && locale != Locales::EN)
@@ -165,7 +168,8 @@ std::unique_ptr<pugi::xml_document> LocaleManager_Velloran::LoadTable(Locales lo
 
 bool LocaleManager_Velloran::ChangeLocale(Locales locale) {
     if (!IsListed(static_cast<int>(locale))) {
-        std::cerr << "frame: " << static_cast<int>(locale) << " is not a scene-text language\n";
+        engine::LogWarning("LocaleManager_Velloran")
+            << "frame: " << static_cast<int>(locale) << " is not a scene-text language";
         return false;
     }
     std::unique_ptr<pugi::xml_document> table = LoadTable(locale);
@@ -186,8 +190,8 @@ void LocaleManager_Velloran::ChangeToNextLocale() {
         if (ChangeLocale(static_cast<Locales>((from + step) % kLocaleCount)))
             return;
     }
-    std::cerr << "frame: no other scene-text language has a table; " << NameOf(currentLocale)
-              << " stays\n";
+    engine::LogWarning("LocaleManager_Velloran")
+        << "frame: no other scene-text language has a table; " << NameOf(currentLocale) << " stays";
 }
 
 Locales LocaleManager_Velloran::getSystemLanguage() {
@@ -230,13 +234,15 @@ std::optional<LocaleManager_Velloran::Entry> LocaleManager_Velloran::GetEntry(
         return std::nullopt;
     const pugi::xml_attribute factor = found.attribute("ScaleFactor");
     if (!factor) {
-        std::cerr << "frame: scene-text entry \"" << txtID << "\" of " << NameOf(currentLocale)
-                  << " has no ScaleFactor; 1 is used\n";
+        engine::LogWarning("LocaleManager_Velloran")
+            << "frame: scene-text entry \"" << txtID << "\" of " << NameOf(currentLocale)
+            << " has no ScaleFactor; 1 is used";
     } else if (const std::optional<float> parsed = Constants::FloatParseHandle(factor.value())) {
         entry.scaleFactor = *parsed;
     } else {
-        std::cerr << "frame: scene-text entry \"" << txtID << "\" of " << NameOf(currentLocale)
-                  << " has ScaleFactor \"" << factor.value() << "\", not a number; 1 is used\n";
+        engine::LogWarning("LocaleManager_Velloran")
+            << "frame: scene-text entry \"" << txtID << "\" of " << NameOf(currentLocale)
+            << " has ScaleFactor \"" << factor.value() << "\", not a number; 1 is used";
     }
     return entry;
 }

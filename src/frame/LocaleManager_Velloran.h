@@ -38,7 +38,7 @@ class LocaleText_Velloran;
 //
 // A switch reads its table before anything changes: a language whose table is missing or is
 // not XML leaves the current language, the stored setting and the loaded table as they were
-// (reported on stderr, no notice). A missing or unreadable "ScaleFactor" counts as 1 (also
+// (reported in the log, no notice). A missing or unreadable "ScaleFactor" counts as 1 (also
 // reported), so a gap in the content never stops a label from showing its text.
 //
 // Main loop only; the notice is raised synchronously.
@@ -196,6 +196,6 @@ class LocaleManager_Velloran : public engine::Behaviour {
     void Awake() override;
 
   private:
-    // The parsed table of that language, or null with the reason on stderr.
+    // The parsed table of that language, or null with the reason in the log.
     static std::unique_ptr<pugi::xml_document> LoadTable(Locales locale);
 };

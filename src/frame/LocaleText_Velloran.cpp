@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/PropertyReader.h"
 #include "engine/RectTransform.h"
 #include "engine/TextMesh.h"
@@ -54,8 +55,9 @@ engine::TextMesh* LocaleText_Velloran::RequireLabel() {
     engine::TextMesh* label = Label();
     if (label == nullptr && !reportedMissingLabel_) {
         reportedMissingLabel_ = true;
-        std::cerr << "frame: LocaleText_Velloran on \"" << gameObject()->Name()
-                  << "\" has no TextMesh to show its texts\n";
+        engine::LogWarning("LocaleText_Velloran")
+            << "frame: LocaleText_Velloran on \"" << gameObject()->Name()
+            << "\" has no TextMesh to show its texts";
     }
     return label;
 }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Text.h"
 #include "engine/TextMesh.h"
 #include "frame/LocaleManager.h"
@@ -16,7 +17,8 @@ constexpr std::string_view kBlankText = "@";
 bool Usable(const void* target, const char* operation) {
     if (target != nullptr)
         return true;
-    std::cerr << "frame: LocalizationExtention::" << operation << " ignored a null label\n";
+    engine::LogWarning("LocalizationExtention")
+        << "frame: LocalizationExtention::" << operation << " ignored a null label";
     return false;
 }
 

@@ -15,7 +15,7 @@ class Locale_FormattedText;
 
 // Label operations over the current string table (the language controller's, created on
 // first use). A lookup that finds nothing leaves the label's text as it was, so the words a
-// window was designed with stay as the fallback. A null label is reported on stderr and
+// window was designed with stay as the fallback. A null label is reported in the log and
 // ignored. The 3D-label forms take a reference, so a label placed in the scene can never be
 // passed by mistake to the forms of UI labels (nor a null one to its own).
 class LocalizationExtention {

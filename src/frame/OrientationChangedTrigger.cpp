@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/CanvasScaler.h"
+#include "engine/Log.h"
 #include "frame/OrientationDetector.h"
 #include "frame/ScreenManager.h"
 #include "frame/StackManager.h"
@@ -34,8 +35,9 @@ void OrientationChangedTrigger::OnEnable() {
     const int width = ScreenManager::GetScreenWidth(false);
     const int height = ScreenManager::GetScreenHeight(false);
     if (std::min(width, height) <= 0) {
-        std::cerr << "OrientationChangedTrigger: screen " << width << " x " << height
-                  << " has no area; aspect ratio left at " << screenAspectRatio << "\n";
+        engine::LogWarning("OrientationChangedTrigger")
+            << "OrientationChangedTrigger: screen " << width << " x " << height
+            << " has no area; aspect ratio left at " << screenAspectRatio;
     } else {
         screenAspectRatio = static_cast<float>(std::max(width, height)) /
                             static_cast<float>(std::min(width, height));

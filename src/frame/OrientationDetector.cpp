@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "engine/Log.h"
 #include "frame/ScreenManager.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DevicePlugin.h"
@@ -43,8 +44,8 @@ void OrientationDetector::Awake() {
 
     double interval = frequency;
     if (!(interval > 0.0)) {
-        std::cerr << "OrientationDetector: check interval " << frequency
-                  << " s is not positive; using 0.2 s\n";
+        engine::LogWarning("OrientationDetector") << "OrientationDetector: check interval "
+                                                  << frequency << " s is not positive; using 0.2 s";
         interval = 0.2;
     }
     InvokeRepeating(kCheckOrientation, kFirstCheckDelay, interval, [this] { CheckOrientation(); });
@@ -57,8 +58,9 @@ void OrientationDetector::Start() {
     const int height = ScreenManager::GetScreenHeight(false);
     const int shortSide = std::min(width, height);
     if (shortSide <= 0) {
-        std::cerr << "OrientationDetector: screen " << width << " x " << height
-                  << " has no area; aspect ratio left at " << screenAspectRatio << "\n";
+        engine::LogWarning("OrientationDetector")
+            << "OrientationDetector: screen " << width << " x " << height
+            << " has no area; aspect ratio left at " << screenAspectRatio;
         return;
     }
     screenAspectRatio = static_cast<float>(std::max(width, height)) / static_cast<float>(shortSide);

@@ -13,6 +13,7 @@
 #include "engine/ElementTweens.h"
 #include "engine/GameObject.h"
 #include "engine/LoadContext.h"
+#include "engine/Log.h"
 #include "engine/ObjectPath.h"
 #include "engine/PropertyReader.h"
 #include "frame/InputController.h"
@@ -125,8 +126,9 @@ void PopUpTrasitionAnim::SpawnAnim() {
 void PopUpTrasitionAnim::BeginStretch() {
     engine::GameObject* white = WhiteImageToStretch.Get();
     if (white == nullptr) {
-        std::cerr << "frame: PopUpTrasitionAnim on \"" << Name()
-                  << "\" has no white image to stretch; the reveal follows on time\n";
+        engine::LogWarning("PopUpTrasitionAnim")
+            << "frame: PopUpTrasitionAnim on \"" << Name()
+            << "\" has no white image to stretch; the reveal follows on time";
         stretch_ =
             TimingOnly(BetweenDelay, delayForContent).OnStart([this] { StartIntroRoutine(); });
         return;
@@ -206,9 +208,9 @@ engine::Routine PopUpTrasitionAnim::IntroStartFailSafe() {
     co_await engine::WaitForSecondsRealtime(kIntroStartTimeout);
     if (introStarted_ || !holdsGate_)
         co_return;
-    std::cerr << "frame: PopUpTrasitionAnim on \"" << Name()
-              << "\": the intro did not start within " << kIntroStartTimeout
-              << " s; input is opened again\n";
+    engine::LogWarning("PopUpTrasitionAnim")
+        << "frame: PopUpTrasitionAnim on \"" << Name() << "\": the intro did not start within "
+        << kIntroStartTimeout << " s; input is opened again";
     ReleaseInputGate();
 }
 
@@ -222,8 +224,9 @@ void PopUpTrasitionAnim::ReleaseInputGate() {
 void PopUpTrasitionAnim::DispawnAnim() {
     engine::GameObject* content = Content.Get();
     if (content == nullptr) {
-        std::cerr << "frame: PopUpTrasitionAnim on \"" << Name()
-                  << "\" has no inner panel to collapse; the slide-out follows on time\n";
+        engine::LogWarning("PopUpTrasitionAnim")
+            << "frame: PopUpTrasitionAnim on \"" << Name()
+            << "\" has no inner panel to collapse; the slide-out follows on time";
         TimingOnly(0.0, delayForContent).OnComplete([this] { SlideOut(); });
         return;
     }

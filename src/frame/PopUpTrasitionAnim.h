@@ -22,7 +22,7 @@ class AudioClip;
 // its intro, cannot leave the game without input, the gate this component closed is opened
 // again when the component is disabled or destroyed before its intro ends, and also when
 // SpawnAnim has not been called within kIntroStartTimeout seconds of real time after the
-// activation (reported on stderr).
+// activation (reported in the log).
 //
 // Authored references that are missing are skipped: their animation does not run, while
 // the timing of the steps after it stays as designed, so the intro always reaches its end.

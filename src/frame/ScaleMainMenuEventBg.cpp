@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "profile/UserProfile.h"
 
@@ -13,7 +14,8 @@ void ScaleMainMenuEventBg::ManageScaleOfTransform() {
     const UserProfile* profile = UserProfile::Instance();
     const engine::GameObject* canvas = profile != nullptr ? profile->MainCanvas.Get() : nullptr;
     if (canvas == nullptr) {
-        std::cerr << "ScaleMainMenuEventBg: no main canvas; \"" << Name() << "\" keeps its size\n";
+        engine::LogWarning("ScaleMainMenuEventBg")
+            << "ScaleMainMenuEventBg: no main canvas; \"" << Name() << "\" keeps its size";
         return;
     }
     const float height = canvas->rect().Height();

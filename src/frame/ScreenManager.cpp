@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/Log.h"
 #include "engine/ObjectWorld.h"
 #include "frame/OrientationDetector.h"
 #include "platform/DeviceOrientation.h"
@@ -72,8 +73,9 @@ int ScreenManager::GetSafeAreaBottom() {
 engine::Rect ScreenManager::GetSafeAreaCameraRect() {
     const engine::ScreenSize screen = FullScreen();
     if (screen.width <= 0 || screen.height <= 0) {
-        std::cerr << "ScreenManager: screen " << screen.width << " x " << screen.height
-                  << " has no area; the camera keeps the whole viewport\n";
+        engine::LogWarning("ScreenManager")
+            << "ScreenManager: screen " << screen.width << " x " << screen.height
+            << " has no area; the camera keeps the whole viewport";
         return {0.0f, 0.0f, 1.0f, 1.0f};
     }
     engine::Rect safeArea = GetSafeArea();
@@ -110,8 +112,9 @@ float ScreenManager::GetChangedAspect() {
     const float safeWidth = static_cast<float>(GetScreenWidth(true));
     const float safeHeight = static_cast<float>(GetScreenHeight(true));
     if (width <= 0.0f || height <= 0.0f || safeWidth <= 0.0f || safeHeight <= 0.0f) {
-        std::cerr << "ScreenManager: screen " << width << " x " << height << " with safe area "
-                  << safeWidth << " x " << safeHeight << " has no area; aspect change 1\n";
+        engine::LogWarning("ScreenManager")
+            << "ScreenManager: screen " << width << " x " << height << " with safe area "
+            << safeWidth << " x " << safeHeight << " has no area; aspect change 1";
         return 1.0f;
     }
     if (width < height)

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ads/StaticBannerAdsController.h"
+#include "engine/Log.h"
 #include "frame/StackManager.h"
 
 void ScreenTest::Awake() {
@@ -15,8 +16,8 @@ void ScreenTest::CheckForPauseGame() {
     auto* stack = Quillmoor::Controllers::StackManager::Instance();
     engine::GameObject* overlay = stack != nullptr ? stack->LoadResolutionPauseScreen() : nullptr;
     if (overlay == nullptr) {
-        std::cerr << "ScreenTest: the resolution alert could not be shown"
-                  << (stack == nullptr ? " (no window stack)" : "") << "\n";
+        engine::LogWarning("ScreenTest") << "ScreenTest: the resolution alert could not be shown"
+                                         << (stack == nullptr ? " (no window stack)" : "");
         return;
     }
     GamePause = overlay;

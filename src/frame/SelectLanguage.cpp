@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/LoadContext.h"
+#include "engine/Log.h"
 #include "engine/ObjectPath.h"
 #include "engine/PropertyReader.h"
 #include "engine/SettingsStore.h"
@@ -109,11 +110,11 @@ void SelectLanguage::CreateLanguageList() {
     engine::GameObject* rowTemplate = langaugeButtonTemplate.Get();
     const LocaleManager* manager = LocaleManager::Instance();
     if (panel == nullptr || rowTemplate == nullptr || manager == nullptr) {
-        std::cerr << "frame: the language list has no "
-                  << (panel == nullptr         ? "row panel"
-                      : rowTemplate == nullptr ? "row template"
-                                               : "language controller")
-                  << "; no rows are built\n";
+        engine::LogWarning("SelectLanguage") << "frame: the language list has no "
+                                             << (panel == nullptr         ? "row panel"
+                                                 : rowTemplate == nullptr ? "row template"
+                                                                          : "language controller")
+                                             << "; no rows are built";
         return;
     }
     for (const Locale& entry : manager->locales) {

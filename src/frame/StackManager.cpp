@@ -12,6 +12,7 @@
 #include "engine/GraphicRaycaster.h"
 #include "engine/LayoutError.h"
 #include "engine/LoadContext.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/PropertyReader.h"
 #include "engine/Scene.h"
@@ -58,8 +59,9 @@ template <typename T, typename Ask>
 bool AskController(engine::GameObject& window, Ask ask) {
     if (T* controller = window.GetComponent<T>())
         return ask(*controller);
-    std::cerr << "frame: window \"" << window.Name()
-              << "\" has no controller of its own; the back rule closes it\n";
+    engine::LogWarning("StackManager")
+        << "frame: window \"" << window.Name()
+        << "\" has no controller of its own; the back rule closes it";
     return true;
 }
 
@@ -104,8 +106,8 @@ engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName,
     if (setUIParent) {
         parent = UICanvas.Get();
         if (parent == nullptr)
-            std::cerr << "frame: no interface root; window \"" << _screenName
-                      << "\" opens as a root of the scene\n";
+            engine::LogWarning("StackManager") << "frame: no interface root; window \""
+                                               << _screenName << "\" opens as a root of the scene";
     }
     engine::GameObject* window = LoadWindow(_screenName, parent);
     if (window == nullptr)
@@ -266,7 +268,8 @@ engine::GameObject* StackManager::PopScreeen() {
 
 void StackManager::PushScreen(engine::GameObject* PushObject) {
     if (PushObject == nullptr || PushObject->IsDestroying()) {
-        std::cerr << "frame: refused to push a missing window on the window stack\n";
+        engine::LogWarning("StackManager")
+            << "frame: refused to push a missing window on the window stack";
         return;
     }
     if (!IsOnStack(PushObject))
@@ -337,7 +340,7 @@ void StackManager::ManageUIInput(bool isSpawning) {
 
 void StackManager::InvokeScreenStatusUpdate(bool isSpawned, const std::string& popupName) {
     if (isSpawned)
-        std::clog << "Screen 12 : " << popupName << '\n';
+        engine::LogDebug("StackManager") << "Screen 12 : " << popupName;
     OnScreenStatusChangedEvent.Raise(isSpawned, popupName);
 }
 
@@ -349,7 +352,8 @@ void StackManager::QuitThisGame() {
     if (engine::AppLifecycle* lifecycle = engine::AppLifecycle::Current())
         lifecycle->SendToBackground();
     else
-        std::cerr << "frame: no app lifecycle to send the app to the background\n";
+        engine::LogWarning("StackManager")
+            << "frame: no app lifecycle to send the app to the background";
 }
 
 engine::GameObject* StackManager::LoadResolutionPauseScreen() {
@@ -554,17 +558,18 @@ bool StackManager::IsOnStack(const engine::GameObject* window) const {
 
 engine::GameObject* StackManager::LoadWindow(const std::string& name, engine::GameObject* parent) {
     if (windowLibrary_ == nullptr) {
-        std::cerr << "frame: no window library to load window \"" << name << "\" from\n";
+        engine::LogError("StackManager")
+            << "frame: no window library to load window \"" << name << "\" from";
         return nullptr;
     }
     if (!windowLibrary_->Exists(name)) {
-        std::cerr << "frame: window \"" << name
-                  << "\" is neither placed in the scene nor packaged\n";
+        engine::LogWarning("StackManager")
+            << "frame: window \"" << name << "\" is neither placed in the scene nor packaged";
         return nullptr;
     }
     const engine::LayoutResult result = windowLibrary_->Instantiate(name, parent);
     if (!result.Ok()) {
-        std::cerr << "frame: window \"" << name << "\" failed to load\n";
+        engine::LogError("StackManager") << "frame: window \"" << name << "\" failed to load";
         return nullptr;
     }
     return result.Root();

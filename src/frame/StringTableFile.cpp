@@ -4,6 +4,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "engine/Log.h"
+
 namespace fs = std::filesystem;
 
 namespace StringTableFile {
@@ -29,12 +31,14 @@ std::unique_ptr<pugi::xml_document> Load(const fs::path& resourcesRoot, std::str
         const pugi::xml_parse_result parsed = table->load_file(file.c_str());
         if (parsed && table->document_element())
             return table;
-        std::cerr << "frame: " << what << " " << file.string()
-                  << " is not XML: " << (parsed ? "no root element" : parsed.description()) << '\n';
+        engine::LogError("StringTableFile")
+            << "frame: " << what << " " << file.string()
+            << " is not XML: " << (parsed ? "no root element" : parsed.description());
         return nullptr;
     }
-    std::cerr << "frame: " << what << " \"Locales/" << base << "\" is missing from \""
-              << resourcesRoot.string() << "\"\n";
+    engine::LogError("StringTableFile")
+        << "frame: " << what << " \"Locales/" << base << "\" is missing from \""
+        << resourcesRoot.string() << "\"";
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/PropertyReader.h"
 
 void animationTime::Start() {
@@ -17,7 +18,8 @@ engine::Routine animationTime::EnableAnimatorAfterDelay() {
     if (auto* animator = gameObject()->GetComponent<engine::Animator>())
         animator->SetEnabled(true);
     else
-        std::cerr << "frame: animationTime on \"" << Name() << "\" has no animator to start\n";
+        engine::LogWarning("animationTime")
+            << "frame: animationTime on \"" << Name() << "\" has no animator to start";
 }
 
 void animationTime::WriteProperties(nlohmann::json& out) const {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "frame/ScreenManager.h"
 
 namespace {
@@ -14,8 +15,8 @@ constexpr const char* kCheckForSafeArea = "CheckForSafeArea";
 void iPhoneXSafeArea::Awake() {
     thisCamera = gameObject()->GetComponent<engine::Camera>();
     if (!thisCamera)
-        std::cerr << "iPhoneXSafeArea: \"" << Name()
-                  << "\" has no camera; its viewport is left alone\n";
+        engine::LogWarning("iPhoneXSafeArea")
+            << "iPhoneXSafeArea: \"" << Name() << "\" has no camera; its viewport is left alone";
 }
 
 void iPhoneXSafeArea::OnEnable() {

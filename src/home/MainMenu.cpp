@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/Log.h"
 #include "frame/Constants.h"
 #include "frame/InputController.h"
 #include "frame/StackManager.h"
@@ -20,7 +21,7 @@ void HideHomeScreenAndOpenEpisodes() {
     if (stack == nullptr)
         return;
     if (!stack->CanSpawnUIScreen("Episodes")) {
-        std::cerr << "home: no chapter screen to open; the home screen stays\n";
+        engine::LogWarning("MainMenu") << "home: no chapter screen to open; the home screen stays";
         return;
     }
     if (stack->PeekScreenName() == "MainMenu")

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <utility>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 DesktopAppLifecycle::DesktopAppLifecycle(std::function<void()> minimiseWindow)
@@ -10,7 +12,8 @@ DesktopAppLifecycle::DesktopAppLifecycle(std::function<void()> minimiseWindow)
 
 void DesktopAppLifecycle::SendToBackground() {
     if (!minimiseWindow_) {
-        std::cerr << "DesktopAppLifecycle: no window to send to the background\n";
+        LogWarning("DesktopAppLifecycle")
+            << "DesktopAppLifecycle: no window to send to the background";
         return;
     }
     minimiseWindow_();

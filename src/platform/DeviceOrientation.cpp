@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace {
@@ -32,8 +34,8 @@ std::optional<std::size_t> DeviceOrientation::SwitchIndex(ScreenOrientation orie
 
 bool DeviceOrientation::SetOrientation(ScreenOrientation orientation) {
     if (!ScreenOrientationFromInt(static_cast<int>(orientation))) {
-        std::cerr << "DeviceOrientation: no screen orientation " << static_cast<int>(orientation)
-                  << " (1-5)\n";
+        LogWarning("DeviceOrientation") << "DeviceOrientation: no screen orientation "
+                                        << static_cast<int>(orientation) << " (1-5)";
         return false;
     }
     requested_ = orientation;
@@ -49,8 +51,8 @@ bool DeviceOrientation::IsRotationAllowed(ScreenOrientation orientation) const {
 bool DeviceOrientation::SetRotationAllowed(ScreenOrientation orientation, bool allowed) {
     const auto index = SwitchIndex(orientation);
     if (!index) {
-        std::cerr << "DeviceOrientation: no rotation switch for orientation "
-                  << static_cast<int>(orientation) << " (1-4)\n";
+        LogWarning("DeviceOrientation") << "DeviceOrientation: no rotation switch for orientation "
+                                        << static_cast<int>(orientation) << " (1-4)";
         return false;
     }
     allowed_[*index] = allowed;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace {
@@ -32,9 +34,10 @@ ScreenSafeArea* ScreenSafeArea::Current() {
 bool ScreenSafeArea::SetInsets(Insets insets) {
     if (!IsValidInset(insets.left) || !IsValidInset(insets.right) || !IsValidInset(insets.top) ||
         !IsValidInset(insets.bottom)) {
-        std::cerr << "ScreenSafeArea: insets must be finite and not negative (left " << insets.left
-                  << ", right " << insets.right << ", top " << insets.top << ", bottom "
-                  << insets.bottom << ")\n";
+        LogWarning("ScreenSafeArea")
+            << "ScreenSafeArea: insets must be finite and not negative (left " << insets.left
+            << ", right " << insets.right << ", top " << insets.top << ", bottom " << insets.bottom
+            << ")";
         return false;
     }
     insets_ = insets;

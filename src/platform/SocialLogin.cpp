@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace {
@@ -24,13 +26,15 @@ SocialLogin* SocialLogin::Current() {
 }
 
 void DesktopSocialLogin::Init(std::function<void()> done) {
-    std::cerr << "social login: no social-network client on this device; it stays off\n";
+    LogInfo("DesktopSocialLogin")
+        << "social login: no social-network client on this device; it stays off";
     if (done)
         done();
 }
 
 void DesktopSocialLogin::ActivateApp() {
-    std::cerr << "social login: no social-network client on this device; nothing reported\n";
+    LogInfo("DesktopSocialLogin")
+        << "social login: no social-network client on this device; nothing reported";
 }
 
 }  // namespace engine

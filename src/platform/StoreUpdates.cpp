@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace {
@@ -24,13 +26,15 @@ StoreUpdates* StoreUpdates::Current() {
 }
 
 void DesktopStoreUpdates::RequestUpdateInfo(AnswerContinuation answer) {
-    std::cerr << "store updates: no app store on this device; no update is offered\n";
+    LogInfo("DesktopStoreUpdates")
+        << "store updates: no app store on this device; no update is offered";
     if (answer)
         answer(StoreUpdateAnswer::NoUpdate);
 }
 
 void DesktopStoreUpdates::StartUpdatePrompt() {
-    std::cerr << "store updates: no app store on this device; no prompt is shown\n";
+    LogInfo("DesktopStoreUpdates")
+        << "store updates: no app store on this device; no prompt is shown";
 }
 
 }  // namespace engine

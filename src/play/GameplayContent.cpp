@@ -12,6 +12,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Image.h"
 #include "engine/ImageCodec.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "frame/Constants.h"
@@ -25,7 +26,7 @@
 namespace {
 
 void Log(const std::string& line) {
-    std::fprintf(stderr, "level content: %s\n", line.c_str());
+    engine::LogWarning("GameplayContent") << "level content: " << line;
 }
 
 bool Contains(std::string_view text, std::string_view fragment) {

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <memory>
 
+#include "engine/Log.h"
+
 namespace {
 
 // The built-in key of every install: files written under it must stay readable, so it is
@@ -25,8 +27,8 @@ std::string EnvironmentOrBuiltInKey() {
     if (const char* value = std::getenv(kKeyVariable); value != nullptr && *value != '\0') {
         if (std::string_view(value).size() == kKeyLength)
             return value;
-        std::cerr << "profile: DataEncryptor ignored " << kKeyVariable
-                  << ": the key must be 32 bytes long\n";
+        engine::LogWarning("DataEncryptor") << "profile: DataEncryptor ignored " << kKeyVariable
+                                            << ": the key must be 32 bytes long";
     }
     return std::string(kBuiltInKeyText);
 }
@@ -181,8 +183,9 @@ std::optional<std::string> DataEncryptor::DecipherUnder(const std::string& key,
 std::string DataEncryptor::Decrypt(std::string_view toDecrypt) {
     if (auto clear = Decipher(toDecrypt))
         return *std::move(clear);
-    std::cerr << "profile: DataEncryptor::Decrypt: the text is not Base64; it is read as clear "
-                 "text\n";
+    engine::LogWarning("DataEncryptor")
+        << "profile: DataEncryptor::Decrypt: the text is not Base64; it is read as clear "
+           "text";
     return std::string(toDecrypt);
 }
 

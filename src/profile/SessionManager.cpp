@@ -7,6 +7,7 @@
 #include "ads/AdsAttemptCounter.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Numbers.h"
 #include "engine/SettingsStore.h"
 #include "frame/OrientationDetector.h"
@@ -28,7 +29,7 @@ constexpr std::uint64_t kLocalKind = 0x8000'0000'0000'0000ULL;
 constexpr std::int64_t kTicksCeiling = 0x4000'0000'0000'0000LL;
 
 void Log(const std::string& message) {
-    std::fprintf(stderr, "session: %s\n", message.c_str());
+    engine::LogWarning("SessionManager") << "session: " << message;
 }
 
 std::int64_t UtcTicks(engine::WallTime time) {

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "frame/ExtentionMenthods.h"
 #include "profile/UserProfile.h"
@@ -20,7 +21,7 @@ constexpr const char* kRow = "Levels";
 constexpr std::string_view kDataFolderItself = "None";
 
 void Log(const std::string& message) {
-    std::cerr << "profile: UserDataManager: " << message << "\n";
+    engine::LogWarning("UserDataManager") << "profile: UserDataManager: " << message;
 }
 
 const char* BoolText(bool value) {

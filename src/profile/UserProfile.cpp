@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 
+#include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "frame/StackManager.h"
 #include "home/MainMenu.h"
@@ -19,7 +20,7 @@ using Quillmoor::Controllers::StackManager;
 namespace {
 
 void Log(const std::string& message) {
-    std::cerr << "profile: UserProfile: " << message << "\n";
+    engine::LogWarning("UserProfile") << "profile: UserProfile: " << message;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "cloud/CloudAttributes.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "frame/CustomiseData_Scriptable.h"
@@ -323,7 +324,8 @@ void UserProfileData::UserProfileDataClassToAWS(fieldToUpdateInAWS ftuia) {
 void UserProfileData::UpdateLastUnlockLevelInAWS(std::vector<AttributeField> attributes) {
     AWSManager::UpdateProfileItem(std::move(attributes), [](bool success) {
         if (!success)
-            std::fprintf(stderr, "profile: the unlock level did not reach the cloud\n");
+            engine::LogWarning("UserProfileData")
+                << "profile: the unlock level did not reach the cloud";
     });
 }
 

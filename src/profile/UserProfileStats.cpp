@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cloud/DataBaseManager.h"
+#include "engine/Log.h"
 #include "engine/Numbers.h"
 #include "engine/SettingsStore.h"
 #include "frame/StackManager.h"
@@ -184,8 +185,9 @@ int UserProfile::GetUserLeague(bool ispreUserRank) const {
 void UserProfile::GetDownoadedChapterList() {
     const int perChapter = LevelsPerChapter();
     if (perChapter <= 0) {
-        std::cerr << "profile: UserProfile: levels per chapter is " << perChapter
-                  << "; the complete-chapter list is left as it is\n";
+        engine::LogWarning("UserProfile")
+            << "profile: UserProfile: levels per chapter is " << perChapter
+            << "; the complete-chapter list is left as it is";
         return;
     }
     const int lastUnlockChapter = _UserProfileData ? _UserProfileData->_LastUnlockChapter : 1;
@@ -243,8 +245,8 @@ int UserProfile::GetDeviceBrightness() const {
     try {
         return plugin->DeviceBrightness();
     } catch (const std::exception& error) {
-        std::cerr << "profile: UserProfile: the device brightness cannot be read: " << error.what()
-                  << "\n";
+        engine::LogWarning("UserProfile")
+            << "profile: UserProfile: the device brightness cannot be read: " << error.what();
         return kUnreachable;
     }
 }
@@ -258,8 +260,8 @@ int UserProfile::GetDeviceMemory() const {
     try {
         answer = plugin->GetInternalStorageSizeinMB();
     } catch (const std::exception& error) {
-        std::cerr << "profile: UserProfile: the free storage cannot be read: " << error.what()
-                  << "\n";
+        engine::LogWarning("UserProfile")
+            << "profile: UserProfile: the free storage cannot be read: " << error.what();
         return kUnreachable;
     }
     if (answer.empty())
@@ -278,8 +280,8 @@ bool UserProfile::OpenApplicationReviewPage() {
     engine::UrlOpener* opener = engine::UrlOpener::Current();
     if (opener == nullptr || !opener->Open(RateUsURL)) {
         // Not marked as rated: the player never saw the page, so the prompts may ask again.
-        std::cerr << "profile: UserProfile: the store page '" << RateUsURL
-                  << "' cannot be opened\n";
+        engine::LogWarning("UserProfile")
+            << "profile: UserProfile: the store page '" << RateUsURL << "' cannot be opened";
         return false;
     }
     if (engine::SettingsStore* settings = Settings())

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/Log.h"
 #include "profile/DataEncryptor.h"
 
 namespace fs = std::filesystem;
@@ -56,8 +57,8 @@ std::optional<DataEncryptor::StoredText> ClearTextOf(const fs::path& path,
         DataEncryptor::StoredText read = DataEncryptor::DecryptStored(stored);
         if (read.form == DataEncryptor::StoredForm::Clear &&
             stored.find_first_not_of(" \t\r\n") != std::string::npos)
-            std::cerr << "profile: XMLParser: '" << path.filename().string()
-                      << "' is not Base64; it is read as clear text\n";
+            engine::LogWarning("XMLParser") << "profile: XMLParser: '" << path.filename().string()
+                                            << "' is not Base64; it is read as clear text";
         return read;
     } catch (const DataEncryptor::CipherError&) {
         return std::nullopt;
@@ -70,16 +71,18 @@ std::optional<DataEncryptor::StoredText> ClearTextOf(const fs::path& path,
 void RekeyIfBuiltIn(const fs::path& path, const DataEncryptor::StoredText& read) {
     if (read.form != DataEncryptor::StoredForm::BuiltInKey)
         return;
-    std::cerr << "profile: XMLParser: '" << path.filename().string()
-              << "' is enciphered under the built-in key; it is rewritten under the configured "
-                 "key\n";
+    engine::LogInfo("XMLParser") << "profile: XMLParser: '" << path.filename().string()
+                                 << "' is enciphered under the built-in key; it is rewritten "
+                                    "under the configured key";
     try {
         if (const FileResult written =
                 FileSystem::WriteText(path, DataEncryptor::Encrypt(read.clear));
             !written)
-            std::cerr << "profile: XMLParser could not rewrite it: " << written.message << "\n";
+            engine::LogWarning("XMLParser")
+                << "profile: XMLParser could not rewrite it: " << written.message;
     } catch (const DataEncryptor::CipherError& error) {
-        std::cerr << "profile: XMLParser could not rewrite it: " << error.what() << "\n";
+        engine::LogWarning("XMLParser")
+            << "profile: XMLParser could not rewrite it: " << error.what();
     }
 }
 
@@ -94,7 +97,7 @@ FileResult WriteDocument(const fs::path& path, const pugi::xml_document& xDoc, b
     }
     FileResult result = FileSystem::WriteText(path, text);
     if (!result)
-        std::cerr << "profile: XMLParser could not save: " << result.message << "\n";
+        engine::LogError("XMLParser") << "profile: XMLParser could not save: " << result.message;
     return result;
 }
 

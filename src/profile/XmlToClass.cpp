@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/Log.h"
 #include "profile/DataEncryptor.h"
 #include "profile/XMLParser.h"
 
@@ -67,7 +68,8 @@ FileResult XmlToClass::WriteEnciphered(const std::string& path, const std::strin
         result.message = "enciphering '" + path + "' failed: " + error.what();
     }
     if (!result)
-        std::cerr << "profile: XmlToClass kept the previous file: " << result.message << "\n";
+        engine::LogError("XmlToClass")
+            << "profile: XmlToClass kept the previous file: " << result.message;
     return result;
 }
 
@@ -89,19 +91,19 @@ XmlToClass::Loaded XmlToClass::LoadClearText(const std::string& path) {
     }
     switch (text.form) {
         case DataEncryptor::StoredForm::Clear:
-            std::cerr << "profile: XmlToClass: '" << path
-                      << "' is not Base64; it is read as clear text\n";
+            engine::LogWarning("XmlToClass")
+                << "profile: XmlToClass: '" << path << "' is not Base64; it is read as clear text";
             loaded.olderForm = true;
             break;
         case DataEncryptor::StoredForm::DoublyEnciphered:
-            std::cerr << "profile: XmlToClass: '" << path
-                      << "' was enciphered twice; both layers are read\n";
+            engine::LogWarning("XmlToClass") << "profile: XmlToClass: '" << path
+                                             << "' was enciphered twice; both layers are read";
             loaded.olderForm = true;
             break;
         case DataEncryptor::StoredForm::BuiltInKey:
-            std::cerr << "profile: XmlToClass: '" << path
-                      << "' is enciphered under the built-in key; it is rewritten under the "
-                         "configured key\n";
+            engine::LogInfo("XmlToClass") << "profile: XmlToClass: '" << path
+                                          << "' is enciphered under the built-in key; it is "
+                                             "rewritten under the configured key";
             loaded.olderForm = true;
             break;
         case DataEncryptor::StoredForm::Enciphered:

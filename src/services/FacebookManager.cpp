@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "platform/SocialLogin.h"
@@ -10,7 +11,7 @@
 namespace {
 
 void Log(std::string_view message) {
-    std::cerr << "services: FacebookManager: " << message << "\n";
+    engine::LogWarning("FacebookManager") << "services: FacebookManager: " << message;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "platform/StoreUpdates.h"
 #include "profile/RemoteConfig.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::string_view kIntervalKey = "eap_inappudpate_sessioncount";
 
 void Log(std::string_view message) {
-    std::cerr << "services: InAppUpdateController: " << message << "\n";
+    engine::LogWarning("InAppUpdateController") << "services: InAppUpdateController: " << message;
 }
 
 // The remote interval, or its built-in value while no remote settings store is up.

@@ -2,11 +2,12 @@
 
 #include <iostream>
 
+#include "engine/Log.h"
 #include "frame/StackManager.h"
 
 bool PersonalizeDeleteNotice::OnBackButton() {
-    std::clog << "PersonalizeDeleteNotice: back key, erasure "
-              << (OnCancelErase ? "cancelled" : "pending") << "\n";
+    engine::LogDebug("PersonalizeDeleteNotice") << "PersonalizeDeleteNotice: back key, erasure "
+                                                << (OnCancelErase ? "cancelled" : "pending");
     if (OnCancelErase)
         return true;
     if (auto* stack = Quillmoor::Controllers::StackManager::Instance())

@@ -15,6 +15,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/ObjectWorld.h"
+#include "support/RecordingLog.h"
 
 namespace engine {
 namespace {
@@ -132,13 +133,11 @@ TEST_F(MixerAudioSinkTest, OneShotsPlayOverTheMainVoiceAndFollowTheirSource) {
 
 TEST_F(MixerAudioSinkTest, ManySoundsAtOnceGrowTheChannelsThenDropTheExtraOnes) {
     auto sink = MakeSink();
-    testing::internal::CaptureStderr();
+    const RecordingLog logged;
     for (int i = 0; i < 70; ++i)
         sink->PlayOneShot(1, click_, 1.0f);
-    const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(sink->SoundingOneShots(1), 64);
-    EXPECT_EQ(messages.find("channels are sounding"), messages.rfind("channels are sounding"));
-    EXPECT_NE(messages.find("channels are sounding"), std::string::npos);
+    EXPECT_TRUE(logged.HasOnce(LogLevel::Warning, "MixerAudioSink", "channels are sounding"));
 }
 
 TEST_F(MixerAudioSinkTest, DelayCountsEngineFramesAndHoldsWhilePaused) {
@@ -193,20 +192,16 @@ TEST_F(MixerAudioSinkTest, UnplayableClipsAreReportedOnceAndStaySilent) {
     const AudioClip broken("broken");
     const AudioClip outside("../a/music");
     const AudioClip shapeless("generated", {0.1f, 0.2f}, 1, 0);  // no rate
-    testing::internal::CaptureStderr();
+    const RecordingLog logged;
     for (int i = 0; i < 2; ++i) {
         for (const AudioClip* clip : {&missing, &broken, &outside, &shapeless}) {
             sink->Play(1, *clip, 1.0f, false, 0.0);
             sink->PlayOneShot(1, *clip, 1.0f);
         }
     }
-    const std::string messages = testing::internal::GetCapturedStderr();
-    for (const char* needle : {"no sound file for clip \"nothing\"", "cannot decode", "is refused",
-                               "unplayable shape"}) {
-        const auto first = messages.find(needle);
-        EXPECT_NE(first, std::string::npos) << needle;
-        EXPECT_EQ(first, messages.rfind(needle)) << needle << " said more than once";
-    }
+    for (const char* needle :
+         {"no sound file for clip \"nothing\"", "cannot decode", "is refused", "unplayable shape"})
+        EXPECT_TRUE(logged.HasOnce(LogLevel::Warning, "MixerAudioSink", needle));
     EXPECT_EQ(sink->SoundingChannels(), 0);
     EXPECT_EQ(sink->SoundLength(missing), 0.0);
 }
@@ -244,7 +239,7 @@ TEST_F(MixerAudioSinkTest, AudioSourcesPlayThroughTheSink) {
 
 TEST_F(MixerAudioSinkTest, WithoutADeviceTheGameRunsSilentlyAndIsToldOnce) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    testing::internal::CaptureStderr();
+    const RecordingLog logged;
     auto sink = MakeSink();
     EXPECT_TRUE(sink->IsSilent());
     sink->Play(1, music_, 1.0f, true, 0.5);
@@ -254,13 +249,10 @@ TEST_F(MixerAudioSinkTest, WithoutADeviceTheGameRunsSilentlyAndIsToldOnce) {
     sink->UnPause(1);
     engine_.Step(1.0);
     sink->Stop(1);
-    const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(sink->IsMainVoiceSounding(1));
     EXPECT_EQ(sink->SoundLength(music_), 0.0);
-    const auto first = messages.find("no audio device");
-    EXPECT_NE(first, std::string::npos);
-    EXPECT_EQ(first, messages.rfind("no audio device"));
-    EXPECT_NE(messages.find("runs silently"), std::string::npos);
+    EXPECT_TRUE(logged.HasOnce(LogLevel::Warning, "MixerAudioSink", "no audio device"));
+    EXPECT_TRUE(logged.Has(LogLevel::Warning, "MixerAudioSink", "runs silently"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 #include "support/Mutations.h"
+#include "support/RecordingLog.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -44,9 +45,10 @@ class ContentFolderMutationTest : public ContentLoaderFixture {
   protected:
     void SetUp() override {
         ContentLoaderFixture::SetUp();
-        ::testing::internal::CaptureStderr();  // every left-out picture is reported there
+        logged = std::make_unique<engine::RecordingLog>();  // every left-out picture is reported
     }
-    void TearDown() override { (void)::testing::internal::GetCapturedStderr(); }
+    void TearDown() override { logged.reset(); }
+    std::unique_ptr<engine::RecordingLog> logged;
 
     // The level's pictures by name; a picture that is there has a size.
     static std::set<std::string> Names(const LevelDifferenceData& level, const std::string& what) {

@@ -22,6 +22,7 @@
 #include "services/FirebaseController.h"
 #include "support/GameHarness.h"
 #include "support/RecordingAnalytics.h"
+#include "support/RecordingLog.h"
 
 namespace fs = std::filesystem;
 using engine::FileSystem;
@@ -148,9 +149,8 @@ TEST_F(ContentLoaderTest, ContentFoldersReadPicturesBackToFront) {
           AssetBundleManager::ReverseBytes(Png(1, 1, {7, 7, 7, 255})));
     Write(folder / "more" / "2_9_e.png", background);  // not reversed: does not decode
 
-    ::testing::internal::CaptureStderr();
+    engine::RecordingLog logged;
     const LevelDifferenceData level = loader->OnLoadDataFromPersistancePath("75_nm_H");
-    const std::string log = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(level.jsonFileData, "second") << "the last document by name wins";
     EXPECT_EQ(Names(level), (std::vector<std::string>{"2_1_e.png", "2_4_m.png", "bg.png"}));
@@ -167,15 +167,14 @@ TEST_F(ContentLoaderTest, ContentFoldersReadPicturesBackToFront) {
         << "an undecodable one is kept";
     EXPECT_EQ(ReportedLevels(), (std::vector<std::string>{"level-75_nm_H"}));
     const std::string notFound = "QJV Json file not found in level : notes.txt";
-    EXPECT_NE(log.find(notFound), std::string::npos) << log;
-    EXPECT_EQ(log.find(notFound), log.rfind(notFound)) << "logged once";
-    EXPECT_NE(log.find("Error file found in level " + (folder / "pics" / "error_3.png").string()),
-              std::string::npos)
-        << log;
+    EXPECT_TRUE(logged.HasOnce(engine::LogLevel::Warning, "AssetBundleManager", notFound));
+    EXPECT_TRUE(
+        logged.Has(engine::LogLevel::Warning, "AssetBundleManager",
+                   "Error file found in level " + (folder / "pics" / "error_3.png").string()));
 
-    ::testing::internal::CaptureStderr();
+    logged.Clear();
     const LevelDifferenceData missing = loader->OnLoadDataFromPersistancePath("404");
-    EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty()) << "a missing folder is logged";
+    EXPECT_GT(logged.CountAtOrAbove(engine::LogLevel::Warning), 0u) << "a missing folder is logged";
     EXPECT_TRUE(missing.jsonFileData.empty());
     EXPECT_TRUE(missing.differenceTextureList.empty());
 }

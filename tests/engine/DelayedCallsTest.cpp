@@ -16,12 +16,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Owner.h"
+#include "support/RecordingLog.h"
 
 namespace engine {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 class TestOwner : public Owner {
   public:
@@ -430,24 +430,20 @@ TEST_F(DelayedCallsTest, CallThatThrowsIsReportedByNameAndOthersGoOn) {
         throw std::runtime_error("boom");
     });
     owner.Invoke("next", 0.25, Record("next"));
-    ::testing::internal::CaptureStderr();
+    const RecordingLog logged;
     Steps(2);
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_THAT(errors, HasSubstr("\"faulty\""));
-    EXPECT_THAT(errors, HasSubstr("boom"));
+    EXPECT_TRUE(logged.Has(LogLevel::Error, "DelayedCalls", "\"faulty\" threw: boom"));
     EXPECT_THAT(log, ElementsAre("faulty@1", "next@1", "faulty@2"));
 }
 
 TEST_F(DelayedCallsTest, BadArgumentsAreRefusedWithAMessage) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    ::testing::internal::CaptureStderr();
+    const RecordingLog logged;
     owner.Invoke("empty", 0.0, nullptr);
     owner.Invoke("nanDelay", nan, Record("nanDelay"));
     owner.InvokeRepeating("nanInterval", 0.0, nan, Record("nanInterval"));
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_THAT(errors, HasSubstr("\"empty\""));
-    EXPECT_THAT(errors, HasSubstr("\"nanDelay\""));
-    EXPECT_THAT(errors, HasSubstr("\"nanInterval\""));
+    for (const char* name : {"\"empty\"", "\"nanDelay\"", "\"nanInterval\""})
+        EXPECT_TRUE(logged.Has(LogLevel::Warning, "DelayedCalls", name));
     EXPECT_EQ(engine.Invokes().PendingCount(), 0u);
     Steps(2);
     EXPECT_TRUE(log.empty());

@@ -15,6 +15,7 @@
 #include "engine/Image.h"
 #include "engine/ObjectWorld.h"
 #include "engine/TweenManager.h"
+#include "support/RecordingLog.h"
 
 namespace engine {
 namespace {
@@ -548,34 +549,33 @@ TEST_F(ElementTweensTest, BadInputIsReportedOnceAndChangesNothing) {
         SCOPED_TRACE(c.message);
         Element e = MakeElement();
         e.object->rect().SetLocalPosition({1, 2, 3});
-        ::testing::internal::CaptureStderr();
+        const RecordingLog logged;
         const Tween t = c.make(e).SetDelay(-1.0).SetEase(Ease::Linear);
         Run(2, 1.0);
-        const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(t.IsActive());
         EXPECT_EQ(tweens.ActiveCount(), 0u);
-        EXPECT_NE(err.find(c.message), std::string::npos) << err;
-        EXPECT_EQ(err.find("engine:"), err.rfind("engine:")) << "reported more than once: " << err;
+        EXPECT_EQ(logged.CountText(c.message), 1u) << logged.Listing();
+        EXPECT_EQ(logged.Entries().size(), 1u) << "reported more than once: " << logged.Listing();
+        EXPECT_EQ(logged.CountAtOrAbove(LogLevel::Warning), 1u) << logged.Listing();
         EXPECT_EQ(e.object->rect().LocalPosition(), (Vector3{1, 2, 3}));
         EXPECT_EQ(e.object->rect().LocalScale(), (Vector3{1, 1, 1}));
         EXPECT_EQ(e.image->GetColor(), (Color{}));
     }
 
     // Control calls with nothing to act on say so and reach nothing.
-    ::testing::internal::CaptureStderr();
+    const RecordingLog logged;
     EXPECT_EQ(Tweens::DoKill(static_cast<const Owner*>(nullptr)), 0);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Tweens::DoKill: the element is null"),
-              std::string::npos);
+    EXPECT_TRUE(logged.Has(LogLevel::Warning, "Tweens", "Tweens::DoKill: the element is null"));
 }
 
 TEST_F(ElementTweensTest, AnAlreadyDestroyedElementGivesAnInertHandleQuietly) {
     Element e = MakeElement();
     Object::Destroy(e.object);
-    ::testing::internal::CaptureStderr();
+    const RecordingLog logged;
     const Tween t = Tweens::DoScale(e.object, 2.0f, 0.0);
     const Tween u = Tweens::DoFade(e.group, 0.0f, 0.0);
     engine.Step(0.1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(logged.Listing(), "");
     EXPECT_FALSE(t.IsActive());
     EXPECT_FALSE(u.IsActive());
 }

@@ -13,12 +13,12 @@
 #include "engine/Engine.h"
 #include "engine/Owner.h"
 #include "engine/RoutineScheduler.h"
+#include "support/RecordingLog.h"
 
 namespace engine {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using Log = std::vector<std::string>;
 
 class TestOwner : public Owner {
@@ -131,7 +131,7 @@ TEST_F(RoutineTest, EachWaitEndsInTheExpectedFrame) {
         {"an empty condition continues at once", 1.0, 0.25, [] { return WaitUntil(nullptr); }, 0},
         {"no operation continues at once", 1.0, 0.25, [] { return WaitFor(nullptr); }, 0},
     };
-    ::testing::internal::CaptureStderr();
+    const RecordingLog logged;
     for (const WaitCase& c : cases) {
         SCOPED_TRACE(c.label);
         Engine local;
@@ -146,9 +146,8 @@ TEST_F(RoutineTest, EachWaitEndsInTheExpectedFrame) {
             local.Step(c.dt);
         EXPECT_EQ(resumedAt, c.expectedFrame);
     }
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_THAT(errors, HasSubstr("empty condition"));
-    EXPECT_THAT(errors, HasSubstr("no operation"));
+    EXPECT_TRUE(logged.Has(LogLevel::Warning, "RoutineScheduler", "empty condition"));
+    EXPECT_TRUE(logged.Has(LogLevel::Warning, "RoutineScheduler", "no operation"));
 }
 
 TEST_F(RoutineTest, RealTimeWaitCountsABackgroundGapAndScaledTimeDoesNot) {
@@ -321,9 +320,9 @@ TEST_F(RoutineTest, AwaitingAHandleThatCannotBeWaitedForContinuesAtOnce) {
     owner.StartCoroutine("b", AwaitHandle(log, RoutineHandle(), Time()));
     RoutineHandle self;
     self = owner.StartCoroutine("self", AwaitSelf(log, self, Time()));
-    ::testing::internal::CaptureStderr();
+    const RecordingLog logged;
     Steps(1);
-    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("\"self\" would wait"));
+    EXPECT_TRUE(logged.Has(LogLevel::Warning, "RoutineScheduler", "\"self\" would wait"));
     EXPECT_THAT(log, ElementsAre("only", "waiter@0", "waiter@0", "self@1"));
 }
 
@@ -413,7 +412,7 @@ TEST_F(RoutineTest, RoutinesStopForGoodWhenTheOwnerIsHiddenOrDestroyed) {
 }
 
 TEST_F(RoutineTest, StartIsRefusedOnAnInactiveOrDestroyedOwnerAndForAnEmptyRoutine) {
-    ::testing::internal::CaptureStderr();
+    const RecordingLog logged;
     TestOwner hidden;
     hidden.SetOwnerActive(false);
     EXPECT_FALSE(hidden.StartCoroutine("h", TwoSteps(log)).IsRunning());
@@ -423,10 +422,8 @@ TEST_F(RoutineTest, StartIsRefusedOnAnInactiveOrDestroyedOwnerAndForAnEmptyRouti
     Routine taken = TwoSteps(log);
     owner.StartCoroutine("taken", std::move(taken));
     EXPECT_EQ(owner.StartCoroutine("empty", std::move(taken)), RoutineHandle());
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_THAT(errors, HasSubstr("\"h\""));
-    EXPECT_THAT(errors, HasSubstr("\"d\""));
-    EXPECT_THAT(errors, HasSubstr("\"empty\""));
+    for (const char* name : {"\"h\"", "\"d\"", "\"empty\""})
+        EXPECT_TRUE(logged.Has(LogLevel::Warning, "RoutineScheduler", name));
     EXPECT_THAT(log, ElementsAre("first")) << "only the accepted routine ran";
 }
 
@@ -530,7 +527,7 @@ Routine ChildFails(Log& log, const Clock& clock) {
 }
 
 TEST_F(RoutineTest, ExceptionIsReportedWithTheNameAndEndsThatRoutineOnly) {
-    ::testing::internal::CaptureStderr();
+    const RecordingLog logged;
     const RoutineHandle atOnce = owner.StartCoroutine("atOnce", Faulty(log, true));
     const RoutineHandle later = owner.StartCoroutine("later", Faulty(log, false));
     const RoutineHandle fine = owner.StartCoroutine("fine", Ticker(log, "f", 3, Time()));
@@ -540,14 +537,10 @@ TEST_F(RoutineTest, ExceptionIsReportedWithTheNameAndEndsThatRoutineOnly) {
         "badWait", WaitOnce(WaitUntil([]() -> bool { throw std::logic_error("bad test"); }),
                             badWaitResumedAt, Time()));
     Steps(2);
-    const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(badWaitResumedAt, -1);
-    EXPECT_THAT(errors, HasSubstr("\"atOnce\""));
-    EXPECT_THAT(errors, HasSubstr("kaput at once"));
-    EXPECT_THAT(errors, HasSubstr("\"later\""));
-    EXPECT_THAT(errors, HasSubstr("kaput later"));
-    EXPECT_THAT(errors, HasSubstr("\"badWait\""));
-    EXPECT_THAT(errors, HasSubstr("bad test"));
+    for (const char* text :
+         {"\"atOnce\"", "kaput at once", "\"later\"", "kaput later", "\"badWait\"", "bad test"})
+        EXPECT_TRUE(logged.Has(LogLevel::Error, "RoutineScheduler", text));
     EXPECT_FALSE(atOnce.IsRunning());
     EXPECT_FALSE(later.IsRunning());
     EXPECT_FALSE(badWait.IsRunning());

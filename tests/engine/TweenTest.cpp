@@ -11,6 +11,7 @@
 #include "engine/OwnerLife.h"
 #include "engine/Tween.h"
 #include "engine/TweenManager.h"
+#include "support/RecordingLog.h"
 
 namespace engine {
 namespace {
@@ -547,19 +548,6 @@ TEST_F(TweenTest, VectorAndColourValues) {
     EXPECT_FALSE(move.IsActive());
 }
 
-// Counts the lines of stderr output that contain `needle`.
-int CountLines(const std::string& text, const std::string& needle) {
-    int n = 0;
-    std::size_t from = 0;
-    while ((from = text.find(needle, from)) != std::string::npos) {
-        ++n;
-        from = text.find('\n', from);
-        if (from == std::string::npos)
-            break;
-    }
-    return n;
-}
-
 TEST_F(TweenTest, BadInputIsReportedOnceAndYieldsAnInertHandle) {
     struct Case {
         const char* what;
@@ -623,26 +611,24 @@ TEST_F(TweenTest, BadInputIsReportedOnceAndYieldsAnInertHandle) {
         SCOPED_TRACE(c.what);
         Prop p;
         int completions = 0;
-        ::testing::internal::CaptureStderr();
+        const RecordingLog logged;
         // Options after the failure are no-ops and report nothing more.
         const Tween t = c.make(p, completions).SetDelay(-5.0).SetLoops(-9).SetEase(Ease::InBack);
         t.Play();
         t.Complete();
         Run(3, 0.5);
-        const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(t.IsActive());
         EXPECT_FALSE(t.IsPlaying());
         EXPECT_EQ(p.writes, 0);
         EXPECT_EQ(completions, 0);
-        EXPECT_EQ(CountLines(err, "engine: "), 1) << err;
-        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(logged.Entries().size(), 1u) << logged.Listing();
+        EXPECT_TRUE(logged.Has(LogLevel::Warning, "TweenManager", c.message));
         EXPECT_EQ(tweens.ActiveCount(), 0u);
     }
 
-    ::testing::internal::CaptureStderr();
+    const RecordingLog logged;
     tweens.SetCapacity(-1, 50);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("capacities must be >= 0, got -1"),
-              std::string::npos);
+    EXPECT_TRUE(logged.Has(LogLevel::Warning, "TweenManager", "capacities must be >= 0, got -1"));
 }
 
 TEST_F(TweenTest, AStartValueThatIsNotFiniteDropsTheAnimationAtItsStart) {
@@ -652,7 +638,7 @@ TEST_F(TweenTest, AStartValueThatIsNotFiniteDropsTheAnimationAtItsStart) {
     Prop fine;
     int completions = 0;
     const auto done = [&] { ++completions; };
-    ::testing::internal::CaptureStderr();
+    const RecordingLog logged;
     const Tween a = Linear(notANumber, 1.0f, 1.0).SetDelay(0.25).OnComplete(done);
     // Relative: start + amount leaves the float range.
     const Tween b = Linear(huge, 3.0e38f, 1.0).SetRelative().OnComplete(done);
@@ -664,14 +650,15 @@ TEST_F(TweenTest, AStartValueThatIsNotFiniteDropsTheAnimationAtItsStart) {
     Prop later{std::nanf(""), 0};
     const Tween d = Linear(later, 1.0f, 1.0).OnComplete(done);
     d.Complete();
-    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(a.IsActive());
     EXPECT_FALSE(b.IsActive());
     EXPECT_FALSE(d.IsActive());
     EXPECT_TRUE(c.IsActive());
     EXPECT_EQ(notANumber.writes + huge.writes + later.writes, 0);
-    EXPECT_EQ(CountLines(err, "which is not finite"), 2) << err;
-    EXPECT_EQ(CountLines(err, "out of the float range"), 1) << err;
+    EXPECT_EQ(logged.Count(LogLevel::Warning, "TweenManager", "which is not finite"), 2u)
+        << logged.Listing();
+    EXPECT_EQ(logged.Count(LogLevel::Warning, "TweenManager", "out of the float range"), 1u)
+        << logged.Listing();
     Run(1, 0.5);
     EXPECT_FLOAT_EQ(fine.value, 1.0f);
     EXPECT_EQ(completions, 1);

@@ -24,6 +24,7 @@
 #include "frame/Constants.h"
 #include "profile/XMLParser.h"
 #include "support/Mutations.h"
+#include "support/RecordingLog.h"
 #include "support/RecordingWebRequest.h"
 #include "support/TempFolder.h"
 #include "support/WavBytes.h"
@@ -66,12 +67,13 @@ class DeveloperSoundListMutationTest : public sound_replacer_test::Fixture {
         Fixture::SetUp();
         // A file beside the sounds folder that no run may touch.
         engine::FileSystem::WriteText(data / "x.wav", WavBytes(8));
-        ::testing::internal::CaptureStderr();
+        logged_ = std::make_unique<engine::RecordingLog>();  // refusals are reported there
     }
     void TearDown() override {
-        (void)::testing::internal::GetCapturedStderr();
+        logged_.reset();
         Fixture::TearDown();
     }
+    std::unique_ptr<engine::RecordingLog> logged_;
 
     // A replacer in a scene of its own; the previous one goes first, as at a restart.
     AudioReplaceManager* Restart() {

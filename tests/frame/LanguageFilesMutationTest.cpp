@@ -21,6 +21,7 @@
 #include "frame/StringTableFile.h"
 #include "platform/SystemLanguage.h"
 #include "support/Mutations.h"
+#include "support/RecordingLog.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -69,10 +70,10 @@ class LanguageFilesMutationTest : public ::testing::Test {
         LocaleManager_Velloran::SetResources(root);
         LocaleManager_Velloran::isInitialized = false;
         LocaleManager_Velloran::instance = nullptr;
-        ::testing::internal::CaptureStderr();  // every refused file is reported there
+        logged = std::make_unique<engine::RecordingLog>();  // every refused file is reported there
     }
     void TearDown() override {
-        (void)::testing::internal::GetCapturedStderr();
+        logged.reset();
         engine::SystemLanguage::SetOverride(std::nullopt);
         LocaleManager::SetResources({}, nullptr);
         LocaleManager_Velloran::SetResources({});
@@ -81,6 +82,7 @@ class LanguageFilesMutationTest : public ::testing::Test {
     }
 
     fs::path root;
+    std::unique_ptr<engine::RecordingLog> logged;
 };
 
 TEST_F(LanguageFilesMutationTest, DamagedLanguageListsAreRefusedOrGiveNamedUniqueEntries) {

@@ -377,16 +377,17 @@ TEST(LayoutComponentsTest, IconShrinksOnSquarishScreensOnlyAfterItsDelay) {
         GameHarness h;
         h.World().SetScreenSize(c.width, c.height);
         GameObject* icon = h.World().CreateObject("Icon", h.Canvas());
-        std::ostringstream captured;
-        std::streambuf* previous = std::clog.rdbuf(captured.rdbuf());
+        h.RecordedLog().Clear();
         icon->AddComponent<IconSizeHandler>();
         h.Advance(0.15);
         const float before = icon->rect().LocalScale().x;
         h.Advance(0.1);
-        std::clog.rdbuf(previous);
         EXPECT_FLOAT_EQ(before, 1.0f);
         ExpectNear(icon->rect().LocalScale(), {c.expectedScale, c.expectedScale, 1.0f}, "icon");
-        EXPECT_EQ(captured.str().find("|Adjest Pos----") != std::string::npos, c.resnapLine);
+        EXPECT_EQ(h.RecordedLog().Count(engine::LogLevel::Debug, "IconSizeHandler",
+                                        "|Adjest Pos----") > 0,
+                  c.resnapLine)
+            << h.RecordedLog().Listing();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/RecordingAppLifecycle.h"
+#include "support/RecordingLog.h"
 
 namespace engine {
 namespace {
@@ -85,9 +86,9 @@ TEST(DesktopAppLifecycleTest, SendToBackgroundMinimisesAndLeavesTheRestToTheWind
     EXPECT_EQ(log.Entries(), (std::vector<std::string>{"blur", "pause"}));
 
     DesktopAppLifecycle windowless;
-    testing::internal::CaptureStderr();
+    RecordingLog logged;
     windowless.SendToBackground();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("no window"), std::string::npos);
+    EXPECT_TRUE(logged.Has(LogLevel::Warning, "DesktopAppLifecycle", "no window"));
 }
 
 TEST(AppLifecycleTest, CurrentIsTheNewestAlive) {

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/ObjectWorld.h"
 #include "support/RecordingDeviceOrientation.h"
+#include "support/RecordingLog.h"
 
 namespace engine {
 namespace {
@@ -32,13 +33,12 @@ TEST(DeviceOrientationTest, NumbersConvertOnlyInRange) {
 TEST(DeviceOrientationTest, BadRequestsAreRefusedAndChangeNothing) {
     RecordingDeviceOrientation o;
     ASSERT_TRUE(o.SetOrientation(SO::Portrait));
-    testing::internal::CaptureStderr();
+    RecordingLog logged;
     EXPECT_FALSE(o.SetOrientation(static_cast<SO>(7)));
     EXPECT_FALSE(o.SetRotationAllowed(SO::AutoRotation, false));
     EXPECT_FALSE(o.SetRotationAllowed(static_cast<SO>(0), false));
-    const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("no screen orientation 7"), std::string::npos);
-    EXPECT_NE(messages.find("no rotation switch"), std::string::npos);
+    EXPECT_TRUE(logged.Has(LogLevel::Warning, "DeviceOrientation", "no screen orientation 7"));
+    EXPECT_TRUE(logged.Has(LogLevel::Warning, "DeviceOrientation", "no rotation switch"));
     EXPECT_EQ(o.RequestedOrientation(), SO::Portrait);
     EXPECT_FALSE(o.IsRotationAllowed(SO::AutoRotation));
     EXPECT_EQ(o.Requests(), std::vector<SO>{SO::Portrait});

@@ -15,6 +15,7 @@
 #include "profile/DataEncryptor.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
+#include "support/RecordingLog.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -74,10 +75,10 @@ TEST_F(ConfiguredKeyFallbackTest, ARecordUnderTheBuiltInKeyLoadsAndIsRewrittenUn
     ASSERT_TRUE(DataEncryptor::SetKeyText(kInstallKey));
     engine::MemorySettings settings;
     settings.SetInt("DataEncryptorFlag", 1);
-    ::testing::internal::CaptureStderr();
+    engine::RecordingLog recorded;
     const UserProfileDataLoad load =
         UserProfileData::LoadOrCreate(folder, settings, CustomiseData_Scriptable{});
-    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string log = recorded.Listing();
 
     EXPECT_FALSE(load.created) << load.problem;
     EXPECT_TRUE(load.movedAsideTo.empty());
@@ -103,10 +104,10 @@ TEST_F(ConfiguredKeyFallbackTest, ALevelFileUnderTheBuiltInKeyParsesAndIsRewritt
     const std::string written = Read(folder / "LevelData.xml");
 
     ASSERT_TRUE(DataEncryptor::SetKeyText(kInstallKey));
-    ::testing::internal::CaptureStderr();
+    engine::RecordingLog recorded;
     const XMLParser::Document read = XMLParser::ParseXML(
         "LevelData.xml", XMLParser::FileLocation::PersistantResource, true, "None");
-    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string log = recorded.Listing();
     ASSERT_TRUE(read);
     EXPECT_EQ(read->child("LevelData").child("Level").attribute("no").as_int(), 7);
     EXPECT_EQ(log.find(kInstallKey), std::string::npos) << "the key is never logged";
@@ -140,10 +141,9 @@ TEST_F(ConfiguredKeyFallbackTest, AFileThatNeitherKeyReadsIsKeptAsideOrLeftAlone
 
     engine::MemorySettings settings;
     settings.SetInt("DataEncryptorFlag", 1);
-    ::testing::internal::CaptureStderr();
+    engine::RecordingLog recorded;
     const UserProfileDataLoad load =
         UserProfileData::LoadOrCreate(folder, settings, CustomiseData_Scriptable{});
-    (void)::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(load.created);
     EXPECT_EQ(load.record->_TotalCoins, 100);
     ASSERT_FALSE(load.movedAsideTo.empty());

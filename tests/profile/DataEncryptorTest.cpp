@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RecordingLog.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -110,10 +112,10 @@ TEST_F(DataEncryptorTest, TextThatIsNotBase64ComesBackWithOneErrorLine) {
         "AAAA\x01\x02\x03\x04",                      // binary garbage
     };
     for (const std::string& text : cases) {
-        testing::internal::CaptureStderr();
+        const engine::RecordingLog logged;
         EXPECT_EQ(DataEncryptor::Decrypt(text), text);
-        const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(logged.Entries().size(), 1u) << logged.Listing();
+        EXPECT_TRUE(logged.HasOnce(engine::LogLevel::Warning, "DataEncryptor", "is not Base64"));
         EXPECT_EQ(DataEncryptor::DecryptStored(text).form, DataEncryptor::StoredForm::Clear);
     }
 }

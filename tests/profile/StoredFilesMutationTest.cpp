@@ -26,6 +26,7 @@
 #include "profile/XMLParser.h"
 #include "profile/XmlToClass.h"
 #include "support/Mutations.h"
+#include "support/RecordingLog.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -90,10 +91,10 @@ class StoredFilesMutationTest : public ::testing::Test {
         ::unsetenv("SPOTDIFF_STORED_DATA_KEY");
         DataEncryptor::SetKeyText("");
         root = UniqueTempFolder("stored-mutation");
-        ::testing::internal::CaptureStderr();  // every refused file is reported there
+        logged = std::make_unique<engine::RecordingLog>();  // every refused file is reported there
     }
     void TearDown() override {
-        (void)::testing::internal::GetCapturedStderr();
+        logged.reset();
         XMLParser::SetFolders({}, {});
         std::error_code ignored;
         fs::remove_all(root, ignored);
@@ -101,6 +102,7 @@ class StoredFilesMutationTest : public ::testing::Test {
 
     engine::Engine engine{std::make_unique<engine::ManualClock>()};
     fs::path root;
+    std::unique_ptr<engine::RecordingLog> logged;
 };
 
 TEST_F(StoredFilesMutationTest, ADamagedRecordIsReadOrKeptAsideAndTheResultSavesAndLoadsBack) {

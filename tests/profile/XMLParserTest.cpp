@@ -9,6 +9,7 @@
 
 #include "engine/FileSystem.h"
 #include "profile/DataEncryptor.h"
+#include "support/RecordingLog.h"
 
 namespace fs = std::filesystem;
 using engine::FileSystem;
@@ -80,13 +81,16 @@ TEST_F(XMLParserTest, PlainAndDoublyEncipheredFilesStillLoad) {
     };
     for (const Form& form : forms) {
         Put(Data("LevelData.xml"), form.stored);
-        testing::internal::CaptureStderr();
+        engine::RecordingLog logged;
         const auto read =
             XMLParser::ParseXML("LevelData.xml", Location::PersistantResource, true, "None");
-        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_NE(read, nullptr) << form.stored.substr(0, 30);
         EXPECT_EQ(LevelCount(read), 2);
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), form.errorLines) << log;
+        EXPECT_EQ(static_cast<long>(logged.Entries().size()), form.errorLines) << logged.Listing();
+        EXPECT_EQ(static_cast<long>(logged.Count(engine::LogLevel::Warning, "XMLParser",
+                                                 "is not Base64; it is read as clear text")),
+                  form.errorLines)
+            << logged.Listing();
         EXPECT_EQ(Read(Data("LevelData.xml")), form.stored) << "a read never writes";
     }
 }
@@ -104,11 +108,10 @@ TEST_F(XMLParserTest, DamagedFilesGiveNothingAndStayAsTheyAre) {
     };
     for (const std::string& stored : cases) {
         Put(Data("LevelData.xml"), stored);
-        testing::internal::CaptureStderr();
+        const engine::RecordingLog logged;
         EXPECT_EQ(XMLParser::ParseXML("LevelData.xml", Location::PersistantResource, true, "None"),
                   nullptr)
             << stored.substr(0, 30);
-        testing::internal::GetCapturedStderr();
         EXPECT_EQ(Read(Data("LevelData.xml")), stored);
     }
 }
@@ -121,9 +124,9 @@ TEST_F(XMLParserTest, AnInterruptedSaveKeepsThePreviousFile) {
          {engine::WriteStep::BeforeSync, engine::WriteStep::BeforeRename}) {
         auto previous = FileSystem::SetWriteFaultHookForTest(
             [failAt](engine::WriteStep step, const fs::path&) { return step == failAt; });
-        testing::internal::CaptureStderr();
+        engine::RecordingLog logged;
         const engine::FileResult saved = XMLParser::SaveXML(*other, "LevelData.xml", true);
-        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(logged.Has(engine::LogLevel::Error, "XMLParser", "could not save"));
         FileSystem::SetWriteFaultHookForTest(previous);
         EXPECT_FALSE(saved.Ok()) << "a failed save is reported";
         EXPECT_EQ(Read(Data("LevelData.xml")), before);

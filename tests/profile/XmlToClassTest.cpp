@@ -8,6 +8,7 @@
 
 #include "engine/FileSystem.h"
 #include "profile/DataEncryptor.h"
+#include "support/RecordingLog.h"
 
 namespace fs = std::filesystem;
 using engine::FileSystem;
@@ -157,12 +158,12 @@ TEST_F(XmlToClassTest, LegacyFormsLoadAndAreRewrittenEncipheredOnce) {
     for (const std::string& stored :
          {clear, DataEncryptor::Encrypt(DataEncryptor::Encrypt(clear))}) {
         Put(stored);
-        testing::internal::CaptureStderr();
+        engine::RecordingLog logged;
         const auto read = Load();
-        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(read.has_value());
         ExpectSame(*read, Changed());
-        EXPECT_FALSE(log.empty()) << "an older form is reported";
+        EXPECT_EQ(logged.CountAtOrAbove(engine::LogLevel::Warning), 1u)
+            << "an older form is reported: " << logged.Listing();
         EXPECT_EQ(Stored(), DataEncryptor::Encrypt(clear));
     }
 }
@@ -187,14 +188,13 @@ TEST_F(XmlToClassTest, DamagedFilesRaiseAClearErrorAndAreLeftUntouched) {
     };
     for (const Case& c : cases) {
         Put(c.stored);
-        testing::internal::CaptureStderr();
+        const engine::RecordingLog logged;
         try {
             Load();
             ADD_FAILURE() << "no error for " << c.stored.substr(0, 30);
         } catch (const XmlToClass::Error& error) {
             EXPECT_EQ(error.GetFailure(), c.failure) << error.what();
         }
-        testing::internal::GetCapturedStderr();
         EXPECT_EQ(Stored(), c.stored) << "a failed read never rewrites the file";
     }
 }
@@ -218,10 +218,10 @@ TEST_F(XmlToClassTest, AFailedSaveKeepsTheRecordThatWasThere) {
         FileSystem::SetWriteFaultHookForTest([](engine::WriteStep step, const fs::path&) {
             return step == engine::WriteStep::BeforeRename;
         });
-    testing::internal::CaptureStderr();
+    engine::RecordingLog logged;
     const engine::FileResult saved =
         XmlToClass::ClassToXml(SampleRecord{}, "UserData", folder_.native());
-    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(logged.Has(engine::LogLevel::Error, "XmlToClass", "kept the previous file"));
     FileSystem::SetWriteFaultHookForTest(previous);
     EXPECT_FALSE(saved.Ok());
     const auto read = Load();

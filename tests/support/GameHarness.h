@@ -21,6 +21,7 @@
 #include "support/RecordingAppLifecycle.h"
 #include "support/RecordingCrashLog.h"
 #include "support/RecordingDeviceOrientation.h"
+#include "support/RecordingLog.h"
 
 namespace Quillmoor::Controllers {
 class StackManager;
@@ -41,6 +42,9 @@ namespace engine {
 // One harness per thread at a time (engines and worlds are current per thread). Process-wide
 // state the stack and the input gate keep (the input gate's flags) is reset on construction,
 // so a test never inherits a closed gate.
+//
+// The log is recorded for the harness's whole life (RecordedLog): a test asserts on the entries
+// it expects, and nothing reaches standard error.
 class GameHarness {
   public:
     struct Options {
@@ -70,6 +74,7 @@ class GameHarness {
     RecordingAppLifecycle& Lifecycle() { return *lifecycle_; }
     RecordingDeviceOrientation& Orientation() { return *orientation_; }
     RecordingCrashLog& CrashLog() { return *crashLog_; }
+    RecordingLog& RecordedLog() { return log_; }
     DevicePlugin& Plugin() { return *plugin_; }
     // The interface root "UICanvas".
     GameObject* Canvas() const { return canvas_.Get(); }
@@ -117,6 +122,7 @@ class GameHarness {
     static std::filesystem::path TestWindowsRoot();
 
   private:
+    RecordingLog log_;  // first in, last out: the teardown's reports are recorded too
     std::filesystem::path tempRoot_;
     std::filesystem::path generatedRoot_;
     std::unique_ptr<Paths> paths_;
