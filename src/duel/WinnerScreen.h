@@ -1,10 +1,13 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/Behaviour.h"
+#include "frame/BackHandler.h"
 
 // The duel's result screen (window "WinnerScreen"). The back key may leave it only once the
 // player has left the duel's room; leaving returns to an upright home screen.
-class WinnerScreen : public engine::Behaviour {
+class WinnerScreen : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
   public:
     // The player has left the duel's room.
     bool doLeaveRoom = false;
@@ -13,4 +16,7 @@ class WinnerScreen : public engine::Behaviour {
     // portrait reference resolution 640 x 1136, forces portrait, opens "MainMenu" and answers
     // true (the rule then closes this screen). Otherwise answers false and does nothing.
     bool OnBackButton();
+    // The back rule asks this controller on the window of this name, through OnBackButton.
+    std::string_view BackWindowName() const override { return "WinnerScreen"; }
+    bool OnBackButtonPressed() override { return OnBackButton(); }
 };

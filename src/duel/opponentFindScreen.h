@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
+#include "frame/BackHandler.h"
 
 namespace engine {
 class AudioSource;
@@ -9,7 +12,7 @@ class AudioSource;
 
 // The duel's opponent search (window "opponentFindScreen"). The back key may leave it only once
 // the player has left the search's room; leaving makes the screen upright again.
-class opponentFindScreen : public engine::Behaviour {
+class opponentFindScreen : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
   public:
     // The player has left the search's room.
     bool doLeaveRoom = false;
@@ -24,6 +27,9 @@ class opponentFindScreen : public engine::Behaviour {
     // portrait reference resolution 640 x 1136, locks portrait and answers true (the rule then
     // closes the search). Otherwise answers false and does nothing.
     bool OnBackButton();
+    // The back rule asks this controller on the window of this name, through OnBackButton.
+    std::string_view BackWindowName() const override { return "opponentFindScreen"; }
+    bool OnBackButtonPressed() override { return OnBackButton(); }
 
   private:
     static inline engine::Ref<opponentFindScreen> instance_;

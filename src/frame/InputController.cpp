@@ -1,14 +1,10 @@
 #include "frame/InputController.h"
 
-#include <iostream>
-#include <string>
-
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "frame/BackRule.h"
 #include "frame/OrientationDetector.h"
-#include "frame/StackManager.h"
 
 namespace Quillmoor::Controllers {
 
@@ -102,20 +98,9 @@ void InputController::OnDestroy() {
 
 void InputController::Update() {
     const engine::Input* input = engine::Input::Current();
-    if (input == nullptr || !input->BackKeyDownThisFrame() || !canInput())
+    if (input == nullptr || !input->BackKeyDownThisFrame())
         return;
-    StackManager* stack = StackManager::Instance();
-    if (stack == nullptr || stack->PeekScreen() == nullptr)
-        return;
-    const std::string top = stack->PeekScreenName();
-    if (top == "MainMenu") {
-        stack->SpawnUIScreen("QuitGamePopup", false, 0.0f, true);
-        return;
-    }
-    if (top == "GDPRPopup")
-        return;
-    if (OnBackButtonPressedEvent.HasListeners() && !isLoading)
-        OnBackButtonPressedEvent.Raise(false);
+    BackRule::OnBackKey();
 }
 
 }  // namespace Quillmoor::Controllers

@@ -19,8 +19,8 @@ namespace Quillmoor::Controllers {
 // first frame back.
 //
 // Each frame the controller watches the device's back key and, while the gate is open, turns
-// a press into the home screen's quit popup or the back notice (the window stack's back rule).
-// A press while the gate is closed is dropped, not queued.
+// a press into the home screen's quit popup or the back notice (the window stack's back rule);
+// BackRule::OnBackKey holds that path. A press while the gate is closed is dropped, not queued.
 //
 // The gate is process state (static), shared by every instance. The timed block's re-enable
 // routine belongs to the instance that started it; if that instance goes away (destroyed, or

@@ -1,14 +1,10 @@
 #include "frame/StackManager.h"
 
 #include <algorithm>
-#include <iostream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
-#include "duel/WinnerScreen.h"
-#include "duel/opponentFindScreen.h"
-#include "engine/CanvasScaler.h"
 #include "engine/GraphicRaycaster.h"
 #include "engine/LayoutError.h"
 #include "engine/LoadContext.h"
@@ -19,21 +15,7 @@
 #include "engine/WindowLibrary.h"
 #include "frame/ExtentionMenthods.h"
 #include "frame/InputController.h"
-#include "frame/OrientationDetector.h"
 #include "platform/AppLifecycle.h"
-#include "play/Gameplay.h"
-#include "play/HelpTapToSelect.h"
-#include "play/Hint_Help.h"
-#include "profile/UserProfile.h"
-#include "results/RescueAttemptPopup.h"
-#include "results/RescueRemainingPopup.h"
-#include "results/RescueTimePopup.h"
-#include "results/SuccessFullySkipLevelPopup.h"
-#include "results/VideoClosePopup.h"
-#include "services/FirebaseController.h"
-#include "services/PersonalizeDataDeleteInfo.h"
-#include "services/PersonalizeDeleteNotice.h"
-#include "services/PersonalizeOfferAccept.h"
 
 namespace Quillmoor::Controllers {
 
@@ -41,37 +23,9 @@ namespace {
 
 constexpr const char* kMainMenu = "MainMenu";
 constexpr const char* kEpisodes = "Episodes";
-constexpr const char* kGameplay = "Gameplay";
 constexpr const char* kCustomizeShop = "CustomizeShopPopup";
 // Every back-rule run blocks input this long, whatever it then does.
 constexpr float kBackBlock = 0.5f;
-// Screens that force portrait lay the interface out for this reference screen.
-constexpr engine::Vector2 kPortraitReference{640.0f, 1136.0f};
-
-bool IsResultWindow(const std::string& name) {
-    return name.find("LevelFail") != std::string::npos ||
-           name.find("LevelComplete") != std::string::npos;
-}
-
-// The window's own controller of type T answers through `ask`; a window that lacks the
-// controller it is named for is closed by the general rule.
-template <typename T, typename Ask>
-bool AskController(engine::GameObject& window, Ask ask) {
-    if (T* controller = window.GetComponent<T>())
-        return ask(*controller);
-    engine::LogWarning("StackManager")
-        << "frame: window \"" << window.Name()
-        << "\" has no controller of its own; the back rule closes it";
-    return true;
-}
-
-// The level screen's state: the controller on the window itself, else the current level
-// screen's.
-Gameplay* LevelScreenOf(engine::GameObject& window) {
-    if (Gameplay* own = window.GetComponent<Gameplay>())
-        return own;
-    return Gameplay::Instance.Get();
-}
 
 }  // namespace
 
@@ -139,114 +93,7 @@ engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName,
 }
 
 void StackManager::OnBackButtonPressed(bool ignoreInput) {
-    if (ignoreInput || (InputController::canInput() && !InputController::isLoading)) {
-        InputController::DisableInputForDelay(kBackBlock);
-        engine::GameObject* window = PeekScreen();
-        const PrespawedScreen* record = GetPrespawnedScreenData(window);
-        if (record != nullptr && window != nullptr && record->isScreen) {
-            CloseFullScreen(*window);
-        } else if (window == nullptr) {
-            // A destroyed window left on top is no window any more: drop its entry so the
-            // stack does not stay stuck under it.
-            if (!GameWindowStack.empty())
-                PopScreeen();
-            ManageUIInput(false);
-        } else if (!doAllowPerformBackForPopups(window)) {
-            // The window stays; whatever its own back method did is the whole effect.
-            ManageUIInput(false);
-        } else {
-            CloseByName(*window);
-        }
-    }
-    CallBoost = false;
-}
-
-void StackManager::CloseFullScreen(engine::GameObject& window) {
-    if (window.Name() == kMainMenu) {
-        // The home screen stays at the bottom, hidden, until it is opened by name.
-        ManageUIInput(false);
-        window.SetActive(false);
-        return;
-    }
-    const std::string name = window.Name();
-    PopScreeen();
-    ExtentionMenthods::OnWindowDespawned(&window);
-    ReshowTop();
-    OnScreenStatusChangedEvent.Raise(false, name);
-    ManageUIInput(false);
-    window.SetActive(false);
-}
-
-void StackManager::CloseByName(engine::GameObject& window) {
-    const engine::Ref<engine::GameObject> live(&window);
-    const std::string name = window.Name();
-    const bool prePlaced = GetPrespawnedScreenData(&window) != nullptr;
-    bool dismissAfter = false;
-    // Whether this step still has to announce the closing of the window itself.
-    bool announce = true;
-    std::vector<std::string> alsoClosed;
-    Gameplay* level = name == kGameplay ? LevelScreenOf(window) : nullptr;
-    const bool levelRunning =
-        level == nullptr || !(level->isHomeButtonPressed || level->isLevelCompleted);
-
-    if (name == kEpisodes) {
-        // Closing without the back rule hides it and announces the closing.
-        DeSpawnUIScreen(0.0f);
-        SpawnUIScreen(kMainMenu, false, 0.0f, true);
-        dismissAfter = true;
-        announce = false;
-    } else if (name == kGameplay && levelRunning) {
-        // The level stays open and on the stack; only the pause window opens over it.
-        announce = false;
-        if (level == nullptr || !level->isBackButtonNotCallForHelp)
-            PauseLevel(level);
-    } else if (name == kGameplay) {
-        PopScreeen();
-        const UserProfile* profile = UserProfile::Instance();
-        const bool duel = profile != nullptr && profile->gameType == GameType::MultiplayerMode;
-        if (!duel && !level->isNextButtonPressed)
-            SpawnUIScreen(kEpisodes, false, 0.0f, true);
-        level->isNextButtonPressed = false;
-        dismissAfter = true;
-    } else if (IsResultWindow(name)) {
-        PopScreeen();
-        engine::Object::Destroy(&window);
-        const Gameplay* levelScreen = Gameplay::Instance.Get();
-        if (levelScreen == nullptr || !levelScreen->isHomeButtonPressed) {
-            UnwindToLevelScreen(alsoClosed);
-            SpawnUIScreen(kEpisodes, false, 0.0f, true);
-        }
-    } else {
-        PopScreeen();
-        ExtentionMenthods::OnWindowDespawned(&window);
-        dismissAfter = true;
-    }
-
-    if (announce)
-        OnScreenStatusChangedEvent.Raise(false, name);
-    for (const std::string& other : alsoClosed)
-        OnScreenStatusChangedEvent.Raise(false, other);
-    ManageUIInput(false);
-    if (dismissAfter && live) {
-        if (prePlaced)
-            live->SetActive(false);
-        else
-            engine::Object::Destroy(live);
-    }
-}
-
-void StackManager::PauseLevel(Gameplay* level) {
-    if (level != nullptr) {
-        level->PauseTimer();
-        level->isOrientationLock = true;
-    }
-    if (engine::GameObject* canvas = UICanvas.Get()) {
-        if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>())
-            scaler->SetReferenceResolution(kPortraitReference);
-    }
-    if (OrientationDetector* orientation = OrientationDetector::Instance())
-        orientation->LockOrientationToPortrait(false, engine::ScreenOrientation::Portrait);
-    SpawnUIScreen("PausePopup", false, 0.0f, true);
+    backRule_.Run(*this, ignoreInput);
 }
 
 engine::GameObject* StackManager::PeekScreen() const {
@@ -277,7 +124,15 @@ void StackManager::PushScreen(engine::GameObject* PushObject) {
 }
 
 void StackManager::DeSpawnUIScreen(float delayTime) {
-    (void)delayTime;
+    if (backRule_.Defer([live = engine::Ref<StackManager>(this), delayTime] {
+            if (live)
+                live->DeSpawnUIScreen(delayTime);
+        }))
+        return;
+    DeSpawnTop();
+}
+
+void StackManager::DeSpawnTop() {
     engine::GameObject* window = PopScreeen();
     if (window == nullptr) {
         // An empty stack, or a destroyed window that has no name to announce.
@@ -304,8 +159,13 @@ void StackManager::DeSpawnUIScreen(float delayTime) {
 
 engine::GameObject* StackManager::DespawnLastScreenAndSpawningNewScreen(
     const std::string& _ScreenName, float despawnDelay) {
+    if (backRule_.Defer([live = engine::Ref<StackManager>(this), name = _ScreenName, despawnDelay] {
+            if (live)
+                live->DespawnLastScreenAndSpawningNewScreen(name, despawnDelay);
+        }))
+        return nullptr;
     InputController::DisableInputForDelay(despawnDelay + kBackBlock);
-    DeSpawnUIScreen(0.0f);
+    DeSpawnTop();
     return SpawnUIScreen(_ScreenName, false, 0.0f, true);
 }
 
@@ -407,40 +267,7 @@ void StackManager::OnScreenStatusUpdated(bool isSpawned, const std::string& scre
 }
 
 bool StackManager::doAllowPerformBackForPopups(engine::GameObject* _screenName) {
-    if (_screenName == nullptr)
-        return true;
-    engine::GameObject& window = *_screenName;
-    const std::string& name = window.Name();
-    if (name == "RescueTimeABTestPopup")
-        return AskController<RescueTimePopup>(window, [](auto& c) { return c.OnBackButton(); });
-    if (name == "RescueAttemptABTestPopup")
-        return AskController<RescueAttemptPopup>(window, [](auto& c) { return c.OnBackButton(); });
-    if (name == "RescueRemainingABTestPopup")
-        return AskController<RescueRemainingPopup>(window,
-                                                   [](auto& c) { return c.OnBackButton(); });
-    if (name == "SuccessFullySkipLevelPopup")
-        return AskController<SuccessFullySkipLevelPopup>(window,
-                                                         [](auto& c) { return c.OnBackButton(); });
-    if (name == "VideoClosePopup")
-        return AskController<VideoClosePopup>(window, [](auto& c) { return c.OnBackButton(); });
-    if (name == "WinnerScreen")
-        return AskController<WinnerScreen>(window, [](auto& c) { return c.OnBackButton(); });
-    if (name == "opponentFindScreen")
-        return AskController<opponentFindScreen>(window, [](auto& c) { return c.OnBackButton(); });
-    if (name == "HintHelp")
-        return AskController<Hint_Help>(window, [](auto& c) { return c.OnBackButton(); });
-    if (name == "HelpTapToSelect")
-        return AskController<HelpTapToSelect>(window, [](auto& c) { return c.OnBackButton(); });
-    if (name == "PersonalizeOfferAccept")
-        return AskController<PersonalizeOfferAccept>(
-            window, [](auto& c) { return c.OnBackButtonPressed(); });
-    if (name == "PersonalizeDataDeleteInfo")
-        return AskController<PersonalizeDataDeleteInfo>(
-            window, [](auto& c) { return c.OnBackButtonPressed(); });
-    if (name == "PersonalizeDeleteNotice")
-        return AskController<PersonalizeDeleteNotice>(window,
-                                                      [](auto& c) { return c.OnBackButton(); });
-    return true;
+    return _screenName == nullptr || BackRule::AllowsClose(*_screenName);
 }
 
 void StackManager::WriteProperties(nlohmann::json& out) const {
@@ -576,8 +403,8 @@ engine::GameObject* StackManager::LoadWindow(const std::string& name, engine::Ga
 }
 
 void StackManager::AnnounceOpened(const std::string& name) {
-    if (FirebaseController* hub = FirebaseController::Instance.Get())
-        hub->LogCrashlyticsCustomKeys("CurrentScreen", name);
+    if (currentScreenRecorder)
+        currentScreenRecorder(name);
     OnScreenStatusChangedEvent.Raise(true, name);
 }
 
@@ -598,32 +425,6 @@ void StackManager::ReshowTop() {
     ExtentionMenthods::OnWindowSpawned(top);
     AnnounceOpened(name);
     ManageUIInput(true);
-}
-
-void StackManager::UnwindToLevelScreen(std::vector<std::string>& closed) {
-    const bool levelScreenStacked = std::any_of(GameWindowStack.begin(), GameWindowStack.end(),
-                                                [](const engine::Ref<engine::GameObject>& entry) {
-                                                    return entry && entry->Name() == kGameplay;
-                                                });
-    if (!levelScreenStacked)
-        return;
-    while (!GameWindowStack.empty()) {
-        engine::GameObject* window = PopScreeen();
-        if (window == nullptr)
-            continue;
-        const std::string name = window->Name();
-        Dismiss(window);
-        closed.push_back(name);
-        if (name == kGameplay)
-            return;
-    }
-}
-
-void StackManager::Dismiss(engine::GameObject* window) {
-    if (GetPrespawnedScreenData(window) != nullptr)
-        window->SetActive(false);
-    else
-        engine::Object::Destroy(window);
 }
 
 void StackManager::SetHitTester(engine::GameObject* window, bool on) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,9 +12,8 @@
 #include "engine/GameObject.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
+#include "frame/BackRule.h"
 #include "frame/PrespawedScreen.h"
-
-class Gameplay;
 
 namespace engine {
 class WindowLibrary;
@@ -61,6 +61,10 @@ namespace Quillmoor::Controllers {
 // windows the instance has no live record of (a scene loaded again brings its root and
 // windows anew).
 //
+// The back rule itself lives in BackRule; the stack forwards its back method there. Closes
+// asked for while the rule runs (OnBackButtonPressed, DeSpawnUIScreen,
+// DespawnLastScreenAndSpawningNewScreen) are queued and run when the rule's run ends.
+//
 // Main loop only. Notices are raised synchronously, inside the operation that opens or
 // closes the window.
 class StackManager : public engine::Behaviour, public engine::LayoutBound {
@@ -78,6 +82,10 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
     int UnlockEpisodeNumber = -1;
     // (opened, window name): true when a window opens, false when one closes.
     static inline engine::Notice<bool, std::string> OnScreenStatusChangedEvent;
+    // Installed at start-up by the service side: records the name of a window opened by name
+    // as the crash log's current screen (before the opened notice). Nothing is recorded
+    // without it.
+    static inline std::function<void(const std::string&)> currentScreenRecorder;
     // The interface root: loaded windows go under it, and screens that force portrait set
     // its scaler's reference resolution.
     engine::Ref<engine::GameObject> UICanvas;
@@ -105,8 +113,9 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
     engine::GameObject* SpawnUIScreen(const std::string& _screenName, bool doRequireLoading,
                                       bool setUIParent);
 
-    // The back rule. `ignoreInput` true (a window closing itself from code) acts whatever the
-    // input gate says; false (the back key) acts only while the gate is open.
+    // The back rule (BackRule). `ignoreInput` true (a window closing itself from code) acts
+    // whatever the input gate says; false (the back key) acts only while the gate is open.
+    // Asked for while the rule runs, it is queued.
     void OnBackButtonPressed(bool ignoreInput);
 
     // The top window; null for an empty stack or a destroyed top.
@@ -118,10 +127,12 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
     engine::GameObject* PopScreeen();
     // Pushes the window unless it is already on the stack; null is refused with a message.
     void PushScreen(engine::GameObject* PushObject);
-    // Closes the top window without the back rule. `delayTime` is not used.
+    // Closes the top window without the back rule. `delayTime` is not used. Asked for while
+    // the back rule runs, it is queued.
     void DeSpawnUIScreen(float delayTime);
     // Blocks input for `despawnDelay` + 0.5 s, closes the top window without the back rule
-    // and opens `_ScreenName`.
+    // and opens `_ScreenName`. Asked for while the back rule runs, the whole step is queued
+    // and null is returned.
     engine::GameObject* DespawnLastScreenAndSpawningNewScreen(const std::string& _ScreenName,
                                                               float despawnDelay);
     // The pre-placed record of this object; null when it has none.
@@ -163,7 +174,8 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
     void OnScreenStatusUpdated(bool isSpawned, const std::string& screenName);
 
     // Whether the back rule may close this window: the window's own back method answers for
-    // the names that have one (and may act instead); every other window answers true.
+    // the names that have one (and may act instead); every other window answers true
+    // (BackRule::AllowsClose).
     bool doAllowPerformBackForPopups(engine::GameObject* _screenName);
 
     // The scene form described in the class comment. Writing gives the live objects' paths
@@ -181,13 +193,10 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
     void OnDisable() override;
 
   private:
-    // The back rule on a pre-placed full screen: "MainMenu" is only hidden; any other is
-    // closed and the window below it shown again.
-    void CloseFullScreen(engine::GameObject& window);
-    // The back rule on a window its own back method lets go, by its name.
-    void CloseByName(engine::GameObject& window);
-    // Back during play: pauses the countdown, forces portrait and opens the pause window.
-    void PauseLevel(Gameplay* level);
+    friend class BackRule;
+
+    // DeSpawnUIScreen's close, never queued (the back rule's own steps use it).
+    void DeSpawnTop();
     // The record whose window carries this name; null when none does.
     PrespawedScreen* FindPrespawned(const std::string& name);
     bool IsOnStack(const engine::GameObject* window) const;
@@ -198,11 +207,6 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
     // Shows the window that a closed full screen uncovered: by name when it is pre-placed
     // or the chapter screen, otherwise the object already on the stack is shown again.
     void ReshowTop();
-    // Hides a pre-placed window, destroys a loaded one.
-    void Dismiss(engine::GameObject* window);
-    // The result windows' back case: pops and dismisses the windows down to and including
-    // the level screen; names of what was closed are appended to `closed`.
-    void UnwindToLevelScreen(std::vector<std::string>& closed);
     void SetHitTester(engine::GameObject* window, bool on);
     // Takes from a later stack the scene data this one has lost (see the class comment).
     void AdoptSceneData(const StackManager& newcomer);
@@ -212,6 +216,7 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
 
     // The chapter screen's one loaded instance.
     engine::Ref<engine::GameObject> episodesInstance_;
+    BackRule backRule_;
     engine::Subscription backSubscription_;
     engine::Subscription statusSubscription_;
     // The paths read and not yet resolved; none when the key was absent or is resolved.

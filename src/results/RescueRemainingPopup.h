@@ -1,12 +1,15 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/Behaviour.h"
 #include "engine/Notice.h"
+#include "frame/BackHandler.h"
 
 // The speed mode's remaining-difference rescue (window "RescueRemainingABTestPopup"). The window
 // closes itself through the window stack's back rule; the back key only reaches it through
 // OnBackButton, which lets the stack close it only after one of its buttons was pressed.
-class RescueRemainingPopup : public engine::Behaviour {
+class RescueRemainingPopup : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
   public:
     // Raised when the rescue grants free hints (hint buttons refresh). No arguments.
     static inline engine::Notice<> OnHintStatusUpdate;
@@ -19,6 +22,9 @@ class RescueRemainingPopup : public engine::Behaviour {
     // window, and nothing else happens here). Otherwise runs the close action, which closes
     // the window itself, and answers false so that the rule closes nothing more.
     bool OnBackButton();
+    // The back rule asks this controller on the window of this name, through OnBackButton.
+    std::string_view BackWindowName() const override { return "RescueRemainingABTestPopup"; }
+    bool OnBackButtonPressed() override { return OnBackButton(); }
     // Declines the rescue: marks the window used, stores "RescueTime" = 1 and closes the
     // window through the back rule.
     void OnCloseButton();

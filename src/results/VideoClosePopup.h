@@ -1,11 +1,14 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/Behaviour.h"
+#include "frame/BackHandler.h"
 
 // The notice shown at a level's end before a rewarded video the player still owes (window
 // "VideoClosePopup"). Continuing records that the notice was seen and closes it through the
 // window stack's back rule; the back key acts as the continue button until it was pressed.
-class VideoClosePopup : public engine::Behaviour {
+class VideoClosePopup : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
   public:
     // Set by the opener: true for the hint video, false for the extra-time video.
     bool isForHint = true;
@@ -16,6 +19,9 @@ class VideoClosePopup : public engine::Behaviour {
     // window). Otherwise runs the continue action, which closes the window itself, and answers
     // false.
     bool OnBackButton();
+    // The back rule asks this controller on the window of this name, through OnBackButton.
+    std::string_view BackWindowName() const override { return "VideoClosePopup"; }
+    bool OnBackButtonPressed() override { return OnBackButton(); }
     // Stores "VideoClosePopupDone" = 1 and closes the window through the back rule.
     void OnContinueButton();
 };
