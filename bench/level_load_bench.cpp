@@ -17,7 +17,6 @@
 #include <nlohmann/json.hpp>
 
 #include "chapters/AssetBundleManager.h"
-#include "chapters/LevelImageData.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
@@ -27,6 +26,7 @@
 #include "engine/Random.h"
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
+#include "profile/LevelImageData.h"
 
 namespace fs = std::filesystem;
 
