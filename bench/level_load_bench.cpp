@@ -24,6 +24,7 @@
 #include "engine/ImageCodec.h"
 #include "engine/ObjectWorld.h"
 #include "engine/Random.h"
+#include "game/GameWiring.h"
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
@@ -120,6 +121,7 @@ void BM_DecodePicturesOnly(benchmark::State& state) {
 
 void BM_LoadLevelForPlay(benchmark::State& state) {
     const BenchLevel& level = Level();
+    WireGameFolders();
     engine::Engine engine;
     engine::ObjectWorld world(engine);
     auto* loader =

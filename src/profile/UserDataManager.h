@@ -48,8 +48,8 @@ class UserDataManager : public engine::Behaviour {
         // while there is none).
         std::function<bool()> isInternetAvailable;
         // Sends a completed level's row to the cloud level table; the cloud layer answers
-        // later through UpdateUploadedLevelStatus (default: the cloud layer while it exists;
-        // without one the row stays not uploaded).
+        // later through UpdateUploadedLevelStatus (default: cloudLevelSender, the cloud layer
+        // while it exists; without one the row stays not uploaded).
         std::function<void(int levelNo)> updateLevelCompleteDataInAws;
         // Levels per chapter and the built-in content limit that bound the index build.
         int nooflevel_chapter_episode = 25;
