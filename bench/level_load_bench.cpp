@@ -17,7 +17,6 @@
 #include <nlohmann/json.hpp>
 
 #include "chapters/AssetBundleManager.h"
-#include "chapters/LevelImageData.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
@@ -25,8 +24,10 @@
 #include "engine/ImageCodec.h"
 #include "engine/ObjectWorld.h"
 #include "engine/Random.h"
+#include "game/GameWiring.h"
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
+#include "profile/LevelImageData.h"
 
 namespace fs = std::filesystem;
 
@@ -120,6 +121,7 @@ void BM_DecodePicturesOnly(benchmark::State& state) {
 
 void BM_LoadLevelForPlay(benchmark::State& state) {
     const BenchLevel& level = Level();
+    WireGameFolders();
     engine::Engine engine;
     engine::ObjectWorld world(engine);
     auto* loader =

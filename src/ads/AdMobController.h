@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ads/AdPlacement.h"
 #include "frame/Singleton.h"
+#include "profile/AdPlacement.h"
 
 // The rewarded-video controller of the ads network: the network's start-up with the player's
 // personalised-ads choice, and the placement of the video on screen, which the result notices

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "profile/RemoteAdKeys.h"
+
 // Counts the attempts (level starts) between two interstitial adverts when they are paced by
 // attempts. Its state is one per run.
 //
@@ -7,7 +9,7 @@
 class AdsAttemptCounter {
   public:
     // The stored setting that keeps the attempts between two interstitials.
-    static constexpr const char* AttemptCountKey = "ads_frequency_attempt";
+    static constexpr const char* AttemptCountKey = RemoteAdKeys::kAttemptCountKey;
 
     // Attempts between two interstitials as last handed over; 0 (or less) means "not set":
     // the remote setting is read instead.

@@ -19,7 +19,7 @@
 #include "frame/StackManager.h"
 #include "frame/UIAudioController.h"
 #include "game/GameComponents.h"
-#include "game/GameHooks.h"
+#include "game/GameWiring.h"
 #include "home/MainMenu.h"
 #include "profile/XMLParser.h"
 
@@ -94,10 +94,12 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
         XMLParser::SetFolders({}, host->resources_);
     }
 
+    // The lower game folders reach the higher ones through links; they are in place before
+    // the first component comes up.
+    WireGameFolders();
     host->world_ = std::make_unique<ObjectWorld>(*host->engine_);
     RegisterUiComponents(host->world_->Components());
     RegisterGameComponents(host->world_->Components());
-    InstallGameHooks();
     ShowcaseScene::RegisterComponents(host->world_->Components());
     host->input_ = std::make_unique<Input>(*host->engine_);
     host->events_ = std::make_unique<EventSystem>(*host->world_, *host->input_);

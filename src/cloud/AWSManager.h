@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cloud/AttributeField.h"
 #include "engine/Notice.h"
 #include "frame/Singleton.h"
+#include "profile/AttributeField.h"
 
 // The cloud layer's gateway object: the start of the cloud layer, the anonymous cloud id and
 // the table writes the rest of the game sends. Requests go through the installed CloudGateway;

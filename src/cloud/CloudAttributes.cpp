@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "chapters/LevelImageData.h"
+#include "profile/LevelImageData.h"
 
 std::vector<AttributeField> CloudAttributes::ForKind(const UserProfileData& record, Kind kind,
                                                      int totalInApps) {

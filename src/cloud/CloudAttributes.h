@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cloud/AttributeField.h"
+#include "profile/AttributeField.h"
 #include "profile/UserProfileData.h"
 
 struct LevelImageData;

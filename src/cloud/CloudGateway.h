@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cloud/AttributeField.h"
+#include "profile/AttributeField.h"
 
 // Whether a request left the device. An offline gateway answers Offline at once and never
 // calls the request's answer back.

@@ -8,7 +8,6 @@
 #include <memory>
 #include <utility>
 
-#include "ads/AdPlacement.h"
 #include "cloud/AWSManager.h"
 #include "cloud/CloudAttributes.h"
 #include "cloud/CloudGateway.h"
@@ -18,6 +17,7 @@
 #include "engine/SettingsStore.h"
 #include "frame/InputController.h"
 #include "frame/StackManager.h"
+#include "profile/AdPlacement.h"
 #include "profile/CoinType.h"
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "cloud/AttributeField.h"
 #include "engine/GameObject.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "frame/Singleton.h"
+#include "profile/AttributeField.h"
 
 // The cloud sync controller: keeps the local player record and the player's cloud profile row
 // in step, sends completed levels to the cloud level table, starts over when the player

@@ -2,7 +2,6 @@
 
 #include "frame/ButtonPattern.h"
 #include "frame/StackManager.h"
-#include "home/MainMenu.h"
 
 void BrightnessPopup::Bind(engine::Binder& binder) {
     binder.Handler("OnCloseButtonPressed", [this] { OnCloseButtonPressed(); });
@@ -19,6 +18,6 @@ void BrightnessPopup::OnCloseButton() {
 }
 
 void BrightnessPopup::OnDisable() {
-    if (MainMenu* home = MainMenu::Instance.Get())
-        home->CheckForOtherPopups();
+    if (links.hidden)
+        links.hidden();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
 
@@ -10,6 +12,14 @@
 // Layout handler: "OnCloseButtonPressed".
 class BrightnessPopup : public engine::Behaviour, public engine::LayoutBound {
   public:
+    // What the popup asks of the screens above the frame; installed by the start-up wiring
+    // (game/GameWiring), empty for nothing.
+    struct Links {
+        // The popup was hidden: the home screen looks for the next popup it owes the player.
+        std::function<void()> hidden;
+    };
+    static inline Links links;
+
     // The close button's input block, longer than the usual one.
     static constexpr float kCloseBlockSeconds = 1.0f;
 

@@ -10,8 +10,6 @@
 #include "engine/PropertyReader.h"
 #include "frame/ButtonPattern.h"
 #include "frame/StackManager.h"
-#include "home/MainMenu.h"
-#include "profile/UserProfile.h"
 
 using Quillmoor::Controllers::StackManager;
 
@@ -71,13 +69,13 @@ void ConnectionLostPopup::ReadProperties(const nlohmann::json& in, engine::LoadC
 }
 
 void ConnectionLostPopup::Start() {
-    const UserProfile* profile = UserProfile::Instance();
-    if (profile == nullptr)
+    const std::optional<GameType> type = links.gameType ? links.gameType() : std::nullopt;
+    if (!type)
         return;
-    if (profile->gameType == GameType::FunMode) {
+    if (*type == GameType::FunMode) {
         SetShown(funmodeButtonObj, false);
         SetShown(classicmodeButtonObj, true);
-    } else if (profile->gameType == GameType::NormalMode) {
+    } else if (*type == GameType::NormalMode) {
         SetShown(funmodeButtonObj, true);
         SetShown(classicmodeButtonObj, false);
     }
@@ -114,20 +112,15 @@ void ConnectionLostPopup::ModeShortcut(GameType type) {
     // Closing the popup may destroy this object; its memory stays valid until the frame ends,
     // and nothing below needs it alive.
     CloseTopWindow();
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->_GameType(type);
+    if (links.setGameType)
+        links.setGameType(type);
     if (StackManager* stack = StackManager::Instance())
         UnwindToHomeScreen(*stack);
-    MainMenu* home = MainMenu::Instance.Get();
-    if (home == nullptr) {
+    if (!links.enterMode || !links.enterMode(type)) {
         engine::LogWarning("ConnectionLostPopup")
             << "frame: no home screen to start the chosen mode from";
         return;
     }
-    if (type == GameType::FunMode)
-        home->OnFunModeCallingFromDownload();
-    else
-        home->OnClassicModeCallingFromDownload();
 }
 
 bool ConnectionLostPopup::UnwindToHomeScreen(StackManager& stack) {

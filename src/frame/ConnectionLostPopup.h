@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
-#include "profile/GameType.h"
+#include "frame/GameType.h"
 
 namespace Quillmoor::Controllers {
 class StackManager;
@@ -27,6 +30,18 @@ class StackManager;
 // "classicmodeButtonObj" (object paths relative to the controller's object).
 class ConnectionLostPopup : public engine::Behaviour, public engine::LayoutBound {
   public:
+    // What the popup asks of the profile and the home screen; installed by the start-up wiring
+    // (game/GameWiring). An empty link reads as "no profile" / "no home screen".
+    struct Links {
+        // The current game type; none while there is no profile controller.
+        std::function<std::optional<GameType>()> gameType;
+        // Sets the game type on the profile controller, when there is one.
+        std::function<void(GameType)> setGameType;
+        // The home screen's entry into that mode; false when there is no home screen.
+        std::function<bool(GameType)> enterMode;
+    };
+    static inline Links links;
+
     // Set by the level-complete window when it opens the download variant; nothing reads it.
     bool isForDownloading = false;
     // The button that leads to the fun mode.

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "home/AvatarDetails.h"
-#include "home/ColorDetails.h"
-#include "home/ShapeDetails.h"
+#include "frame/AvatarDetails.h"
+#include "frame/ColorDetails.h"
+#include "frame/ShapeDetails.h"
 
 struct CustomiseDataLoad;
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iostream>
 
-#include "ads/MoreGamesMainMenu.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "frame/ScreenManager.h"
@@ -55,8 +54,8 @@ void IconSizeHandler::OnScreenSizeChanged() {
 void IconSizeHandler::ApplyScale(float scale) {
     if (rect().LocalScale().x != scale) {
         engine::LogDebug("IconSizeHandler") << "|Adjest Pos----";
-        if (MoreGamesMainMenu* screen = MoreGamesMainMenu::instance.Get())
-            screen->AdjestPaggingLandScapeOriChg();
+        if (links.scaleChanged)
+            links.scaleChanged();
     }
     rect().SetLocalScale({scale, scale, 1.0f});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/Behaviour.h"
 
 // An icon of the more-games screen that shrinks on screens squarer than 1.4 : 1 (wide side
@@ -12,6 +14,13 @@
 // On wider screens nothing happens.
 class IconSizeHandler : public engine::Behaviour {
   public:
+    // Installed by the start-up wiring (game/GameWiring): the icon's scale changed, and the
+    // more-games screen lays its pages out again. Empty for nothing.
+    struct Links {
+        std::function<void()> scaleChanged;
+    };
+    static inline Links links;
+
     static constexpr double kDelay = 0.2;
 
     void OnScreenSizeChangedOtherPlategorm();

@@ -8,7 +8,6 @@
 #include "frame/OrientationDetector.h"
 #include "frame/ScreenManager.h"
 #include "frame/StackManager.h"
-#include "play/Gameplay.h"
 
 using engine::ScreenOrientation;
 
@@ -64,6 +63,6 @@ void OrientationChangedTrigger::OnOrientationChanged(ScreenOrientation orientati
         scaler->SetReferenceResolution(kPortraitReference);
         scaler->SetMatchWidthOrHeight(screenAspectRatio > kTallAspect ? kMatchWidth : kMatchHeight);
     }
-    if (Gameplay* levelScreen = Gameplay::Instance.Get())
-        levelScreen->onOrientationChanged(orientation);
+    if (links.orientationChanged)
+        links.orientationChanged(orientation);
 }

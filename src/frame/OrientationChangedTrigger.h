@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/Behaviour.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
@@ -20,6 +22,13 @@
 // Without a scaler the canvas is left alone and the level screen is still told.
 class OrientationChangedTrigger : public engine::Behaviour {
   public:
+    // Installed by the start-up wiring (game/GameWiring): hands the new orientation to the
+    // level screen after the canvas was refitted. Empty for nothing.
+    struct Links {
+        std::function<void(engine::ScreenOrientation)> orientationChanged;
+    };
+    static inline Links links;
+
     static constexpr float kTallAspect = 1.8f;
 
     // The first trigger to come up, while it lives.

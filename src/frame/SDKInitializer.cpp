@@ -1,17 +1,11 @@
 #include "frame/SDKInitializer.h"
 
-#include "ads/AdMobController.h"
-#include "cloud/AWSManager.h"
-#include "cloud/IpAddressManager.h"
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
-#include "services/FacebookManager.h"
-#include "services/FirebaseController.h"
-#include "services/InAppUpdateController.h"
 
 void SDKInitializer::OnEnable() {
-    ipAddressFetched_ =
-        IpAddressManager::OnIpAddressFetched.Subscribe([this] { OnIpAddressFetched(); });
+    if (links.ipAddressFetched)
+        ipAddressFetched_ = links.ipAddressFetched([this] { OnIpAddressFetched(); });
 }
 
 void SDKInitializer::Start() {
@@ -56,26 +50,26 @@ void SDKInitializer::InitializeAllPlugins() {
 
 engine::Routine SDKInitializer::InAppUpdateFlowInit(double delay) {
     co_await engine::WaitForSeconds(delay);
-    if (InAppUpdateController* controller = InAppUpdateController::Instance())
-        controller->StartInAppUpdateFlow();
+    if (links.startInAppUpdateFlow)
+        links.startInAppUpdateFlow();
 }
 
 void SDKInitializer::InitFacebook() {
-    if (FacebookManager* manager = FacebookManager::Instance())
-        manager->InitFacebook();
+    if (links.initFacebook)
+        links.initFacebook();
 }
 
 void SDKInitializer::InitAWS() {
-    if (AWSManager* manager = AWSManager::Instance())
-        manager->callInitOfAwsData();
+    if (links.initAws)
+        links.initAws();
 }
 
 void SDKInitializer::InitFirebase() {
-    if (FirebaseController* hub = FirebaseController::Instance.Get())
-        hub->InitializeFirebase();
+    if (links.initFirebase)
+        links.initFirebase();
 }
 
 void SDKInitializer::InitAdmob() {
-    if (AdMobController* controller = AdMobController::Instance())
-        controller->Init();
+    if (links.initAdmob)
+        links.initAdmob();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "engine/Notice.h"
@@ -21,6 +22,19 @@
 // One per run, on the Singleton base. Main loop only.
 class SDKInitializer : public Singleton<SDKInitializer> {
   public:
+    // The services the gate starts live above the frame; the start-up wiring
+    // (game/GameWiring) installs each start. An empty one starts nothing.
+    struct Links {
+        std::function<void()> startInAppUpdateFlow;
+        std::function<void()> initFacebook;
+        std::function<void()> initAws;
+        std::function<void()> initFirebase;
+        std::function<void()> initAdmob;
+        // Joins the notice of the device's address lookup; the token leaves it.
+        std::function<engine::Subscription(std::function<void()>)> ipAddressFetched;
+    };
+    static inline Links links;
+
     // Stored consent answers, written by the consent windows; both must be 1.
     static constexpr std::string_view kConsentKey = "GDPRPopup";
     static constexpr std::string_view kPersonalizeOfferKey = "PersonalizeOfferAcceptSet";

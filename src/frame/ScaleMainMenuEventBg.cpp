@@ -4,15 +4,13 @@
 
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
-#include "profile/UserProfile.h"
 
 void ScaleMainMenuEventBg::OnEnable() {
     Invoke("ManageScaleOfTransform", kDelay, [this] { ManageScaleOfTransform(); });
 }
 
 void ScaleMainMenuEventBg::ManageScaleOfTransform() {
-    const UserProfile* profile = UserProfile::Instance();
-    const engine::GameObject* canvas = profile != nullptr ? profile->MainCanvas.Get() : nullptr;
+    const engine::GameObject* canvas = links.mainCanvas ? links.mainCanvas() : nullptr;
     if (canvas == nullptr) {
         engine::LogWarning("ScaleMainMenuEventBg")
             << "ScaleMainMenuEventBg: no main canvas; \"" << Name() << "\" keeps its size";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/Behaviour.h"
 
 // The event background of the home screen, kept square at the main canvas's height: 0.7 s
@@ -9,6 +11,13 @@
 // changes.
 class ScaleMainMenuEventBg : public engine::Behaviour {
   public:
+    // Installed by the start-up wiring (game/GameWiring): the main drawing root the profile
+    // controller names; null (or empty) when there is none.
+    struct Links {
+        std::function<const engine::GameObject*()> mainCanvas;
+    };
+    static inline Links links;
+
     static constexpr double kDelay = 0.7;
 
     void ManageScaleOfTransform();

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "ads/StaticBannerAdsController.h"
 #include "engine/Log.h"
 #include "frame/StackManager.h"
 
@@ -22,8 +21,8 @@ void ScreenTest::CheckForPauseGame() {
     }
     GamePause = overlay;
     GamePauseEnable = true;
-    if (StaticBannerAdsController* banner = StaticBannerAdsController::Instance.Get())
-        banner->TemporaryDisableAds();
+    if (links.pauseBanner)
+        links.pauseBanner(true);
 }
 
 void ScreenTest::ResumeGame() {
@@ -32,6 +31,6 @@ void ScreenTest::ResumeGame() {
     engine::Object::Destroy(GamePause);
     GamePause = nullptr;
     GamePauseEnable = false;
-    if (StaticBannerAdsController* banner = StaticBannerAdsController::Instance.Get())
-        banner->TemporaryEnableAds();
+    if (links.pauseBanner)
+        links.pauseBanner(false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Notice.h"
@@ -16,6 +18,13 @@
 // Main loop only.
 class ScreenTest : public engine::Behaviour {
   public:
+    // Installed by the start-up wiring (game/GameWiring): hides (true) or brings back (false)
+    // the static banner while the alert covers the game. Empty for nothing.
+    struct Links {
+        std::function<void(bool)> pauseBanner;
+    };
+    static inline Links links;
+
     // The window size changed. No arguments.
     static inline engine::Notice<> OnScreenSizeChanged;
 

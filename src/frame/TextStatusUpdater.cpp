@@ -7,7 +7,6 @@
 
 #include "engine/PropertyReader.h"
 #include "engine/Text.h"
-#include "profile/UserProfile.h"
 
 namespace {
 
@@ -19,13 +18,13 @@ constexpr std::array<engine::EnumName<GameDataType>, 2> kKindNames{{
 }  // namespace
 
 void TextStatusUpdater::OnEnable() {
-    balanceNotice_ = UserProfile::OnGameDataUpdatedEvent.Subscribe(
-        [this](GameDataType kind, int total) { OnGameDataUpdated(kind, total); });
+    if (links.balances)
+        balanceNotice_ = links.balances(
+            [this](GameDataType kind, int total) { OnGameDataUpdated(kind, total); });
     if (curruntDataType != GameDataType::Coin)
         return;
-    const UserProfile* profile = UserProfile::Instance();
-    if (profile != nullptr && profile->_UserProfileData)
-        Show(profile->GetTotalCoin());
+    if (const std::optional<int> coins = links.coinTotal ? links.coinTotal() : std::nullopt)
+        Show(*coins);
 }
 
 void TextStatusUpdater::OnDisable() {

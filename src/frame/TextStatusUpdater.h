@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "engine/Behaviour.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
-#include "profile/GameDataType.h"
+#include "frame/GameDataType.h"
 
 namespace engine {
 class Text;
@@ -18,6 +21,16 @@ class Text;
 // record exists. Nothing is written while `curruntText` is unset or destroyed.
 class TextStatusUpdater : public engine::Behaviour {
   public:
+    // The balances come from the profile controller above the frame; installed by the start-up
+    // wiring (game/GameWiring). Empty links show nothing.
+    struct Links {
+        // Joins the balance notice (kind, new total); the token leaves it.
+        std::function<engine::Subscription(std::function<void(GameDataType, int)>)> balances;
+        // The coin total of the player record; none while there is no record.
+        std::function<std::optional<int>()> coinTotal;
+    };
+    static inline Links links;
+
     GameDataType curruntDataType = GameDataType::Coin;
     engine::Ref<engine::Text> curruntText;
 

@@ -25,21 +25,10 @@
 #include "frame/AudioReplaceManager.h"
 #include "frame/ExtentionMenthods.h"
 #include "frame/StackManager.h"
-#include "play/Gameplay.h"
-#include "services/FirebaseController.h"
 
 using Quillmoor::Controllers::AudioManager;
 
 namespace {
-
-// The level screen picks its own tune when music comes back on. Resolved at compile time so
-// the player builds against a level screen that does not offer the choice yet; such a screen
-// gets no music from the switch, never the menu music over a level.
-template <typename Screen>
-void StartLevelTune(Screen& screen) {
-    if constexpr (requires { screen.SetSoundReletedMode(); })
-        screen.SetSoundReletedMode();
-}
 
 std::shared_ptr<engine::AudioClip> ClipNamed(const std::string& name) {
     if (name.empty())
@@ -71,9 +60,7 @@ void UIAudioController::OnMusicStatusChanged(bool musicOn) {
         DisableBGSoundForUI(false);
         return;
     }
-    if (Gameplay* screen = Gameplay::Instance.Get())
-        StartLevelTune(*screen);
-    else
+    if (!links.levelTune || !links.levelTune())
         EnableBGSoundForUI();
 }
 
@@ -155,11 +142,11 @@ void UIAudioController::PlayButtonClickAnimation(engine::GameObject* pressedButt
                                                  bool scaleDownMore) {
     if (pressedButton == nullptr || pressedButton->IsDestroying())
         return;
-    if (FirebaseController* hub = FirebaseController::Instance.Get()) {
+    if (links.crashLog) {
         const Quillmoor::Controllers::StackManager* stack =
             Quillmoor::Controllers::StackManager::Instance();
         const std::string top = stack != nullptr ? stack->PeekScreenName() : std::string();
-        hub->LogCrashlyticsLogs(top + "_" + pressedButton->Name());
+        links.crashLog(top + "_" + pressedButton->Name());
     }
 
     const engine::Vector3 rest = SettleBounce(*pressedButton);

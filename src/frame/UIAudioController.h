@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,17 @@ class GameObject;
 // Main loop only.
 class UIAudioController : public Singleton<UIAudioController> {
   public:
+    // What the player asks of the screens and services above the frame; installed by the
+    // start-up wiring (game/GameWiring), empty for "none there".
+    struct Links {
+        // Music came back on: true when the level screen is up and picks its own tune (the
+        // menu music then stays off).
+        std::function<bool()> levelTune;
+        // Leaves a crash-log line (top window name, "_", pressed button name).
+        std::function<void(std::string_view)> crashLog;
+    };
+    static inline Links links;
+
     using ClipPtr = std::shared_ptr<engine::AudioClip>;
 
     // Seconds of a music fade, in or out.

@@ -1,6 +1,5 @@
 #include "frame/animatorSounds.h"
 
-#include "duel/opponentFindScreen.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "frame/UIAudioController.h"
@@ -11,10 +10,7 @@ void animatorSounds::onFind_opponent_Ding() {
 }
 
 void animatorSounds::onStopThisAudioSource() {
-    opponentFindScreen* search = opponentFindScreen::instance();
-    if (search == nullptr)
-        return;
-    if (engine::AudioSource* source = search->thisAudioSource.Get())
+    if (engine::AudioSource* source = links.searchSound ? links.searchSound() : nullptr)
         source->Stop();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/Behaviour.h"
@@ -7,7 +8,8 @@
 
 namespace engine {
 class AudioClip;
-}
+class AudioSource;
+}  // namespace engine
 
 // Sounds of the opponent search, cued by its animation: "onFind_opponent_Ding" plays
 // `find_opponent_Ding` once through the interface sound player; "onStopThisAudioSource" stops
@@ -15,6 +17,13 @@ class AudioClip;
 // known; without a window or source nothing happens).
 class animatorSounds : public engine::Behaviour, public engine::HandlerProvider {
   public:
+    // Installed by the start-up wiring (game/GameWiring): the opponent-search screen's own
+    // sound source; null (or empty) while there is no search screen.
+    struct Links {
+        std::function<engine::AudioSource*()> searchSound;
+    };
+    static inline Links links;
+
     std::shared_ptr<engine::AudioClip> find_opponent_Ding;
 
     void onFind_opponent_Ding();

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "chapters/LevelImageData.h"
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "play/QJVImagesTake.h"
+#include "profile/LevelImageData.h"
 
 // The home screen (window "MainMenu"), pre-placed at the bottom of the window stack: it puts
 // itself there on its first frame and is never popped, only hidden while a chapter screen

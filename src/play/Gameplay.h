@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/Routine.h"
 #include "platform/DeviceOrientation.h"
 #include "play/DifferenceCategory.h"
+#include "play/LevelDifferenceData.h"
 #include "play/QJVData.h"
 #include "profile/GameModes.h"
 
@@ -27,6 +29,17 @@ struct LevelImageData;
 // and set; the rest of the level's state grows here with the play mechanisms. Main loop only.
 class Gameplay : public engine::Behaviour {
   public:
+    // The content loader lives beside the chapter screen, above the level screen; the start-up
+    // wiring (game/GameWiring) installs these. Empty links: no content and no report.
+    struct Links {
+        // The layer document and pictures of a level from the content loader (built-in
+        // levels below its load limit, downloaded ones above); none without a loader.
+        std::function<std::optional<LevelDifferenceData>(const LevelImageData&)> loadContent;
+        // The analytics report of a level whose content is broken.
+        std::function<void(std::string_view levelName)> reportFaultyLevel;
+    };
+    static inline Links links;
+
     using PictureList = std::vector<std::shared_ptr<engine::Picture>>;
 
     // What the variant choice reads of the level and the remote settings, gathered at the

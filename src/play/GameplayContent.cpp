@@ -6,8 +6,6 @@
 #include <optional>
 
 #include "ads/AdsManager.h"
-#include "chapters/AssetBundleManager.h"
-#include "chapters/LevelImageData.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Image.h"
@@ -19,6 +17,7 @@
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "play/LevelLayers.h"
+#include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/XMLParser.h"
@@ -363,7 +362,8 @@ void Gameplay::PlaceLevelContent(const PictureList& chosen, std::string_view lev
     layerDocument = QJVData::Parse(jsonFileData, &error);
     if (!layerDocument) {
         Log("level " + std::string(levelName) + ": " + error + "; no difference is placed");
-        AssetBundleManager::ReportFaultyLevel(levelName);
+        if (links.reportFaultyLevel)
+            links.reportFaultyLevel(levelName);
     }
 
     const std::array<engine::GameObject*, 4> holders{parent_1.Get(), parent_2.Get(),
@@ -420,22 +420,21 @@ void Gameplay::PlaceLevelContent(const PictureList& chosen, std::string_view lev
     if (unplaced > 0 && layerDocument) {
         Log("level " + std::string(levelName) + ": " + std::to_string(unplaced) +
             " chosen patch(es) without a usable layer are left out");
-        AssetBundleManager::ReportFaultyLevel(levelName);
+        if (links.reportFaultyLevel)
+            links.reportFaultyLevel(levelName);
     }
     totalDifference = placed;
 }
 
 void Gameplay::LoadFromContentLoader(const LevelImageData& level) {
-    AssetBundleManager* loader = AssetBundleManager::Instance();
-    if (loader == nullptr) {
+    std::optional<LevelDifferenceData> content =
+        links.loadContent ? links.loadContent(level) : std::nullopt;
+    if (!content) {
         Log("no content loader");
         return;
     }
-    LevelDifferenceData content = level.levelNo < loader->assetBundleLoadLevelLimit
-                                      ? loader->OnLoadDataFromAssetBundle(level.levelName)
-                                      : loader->OnLoadDataFromPersistancePath(level.levelName);
-    jsonFileData = std::move(content.jsonFileData);
-    for (auto& picture : content.differenceTextureList)
+    jsonFileData = std::move(content->jsonFileData);
+    for (auto& picture : content->differenceTextureList)
         displayTextureList.push_back(std::move(picture));
 }
 

@@ -11,6 +11,9 @@
 // are placeholders: the controller gives every field its built-in value from
 // `RemoteAdKeyTable()` when it is built.
 struct RemoteAdKeys {
+    // The remote key, and the ad attempt counter's stored setting, of ads_frequency_attempt.
+    static constexpr const char* kAttemptCountKey = "ads_frequency_attempt";
+
     // Rating prompt. The home screen reads the stored copy of the launch counts, not this field.
     std::string app_lauch_rateus_freq;
     std::string RateUsShownOnClassicModeLevelComplete;  // no reader

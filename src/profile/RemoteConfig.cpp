@@ -7,15 +7,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "ads/AdsAttemptCounter.h"
-#include "ads/AdsManager.h"
 #include "engine/Engine.h"
 #include "engine/MainLoop.h"
 #include "engine/Numbers.h"
 #include "engine/SettingsStore.h"
-#include "home/MainMenu.h"
 #include "platform/RemoteSettingsService.h"
-#include "services/FirebaseController.h"
 
 // Shared with the service's thread: what a readiness notice or a fetch continuation needs, so
 // that neither touches the controller itself (which may be gone by the time they run).
@@ -198,8 +194,8 @@ void RemoteConfig::Awake() {
     link->self = this;
     link->cacheAge = dataRefreshTimeSpan;
     link_ = link;
-    readiness_ = FirebaseController::OnFirebaseInitializedEvent.Subscribe(
-        [link = link_] { OnFirebaseInitialized(link); });
+    if (links.servicesInitialized)
+        readiness_ = links.servicesInitialized([link = link_] { OnFirebaseInitialized(link); });
     RestoreAtOnce();
     StartCoroutine(RestoreAtFirstFrame());
 }
@@ -239,14 +235,14 @@ bool RemoteConfig::RunStep(const RemoteOrderStep& step, bool applying) {
     if (step.name == kDifficultyRule) {
         ApplyDifficultyRule();
     } else if (step.name == kAdPacingHandOver) {
-        if (AdsManager* pacing = AdsManager::Instance())
-            pacing->setAdFrequency(after_first_review_ads_frequency, ads_Type);
+        if (links.adPacing)
+            links.adPacing(after_first_review_ads_frequency, ads_Type);
     } else if (step.name == kAdPacingRecompute) {
-        if (AdsManager* pacing = AdsManager::Instance())
-            pacing->isAttempBasedOrNot();
+        if (links.adPacingRecompute)
+            links.adPacingRecompute();
     } else if (step.name == kHomeScreenLockAndNotice) {
-        if (MainMenu* home = MainMenu::Instance.Get())
-            home->SetFunmodeButtonLock();
+        if (links.homeScreenLock)
+            links.homeScreenLock();
         if (FirebaseServerDataReceived.HasListeners())
             FirebaseServerDataReceived.Raise();
     } else if (const RemoteKey* row = FindKey(step.name)) {
@@ -280,9 +276,8 @@ bool RemoteConfig::RestoreKey(const RemoteKey& row, bool throughReader) {
             if constexpr (std::is_same_v<T, int32_t>) {
                 // The attempt count's setting belongs to the ad attempt counter: without it the
                 // count is the built-in one, whatever the field was given before coming up.
-                const int32_t fallback = row.key == AdsAttemptCounter::AttemptCountKey
-                                             ? As<int32_t>(row.builtIn)
-                                             : *field;
+                const int32_t fallback =
+                    row.key == kAttemptCountKey ? As<int32_t>(row.builtIn) : *field;
                 *field = settings.GetInt(row.storedCopy, fallback);
             } else if constexpr (std::is_same_v<T, float>) {
                 *field = settings.GetFloat(row.storedCopy, *field);
@@ -300,8 +295,8 @@ bool RemoteConfig::RestoreKey(const RemoteKey& row, bool throughReader) {
             }
         },
         ref.value);
-    if (ok && row.key == AdsAttemptCounter::AttemptCountKey)
-        AdsAttemptCounter::SetAttemptCountToShowAd(ads_frequency_attempt);
+    if (ok && row.key == kAttemptCountKey && links.attemptCount)
+        links.attemptCount(ads_frequency_attempt);
     return ok;
 }
 
@@ -337,9 +332,10 @@ bool RemoteConfig::ApplyKey(const RemoteKey& row) {
                         return;  // keeps its value and its stored copy
                     *field = static_cast<int32_t>(GetLongValue(row.key, fetchDefault));
                 }
-                if (row.key == AdsAttemptCounter::AttemptCountKey) {
+                if (row.key == kAttemptCountKey) {
                     // The counter keeps the stored copy itself.
-                    AdsAttemptCounter::SetAttemptCountToShowAd(*field);
+                    if (links.attemptCount)
+                        links.attemptCount(*field);
                 } else if (!row.storedCopy.empty()) {
                     settings.SetInt(row.storedCopy, *field);
                 }
@@ -442,8 +438,8 @@ void RemoteConfig::OnFetchSucceeded() {
         return;
     service->Activate();
     FetchAllKeys();
-    if (FirebaseController* hub = FirebaseController::Instance.Get())
-        hub->SetRemoteConfigServiceReady();
+    if (links.remoteSettingsReady)
+        links.remoteSettingsReady();
 }
 
 void RemoteConfig::FetchAllKeys() {

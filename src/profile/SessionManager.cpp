@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "ads/AdsAttemptCounter.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -163,7 +162,8 @@ void SessionManager::OnSessionChangedDetected(bool isFreshSession, double backgr
     const engine::LocalDateTime now = clock.LocalNow();
     const int count = settings.GetInt(kSessionCountKey, 0) + 1;
 
-    AdsAttemptCounter::OnSessionUpdate(count);
+    if (links.sessionStarted)
+        links.sessionStarted(count);
 
     TimeSpan lastLength{0};
     const std::optional<std::int64_t> closed =

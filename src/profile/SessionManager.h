@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@
 // Listens to OrientationDetector's pause/resume notice while active. Main loop only.
 class SessionManager : public Singleton<SessionManager> {
   public:
+    // Installed by the start-up wiring (game/GameWiring): hands each new session's count to
+    // the ad attempt counter. Empty for nothing.
+    struct Links {
+        std::function<void(int sessionCount)> sessionStarted;
+    };
+    static inline Links links;
+
     // Stored settings.
     static constexpr std::string_view kSessionCountKey = "currentSessionCount";
     static constexpr std::string_view kLastOpenedTimeKey = "SessionLastOpenedTime";

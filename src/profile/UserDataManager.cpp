@@ -4,7 +4,6 @@
 #include <cctype>
 #include <iostream>
 
-#include "cloud/DataBaseManager.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
@@ -191,11 +190,7 @@ bool UserDataManager::SendLevelToCloud(int levelNo) {
         neighbours_.updateLevelCompleteDataInAws(levelNo);
         return true;
     }
-    if (DataBaseManager* cloud = DataBaseManager::Existing()) {
-        cloud->UpdateLevelCompleteDataInAws(levelNo);
-        return true;
-    }
-    return false;
+    return cloudLevelSender && cloudLevelSender(levelNo);
 }
 
 void UserDataManager::MoveAside(std::string_view fileName) {

@@ -8,12 +8,10 @@
 
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "frame/ProductType.h"
 #include "frame/StackManager.h"
-#include "home/MainMenu.h"
-#include "home/ProductType.h"
 #include "platform/Reachability.h"
 #include "profile/XMLParser.h"
-#include "services/FirebaseController.h"
 
 using Quillmoor::Controllers::StackManager;
 
@@ -336,12 +334,11 @@ void UserProfile::RedirectToClassicEpisode() {
     // The chapter screen opens over the home screen only; a window left on top stays in front.
     if (stack->PeekScreenName() != "MainMenu")
         return;
-    if (MainMenu* home = MainMenu::Instance.Get())
-        home->OnClassicModeCallingFromDownload();
+    if (links.openClassicChapters)
+        links.openClassicChapters();
 }
 
 void UserProfile::OnSpentCoinUpdate(const std::string& location, int valueSpent) {
-    FirebaseController* hub = FirebaseController::Instance.Get();
-    if (hub != nullptr && hub->analytics)
-        hub->analytics->LogVirtualCurrencySpent(VirtualCurrency::Coin, location, valueSpent);
+    if (links.coinSpent)
+        links.coinSpent(location, valueSpent);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -8,10 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/AdPlacement.h"
-#include "chapters/LevelImageData.h"
-#include "duel/OtherPlayerData.h"
-#include "duel/SendQJVImageData.h"
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -21,14 +18,18 @@
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "frame/CustomiseData_Scriptable.h"
+#include "frame/GameDataType.h"
+#include "frame/GameType.h"
+#include "profile/AdPlacement.h"
 #include "profile/CoinType.h"
-#include "profile/GameDataType.h"
 #include "profile/GameModes.h"
-#include "profile/GameType.h"
 #include "profile/HintType.h"
+#include "profile/LevelImageData.h"
 #include "profile/Origin.h"
+#include "profile/OtherPlayerData.h"
+#include "profile/SendQJVImageData.h"
 #include "profile/UserProfileData.h"
-#include "services/Analytics.h"
+#include "profile/UserProperty.h"
 
 namespace engine {
 class SettingsStore;
@@ -54,6 +55,24 @@ class SettingsStore;
 // them. Main loop only.
 class UserProfile : public engine::Behaviour {
   public:
+    // What the profile asks of the service hub, the cloud layer and the home screen above it;
+    // the start-up wiring (game/GameWiring) installs them. An empty link means "not there":
+    // nothing is sent or opened.
+    struct Links {
+        // Analytics: a user property, and a coin spend (location, amount).
+        std::function<void(UserProperty, const std::string&)> userProperty;
+        std::function<void(const std::string& location, int value)> coinSpent;
+        // The home screen's classic entry (the chapter screen).
+        std::function<void()> openClassicChapters;
+        // The cloud layer's social-login sync window.
+        std::function<void()> socialSyncPopup;
+        // The cloud layer's list of chapters complete on the device, null without a cloud
+        // layer; and its "every chapter is complete" flag.
+        std::function<std::vector<int>*()> downloadedChapters;
+        std::function<void(bool)> allChaptersDownloaded;
+    };
+    static inline Links links;
+
     // The controller, or null while the scene holds no active one.
     static UserProfile* Instance();
 

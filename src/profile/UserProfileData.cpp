@@ -11,15 +11,13 @@
 #include <system_error>
 #include <utility>
 
-#include "cloud/AWSManager.h"
-#include "cloud/CloudAttributes.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "frame/CustomiseData_Scriptable.h"
-#include "home/ProductType.h"
+#include "frame/ProductType.h"
 #include "profile/DataEncryptor.h"
 #include "profile/UserProfile.h"
 #include "profile/XmlToClass.h"
@@ -313,16 +311,14 @@ void UserProfileData::UserProfileDataClassToAWS(fieldToUpdateInAWS ftuia) {
     UserProfile* profile = UserProfile::Instance();
     if (ftuia == Kind::TotalAdSeen_10 && profile != nullptr && profile->GetTotalAdsSeen() > 9)
         _TotalAdSeen_10 = 1;
-    if (cloudSender) {
+    if (cloudSender)
         cloudSender(*this, ftuia);
-        return;
-    }
-    const int totalInApps = profile != nullptr ? profile->GetTotalInApps() : 0;
-    AWSManager::UpdateProfileItem(CloudAttributes::ForKind(*this, ftuia, totalInApps), nullptr);
 }
 
 void UserProfileData::UpdateLastUnlockLevelInAWS(std::vector<AttributeField> attributes) {
-    AWSManager::UpdateProfileItem(std::move(attributes), [](bool success) {
+    if (!unlockLevelSender)
+        return;
+    unlockLevelSender(std::move(attributes), [](bool success) {
         if (!success)
             engine::LogWarning("UserProfileData")
                 << "profile: the unlock level did not reach the cloud";

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cloud/AttributeField.h"
 #include "engine/FileSystem.h"
+#include "profile/AttributeField.h"
 #include "profile/CoinType.h"
 #include "profile/HintType.h"
 
@@ -236,9 +236,14 @@ class UserProfileData {
     // conditions as above, or for an empty list.
     void UpdateLastUnlockLevelInAWS(std::vector<AttributeField> attributes);
 
-    // When installed, takes the place of the cloud send of UserProfileDataClassToAWS (after
-    // the TotalAdSeen_10 mark), so a tool or test sees each kind without a network.
+    // The cloud send of UserProfileDataClassToAWS (after the TotalAdSeen_10 mark) and of
+    // UpdateLastUnlockLevelInAWS. The start-up wiring (game/GameWiring) installs the cloud
+    // layer's; a tool or test replaces them to see each kind without a network. Empty: nothing
+    // is sent.
     static inline std::function<void(const UserProfileData&, fieldToUpdateInAWS)> cloudSender;
+    // The unlock-level send takes the attributes and the continuation of the cloud's answer.
+    static inline std::function<void(std::vector<AttributeField>, std::function<void(bool)>)>
+        unlockLevelSender;
     // Installed by the achievement file's owner: marks the given tiers (ids joined by ";")
     // completed and collected in the achievement file.
     static inline std::function<void(const std::string&)> achievementFileWriter;

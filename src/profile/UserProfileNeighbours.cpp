@@ -1,5 +1,5 @@
-// The profile controller's reach into the session and cloud controllers.
-#include "cloud/DataBaseManager.h"
+// The profile controller's reach into the session controller and, through its links, the
+// cloud layer.
 #include "profile/SessionManager.h"
 #include "profile/UserProfile.h"
 
@@ -13,6 +13,6 @@ int UserProfile::CurrentSessionCount() {
 }
 
 void UserProfile::CallingFacebookCoinCollectPopup() {
-    if (DataBaseManager* cloud = DataBaseManager::Existing())
-        cloud->FacebookLoginPopUp();
+    if (links.socialSyncPopup)
+        links.socialSyncPopup();
 }

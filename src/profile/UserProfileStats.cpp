@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "cloud/DataBaseManager.h"
 #include "engine/Log.h"
 #include "engine/Numbers.h"
 #include "engine/SettingsStore.h"
@@ -16,7 +15,6 @@
 #include "platform/UrlOpener.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
-#include "services/FirebaseController.h"
 
 using Quillmoor::Controllers::StackManager;
 
@@ -44,9 +42,8 @@ int LevelsPerChapter() {
 // ---------------------------------------------------------------------------------------------
 
 void UserProfile::SendUserProperty(UserProperty property, const std::string& value) {
-    FirebaseController* hub = FirebaseController::Instance.Get();
-    if (hub != nullptr && hub->analytics)
-        hub->analytics->SetUserProperty(property, value);
+    if (links.userProperty)
+        links.userProperty(property, value);
 }
 
 int UserProfile::Count(std::string_view key, bool reset) {
@@ -193,10 +190,10 @@ void UserProfile::GetDownoadedChapterList() {
     const int lastUnlockChapter = _UserProfileData ? _UserProfileData->_LastUnlockChapter : 1;
     const int chapters =
         lastUnlockChapter == 1 ? 2 : static_cast<int>(levelDataList.size()) / perChapter;
-    DataBaseManager* cloud = DataBaseManager::Existing();
-    if (cloud == nullptr)
+    std::vector<int>* chapterList = links.downloadedChapters ? links.downloadedChapters() : nullptr;
+    if (chapterList == nullptr)
         return;
-    std::vector<int>& downloaded = cloud->DownloadedChapter;
+    std::vector<int>& downloaded = *chapterList;
     for (int chapter = 1; chapter <= chapters; ++chapter) {
         const auto complete =
             std::count_if(levelDataList.begin(), levelDataList.end(), [chapter](const auto& entry) {
@@ -206,15 +203,17 @@ void UserProfile::GetDownoadedChapterList() {
             std::find(downloaded.begin(), downloaded.end(), chapter) == downloaded.end())
             downloaded.push_back(chapter);
     }
-    cloud->AllChapterDownloaded = chapters == static_cast<int>(downloaded.size());
+    if (links.allChaptersDownloaded)
+        links.allChaptersDownloaded(chapters == static_cast<int>(downloaded.size()));
 }
 
 std::vector<int> UserProfile::getDownloadedLevelList(std::vector<int>& otherPlayerChapterNoList) {
     ShuffleGenericList(otherPlayerChapterNoList);
     std::vector<int> common;
-    const DataBaseManager* cloud = DataBaseManager::Existing();
+    const std::vector<int>* chapterList =
+        links.downloadedChapters ? links.downloadedChapters() : nullptr;
     const std::vector<int> none;
-    for (int chapter : cloud != nullptr ? cloud->DownloadedChapter : none)
+    for (int chapter : chapterList != nullptr ? *chapterList : none)
         if (std::find(otherPlayerChapterNoList.begin(), otherPlayerChapterNoList.end(), chapter) !=
             otherPlayerChapterNoList.end())
             common.push_back(chapter);

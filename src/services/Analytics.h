@@ -2,24 +2,9 @@
 
 #include <string_view>
 
+#include "profile/UserProperty.h"
+
 class FirebaseController;
-
-// Analytics user properties; the property's name is the value's name.
-enum class UserProperty : int {
-    Video_Watcher = 0,
-    Adwatcher_AVG = 1,
-    Levelcomplete = 2,
-    Reward_Video_Watcher = 3,
-    Rescue_Video_Watcher = 4,
-    Skip_Video_Watcher = 5,
-    Banner_Ad_Clicker = 6,
-    Interstitial_Ad_Clicker = 7,
-    Ads_UserType = 8,
-    GDPR_UserType = 9,
-};
-
-// "Video_Watcher", ...; empty for a number outside the list.
-std::string_view UserPropertyName(UserProperty property);
 
 // The in-game currencies of the spend report; the name sent is the value's name.
 enum class VirtualCurrency : int {

@@ -13,9 +13,9 @@
 
 #include "ContentLoaderFixture.h"
 #include "chapters/AssetBundleManager.h"
-#include "chapters/LevelImageData.h"
 #include "engine/FileSystem.h"
 #include "engine/ImageCodec.h"
+#include "profile/LevelImageData.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 #include "support/Mutations.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chapters/LevelImageData.h"
+#include "profile/LevelImageData.h"
 #include "profile/UserProfileData.h"
 
 std::ostream& operator<<(std::ostream& out, const AttributeField& a) {

@@ -10,7 +10,6 @@
 
 #include "ads/AdsManager.h"
 #include "chapters/AssetBundleManager.h"
-#include "chapters/LevelImageData.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -18,6 +17,7 @@
 #include "frame/Constants.h"
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
+#include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdPlacement.h"
 #include "cloud/DataBaseManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -19,6 +18,7 @@
 #include "frame/StackManager.h"
 #include "platform/DevicePlugin.h"
 #include "platform/UrlOpener.h"
+#include "profile/AdPlacement.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"

@@ -17,7 +17,7 @@
 #include "frame/OrientationDetector.h"
 #include "frame/StackManager.h"
 #include "game/GameComponents.h"
-#include "game/GameHooks.h"
+#include "game/GameWiring.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"
 
@@ -71,7 +71,7 @@ GameHarness::GameHarness(const Options& options)
     world_->SetScreenSize(640, 1136);
     RegisterUiComponents(world_->Components());
     RegisterGameComponents(world_->Components());
-    InstallGameHooks();
+    WireGameFolders();
     orientation_ = std::make_unique<RecordingDeviceOrientation>(world_.get());
     input_ = std::make_unique<Input>(*engine_);
     events_ = std::make_unique<EventSystem>(*world_, *input_);

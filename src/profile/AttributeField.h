@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "cloud/DataType.h"
+#include "profile/DataType.h"
 
 // One typed attribute of a cloud row. The value is always carried as text: a number in
 // invariant decimal form, a boolean as "True" or "False", a text as it is; the type tells the

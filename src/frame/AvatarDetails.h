@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "home/ProductType.h"
+#include "frame/ProductType.h"
 
 // One avatar of the customise catalogue. The picture is a resource path ("ui/icon_avatar"),
 // loaded by whoever shows it.

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "home/Color32.h"
-#include "home/ProductType.h"
+#include "frame/Color32.h"
+#include "frame/ProductType.h"
 
 // One found-mark colour of the customise catalogue: the tints of the mark's outer and inner
 // pictures.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "home/ProductType.h"
+#include "frame/ProductType.h"
 
 // One found-mark shape of the customise catalogue. Its three pictures are resource paths
 // ("ui/marker_found"), loaded by whoever draws the mark, so the catalogue holds no pixels.

@@ -1,0 +1,247 @@
+#include "game/GameWiring.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ads/AdMobController.h"
+#include "ads/AdsAttemptCounter.h"
+#include "ads/AdsManager.h"
+#include "ads/MoreGamesMainMenu.h"
+#include "ads/StaticBannerAdsController.h"
+#include "chapters/AssetBundleManager.h"
+#include "cloud/AWSManager.h"
+#include "cloud/CloudAttributes.h"
+#include "cloud/DataBaseManager.h"
+#include "cloud/IpAddressManager.h"
+#include "duel/opponentFindScreen.h"
+#include "frame/BackRule.h"
+#include "frame/BrightnessPopup.h"
+#include "frame/ConnectionLostPopup.h"
+#include "frame/IconSizeHandler.h"
+#include "frame/OrientationChangedTrigger.h"
+#include "frame/SDKInitializer.h"
+#include "frame/ScaleMainMenuEventBg.h"
+#include "frame/ScreenTest.h"
+#include "frame/StackManager.h"
+#include "frame/TextStatusUpdater.h"
+#include "frame/UIAudioController.h"
+#include "frame/animatorSounds.h"
+#include "home/MainMenu.h"
+#include "play/Gameplay.h"
+#include "play/LevelScreenBack.h"
+#include "profile/RemoteConfig.h"
+#include "profile/SessionManager.h"
+#include "profile/UserDataManager.h"
+#include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
+#include "services/Analytics.h"
+#include "services/FacebookManager.h"
+#include "services/FirebaseController.h"
+#include "services/InAppUpdateController.h"
+
+namespace {
+
+// The level screen picks its own tune when music comes back on. Resolved at compile time so
+// the player builds against a level screen that does not offer the choice yet; such a screen
+// gets no music from the switch, never the menu music over a level.
+template <typename Screen>
+void StartLevelTune(Screen& screen) {
+    if constexpr (requires { screen.SetSoundReletedMode(); })
+        screen.SetSoundReletedMode();
+}
+
+void WireFrame() {
+    // The back rule's level-screen cases: pausing a running level, closing an ended one and
+    // unwinding the result windows.
+    Quillmoor::Controllers::BackRule::ownerClose = &LevelScreenBack::Close;
+    // The crash log's current screen, only while the service hub exists.
+    Quillmoor::Controllers::StackManager::currentScreenRecorder = [](const std::string& name) {
+        if (FirebaseController* hub = FirebaseController::Instance.Get())
+            hub->LogCrashlyticsCustomKeys("CurrentScreen", name);
+    };
+    BrightnessPopup::links.hidden = [] {
+        if (MainMenu* home = MainMenu::Instance.Get())
+            home->CheckForOtherPopups();
+    };
+    ConnectionLostPopup::links.gameType = []() -> std::optional<GameType> {
+        const UserProfile* profile = UserProfile::Instance();
+        return profile != nullptr ? std::optional<GameType>(profile->gameType) : std::nullopt;
+    };
+    ConnectionLostPopup::links.setGameType = [](GameType type) {
+        if (UserProfile* profile = UserProfile::Instance())
+            profile->_GameType(type);
+    };
+    ConnectionLostPopup::links.enterMode = [](GameType type) {
+        MainMenu* home = MainMenu::Instance.Get();
+        if (home == nullptr)
+            return false;
+        if (type == GameType::FunMode)
+            home->OnFunModeCallingFromDownload();
+        else
+            home->OnClassicModeCallingFromDownload();
+        return true;
+    };
+    IconSizeHandler::links.scaleChanged = [] {
+        if (MoreGamesMainMenu* screen = MoreGamesMainMenu::instance.Get())
+            screen->AdjestPaggingLandScapeOriChg();
+    };
+    OrientationChangedTrigger::links.orientationChanged = [](engine::ScreenOrientation turned) {
+        if (Gameplay* levelScreen = Gameplay::Instance.Get())
+            levelScreen->onOrientationChanged(turned);
+    };
+    ScaleMainMenuEventBg::links.mainCanvas = []() -> const engine::GameObject* {
+        const UserProfile* profile = UserProfile::Instance();
+        return profile != nullptr ? profile->MainCanvas.Get() : nullptr;
+    };
+    ScreenTest::links.pauseBanner = [](bool paused) {
+        StaticBannerAdsController* banner = StaticBannerAdsController::Instance.Get();
+        if (banner == nullptr)
+            return;
+        if (paused)
+            banner->TemporaryDisableAds();
+        else
+            banner->TemporaryEnableAds();
+    };
+    TextStatusUpdater::links.balances = [](std::function<void(GameDataType, int)> listener) {
+        return UserProfile::OnGameDataUpdatedEvent.Subscribe(std::move(listener));
+    };
+    TextStatusUpdater::links.coinTotal = []() -> std::optional<int> {
+        const UserProfile* profile = UserProfile::Instance();
+        if (profile == nullptr || !profile->_UserProfileData)
+            return std::nullopt;
+        return profile->GetTotalCoin();
+    };
+    UIAudioController::links.levelTune = [] {
+        Gameplay* screen = Gameplay::Instance.Get();
+        if (screen == nullptr)
+            return false;
+        StartLevelTune(*screen);
+        return true;
+    };
+    UIAudioController::links.crashLog = [](std::string_view line) {
+        if (FirebaseController* hub = FirebaseController::Instance.Get())
+            hub->LogCrashlyticsLogs(line);
+    };
+    animatorSounds::links.searchSound = []() -> engine::AudioSource* {
+        opponentFindScreen* search = opponentFindScreen::instance();
+        return search != nullptr ? search->thisAudioSource.Get() : nullptr;
+    };
+    SDKInitializer::links.startInAppUpdateFlow = [] {
+        if (InAppUpdateController* controller = InAppUpdateController::Instance())
+            controller->StartInAppUpdateFlow();
+    };
+    SDKInitializer::links.initFacebook = [] {
+        if (FacebookManager* manager = FacebookManager::Instance())
+            manager->InitFacebook();
+    };
+    SDKInitializer::links.initAws = [] {
+        if (AWSManager* manager = AWSManager::Instance())
+            manager->callInitOfAwsData();
+    };
+    SDKInitializer::links.initFirebase = [] {
+        if (FirebaseController* hub = FirebaseController::Instance.Get())
+            hub->InitializeFirebase();
+    };
+    SDKInitializer::links.initAdmob = [] {
+        if (AdMobController* controller = AdMobController::Instance())
+            controller->Init();
+    };
+    SDKInitializer::links.ipAddressFetched = [](std::function<void()> listener) {
+        return IpAddressManager::OnIpAddressFetched.Subscribe(std::move(listener));
+    };
+}
+
+void WireProfile() {
+    RemoteConfig::links.servicesInitialized = [](std::function<void()> listener) {
+        return FirebaseController::OnFirebaseInitializedEvent.Subscribe(std::move(listener));
+    };
+    RemoteConfig::links.remoteSettingsReady = [] {
+        if (FirebaseController* hub = FirebaseController::Instance.Get())
+            hub->SetRemoteConfigServiceReady();
+    };
+    RemoteConfig::links.adPacing = [](const std::string& frequency, const std::string& types) {
+        if (AdsManager* pacing = AdsManager::Instance())
+            pacing->setAdFrequency(frequency, types);
+    };
+    RemoteConfig::links.adPacingRecompute = [] {
+        if (AdsManager* pacing = AdsManager::Instance())
+            pacing->isAttempBasedOrNot();
+    };
+    RemoteConfig::links.homeScreenLock = [] {
+        if (MainMenu* home = MainMenu::Instance.Get())
+            home->SetFunmodeButtonLock();
+    };
+    RemoteConfig::links.attemptCount = [](int count) {
+        AdsAttemptCounter::SetAttemptCountToShowAd(count);
+    };
+    SessionManager::links.sessionStarted = [](int count) {
+        AdsAttemptCounter::OnSessionUpdate(count);
+    };
+    UserProfile::links.userProperty = [](UserProperty property, const std::string& value) {
+        FirebaseController* hub = FirebaseController::Instance.Get();
+        if (hub != nullptr && hub->analytics)
+            hub->analytics->SetUserProperty(property, value);
+    };
+    UserProfile::links.coinSpent = [](const std::string& location, int value) {
+        FirebaseController* hub = FirebaseController::Instance.Get();
+        if (hub != nullptr && hub->analytics)
+            hub->analytics->LogVirtualCurrencySpent(VirtualCurrency::Coin, location, value);
+    };
+    UserProfile::links.openClassicChapters = [] {
+        if (MainMenu* home = MainMenu::Instance.Get())
+            home->OnClassicModeCallingFromDownload();
+    };
+    UserProfile::links.socialSyncPopup = [] {
+        if (DataBaseManager* cloud = DataBaseManager::Existing())
+            cloud->FacebookLoginPopUp();
+    };
+    UserProfile::links.downloadedChapters = []() -> std::vector<int>* {
+        DataBaseManager* cloud = DataBaseManager::Existing();
+        return cloud != nullptr ? &cloud->DownloadedChapter : nullptr;
+    };
+    UserProfile::links.allChaptersDownloaded = [](bool all) {
+        if (DataBaseManager* cloud = DataBaseManager::Existing())
+            cloud->AllChapterDownloaded = all;
+    };
+    UserProfileData::cloudSender = [](const UserProfileData& record,
+                                      UserProfileData::fieldToUpdateInAWS kind) {
+        const UserProfile* profile = UserProfile::Instance();
+        const int totalInApps = profile != nullptr ? profile->GetTotalInApps() : 0;
+        AWSManager::UpdateProfileItem(CloudAttributes::ForKind(record, kind, totalInApps), nullptr);
+    };
+    UserProfileData::unlockLevelSender = [](std::vector<AttributeField> attributes,
+                                            std::function<void(bool)> answer) {
+        AWSManager::UpdateProfileItem(std::move(attributes), std::move(answer));
+    };
+    UserDataManager::cloudLevelSender = [](int levelNo) {
+        DataBaseManager* cloud = DataBaseManager::Existing();
+        if (cloud == nullptr)
+            return false;
+        cloud->UpdateLevelCompleteDataInAws(levelNo);
+        return true;
+    };
+}
+
+void WirePlay() {
+    Gameplay::links.loadContent =
+        [](const LevelImageData& level) -> std::optional<LevelDifferenceData> {
+        AssetBundleManager* loader = AssetBundleManager::Instance();
+        if (loader == nullptr)
+            return std::nullopt;
+        return level.levelNo < loader->assetBundleLoadLevelLimit
+                   ? loader->OnLoadDataFromAssetBundle(level.levelName)
+                   : loader->OnLoadDataFromPersistancePath(level.levelName);
+    };
+    Gameplay::links.reportFaultyLevel = [](std::string_view levelName) {
+        AssetBundleManager::ReportFaultyLevel(levelName);
+    };
+}
+
+}  // namespace
+
+void WireGameFolders() {
+    WireFrame();
+    WireProfile();
+    WirePlay();
+}
