@@ -354,7 +354,7 @@ bool WriteCrop(SDL_Surface* frame, int width, int height, const std::string& fil
 
 // The screen lives in main, so it goes before the thread's engine state at exit.
 //
-// `--screenshots=PREFIX` draws the first level picture zoomed 2.5x with the stretching
+// `--screenshots=PREFIX` draws the first level picture zoomed 1.8x with the stretching
 // renderer and with the renderer, and writes the top-left 540 x 400 pixels of each to
 // PREFIX-stretched.png and PREFIX-fitted.png instead of benchmarking.
 int main(int argc, char** argv) {
@@ -373,7 +373,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!shots.empty()) {
-        screen.Zoom(2.5f);
+        screen.Zoom(1.8f);
         screen.Draw();
         screen.DrawStretching();
         const bool ok = WriteCrop(screen.StretchedFrame(), 540, 400, shots + "-stretched.png") &&

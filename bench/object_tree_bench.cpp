@@ -56,7 +56,13 @@ void BuildTree(GameObject* root, int count, int width) {
     }
 }
 
-void BM_UpdateBehaviourTree(benchmark::State& state) {
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration runs one frame's update phase over the behaviour tree, then a bare virtual
+// visit of as many heap nodes, timed apart; the ratio comes from the pairs.
+void BM_UpdateBehaviourTreeAgainstBareVisit(benchmark::State& state) {
     Engine engine;
     ObjectWorld world(engine);
     GameObject* root = GameObject::Create("root");
@@ -66,25 +72,32 @@ void BM_UpdateBehaviourTree(benchmark::State& state) {
         return false;
     });
     world.RunUpdatePhase();  // runs the Starts once
-    for (auto _ : state)
-        world.RunUpdatePhase();
-    state.SetItemsProcessed(state.iterations() * kTreeSize);
-}
-BENCHMARK(BM_UpdateBehaviourTree);
-
-void BM_BareVirtualVisit(benchmark::State& state) {
     std::vector<std::unique_ptr<Node>> nodes;
     nodes.reserve(kTreeSize);
     for (int i = 0; i < kTreeSize; ++i)
         nodes.push_back(std::make_unique<Leaf>());
+
+    double updateSeconds = 0.0;
+    double visitSeconds = 0.0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        world.RunUpdatePhase();
+        const double update = SecondsSince(start);
+        start = std::chrono::steady_clock::now();
         for (auto& node : nodes)
             node->Visit();
         benchmark::ClobberMemory();
+        visitSeconds += SecondsSince(start);
+        updateSeconds += update;
+        state.SetIterationTime(update);
     }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["update_us"] = updateSeconds / n * 1e6;
+    state.counters["visit_us"] = visitSeconds / n * 1e6;
+    state.counters["ratio"] = visitSeconds > 0.0 ? updateSeconds / visitSeconds : 0.0;
     state.SetItemsProcessed(state.iterations() * kTreeSize);
 }
-BENCHMARK(BM_BareVirtualVisit);
+BENCHMARK(BM_UpdateBehaviourTreeAgainstBareVisit)->UseManualTime();
 
 // The window: a panel with 20 rows (a sliced row image each) of 9 items, alternately an icon
 // and a label, a canvas group on every fifth row: 200 objects, 200 components.
@@ -214,10 +227,6 @@ std::unique_ptr<NodeData> DeepCopy(const NodeData& from) {
     for (const auto& child : from.children)
         node->children.push_back(DeepCopy(*child));
     return node;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Each iteration instantiates the window, makes it the old way (its JSON form written and

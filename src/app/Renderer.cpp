@@ -403,7 +403,11 @@ bool Renderer::DrawFitted(const Image& image, const Matrix4x4& m, Color color) {
     }
     if (width <= 0 || height <= 0)
         return true;  // nothing to see
-    if (width > kMaxFittedSize || height > kMaxFittedSize)
+    // Scaling a picture far larger than the screen each time a zoom changes its size would
+    // cost more than stretching it.
+    if (width > kMaxFittedSize || height > kMaxFittedSize ||
+        static_cast<long long>(width) * height >
+            2LL * viewport_.width * std::max(1, viewport_.height))
         return false;
     const TextureCache::Level tex = textures_.ForPictureAt(picture, sprite->Rect(), width, height);
     if (tex.texture == nullptr)

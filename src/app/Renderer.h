@@ -53,7 +53,8 @@ struct Viewport {
 // - Images: see ImageMesh for the image types. A simple image draws from its sprite scaled
 //   once to the pixel size it is drawn at (TextureCache::ForPictureAt; scaled again when that
 //   size changes, so zooms and turns stay sharp), copied texel for texel when it lies
-//   axis-aligned; a plain-colour axis-aligned quad fills a rectangle. Other images come from
+//   axis-aligned (one drawn over more than twice the viewport's area is stretched instead);
+//   a plain-colour axis-aligned quad fills a rectangle. Other images come from
 //   their picture's texture, at a half-size level when drawn at half size or less.
 // - Texts: laid out by TextLayout in screen pixels (font size times the element's vertical
 //   scale), so they stay sharp at any canvas scale; wrapped at the rect width when wrap is
@@ -121,7 +122,8 @@ class Renderer {
     const Stats& LastFrame() const { return stats_; }
 
   private:
-    // Pictures drawn larger than this on either side are stretched instead of fitted.
+    // Pictures drawn larger than this on either side, or over more than twice the viewport's
+    // area, are stretched instead of fitted.
     static constexpr int kMaxFittedSize = 4096;
 
     // Drops the kept world matrices when they may be stale.
