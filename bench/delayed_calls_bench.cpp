@@ -1,9 +1,12 @@
-// Cost of dispatching due delayed calls, against a bare loop calling the same callables.
+// Cost of dispatching due delayed calls, against a bare loop doing the same work.
 //
 // Each iteration schedules N zero-delay calls on one owner (untimed), times the one
-// Engine::Step that runs them, then times a bare loop over the same std::function objects.
-// Both are measured in the same iteration so that load on the machine affects them alike.
-// The reported time is the Step; the counters give both per-call costs and their ratio.
+// Engine::Step that runs them, then times the bare loop. The bare loop does what the dispatch
+// must do for each call besides finding it: ask the owner's life record whether the owner
+// still exists and is active, call the std::function, and destroy it (the bare side's copies
+// are made untimed, as the scheduling is). Both are measured in the same iteration so that
+// load on the machine affects them alike. The reported time is the Step; the counters give
+// both per-call costs and their ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,7 @@
 #include "engine/DelayedCalls.h"
 #include "engine/Engine.h"
 #include "engine/Owner.h"
+#include "engine/OwnerLife.h"
 
 namespace {
 
@@ -29,9 +33,19 @@ void DispatchAgainstBareLoop(benchmark::State& state) {
     std::uint64_t counter = 0;
     const std::vector<std::function<void()>> callables(count, [&counter] { ++counter; });
 
+    const engine::OwnerLife life;
+    struct Pending {
+        const engine::OwnerLife* owner;
+        std::function<void()> call;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(count);
+
     double dispatchSeconds = 0.0;
     double bareSeconds = 0.0;
     for (auto _ : state) {
+        for (const auto& callable : callables)
+            pending.push_back({&life, callable});
         for (const auto& callable : callables)
             owner.Invoke("tick", 0.0, callable);
         auto start = std::chrono::steady_clock::now();
@@ -40,8 +54,12 @@ void DispatchAgainstBareLoop(benchmark::State& state) {
         const double dispatch = SecondsSince(start);
 
         start = std::chrono::steady_clock::now();
-        for (const auto& callable : callables)
-            callable();
+        for (Pending& call : pending) {
+            if (call.owner->alive && call.owner->active)
+                call.call();
+            call.call = nullptr;
+        }
+        pending.clear();
         benchmark::ClobberMemory();
         bareSeconds += SecondsSince(start);
 

@@ -1,6 +1,7 @@
 // Loading one level for play (read and decode the background and every patch variant, parse
 // the layer document, choose the variants, place the patches into the four holders) against
-// reading and decoding the same pictures alone. The goal is a load within 1.2x of the decode.
+// reading and decoding the same pictures alone. The goal is a load within 1.2x of the decode;
+// BM_LoadLevelAgainstDecode gives that ratio from pairs timed in the same iteration.
 //
 // The level is written to a temporary folder: a 640 x 480 background and 10 differences in
 // three variants, with textured pixels so that decoding costs what real pictures cost. Set
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -158,9 +160,75 @@ void BM_LoadLevelForPlay(benchmark::State& state) {
     state.counters["placed"] = static_cast<double>(placed);
 }
 
+void DecodePictures(const BenchLevel& level) {
+    for (const fs::path& file : level.pictures) {
+        auto bytes = engine::FileSystem::ReadBytes(file);
+        auto decoded = engine::ImageCodec::Decode(bytes.value, file.stem().string());
+        benchmark::DoNotOptimize(decoded.picture);
+    }
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration loads the level for play, then decodes its pictures alone, timed apart; the
+// ratio comes from the pairs.
+void BM_LoadLevelAgainstDecode(benchmark::State& state) {
+    const BenchLevel& level = Level();
+    engine::Engine engine;
+    engine::ObjectWorld world(engine);
+    auto* loader =
+        engine::GameObject::Create("AssetBundleManager")->AddComponent<AssetBundleManager>();
+    loader->builtInLevelFolder = level.root;
+    auto selected = std::make_shared<LevelImageData>();
+    selected->levelNo = 20;
+    selected->levelName = level.name;
+    selected->levelRetryCount = 1;
+    MainMenu::SelectLevelData = selected;
+
+    double loadSeconds = 0.0;
+    double decodeSeconds = 0.0;
+    std::size_t placed = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        engine::GameObject* root = engine::GameObject::Create("Gameplay");
+        auto* screen = root->AddComponent<Gameplay>();
+        for (auto* slot :
+             {&screen->parent_1, &screen->parent_2, &screen->parent_1L, &screen->parent_2L}) {
+            engine::GameObject* holder = engine::GameObject::Create("Holder", root);
+            holder->AddComponent<engine::Image>();
+            *slot = holder;
+        }
+        screen->totalDifference = kWanted;
+        LevelDifferenceData content = loader->OnLoadDataFromAssetBundle(level.name);
+        screen->jsonFileData = std::move(content.jsonFileData);
+        screen->displayTextureList = std::move(content.differenceTextureList);
+        const Gameplay::PictureList chosen =
+            screen->ChooseDifferences(Gameplay::CurrentChoiceSettings());
+        screen->PlaceLevelContent(chosen, level.name);
+        placed = static_cast<std::size_t>(screen->totalDifference);
+        const double load = SecondsSince(start);
+        engine::Object::Destroy(root);
+
+        start = std::chrono::steady_clock::now();
+        DecodePictures(level);
+        decodeSeconds += SecondsSince(start);
+        loadSeconds += load;
+        state.SetIterationTime(load);
+    }
+    MainMenu::SelectLevelData.reset();
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["placed"] = static_cast<double>(placed);
+    state.counters["load_ms"] = loadSeconds / n * 1e3;
+    state.counters["decode_ms"] = decodeSeconds / n * 1e3;
+    state.counters["ratio"] = decodeSeconds > 0.0 ? loadSeconds / decodeSeconds : 0.0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_DecodePicturesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLevelForPlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLevelAgainstDecode)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,10 @@
 //   encipher: the cipher alone over the same clear text (no serialisation, no file).
 //   bare:     the same cipher bytes written with std::ofstream over the file in place: no
 //             flush to disk, no rename (what an unsafe save would cost).
+//   atomic:   the same work as the save done bare: the record serialised to its XML text,
+//             enciphered, and written with plain POSIX calls the way the atomic write does
+//             (a new temporary file, write, flush to disk, close, rename over the file, flush
+//             the folder), without the save's checks, fault hooks and result reporting.
 //
 // Two sizes (the argument): 0 is a typical record alone (a player some way into the game,
 // about 2 KB of XML). 5000 is that record plus "LevelData.xml" with 5,000 level rows. The
@@ -13,8 +17,8 @@
 // level progress file, which the level end saves right after the record, so the honest
 // "record with 5,000 rows" is both files saved together. Each side then covers both files.
 //
-// SaveVsParts runs the three sides in turn on every iteration and reports their mean times and
-// the ratios save/encipher and save/bare.
+// SaveVsParts runs the four sides in turn on every iteration and reports their mean times and
+// the ratios save/encipher, save/bare and save/atomic (the like-for-like one).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +27,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <pugixml.hpp>
 
@@ -125,9 +132,35 @@ class Files {
             ok = WriteInPlace(bareProgress_, progressCipher_) && ok;
         return ok;
     }
+    bool BareAtomicSave() {
+        ++record_._TotalCoins;
+        bool ok =
+            WriteAtomically(bareRecord_, DataEncryptor::Encrypt(XmlToClass::ClassToText(record_)));
+        if (rows_ > 0)
+            ok = WriteAtomically(bareProgress_,
+                                 DataEncryptor::Encrypt(XMLParser::DocumentText(progress_))) &&
+                 ok;
+        return ok;
+    }
     std::size_t StoredBytes() const { return recordCipher_.size() + progressCipher_.size(); }
 
   private:
+    static bool WriteAtomically(const fs::path& path, const std::string& bytes) {
+        const fs::path temp = path.parent_path() / ("." + path.filename().native() + ".tmp");
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return false;
+        bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        ok = ::fsync(fd) == 0 && ok;
+        ok = ::close(fd) == 0 && ok;
+        ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+        const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return ok;
+    }
     static bool WriteInPlace(const fs::path& path, const std::string& bytes) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -183,6 +216,7 @@ void SaveVsParts(benchmark::State& state) {
     double saveSeconds = 0;
     double encipherSeconds = 0;
     double bareSeconds = 0;
+    double atomicSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const bool saved = files.Save();
@@ -191,12 +225,15 @@ void SaveVsParts(benchmark::State& state) {
         const auto t2 = Clock::now();
         const bool written = files.BareWrite();
         const auto t3 = Clock::now();
-        if (!saved || !written)
+        const bool atomic = files.BareAtomicSave();
+        const auto t4 = Clock::now();
+        if (!saved || !written || !atomic)
             state.SkipWithError("a write failed");
         saveSeconds += std::chrono::duration<double>(t1 - t0).count();
         encipherSeconds += std::chrono::duration<double>(t2 - t1).count();
         bareSeconds += std::chrono::duration<double>(t3 - t2).count();
-        state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+        atomicSeconds += std::chrono::duration<double>(t4 - t3).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     const double rounds = static_cast<double>(state.iterations());
     state.counters["save_us"] = saveSeconds / rounds * 1e6;
@@ -204,6 +241,8 @@ void SaveVsParts(benchmark::State& state) {
     state.counters["bare_us"] = bareSeconds / rounds * 1e6;
     state.counters["save_per_encipher"] = encipherSeconds > 0 ? saveSeconds / encipherSeconds : 0;
     state.counters["save_per_bare"] = bareSeconds > 0 ? saveSeconds / bareSeconds : 0;
+    state.counters["atomic_us"] = atomicSeconds / rounds * 1e6;
+    state.counters["save_per_atomic"] = atomicSeconds > 0 ? saveSeconds / atomicSeconds : 0;
     state.counters["stored_bytes"] = static_cast<double>(files.StoredBytes());
 }
 

@@ -5,11 +5,12 @@
 // texts, under a root canvas, with a canvas group fading a fifth of them. Texts are rastered
 // once and then drawn from the cache, as on every frame after the first.
 //
-// BM_DrawFrame is what a displayed frame costs the program (walk, geometry, rasterising);
-// BM_TreeWalk is the walk that collects and sorts the elements. Their ratio is the drawing's
-// share; the counters give the per-element cost.
+// Each iteration draws a frame (what a displayed frame costs the program: walk, geometry,
+// rasterising) and then runs the walk alone (collecting and sorting the elements), timed
+// apart; the ratio of the pairs is the drawing's share.
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -155,31 +156,9 @@ class Screen {
     Renderer::DrawList list_;
 };
 
-// Prints the ratio of the two benchmarks' times after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // Single runs, or the mean when repeated.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
-                continue;
-            if (run.run_name.function_name == "BM_DrawFrame")
-                draw_ = run.GetAdjustedRealTime();
-            else if (run.run_name.function_name == "BM_TreeWalk")
-                walk_ = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (draw_ > 0.0 && walk_ > 0.0)
-            std::printf("draw frame / tree walk: %.1f\n", draw_ / walk_);
-    }
-
-  private:
-    double draw_ = 0.0;
-    double walk_ = 0.0;
-};
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 }  // namespace
 
@@ -191,20 +170,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_bench: the fonts or the software renderer are missing\n");
         return 1;
     }
-    benchmark::RegisterBenchmark("BM_DrawFrame", [&screen](benchmark::State& state) {
-        for (auto _ : state)
-            screen.Draw();
-        const Renderer::Stats& stats = screen.Stats();
-        state.counters["elements"] = static_cast<double>(stats.images + stats.texts);
-        state.counters["triangles"] = static_cast<double>(stats.triangles);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_TreeWalk", [&screen](benchmark::State& state) {
-        for (auto _ : state)
-            screen.Walk();
-        state.counters["elements"] = static_cast<double>(screen.Items());
-    })->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RegisterBenchmark(
+        "BM_DrawFrameAgainstTreeWalk",
+        [&screen](benchmark::State& state) {
+            double drawSeconds = 0.0;
+            double walkSeconds = 0.0;
+            for (auto _ : state) {
+                auto start = std::chrono::steady_clock::now();
+                screen.Draw();
+                const double draw = SecondsSince(start);
+                start = std::chrono::steady_clock::now();
+                screen.Walk();
+                walkSeconds += SecondsSince(start);
+                drawSeconds += draw;
+                state.SetIterationTime(draw);
+            }
+            const auto n = static_cast<double>(state.iterations());
+            const Renderer::Stats& stats = screen.Stats();
+            state.counters["elements"] = static_cast<double>(stats.images + stats.texts);
+            state.counters["triangles"] = static_cast<double>(stats.triangles);
+            state.counters["draw_ms"] = drawSeconds / n * 1e3;
+            state.counters["walk_ms"] = walkSeconds / n * 1e3;
+            state.counters["ratio"] = walkSeconds > 0.0 ? drawSeconds / walkSeconds : 0.0;
+        })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -162,8 +162,33 @@ void Renderer::Collect(ObjectWorld& world, DrawList& out) {
     });
 }
 
+void Renderer::CheckMatrices(ObjectWorld& world) {
+    newRootFrames_.clear();
+    std::vector<Scene*> scenes = world.Scenes().LoadedScenes();
+    scenes.push_back(&world.Scenes().SurvivorScene());
+    for (Scene* scene : scenes) {
+        for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+            if (const GameObject* root = scene->GetRoot(i))
+                newRootFrames_.emplace_back(root->rect().LocalToWorldMatrix(), root->rect().Rect());
+        }
+    }
+    if (RectTransform::ChangeCount() != matrixChanges_ || newRootFrames_ != rootFrames_) {
+        matrices_.clear();
+        matrixChanges_ = RectTransform::ChangeCount();
+        std::swap(rootFrames_, newRootFrames_);
+    }
+}
+
+const Matrix4x4& Renderer::WorldMatrix(const GameObject& object) {
+    const auto [it, added] = matrices_.try_emplace(&object);
+    if (added)
+        it->second = object.rect().LocalToWorldMatrix();
+    return it->second;
+}
+
 void Renderer::DrawFrame(ObjectWorld& world) {
     stats_ = {};
+    CheckMatrices(world);
     SDL_RenderSetClipRect(target_, nullptr);
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(target_, Channel(letterbox_.r), Channel(letterbox_.g),
@@ -269,12 +294,22 @@ void Renderer::DrawImage(const DrawItem& item) {
     if (color.a <= 0.0f)
         return;
     const GameObject& object = *image.gameObject();
-    const Matrix4x4 m = object.rect().LocalToWorldMatrix();
+    const Matrix4x4& m = WorldMatrix(object);
     mesh_.Clear();
     const ImageMesh::Input input = ImageMesh::From(image);
     ImageMesh::Build(input, mesh_);
     if (mesh_.indices.empty())
         return;
+
+    if (!image.GetSprite()) {
+        if (directDraw_ && FillBox(m, color)) {
+            ++stats_.images;
+            return;
+        }
+    } else if (directDraw_ && input.type == Image::Type::Simple && DrawFitted(image, m, color)) {
+        ++stats_.images;
+        return;
+    }
 
     SDL_Texture* texture = nullptr;
     UvMap uv;
@@ -308,6 +343,105 @@ void Renderer::DrawImage(const DrawItem& item) {
     ++stats_.images;
 }
 
+bool Renderer::ScreenBox(const Mesh& mesh, const Matrix4x4& m, SDL_Rect& out) const {
+    if (mesh.vertices.size() != 4 || mesh.indices.size() != 6 || !AxisAligned(m) ||
+        m.m[0][0] <= 0.0f || m.m[1][1] <= 0.0f)
+        return false;
+    Vector2 lo = mesh.vertices[0].position;
+    Vector2 hi = lo;
+    Vector2 uvLo = mesh.vertices[0].uv;
+    Vector2 uvHi = uvLo;
+    for (const MeshVertex& v : mesh.vertices) {
+        lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+        hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+        uvLo = {std::min(uvLo.x, v.uv.x), std::min(uvLo.y, v.uv.y)};
+        uvHi = {std::max(uvHi.x, v.uv.x), std::max(uvHi.y, v.uv.y)};
+    }
+    // Exactly the four corners of the box, sampling the whole sprite the right way round.
+    for (const MeshVertex& v : mesh.vertices) {
+        const bool left = v.position.x == lo.x;
+        const bool bottom = v.position.y == lo.y;
+        if ((!left && v.position.x != hi.x) || (!bottom && v.position.y != hi.y) ||
+            v.uv.x != (left ? 0.0f : 1.0f) || v.uv.y != (bottom ? 0.0f : 1.0f))
+            return false;
+    }
+    if (uvLo.x != 0.0f || uvLo.y != 0.0f || uvHi.x != 1.0f || uvHi.y != 1.0f)
+        return false;
+    const Vector3 a = m.MultiplyPoint3x4({lo.x, lo.y, 0.0f});
+    const Vector3 b = m.MultiplyPoint3x4({hi.x, hi.y, 0.0f});
+    const float ox = static_cast<float>(viewport_.x);
+    const float oy = static_cast<float>(viewport_.y + viewport_.height);
+    const int x0 = static_cast<int>(std::lround(ox + a.x));
+    const int x1 = static_cast<int>(std::lround(ox + b.x));
+    const int y0 = static_cast<int>(std::lround(oy - b.y));
+    const int y1 = static_cast<int>(std::lround(oy - a.y));
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+bool Renderer::DrawFitted(const Image& image, const Matrix4x4& m, Color color) {
+    const auto& sprite = image.GetSprite();
+    const auto& picture = sprite->GetPicture();
+    SDL_Rect box;
+    const bool copy = ScreenBox(mesh_, m, box);
+    int width = 0;
+    int height = 0;
+    if (copy) {
+        width = box.w;
+        height = box.h;
+    } else {
+        // Turned or mirrored: the texture at the size the quad covers along its own axes.
+        Vector2 lo = mesh_.vertices[0].position;
+        Vector2 hi = lo;
+        for (const MeshVertex& v : mesh_.vertices) {
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+        }
+        const Vector2 scale = AxisScale(m);
+        width = static_cast<int>(std::lround((hi.x - lo.x) * scale.x));
+        height = static_cast<int>(std::lround((hi.y - lo.y) * scale.y));
+    }
+    if (width <= 0 || height <= 0)
+        return true;  // nothing to see
+    // Scaling a picture far larger than the screen each time a zoom changes its size would
+    // cost more than stretching it.
+    if (width > kMaxFittedSize || height > kMaxFittedSize ||
+        static_cast<long long>(width) * height >
+            2LL * viewport_.width * std::max(1, viewport_.height))
+        return false;
+    const TextureCache::Level tex = textures_.ForPictureAt(picture, sprite->Rect(), width, height);
+    if (tex.texture == nullptr)
+        return false;
+    if (!copy) {
+        SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex.texture, 255);
+        SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+        Emit(mesh_, m, color, UvMap{}, tex.texture, Snap::None);
+        return true;
+    }
+    const Uint8 alpha = Channel(color.a);
+    SDL_SetTextureColorMod(tex.texture, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(tex.texture, alpha);
+    SDL_SetTextureBlendMode(tex.texture,
+                            tex.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(target_, tex.texture, nullptr, &box);
+    stats_.triangles += 2;
+    return true;
+}
+
+bool Renderer::FillBox(const Matrix4x4& m, Color color) {
+    SDL_Rect box;
+    if (!ScreenBox(mesh_, m, box))
+        return false;
+    const Uint8 alpha = Channel(color.a);
+    SDL_SetRenderDrawBlendMode(target_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(target_, Channel(color.r), Channel(color.g), Channel(color.b), alpha);
+    SDL_RenderFillRect(target_, &box);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+    stats_.triangles += 2;
+    return true;
+}
+
 const TextureCache::TextTexture* Renderer::StoreRaster(const std::string& key,
                                                        const TextLayout& layout, int width,
                                                        int pixelSize) {
@@ -328,7 +462,7 @@ void Renderer::DrawText(const DrawItem& item) {
     if (color.a <= 0.0f)
         return;
     const GameObject& object = *text.gameObject();
-    const Matrix4x4 m = object.rect().LocalToWorldMatrix();
+    const Matrix4x4& m = WorldMatrix(object);
     const Vector2 scale = AxisScale(m);
     if (scale.x <= 1e-6f || scale.y <= 1e-6f)
         return;
@@ -416,7 +550,7 @@ void Renderer::DrawTextMesh(const DrawItem& item) {
     color.a *= item.alpha;
     if (color.a <= 0.0f)
         return;
-    const Matrix4x4 m = mesh.gameObject()->rect().LocalToWorldMatrix();
+    const Matrix4x4& m = WorldMatrix(*mesh.gameObject());
     const Vector2 scale = AxisScale(m);
     if (scale.x <= 1e-6f || scale.y <= 1e-6f)
         return;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/ImageMesh.h"
@@ -8,6 +11,7 @@
 #include "app/TextureCache.h"
 #include "engine/Math.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Vertex;
 
@@ -39,13 +43,19 @@ struct Viewport {
 // then its sorting order (see Canvas), then tree order, later on top.
 //
 // - Geometry comes from the rect transform's local-to-world matrix, so anchors, pivot, scale
-//   and rotation (about any axis, projected flat) all apply. Axis-aligned geometry is snapped
+//   and rotation (about any axis, projected flat) all apply. The matrices are kept from frame
+//   to frame until a transform changes (RectTransform::ChangeCount) or a root's matrix or
+//   rect does. Axis-aligned geometry is snapped
 //   to whole pixels so edges stay crisp and slices meet without seams.
 // - Colour: the graphic's colour times its tint, alpha times the canvas groups' alphas
 //   (multiplied down the tree; a group that ignores its parents starts afresh). Fully
 //   transparent elements are skipped.
-// - Images: see ImageMesh for the image types. Sprites come from their picture's texture,
-//   at a half-size level when drawn at half size or less.
+// - Images: see ImageMesh for the image types. A simple image draws from its sprite scaled
+//   once to the pixel size it is drawn at (TextureCache::ForPictureAt; scaled again when that
+//   size changes, so zooms and turns stay sharp), copied texel for texel when it lies
+//   axis-aligned (one drawn over more than twice the viewport's area is stretched instead);
+//   a plain-colour axis-aligned quad fills a rectangle. Other images come from
+//   their picture's texture, at a half-size level when drawn at half size or less.
 // - Texts: laid out by TextLayout in screen pixels (font size times the element's vertical
 //   scale), so they stay sharp at any canvas scale; wrapped at the rect width when wrap is
 //   on; best fit picks the largest size from the min to the max size that fits the rect.
@@ -103,11 +113,33 @@ class Renderer {
     // The tree walk alone: every element to draw, in draw order.
     static void Collect(ObjectWorld& world, DrawList& out);
 
+    // On (the default): simple images draw from pictures scaled to their drawn size (see
+    // TextureCache) and plain axis-aligned quads fill rectangles. Off: every image is
+    // stretched from its picture as triangles, the way to measure what the direct paths save.
+    void SetDirectDraw(bool on) { directDraw_ = on; }
+
     TextureCache& Textures() { return textures_; }
     const Stats& LastFrame() const { return stats_; }
 
   private:
+    // Pictures drawn larger than this on either side, or over more than twice the viewport's
+    // area, are stretched instead of fitted.
+    static constexpr int kMaxFittedSize = 4096;
+
+    // Drops the kept world matrices when they may be stale.
+    void CheckMatrices(ObjectWorld& world);
+    const Matrix4x4& WorldMatrix(const GameObject& object);
+
     void DrawImage(const DrawItem& item);
+    // The target pixel box of mesh_ under `m` when it is one axis-aligned, unmirrored quad
+    // sampling its whole sprite upright; false otherwise.
+    bool ScreenBox(const Mesh& mesh, const Matrix4x4& m, SDL_Rect& out) const;
+    // Draws mesh_ (a simple image's quad) from its picture fitted to the drawn size: a copy
+    // when the quad is a screen box, else triangles. False when it cannot, so the caller
+    // draws it the general way.
+    bool DrawFitted(const Image& image, const Matrix4x4& m, Color color);
+    // Fills mesh_ as a rectangle when it is a screen box; false otherwise.
+    bool FillBox(const Matrix4x4& m, Color color);
     void DrawText(const DrawItem& item);
     void DrawTextMesh(const DrawItem& item);
     // Renders `layout` `width` pixels wide into the text cache under `key` and counts the
@@ -140,6 +172,11 @@ class Renderer {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     Stats stats_;
+    bool directDraw_ = true;
+    std::unordered_map<const GameObject*, Matrix4x4> matrices_;
+    std::uint64_t matrixChanges_ = 0;
+    std::vector<std::pair<Matrix4x4, Rect>> rootFrames_;
+    std::vector<std::pair<Matrix4x4, Rect>> newRootFrames_;
 };
 
 }  // namespace engine

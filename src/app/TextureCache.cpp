@@ -23,6 +23,12 @@ void TextureCache::Release(PictureEntry& entry) {
     entry.levels.clear();
     entry.lastLevelPixels.clear();
     entry.lastLevelPixels.shrink_to_fit();
+    for (FittedTexture& fitted : entry.fitted) {
+        if (fitted.level.texture != nullptr)
+            SDL_DestroyTexture(fitted.level.texture);
+    }
+    entry.fitted.clear();
+    entry.recorded = false;
 }
 
 void TextureCache::Clear() {
@@ -76,14 +82,102 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, int width, int height, const vo
     return texture;
 }
 
+// Halves a premultiplied image along the axes marked, averaging pairs (the last row or
+// column of an odd size stands alone).
+void Halve(std::vector<Color32>& pixels, int& width, int& height, bool alongX, bool alongY) {
+    const int nw = alongX ? (width + 1) / 2 : width;
+    const int nh = alongY ? (height + 1) / 2 : height;
+    const int sx = alongX ? 2 : 1;
+    const int sy = alongY ? 2 : 1;
+    std::vector<Color32> next(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh));
+    for (int y = 0; y < nh; ++y) {
+        for (int x = 0; x < nw; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0};
+            unsigned n = 0;
+            for (int dy = 0; dy < sy; ++dy) {
+                for (int dx = 0; dx < sx; ++dx) {
+                    const int px = std::min(width - 1, x * sx + dx);
+                    const int py = std::min(height - 1, y * sy + dy);
+                    const Color32 c =
+                        pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(px)];
+                    sum[0] += c.r;
+                    sum[1] += c.g;
+                    sum[2] += c.b;
+                    sum[3] += c.a;
+                    ++n;
+                }
+            }
+            next[static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) +
+                 static_cast<std::size_t>(x)] = {static_cast<std::uint8_t>((sum[0] + n / 2) / n),
+                                                 static_cast<std::uint8_t>((sum[1] + n / 2) / n),
+                                                 static_cast<std::uint8_t>((sum[2] + n / 2) / n),
+                                                 static_cast<std::uint8_t>((sum[3] + n / 2) / n)};
+        }
+    }
+    pixels = std::move(next);
+    width = nw;
+    height = nh;
+}
+
+// `source` of the picture scaled to width x height (straight alpha), see the class comment.
+// Empty when SDL cannot stretch.
+std::vector<Color32> FitPixels(const Picture& picture, const PixelRect& source, int width,
+                               int height, bool& opaque) {
+    const auto all = picture.Pixels();
+    int sw = source.width;
+    int sh = source.height;
+    std::vector<Color32> pixels(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+    opaque = true;
+    for (int y = 0; y < sh; ++y) {
+        for (int x = 0; x < sw; ++x) {
+            Color32 c = all[static_cast<std::size_t>(source.y + y) *
+                                static_cast<std::size_t>(picture.Width()) +
+                            static_cast<std::size_t>(source.x + x)];
+            if (c.a != 255) {
+                opaque = false;
+                c.r = static_cast<std::uint8_t>((c.r * c.a + 127) / 255);
+                c.g = static_cast<std::uint8_t>((c.g * c.a + 127) / 255);
+                c.b = static_cast<std::uint8_t>((c.b * c.a + 127) / 255);
+            }
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) +
+                   static_cast<std::size_t>(x)] = c;
+        }
+    }
+    const bool nearest = picture.GetFilterMode() == FilterMode::Point;
+    while (!nearest && (sw >= 2 * width || sh >= 2 * height))
+        Halve(pixels, sw, sh, sw >= 2 * width, sh >= 2 * height);
+    std::vector<Color32> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (sw == width && sh == height) {
+        out = std::move(pixels);
+    } else {
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), sw, sh, 32, sw * 4,
+                                                               SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), width, height, 32,
+                                                             width * 4, SDL_PIXELFORMAT_RGBA32);
+        const bool ok = from != nullptr && to != nullptr &&
+                        (nearest ? SDL_SoftStretch(from, nullptr, to, nullptr)
+                                 : SDL_SoftStretchLinear(from, nullptr, to, nullptr)) == 0;
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(to);
+        if (!ok)
+            return {};
+    }
+    if (!opaque) {
+        for (Color32& c : out) {
+            if (c.a == 0 || c.a == 255)
+                continue;
+            c.r = static_cast<std::uint8_t>(std::min(255, (c.r * 255 + c.a / 2) / c.a));
+            c.g = static_cast<std::uint8_t>(std::min(255, (c.g * 255 + c.a / 2) / c.a));
+            c.b = static_cast<std::uint8_t>(std::min(255, (c.b * 255 + c.a / 2) / c.a));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool TextureCache::Upload(PictureEntry& entry, const Picture& picture) {
-    Release(entry);
-    entry.width = picture.Width();
-    entry.height = picture.Height();
-    entry.pixels = picture.Pixels().data();
-    entry.sample = Sample(picture);
     SDL_Texture* texture = MakeTexture(renderer_, picture.Width(), picture.Height(),
                                        picture.Pixels().data(), picture.GetFilterMode());
     if (texture == nullptr)
@@ -144,10 +238,7 @@ void TextureCache::AddLevel(PictureEntry& entry, FilterMode filter) {
     entry.lastLevelPixels = std::move(next);
 }
 
-TextureCache::Level TextureCache::ForPicture(const std::shared_ptr<const Picture>& picture,
-                                             int level) {
-    if (!picture || picture->Empty())
-        return {};
+TextureCache::PictureEntry& TextureCache::Entry(const std::shared_ptr<const Picture>& picture) {
     PictureEntry& entry = pictures_[picture.get()];
     if (entry.picture.lock() != picture) {
         // A new picture, or a dead one's address reused.
@@ -157,11 +248,72 @@ TextureCache::Level TextureCache::ForPicture(const std::shared_ptr<const Picture
     }
     if (entry.checkedFrame != frame_) {
         entry.checkedFrame = frame_;
-        if (!entry.levels.empty() &&
+        if (entry.recorded &&
             (entry.width != picture->Width() || entry.height != picture->Height() ||
              entry.pixels != picture->Pixels().data() || entry.sample != Sample(*picture)))
             Release(entry);
     }
+    if (!entry.recorded) {
+        entry.recorded = true;
+        entry.width = picture->Width();
+        entry.height = picture->Height();
+        entry.pixels = picture->Pixels().data();
+        entry.sample = Sample(*picture);
+    }
+    return entry;
+}
+
+TextureCache::Level TextureCache::ForPictureAt(const std::shared_ptr<const Picture>& picture,
+                                               PixelRect source, int width, int height) {
+    if (!picture || picture->Empty() || width <= 0 || height <= 0)
+        return {};
+    const int x0 = std::clamp(source.x, 0, picture->Width());
+    const int y0 = std::clamp(source.y, 0, picture->Height());
+    const int x1 = std::clamp(source.x + source.width, x0, picture->Width());
+    const int y1 = std::clamp(source.y + source.height, y0, picture->Height());
+    source = {x0, y0, x1 - x0, y1 - y0};
+    if (source.width <= 0 || source.height <= 0)
+        return {};
+    PictureEntry& entry = Entry(picture);
+    for (FittedTexture& fitted : entry.fitted) {
+        if (fitted.source == source && fitted.level.width == width &&
+            fitted.level.height == height) {
+            fitted.lastUsed = frame_;
+            return fitted.level;
+        }
+    }
+    bool opaque = false;
+    const std::vector<Color32> pixels = FitPixels(*picture, source, width, height, opaque);
+    if (pixels.empty())
+        return {};
+    // In the target's own format where it has one, so a copy needs no conversion.
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0 &&
+        SDL_BYTESPERPIXEL(info.texture_formats[0]) == 4 &&
+        !SDL_ISPIXELFORMAT_FOURCC(info.texture_formats[0]))
+        format = info.texture_formats[0];
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture == nullptr)
+        return {};  // the caller draws the picture itself, which reports the failure
+    std::vector<Color32> converted(pixels.size());
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4, format,
+                      converted.data(), width * 4);
+    SDL_UpdateTexture(texture, nullptr, converted.data(), width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Drawn texel for texel, so nearest sampling is exact and cheapest.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    const Level level{texture, width, height, opaque};
+    entry.fitted.push_back({source, level, frame_});
+    return level;
+}
+
+TextureCache::Level TextureCache::ForPicture(const std::shared_ptr<const Picture>& picture,
+                                             int level) {
+    if (!picture || picture->Empty())
+        return {};
+    PictureEntry& entry = Entry(picture);
     if (entry.levels.empty() && !Upload(entry, *picture))
         return {};
     level = std::max(0, level);
@@ -212,9 +364,18 @@ void TextureCache::EndFrame() {
         if (it->second.picture.expired()) {
             Release(it->second);
             it = pictures_.erase(it);
-        } else {
-            ++it;
+            continue;
         }
+        auto& fitted = it->second.fitted;
+        for (auto f = fitted.begin(); f != fitted.end();) {
+            if (f->lastUsed != frame_) {
+                SDL_DestroyTexture(f->level.texture);
+                f = fitted.erase(f);
+            } else {
+                ++f;
+            }
+        }
+        ++it;
     }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextFrames) {

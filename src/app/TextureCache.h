@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Picture.h"
+#include "engine/Sprite.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -20,8 +21,18 @@ namespace engine {
 // Pictures: one texture per picture, plus half-size levels made on demand (each the
 // alpha-weighted 2x2 average of the one above) for pictures drawn at a half or less of their
 // size, since the software renderer samples the nearest texel and would otherwise drop
-// detail. A picture's texture is made again when its size, pixel buffer or a sample of its
-// pixels (about a thousand, spread evenly) changes; an edit that touches no sampled pixel shows
+// detail.
+//
+// Fitted pictures: a part of a picture scaled once to the pixel size it is drawn at, so a
+// frame copies it texel for texel instead of stretching it. Shrinking averages 2x2 blocks
+// down to less than twice the size, then both ways filter linearly, on alpha-weighted
+// (premultiplied) colour so transparent texels do not darken the edges; a point-filtered
+// picture takes the nearest texel instead, so its pixels stay hard-edged. A fitted texture not
+// drawn in a frame is freed at that frame's EndFrame, so a picture whose drawn size changes
+// (a zoom) is scaled again at each new size and stays sharp.
+//
+// A picture's textures are made again when its size, pixel buffer or a sample of its pixels
+// (about a thousand, spread evenly) changes; an edit that touches no sampled pixel shows
 // after Invalidate. Textures of pictures nobody holds any more are freed at EndFrame.
 //
 // Texts: kept by a caller-made key; an entry not drawn for kTextFrames frames is freed at
@@ -37,6 +48,7 @@ class TextureCache {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        bool opaque = false;  // known to have no texel below full alpha
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
@@ -54,6 +66,11 @@ class TextureCache {
     // The picture's texture at mip `level` (0 = full size; clamped to the smallest level);
     // a null texture when the picture is empty or the upload fails.
     Level ForPicture(const std::shared_ptr<const Picture>& picture, int level);
+    // The part `source` of the picture (pixels, rows from the top; clipped to the picture)
+    // scaled to width x height, as the class comment says; a null texture when the picture or
+    // the part is empty, the size is not positive or the upload fails.
+    Level ForPictureAt(const std::shared_ptr<const Picture>& picture, PixelRect source, int width,
+                       int height);
     // Drops the textures of `picture`, so the next draw uploads its current pixels.
     void Invalidate(const Picture& picture);
 
@@ -70,8 +87,15 @@ class TextureCache {
     std::size_t TextCount() const { return texts_.size(); }
 
   private:
+    struct FittedTexture {
+        PixelRect source;
+        Level level;
+        std::int64_t lastUsed = 0;
+    };
     struct PictureEntry {
         std::weak_ptr<const Picture> picture;
+        // The picture as its textures were made from it, once recorded.
+        bool recorded = false;
         int width = 0;
         int height = 0;
         const void* pixels = nullptr;
@@ -80,9 +104,12 @@ class TextureCache {
         std::vector<Level> levels;
         // Pixels of the smallest level made so far, for making the next one.
         std::vector<Color32> lastLevelPixels;
+        std::vector<FittedTexture> fitted;
     };
 
     static std::uint64_t Sample(const Picture& picture);
+    // The picture's entry, its textures dropped when the picture changed since they were made.
+    PictureEntry& Entry(const std::shared_ptr<const Picture>& picture);
     bool Upload(PictureEntry& entry, const Picture& picture);
     void AddLevel(PictureEntry& entry, FilterMode filter);
     static void Release(PictureEntry& entry);

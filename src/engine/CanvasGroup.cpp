@@ -1,5 +1,7 @@
 #include "engine/CanvasGroup.h"
 
+#include <typeinfo>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/PropertyReader.h"
@@ -70,6 +72,19 @@ bool CanvasGroup::AllowsInteraction(const GameObject& object) {
     ForEachGroup(object,
                  [&allowed](const CanvasGroup& g) { allowed = allowed && g.Interactable(); });
     return allowed;
+}
+
+void CanvasGroup::CopyFrom(const Component& original, LoadContext& ctx) {
+    // A derived type without its own copy has keys this copy does not know.
+    if (typeid(*this) != typeid(CanvasGroup)) {
+        Component::CopyFrom(original, ctx);
+        return;
+    }
+    const auto& o = static_cast<const CanvasGroup&>(original);
+    alpha_ = o.alpha_;
+    interactable_ = o.interactable_;
+    blocksRaycasts_ = o.blocksRaycasts_;
+    ignoreParentGroups_ = o.ignoreParentGroups_;
 }
 
 void CanvasGroup::WriteProperties(nlohmann::json& out) const {

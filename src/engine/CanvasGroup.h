@@ -33,6 +33,7 @@ class CanvasGroup : public Behaviour {
 
     void WriteProperties(nlohmann::json& out) const override;
     void ReadProperties(const nlohmann::json& in, LoadContext& ctx) override;
+    void CopyFrom(const Component& original, LoadContext& ctx) override;
 
   protected:
     void OnEnable() override;

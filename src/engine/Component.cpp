@@ -2,6 +2,8 @@
 
 #include <typeindex>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
 
@@ -35,6 +37,12 @@ void Component::WriteProperties(nlohmann::json& out) const {
 void Component::ReadProperties(const nlohmann::json& in, LoadContext& ctx) {
     (void)in;
     (void)ctx;
+}
+
+void Component::CopyFrom(const Component& original, LoadContext& ctx) {
+    nlohmann::json properties = nlohmann::json::object();
+    original.WriteProperties(properties);
+    ReadProperties(properties, ctx);
 }
 
 bool Component::ProvidesRootRect(Rect& screenArea, float& scale) const {

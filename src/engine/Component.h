@@ -44,6 +44,12 @@ class Component : public Object {
     // paths to other objects of the tree resolve) and before any Awake of the tree. Report
     // problems through ctx (unknown keys: ctx.ReportUnknownKeys), never throw.
     virtual void ReadProperties(const nlohmann::json& in, LoadContext& ctx);
+    // For a clone: takes the state of `original`, a component of the same type, that
+    // WriteProperties and ReadProperties would carry over, with the same result. Runs when
+    // ReadProperties would (the whole clone exists; ctx.CloneSource() is `original`). The
+    // default goes through WriteProperties and ReadProperties; types override it with a
+    // direct copy.
+    virtual void CopyFrom(const Component& original, LoadContext& ctx);
 
     // Hook for a root canvas: a component on a root object may take over the rect the root
     // lays out in. Return true and fill `screenArea` (the screen pixels the root covers,

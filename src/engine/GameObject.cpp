@@ -124,6 +124,7 @@ bool GameObject::SetParent(GameObject* newParent, bool keepWorld) {
     }
 
     std::unique_ptr<GameObject> self = world_->Detach(*this);
+    RectTransform::MarkChanged();
     if (newParent != nullptr) {
         parent_ = newParent;
         newParent->children_.push_back(std::move(self));

@@ -139,6 +139,7 @@ class GameObject final : public Object {
     friend class Scene;
     friend class SceneManager;
     friend class TreeSerializer;
+    friend class TreeCloner;
 
     GameObject(ObjectWorld& world, std::string name);
     void Attach(std::unique_ptr<Component> component);

@@ -1,5 +1,7 @@
 #include "engine/Graphic.h"
 
+#include <typeinfo>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/PropertyReader.h"
@@ -18,6 +20,20 @@ void Graphic::WriteGraphic(nlohmann::json& out) const {
 void Graphic::ReadGraphic(PropertyReader& reader) {
     reader.ColorValue("color", color_);
     reader.Bool("raycastTarget", raycastTarget_);
+}
+
+void Graphic::CopyGraphic(const Graphic& original) {
+    color_ = original.color_;
+    raycastTarget_ = original.raycastTarget_;
+}
+
+void Graphic::CopyFrom(const Component& original, LoadContext& ctx) {
+    // A derived type without its own copy has keys this copy does not know.
+    if (typeid(*this) != typeid(Graphic)) {
+        Component::CopyFrom(original, ctx);
+        return;
+    }
+    CopyGraphic(static_cast<const Graphic&>(original));
 }
 
 void Graphic::WriteProperties(nlohmann::json& out) const {

@@ -34,11 +34,14 @@ class Graphic : public Behaviour {
 
     void WriteProperties(nlohmann::json& out) const override;
     void ReadProperties(const nlohmann::json& in, LoadContext& ctx) override;
+    void CopyFrom(const Component& original, LoadContext& ctx) override;
 
   protected:
     // The graphic keys, for subclasses that read their own keys with the same reader.
     void WriteGraphic(nlohmann::json& out) const;
     void ReadGraphic(PropertyReader& reader);
+    // The graphic keys' values of `original` (what WriteGraphic writes).
+    void CopyGraphic(const Graphic& original);
 
   private:
     Color color_{1, 1, 1, 1};

@@ -1,5 +1,7 @@
 #include "engine/Image.h"
 
+#include <typeinfo>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/LoadContext.h"
@@ -45,6 +47,26 @@ void Image::SetNativeSize() {
     const Vector2 size = sprite_->Size();
     rect().SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, size.x);
     rect().SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, size.y);
+}
+
+void Image::CopyFrom(const Component& original, LoadContext& ctx) {
+    // A derived type without its own copy has keys this copy does not know.
+    if (typeid(*this) != typeid(Image)) {
+        Component::CopyFrom(original, ctx);
+        return;
+    }
+    const auto& o = static_cast<const Image&>(original);
+    CopyGraphic(o);
+    // A clone shares the picture, even one set in code without a path.
+    sprite_ = o.sprite_;
+    spritePath_ = o.spritePath_;
+    type_ = o.type_;
+    fillMethod_ = o.fillMethod_;
+    fillOrigin_ = o.fillOrigin_;
+    fillAmount_ = o.fillAmount_;
+    fillClockwise_ = o.fillClockwise_;
+    preserveAspect_ = o.preserveAspect_;
+    border_ = o.border_;
 }
 
 void Image::WriteProperties(nlohmann::json& out) const {

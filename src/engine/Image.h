@@ -62,6 +62,7 @@ class Image : public Graphic {
 
     void WriteProperties(nlohmann::json& out) const override;
     void ReadProperties(const nlohmann::json& in, LoadContext& ctx) override;
+    void CopyFrom(const Component& original, LoadContext& ctx) override;
 
     static const std::array<EnumName<Type>, 4> kTypeNames;
     static const std::array<EnumName<FillMethod>, 5> kFillMethodNames;

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/LoadContext.h"
 #include "engine/Log.h"
+#include "engine/TreeCloner.h"
 #include "engine/TreeSerializer.h"
 
 namespace engine {
@@ -419,10 +420,7 @@ void ObjectWorld::DestroyChildren(GameObject& parent) {
 
 GameObject* ObjectWorld::Instantiate(const GameObject& original, GameObject* parent,
                                      LoadContext& ctx) {
-    nlohmann::json tree;
-    TreeSerializer::Write(original, tree);
-    tree["name"] = original.Name() + "(Clone)";
-    return TreeSerializer::Build(*this, tree, parent, ctx, &original);
+    return TreeCloner::Clone(*this, original, parent, ctx);
 }
 
 GameObject* ObjectWorld::Instantiate(const GameObject& original, GameObject* parent) {

@@ -105,6 +105,7 @@ class ObjectWorld {
     friend class Behaviour;
     friend class SceneManager;
     friend class TreeSerializer;
+    friend class TreeCloner;
 
     std::unique_ptr<GameObject> NewObject(std::string name);
     GameObject* Adopt(std::unique_ptr<GameObject> object, GameObject* parent, Scene* scene);

@@ -8,6 +8,30 @@
 
 namespace engine {
 
+class RectTransform::ChangeScope {
+  public:
+    explicit ChangeScope(RectTransform& t)
+        : transform_(t),
+          position_(t.anchoredPosition_),
+          depth_(t.z_),
+          size_(t.sizeDelta_),
+          euler_(t.localEuler_) {}
+    ~ChangeScope() {
+        if (!(position_ == transform_.anchoredPosition_) || depth_ != transform_.z_ ||
+            !(size_ == transform_.sizeDelta_) || !(euler_ == transform_.localEuler_))
+            MarkChanged();
+    }
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+
+  private:
+    const RectTransform& transform_;
+    Vector2 position_;
+    float depth_;
+    Vector2 size_;
+    Vector3 euler_;
+};
+
 namespace {
 
 nlohmann::json ToJson(Vector2 v) {
@@ -63,6 +87,7 @@ Vector2 RectTransform::OffsetMin() const {
 }
 
 void RectTransform::SetOffsetMin(Vector2 offset) {
+    const ChangeScope scope(*this);
     const Vector2 change = offset - OffsetMin();
     sizeDelta_ = sizeDelta_ - change;
     anchoredPosition_ = anchoredPosition_ + Vector2::Scale(change, Vector2{1, 1} - pivot_);
@@ -73,12 +98,14 @@ Vector2 RectTransform::OffsetMax() const {
 }
 
 void RectTransform::SetOffsetMax(Vector2 offset) {
+    const ChangeScope scope(*this);
     const Vector2 change = offset - OffsetMax();
     sizeDelta_ = sizeDelta_ + change;
     anchoredPosition_ = anchoredPosition_ + Vector2::Scale(change, pivot_);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const ChangeScope scope(*this);
     const engine::Rect parent = ParentRect();
     if (axis == Axis::Horizontal)
         sizeDelta_.x = size - parent.width * (anchorMax_.x - anchorMin_.x);
@@ -134,6 +161,7 @@ Vector3 RectTransform::LocalPosition() const {
 }
 
 void RectTransform::SetLocalPosition(Vector3 p) {
+    const ChangeScope scope(*this);
     const Vector3 current = LocalPosition();
     anchoredPosition_ = anchoredPosition_ + (p.XY() - current.XY());
     z_ = p.z;
@@ -144,10 +172,12 @@ Quaternion RectTransform::LocalRotation() const {
 }
 
 void RectTransform::SetLocalRotation(Quaternion q) {
+    const ChangeScope scope(*this);
     localEuler_ = q.EulerAngles();
 }
 
 void RectTransform::Rotate(Vector3 degrees) {
+    const ChangeScope scope(*this);
     if (localEuler_.x == 0.0f && localEuler_.y == 0.0f && degrees.x == 0.0f && degrees.y == 0.0f) {
         localEuler_.z += degrees.z;
         return;
@@ -243,6 +273,7 @@ void RectTransform::Write(nlohmann::json& out) const {
 }
 
 void RectTransform::Read(const nlohmann::json& in, LoadContext& ctx) {
+    MarkChanged();
     if (!in.is_object()) {
         ctx.Error("rect: expected an object, got " + in.dump());
         return;
@@ -267,6 +298,7 @@ void RectTransform::Read(const nlohmann::json& in, LoadContext& ctx) {
 }
 
 void RectTransform::CopyLocalValues(const RectTransform& other) {
+    MarkChanged();
     anchoredPosition_ = other.anchoredPosition_;
     z_ = other.z_;
     sizeDelta_ = other.sizeDelta_;

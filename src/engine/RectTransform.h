@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -28,28 +30,28 @@ class RectTransform {
   public:
     enum class Axis { Horizontal, Vertical };
 
-    explicit RectTransform(GameObject& owner) : owner_(&owner) {}
+    explicit RectTransform(GameObject& owner) : owner_(&owner) { MarkChanged(); }
     RectTransform(const RectTransform&) = delete;
     RectTransform& operator=(const RectTransform&) = delete;
 
     GameObject* gameObject() const { return owner_; }
 
     Vector2 AnchoredPosition() const { return anchoredPosition_; }
-    void SetAnchoredPosition(Vector2 p) { anchoredPosition_ = p; }
+    void SetAnchoredPosition(Vector2 p) { Assign(anchoredPosition_, p); }
     Vector3 AnchoredPosition3D() const { return Vector3::From(anchoredPosition_, z_); }
     void SetAnchoredPosition3D(Vector3 p) {
-        anchoredPosition_ = p.XY();
-        z_ = p.z;
+        Assign(anchoredPosition_, p.XY());
+        Assign(z_, p.z);
     }
     Vector2 SizeDelta() const { return sizeDelta_; }
-    void SetSizeDelta(Vector2 s) { sizeDelta_ = s; }
+    void SetSizeDelta(Vector2 s) { Assign(sizeDelta_, s); }
     Vector2 AnchorMin() const { return anchorMin_; }
-    void SetAnchorMin(Vector2 a) { anchorMin_ = a; }
+    void SetAnchorMin(Vector2 a) { Assign(anchorMin_, a); }
     Vector2 AnchorMax() const { return anchorMax_; }
-    void SetAnchorMax(Vector2 a) { anchorMax_ = a; }
+    void SetAnchorMax(Vector2 a) { Assign(anchorMax_, a); }
     // Changing the pivot keeps the anchored position, so the rect moves around the pivot.
     Vector2 Pivot() const { return pivot_; }
-    void SetPivot(Vector2 p) { pivot_ = p; }
+    void SetPivot(Vector2 p) { Assign(pivot_, p); }
 
     // Offsets of the rect's lower-left and upper-right corners from their anchors. Setting
     // one moves that corner only (adjusting sizeDelta and the anchored position).
@@ -73,9 +75,9 @@ class RectTransform {
     Vector3 LocalPosition() const;
     void SetLocalPosition(Vector3 p);
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) { Assign(localScale_, s); }
     Vector3 LocalEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vector3 degrees) { localEuler_ = degrees; }
+    void SetLocalEulerAngles(Vector3 degrees) { Assign(localEuler_, degrees); }
     Quaternion LocalRotation() const;
     void SetLocalRotation(Quaternion q);
     // Applies `degrees` after the current rotation, in local axes (current * turn). A pure z
@@ -106,7 +108,25 @@ class RectTransform {
     // Copies every local value of another transform.
     void CopyLocalValues(const RectTransform& other);
 
+    // Counts changes that may move any transform's world matrix: a new transform, a local
+    // value set to a different value, or an object given another parent (GameObject calls
+    // MarkChanged). Whoever keeps world matrices between frames keeps them while the count
+    // stays; what a root's rect follows besides its own values (the screen, a root canvas)
+    // is not counted, so such a keeper checks the roots' matrices and rects itself.
+    static std::uint64_t ChangeCount() { return changes_.load(std::memory_order_relaxed); }
+    static void MarkChanged() { changes_.fetch_add(1, std::memory_order_relaxed); }
+
   private:
+    template <typename T>
+    void Assign(T& field, T value) {
+        if (!(field == value)) {
+            field = value;
+            MarkChanged();
+        }
+    }
+    // Marks a change when the local values differ at the end of a scope from its start.
+    class ChangeScope;
+
     // Parent-space frame of a root that a component drives: true and the frame filled in.
     bool RootDrive(engine::Rect& area, float& scale) const;
     Matrix4x4 LocalMatrix() const;
@@ -120,6 +140,8 @@ class RectTransform {
     Vector2 pivot_{0.5f, 0.5f};
     Vector3 localScale_{1.0f, 1.0f, 1.0f};
     Vector3 localEuler_{};
+
+    static inline std::atomic<std::uint64_t> changes_{0};
 };
 
 }  // namespace engine

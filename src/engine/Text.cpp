@@ -1,5 +1,7 @@
 #include "engine/Text.h"
 
+#include <typeinfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -99,6 +101,37 @@ Vector2 Text::PreferredSize(float maxWidth) const {
     if (measurer)
         return measurer(*this, maxWidth);
     return Estimate(*this, maxWidth);
+}
+
+void Text::CopyFrom(const Component& original, LoadContext& ctx) {
+    // A derived type without its own copy has keys this copy does not know.
+    if (typeid(*this) != typeid(Text)) {
+        Component::CopyFrom(original, ctx);
+        return;
+    }
+    const auto& o = static_cast<const Text&>(original);
+    CopyGraphic(o);
+    text_ = o.text_;
+    textId_ = o.textId_;
+    font_ = o.font_;
+    fontSize_ = o.fontSize_;
+    fontStyle_ = o.fontStyle_;
+    alignment_ = o.alignment_;
+    wrap_ = o.wrap_;
+    bestFit_ = o.bestFit_;
+    minSize_ = o.minSize_;
+    maxSize_ = o.maxSize_;
+    lineSpacing_ = o.lineSpacing_;
+    // The written form of a switched-off effect is only "off": its colour and distance stay
+    // this text's own.
+    auto copyEffect = [](const Effect& from, Effect& to) {
+        if (from.enabled)
+            to = from;
+        else
+            to.enabled = false;
+    };
+    copyEffect(o.outline_, outline_);
+    copyEffect(o.shadow_, shadow_);
 }
 
 void Text::WriteProperties(nlohmann::json& out) const {

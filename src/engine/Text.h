@@ -72,6 +72,7 @@ class Text : public Graphic {
 
     void WriteProperties(nlohmann::json& out) const override;
     void ReadProperties(const nlohmann::json& in, LoadContext& ctx) override;
+    void CopyFrom(const Component& original, LoadContext& ctx) override;
 
     static const std::array<EnumName<FontStyle>, 4> kFontStyleNames;
 

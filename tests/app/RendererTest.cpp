@@ -1,5 +1,6 @@
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -350,6 +351,74 @@ TEST_F(RendererFrameTest, BestFitShrinksATextIntoItsRect) {
     EXPECT_EQ(target.GetRenderer().LastFrame().textRasters, 1);
     target.Frame();  // drawn again from the cache
     EXPECT_EQ(target.GetRenderer().LastFrame().textRasters, 0);
+}
+
+// World matrices are kept between frames; every way an element's place can change must
+// still show in the next frame.
+TEST_F(RendererFrameTest, AnElementDrawsWhereItIsNowAfterEachKindOfMove) {
+    GameObject* holder = GameObject::Create("Holder", canvas_);
+    holder->rect().SetSizeDelta({600, 600});
+    GameObject* other = GameObject::Create("Other", canvas_);
+    other->rect().SetAnchoredPosition({0, -300});
+    other->rect().SetSizeDelta({600, 600});
+    Image* box = AddBox(*holder, "Box", {-200, 200}, {40, 40}, ToColor(kRed));
+    GameObject* object = box->gameObject();
+    test::OffscreenTarget target(*host_, 640, 1136);
+
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Move> moves = {
+        {"anchored position",
+         [&] {
+             object->rect().SetAnchoredPosition({150, 100});
+         }},
+        {"offsets",
+         [&] {
+             object->rect().SetOffsetMax(object->rect().OffsetMax() + Vector2{90, 0});
+             object->rect().SetOffsetMin(object->rect().OffsetMin() + Vector2{90, 0});
+         }},
+        {"parent's position",
+         [&] {
+             holder->rect().SetAnchoredPosition({-40, 30});
+         }},
+        {"parent's scale",
+         [&] {
+             holder->rect().SetLocalScale({0.5f, 0.5f, 1});
+         }},
+        {"new parent", [&] { object->SetParent(other); }},
+        {"rotation about the parent",
+         [&] {
+             other->rect().SetLocalEulerAngles({0, 0, 90});
+         }},
+    };
+    target.Frame();
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        const Vector2 before = object->rect().Position().XY();
+        ASSERT_TRUE(Near(target.AtWorld(before), kRed)) << Describe(target.AtWorld(before));
+        move.apply();
+        target.Frame();
+        const Vector2 after = object->rect().Position().XY();
+        ASSERT_GT((after - before).Magnitude(), 30.0f);
+        EXPECT_TRUE(Near(target.AtWorld(after), kRed)) << Describe(target.AtWorld(after));
+        EXPECT_FALSE(Near(target.AtWorld(before), kRed)) << Describe(target.AtWorld(before));
+    }
+}
+
+// A resized screen moves a root canvas's content without touching any transform.
+TEST_F(RendererFrameTest, AResizedScreenMovesTheContent) {
+    Image* box = AddBox(*canvas_, "Box", {-200, 400}, {40, 40}, ToColor(kRed));
+    test::OffscreenTarget target(*host_, 640, 1136);
+    target.Frame();
+    const Vector2 before = box->gameObject()->rect().Position().XY();
+    ASSERT_TRUE(Near(target.AtWorld(before), kRed));
+    target.GetRenderer().SetViewport(host_->Resize(320, 568).viewport);
+    target.Frame();
+    const Vector2 after = box->gameObject()->rect().Position().XY();
+    ASSERT_GT((after - before).Magnitude(), 30.0f);
+    EXPECT_TRUE(Near(target.AtWorld(after), kRed)) << Describe(target.AtWorld(after));
 }
 
 }  // namespace

@@ -78,5 +78,59 @@ TEST_F(TextureCacheTest, HalfSizeLevelsAverageByCoverage) {
     SDL_FreeSurface(surface);
 }
 
+TEST_F(TextureCacheTest, FittedPicturesTakeTheAskedSizeAndStayWhileDrawn) {
+    auto opaque = std::make_shared<Picture>(64, 32, "opaque");
+    for (Color32& p : opaque->MutablePixels())
+        p = {10, 200, 30, 255};
+    auto holed = std::make_shared<Picture>(64, 32, "holed");
+    for (Color32& p : holed->MutablePixels())
+        p = {10, 200, 30, 255};
+    holed->SetPixel(63, 31, {0, 0, 0, 0});
+    test::OffscreenTarget target(*host_, 64, 64);
+    TextureCache& cache = target.GetRenderer().Textures();
+
+    const TextureCache::Level first = cache.ForPictureAt(opaque, {0, 0, 64, 32}, 100, 50);
+    ASSERT_NE(first.texture, nullptr);
+    EXPECT_EQ(first.width, 100);
+    EXPECT_EQ(first.height, 50);
+    EXPECT_TRUE(first.opaque);
+    EXPECT_EQ(cache.ForPictureAt(opaque, {0, 0, 64, 32}, 100, 50).texture, first.texture);
+    const TextureCache::Level zoomed = cache.ForPictureAt(opaque, {0, 0, 64, 32}, 160, 80);
+    EXPECT_NE(zoomed.texture, first.texture);
+    EXPECT_EQ(zoomed.width, 160);
+    // A part is clipped to the picture; nothing left, or no size, is no texture.
+    EXPECT_EQ(cache.ForPictureAt(opaque, {32, 0, 64, 32}, 10, 10).width, 10);
+    EXPECT_EQ(cache.ForPictureAt(opaque, {64, 0, 8, 8}, 10, 10).texture, nullptr);
+    EXPECT_EQ(cache.ForPictureAt(opaque, {0, 0, 64, 32}, 0, 10).texture, nullptr);
+    EXPECT_FALSE(cache.ForPictureAt(holed, {0, 0, 64, 32}, 100, 50).opaque);
+
+    cache.EndFrame();
+    // Still drawn: the same texture; no longer drawn at that size: scaled again.
+    EXPECT_EQ(cache.ForPictureAt(opaque, {0, 0, 64, 32}, 100, 50).texture, first.texture);
+    cache.EndFrame();
+    cache.EndFrame();
+    EXPECT_EQ(cache.PictureCount(), 2u);
+}
+
+TEST_F(TextureCacheTest, FittingKeepsTransparentEdgesFromDarkening) {
+    // Opaque red beside transparent black, stretched over white: every pixel of the blend is
+    // full red, since the red only fades out; straight-alpha filtering would mix in the black.
+    test::AddBox(*canvas_, "White", {0, 0}, {400, 400}, {1, 1, 1, 1});
+    auto picture = std::make_shared<Picture>(2, 1, "edge");
+    picture->SetPixel(0, 0, {255, 0, 0, 255});
+    Image* image = test::AddBox(*canvas_, "Edge", {0, 0}, {300, 100}, {1, 1, 1, 1});
+    image->SetSprite(std::make_shared<Sprite>(picture));
+    test::OffscreenTarget target(*host_, 640, 1136);
+    target.Frame();
+    const Vector2 centre = image->gameObject()->rect().Position().XY();
+    int faded = 0;
+    for (int dx = -140; dx <= 140; dx += 4) {
+        const Color32 c = target.AtWorld(centre + Vector2{static_cast<float>(dx), 0});
+        EXPECT_GE(c.r, 250) << dx << ": " << Describe(c);
+        faded += c.g > 10 && c.g < 245 ? 1 : 0;
+    }
+    EXPECT_GT(faded, 3);  // the red does fade into the white
+}
+
 }  // namespace
 }  // namespace engine
