@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/InputMapper.h"
 #include "app/PlayScript.h"
