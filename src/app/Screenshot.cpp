@@ -74,12 +74,19 @@ bool Screenshot::Capture(AppHost& host, int width, int height, int frames, Pictu
         }
     }
 
+    out = ReadSurface(*surface);
+    return true;
+}
+
+Picture Screenshot::ReadSurface(SDL_Surface& surface) {
+    const int width = surface.w;
+    const int height = surface.h;
     Picture picture(width, height, "screenshot");
-    SDL_LockSurface(surface.get());
+    SDL_LockSurface(&surface);
     auto pixels = picture.MutablePixels();
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
         for (int x = 0; x < width; ++x) {
             const Uint32 p = row[x];
             pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
@@ -88,9 +95,8 @@ bool Screenshot::Capture(AppHost& host, int width, int height, int frames, Pictu
                                                    static_cast<std::uint8_t>(p), 255};
         }
     }
-    SDL_UnlockSurface(surface.get());
-    out = std::move(picture);
-    return true;
+    SDL_UnlockSurface(&surface);
+    return picture;
 }
 
 bool Screenshot::WritePng(const Picture& picture, const std::filesystem::path& file,

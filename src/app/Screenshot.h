@@ -5,6 +5,8 @@
 
 #include "engine/Picture.h"
 
+struct SDL_Surface;
+
 namespace engine {
 
 class AppHost;
@@ -25,6 +27,9 @@ class Screenshot {
     // `error` set when the software renderer cannot start.
     static bool Capture(AppHost& host, int width, int height, int frames, Picture& out,
                         std::string& error);
+
+    // The pixels of a surface in SDL_PIXELFORMAT_ARGB8888, made opaque.
+    static Picture ReadSurface(SDL_Surface& surface);
 
     // Encodes as PNG and writes atomically (the old file stays on failure).
     static bool WritePng(const Picture& picture, const std::filesystem::path& file,

@@ -10,6 +10,7 @@
 #include "app/AppHost.h"
 #include "app/DesktopApp.h"
 #include "app/Screenshot.h"
+#include "app/ScriptRunner.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Notice.h"
@@ -28,6 +29,10 @@ void Usage(std::FILE* out) {
         "      renders N frames (default 60) offscreen, without a display, and writes the\n"
         "      last one to FILE as PNG; the size defaults to 640x1136 (a few frames show the\n"
         "      loading screen, about 180 the home screen)\n"
+        "  spotdiff --script FILE [--size WxH] [--visible]\n"
+        "      plays the script FILE from the first scene on the game's clock (60 frames per\n"
+        "      game second), offscreen unless --visible shows it in a window; the data stays\n"
+        "      in memory; a bad line is reported as FILE:LINE and exits with status 2\n"
         "  spotdiff --engine-demo\n"
         "      steps the engine core headless and prints what it schedules\n",
         out);
@@ -94,6 +99,8 @@ struct Arguments {
     int height = 0;
     std::string scene;
     std::string window;
+    std::string script;
+    bool visible = false;
 };
 
 bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
@@ -120,6 +127,16 @@ bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
                 return false;
             }
             args.screenshot = v;
+        } else if (arg == "--script") {
+            if (!value(v))
+                return false;
+            if (v.empty()) {
+                error = "--script needs a file name";
+                return false;
+            }
+            args.script = v;
+        } else if (arg == "--visible") {
+            args.visible = true;
         } else if (arg == "--frames") {
             if (!value(v))
                 return false;
@@ -151,6 +168,15 @@ bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
     }
     if (!args.scene.empty() && !args.window.empty()) {
         error = "--scene and --window exclude each other";
+        return false;
+    }
+    if (!args.script.empty() && (!args.screenshot.empty() || args.engineDemo ||
+                                 !args.scene.empty() || !args.window.empty())) {
+        error = "--script plays from the first scene and takes only --size and --visible";
+        return false;
+    }
+    if (args.visible && args.script.empty()) {
+        error = "--visible goes with --script";
         return false;
     }
     return true;
@@ -199,6 +225,10 @@ int main(int argc, char** argv) {
     }
     if (args.engineDemo)
         return EngineDemo();
+    if (!args.script.empty())
+        return engine::ScriptRunner::Main(
+            args.script, {args.width > 0 ? args.width : 640, args.height > 0 ? args.height : 1136,
+                          args.visible});
     if (!args.screenshot.empty())
         return TakeScreenshot(args);
     engine::DesktopApp::Options options;

@@ -1,0 +1,351 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppHost.h"
+#include "app/PlayScript.h"
+#include "app/Screenshot.h"
+#include "app/ScriptRunner.h"
+#include "engine/FileSystem.h"
+#include "engine/GameObject.h"
+#include "engine/ImageCodec.h"
+#include "engine/Numbers.h"
+#include "frame/LocaleManager.h"
+#include "frame/StackManager.h"
+#include "platform/AppLifecycle.h"
+#include "platform/SystemLanguage.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kLanguageButton = "UICanvas/MainMenu/Header/Language";
+// The home screen is up and takes input by then (the loading screen hands over at about 3 s).
+constexpr double kHomeUp = 4.0;
+
+// The program's script runs in-process: a host with the build's art and its data in memory,
+// the runner connected before the start flow opens, as `spotdiff --script` does.
+class ScriptRunnerTest : public ::testing::Test {
+  protected:
+    void TearDown() override { Close(); }
+
+    void Start(ScriptRunner::Options options = {}) {
+        SystemLanguage::SetOverride("English");
+        AppHost::Options hostOptions;
+        hostOptions.manualClock = true;
+        std::string error;
+        host_ = AppHost::Create(hostOptions, error);
+        ASSERT_TRUE(host_) << error;
+        runner_ = ScriptRunner::Create(*host_, options, error);
+        ASSERT_TRUE(runner_) << error;
+        ASSERT_TRUE(host_->Open("", "", error)) << error;
+        // One folder a test: CTest runs them side by side.
+        folder_ = std::filesystem::path(::testing::TempDir()) /
+                  (std::string("script_runner_") +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+
+    void Close() {
+        runner_.reset();
+        host_.reset();
+        LocaleManager::SetResources({}, nullptr);
+        SystemLanguage::SetOverride(std::nullopt);
+    }
+
+    void Play(const std::string& text) {
+        PlayScript script;
+        PlayScript::Error bad;
+        ASSERT_TRUE(PlayScript::Parse(text, script, bad)) << bad.line << ": " << bad.message;
+        std::string error;
+        ASSERT_TRUE(runner_->Run(script, error)) << error;
+    }
+
+    std::filesystem::path ShotFile(const std::string& name) const { return folder_ / name; }
+    // A shot line writing into the test's folder.
+    std::string Shot(double time, const std::string& name) const {
+        return "at " + FormatDouble(time) + " shot " + ShotFile(name).string() + "\n";
+    }
+
+    Picture ReadShot(const std::string& name) const {
+        const auto bytes = FileSystem::ReadBytes(ShotFile(name));
+        EXPECT_TRUE(bytes) << bytes.result.message;
+        const DecodeResult decoded = ImageCodec::Decode(bytes.value, name);
+        EXPECT_TRUE(decoded) << decoded.error;
+        return decoded ? *decoded.picture : Picture();
+    }
+
+    // The object's centre as a script writes it: reference-layout units from the screen's
+    // top-left corner.
+    std::string ReferencePoint(const char* path) const {
+        GameObject* object = GameObject::Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        if (object == nullptr)
+            return "0 0";
+        const auto corners = object->rect().WorldCorners();
+        const Vector2 centre = (corners[0].XY() + corners[2].XY()) * 0.5f;
+        const float scale =
+            static_cast<float>(std::min(runner_->Screen().width, runner_->Screen().height)) /
+            640.0f;
+        const float screenHeight = static_cast<float>(host_->World().Screen().height);
+        return FormatFloat(centre.x / scale) + " " + FormatFloat((screenHeight - centre.y) / scale);
+    }
+
+    // The pixel at (x, y) from the top-left.
+    static Color32 At(const Picture& picture, int x, int y) {
+        return picture
+            .Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Width()) +
+                      static_cast<std::size_t>(x)];
+    }
+
+    static std::string Top() {
+        auto* stack = Quillmoor::Controllers::StackManager::Instance();
+        return stack != nullptr ? stack->PeekScreenName() : "<no stack>";
+    }
+
+    std::unique_ptr<AppHost> host_;
+    std::unique_ptr<ScriptRunner> runner_;
+    std::filesystem::path folder_;
+};
+
+// Reference-layout points land where the canvas scaler puts them, in a letterboxed target too.
+TEST_F(ScriptRunnerTest, ReferencePointsFollowTheScreensScaleAndLetterbox) {
+    struct Case {
+        int width, height;
+        Viewport screen;
+        Vector2 at;  // where reference point (590, 62) lands in the target
+    };
+    const std::vector<Case> cases = {
+        {640, 1136, {0, 0, 640, 1136}, {590, 62}},
+        {1280, 2272, {0, 0, 1280, 2272}, {1180, 124}},
+        {320, 568, {0, 0, 320, 568}, {295, 31}},
+        {800, 1136, {80, 0, 640, 1136}, {670, 62}},  // too fat: bars left and right
+        {1136, 640, {0, 0, 1136, 640}, {590, 62}},   // landscape, the short side matched
+        {640,
+         1600,
+         {0, 53, 640, 1493},
+         {590, 115}},  // too slim: bars at the ends  // too slim: bars at the ends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Start({c.width, c.height, false});
+        const Viewport& screen = runner_->Screen();
+        EXPECT_EQ(screen.x, c.screen.x);
+        EXPECT_EQ(screen.y, c.screen.y);
+        EXPECT_EQ(screen.width, c.screen.width);
+        EXPECT_EQ(screen.height, c.screen.height);
+        Play(Shot(kHomeUp, "scale.png"));
+        const Vector2 at = runner_->ToTarget(590, 62);
+        EXPECT_NEAR(at.x, c.at.x, 0.01f);
+        EXPECT_NEAR(at.y, c.at.y, 0.01f);
+        Close();
+    }
+}
+
+// A tap goes in as a click does: on the home screen's globe, at any target size, it opens the
+// language list; the shots show the list over the dimmed home screen, and back closes it.
+TEST_F(ScriptRunnerTest, ATapOnTheGlobeOpensTheLanguageListAndBackClosesIt) {
+    for (const auto& size :
+         std::vector<std::pair<int, int>>{{640, 1136}, {960, 1704}, {900, 1136}}) {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        Start({size.first, size.second, false});
+        Play(Shot(kHomeUp, "home.png"));
+        ASSERT_EQ(Top(), "MainMenu");
+        const std::string globe = ReferencePoint(kLanguageButton);
+        Play("at 4 tap " + globe + "\n" + Shot(5, "list.png"));
+        EXPECT_EQ(Top(), "SelectLanguage");
+
+        const Picture home = ReadShot("home.png");
+        const Picture list = ReadShot("list.png");
+        ASSERT_EQ(list.Width(), size.first);
+        ASSERT_EQ(list.Height(), size.second);
+        // The corner of the screen is dimmed behind the list.
+        const Viewport& screen = runner_->Screen();
+        const Color32 before = At(home, screen.x + 4, screen.y + 4);
+        const Color32 after = At(list, screen.x + 4, screen.y + 4);
+        EXPECT_LT(after.r + after.g + after.b, (before.r + before.g + before.b) * 3 / 4);
+
+        Play("at 5 back\nat 6 quit\n");
+        EXPECT_EQ(Top(), "MainMenu");
+        EXPECT_TRUE(runner_->Ended());
+        Close();
+    }
+}
+
+// A shot at T holds the frame a screenshot of round-up(T * 60) frames holds: the loading
+// screen's hand-over changes from frame to frame there, so a frame off shows.
+TEST_F(ScriptRunnerTest, ShotsLandAtTheScriptedGameTime) {
+    struct Case {
+        double time;
+        int frames;
+    };
+    const std::vector<Case> cases = {{2.75, 165}, {2.76, 166}, {2.7667, 167}};
+    std::vector<Picture> shots;
+    Start();
+    std::string script;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        script += Shot(cases[i].time, "at" + std::to_string(i) + ".png");
+    Play(script);
+    EXPECT_EQ(runner_->Frames(), 167);
+    EXPECT_EQ(host_->GetEngine().GetClock().FrameCount(), 167);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        shots.push_back(ReadShot("at" + std::to_string(i) + ".png"));
+    Close();
+
+    // The same frames as --screenshot draws them, on a fresh start.
+    AppHost::Options options;
+    options.manualClock = true;
+    std::string error;
+    SystemLanguage::SetOverride("English");
+    host_ = AppHost::Create(options, error);
+    ASSERT_TRUE(host_) << error;
+    host_->Resize(640, 1136);
+    ASSERT_TRUE(host_->Open("", "", error)) << error;
+    int drawn = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].time);
+        Picture captured;
+        ASSERT_TRUE(
+            Screenshot::Capture(*host_, 640, 1136, cases[i].frames - drawn, captured, error));
+        drawn = cases[i].frames;
+        EXPECT_TRUE(std::equal(captured.Pixels().begin(), captured.Pixels().end(),
+                               shots[i].Pixels().begin()));
+        if (i > 0) {
+            EXPECT_FALSE(std::equal(shots[i].Pixels().begin(), shots[i].Pixels().end(),
+                                    shots[i - 1].Pixels().begin()))
+                << "neighbouring frames must differ for the check to mean anything";
+        }
+    }
+}
+
+// A command that needs the input while a tap's release is still to come waits the one frame
+// the release needs; a shot does not.
+TEST_F(ScriptRunnerTest, ATapTakesAFramePairAndLaterInputWaitsForIt) {
+    Start();
+    Play("at 1 tap 10 10\nat 1 shot " + ShotFile("same.png").string() + "\n");
+    EXPECT_EQ(runner_->Frames(), 60) << "the shot is taken at the tap's time";
+    Play("at 1 back\n");
+    EXPECT_EQ(runner_->Frames(), 61) << "the back key waits for the release";
+    Play("at 2 tap 10 10\nat 2.5 back\n");
+    EXPECT_EQ(runner_->Frames(), 150) << "a release already given holds nothing up";
+}
+
+// The pinch goes in as wheel travel: the fingers start half the short side apart.
+TEST_F(ScriptRunnerTest, APinchReportsTheDistanceChangeOfItsFactor) {
+    struct Case {
+        const char* factor;
+        float magnitude;  // the frame's pinch: the distance decrease in screen pixels
+    };
+    const std::vector<Case> cases = {
+        {"2", -320.0f}, {"0.5", 160.0f}, {"1.5", -160.0f}, {"1", 0.0f}};
+    Start();
+    double time = 1.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        Play("at " + FormatDouble(time) + " pinch " + c.factor + "\n");
+        host_->GetEngine().Step(ScriptRunner::kFrameSeconds);
+        EXPECT_FLOAT_EQ(host_->GetInput().PinchThisFrame(), c.magnitude);
+        time += 0.5;
+    }
+}
+
+// Rotation reshapes the target as a resized window: the world's screen and the game's
+// orientation follow, and a rotation to the shape it has changes nothing.
+TEST_F(ScriptRunnerTest, RotateSwapsTheScreenAsAResizedWindowDoes) {
+    Start();
+    Play(Shot(kHomeUp, "portrait.png") + "at 4 rotate portrait\n" + Shot(4.1, "still.png"));
+    EXPECT_EQ(runner_->Width(), 640);
+    EXPECT_EQ(host_->World().Screen().width, 640);
+
+    Play("at 4.2 rotate landscape\n" + Shot(5, "landscape.png"));
+    EXPECT_EQ(runner_->Width(), 1136);
+    EXPECT_EQ(runner_->Height(), 640);
+    EXPECT_EQ(host_->World().Screen().width, 1136);
+    EXPECT_EQ(host_->World().Screen().height, 640);
+    const Picture landscape = ReadShot("landscape.png");
+    EXPECT_EQ(landscape.Width(), 1136);
+    EXPECT_EQ(landscape.Height(), 640);
+    // The home screen laid itself out again: the globe still sits in the top-right corner.
+    GameObject* globe = GameObject::Find(kLanguageButton);
+    ASSERT_NE(globe, nullptr);
+    EXPECT_GT(globe->rect().WorldCorners()[0].x, 1136.0f * 0.8f);
+
+    Play("at 5 rotate portrait\n" + Shot(5.5, "portrait-again.png"));
+    EXPECT_EQ(host_->World().Screen().width, 640);
+    EXPECT_EQ(host_->World().Screen().height, 1136);
+
+    // A tap in landscape reference units reaches the globe.
+    Play("at 6 rotate landscape\n" + Shot(6.5, "landscape-again.png"));
+    ASSERT_EQ(host_->World().Screen().width, 1136);
+    Play("at 7 tap " + ReferencePoint(kLanguageButton) + "\n" + Shot(8, "list.png"));
+    EXPECT_EQ(Top(), "SelectLanguage");
+}
+
+// A pause is the window minimised and restored: the app hears it leave and come back, real and
+// wall time take the time away, while no frame runs, game time stands and the script's clock
+// does not move.
+TEST_F(ScriptRunnerTest, APauseIsTimeAwayWithoutFrames) {
+    Start();
+    Play(Shot(kHomeUp, "before.png"));
+    AppLifecycle* lifecycle = AppLifecycle::Current();
+    ASSERT_NE(lifecycle, nullptr);
+    std::vector<bool> pauses;
+    std::vector<bool> focus;
+    auto onPause = lifecycle->OnApplicationPause().Subscribe([&](bool p) { pauses.push_back(p); });
+    auto onFocus = lifecycle->OnApplicationFocus().Subscribe([&](bool f) { focus.push_back(f); });
+    Clock& clock = host_->GetEngine().GetClock();
+    const double realBefore = clock.RealtimeSinceStartup();
+    const auto wallBefore = clock.UtcNow();
+    const double gameBefore = clock.Time();
+    const auto framesBefore = clock.FrameCount();
+
+    Play("at 4 pause 90\n");
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+    EXPECT_EQ(clock.FrameCount(), framesBefore);
+    EXPECT_DOUBLE_EQ(clock.Time(), gameBefore);
+    EXPECT_NEAR(clock.RealtimeSinceStartup() - realBefore, 90.0, 1e-6);
+    EXPECT_NEAR(std::chrono::duration<double>(clock.UtcNow() - wallBefore).count(), 90.0, 1e-3);
+    EXPECT_DOUBLE_EQ(runner_->Time(), kHomeUp);
+
+    Play("at 4.5 quit\n");
+    EXPECT_EQ(clock.FrameCount(), framesBefore + 30);
+    EXPECT_NEAR(clock.Time() - gameBefore, 0.5, 1e-6);
+    EXPECT_EQ(Top(), "MainMenu") << "a short pause keeps the screen";
+}
+
+// The game sending itself to the background (as quitting from the home screen does) minimises
+// the "window": no frames run while the script's clock goes on, and the next command brings the
+// app back first with the time away as a background gap.
+TEST_F(ScriptRunnerTest, AGameThatSendsItselfAwayComesBackAtTheNextCommand) {
+    Start();
+    Play(Shot(kHomeUp, "before.png"));
+    AppLifecycle* lifecycle = AppLifecycle::Current();
+    ASSERT_NE(lifecycle, nullptr);
+    std::vector<bool> pauses;
+    auto onPause = lifecycle->OnApplicationPause().Subscribe([&](bool p) { pauses.push_back(p); });
+    Clock& clock = host_->GetEngine().GetClock();
+    const auto framesBefore = clock.FrameCount();
+    const double realBefore = clock.RealtimeSinceStartup();
+
+    lifecycle->SendToBackground();
+    EXPECT_TRUE(pauses.empty()) << "the platform reports it later, not from inside the call";
+    Play(Shot(6, "away.png"));
+    EXPECT_EQ(pauses, std::vector<bool>{true}) << "a shot shows the app where it is";
+    EXPECT_EQ(clock.FrameCount(), framesBefore + 1) << "the frame that reported it, then none";
+
+    Play("at 7 back\n");
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(clock.FrameCount(), framesBefore + 1);
+    EXPECT_NEAR(clock.RealtimeSinceStartup() - realBefore, 3.0, 1e-6);
+    EXPECT_DOUBLE_EQ(runner_->Time(), 7.0);
+}
+
+}  // namespace
+}  // namespace engine
