@@ -4,6 +4,8 @@
 #include <cctype>
 #include <iostream>
 
+#include "profile/XMLParser.h"
+
 #include "cloud/DataBaseManager.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
@@ -19,7 +21,11 @@ namespace {
 constexpr const char* kRow = "Levels";
 constexpr std::string_view kDataFolderItself = "None";
 
+// A run that keeps the player's data in memory has said so once; its skipped reads and writes
+// are not reported one by one.
 void Log(const std::string& message) {
+    if (XMLParser::KeepsDataInMemory())
+        return;
     std::cerr << "profile: UserDataManager: " << message << "\n";
 }
 

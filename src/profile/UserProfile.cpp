@@ -18,7 +18,11 @@ using Quillmoor::Controllers::StackManager;
 
 namespace {
 
+// A run that keeps the player's data in memory has said so once; its skipped reads and writes
+// are not reported one by one.
 void Log(const std::string& message) {
+    if (XMLParser::KeepsDataInMemory())
+        return;
     std::cerr << "profile: UserProfile: " << message << "\n";
 }
 
