@@ -14,6 +14,7 @@
 #include "engine/Paths.h"
 #include "engine/SqliteSettings.h"
 #include "engine/UiComponents.h"
+#include "frame/ExtentionMenthods.h"
 #include "frame/InputController.h"
 #include "frame/LocaleManager.h"
 #include "frame/StackManager.h"
@@ -210,6 +211,10 @@ bool AppHost::Open(std::string_view scene, std::string_view window, std::string&
             error = result.Describe();
             return false;
         }
+        // Its opening effect plays as when the game opens it: windows draw their content at
+        // scale zero until it grows.
+        for (GameObject* child : canvas->Children())
+            ExtentionMenthods::OnWindowSpawned(child);
         return true;
     }
     return LoadSceneFile(kFirstScene, error);

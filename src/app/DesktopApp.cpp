@@ -71,7 +71,12 @@ class Session {
           target_(target),
           vsync_(vsync),
           renderer_(target, host.Fonts()),
-          lifecycle_([window] { SDL_MinimizeWindow(window); }),
+          // Leaving the foreground (the quit window's "Yes") ends the program on the desktop.
+          lifecycle_([] {
+              SDL_Event quit{};
+              quit.type = SDL_QUIT;
+              SDL_PushEvent(&quit);
+          }),
           orientation_([this](int width, int height) { ResizeWindowPixels(width, height); }),
           mapper_(host.GetInput(), nullptr, &lifecycle_, &orientation_),
           audio_(host.GetEngine(), host.SoundRoots()) {
@@ -162,8 +167,24 @@ class Session {
     int ToViewX(float windowX) const { return static_cast<int>(windowX * scaleX_) - viewport_.x; }
     int ToViewY(float windowY) const { return static_cast<int>(windowY * scaleY_) - viewport_.y; }
 
+    // F11 and Alt+Enter switch between the window and full screen (at the desktop's size).
+    void ToggleFullScreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        Resize();
+    }
+
     void Dispatch(SDL_Event event) {
         switch (event.type) {
+            case SDL_KEYDOWN:
+                if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_F11 ||
+                                              ((event.key.keysym.sym == SDLK_RETURN ||
+                                                event.key.keysym.sym == SDLK_KP_ENTER) &&
+                                               (event.key.keysym.mod & KMOD_ALT) != 0))) {
+                    ToggleFullScreen();
+                    return;
+                }
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     event.window.event == SDL_WINDOWEVENT_RESIZED) {

@@ -1,121 +1,21 @@
 #include "app/FontLibrary.h"
 
+#include "app/BidiParagraph.h"
+#include "engine/Log.h"
+
 #include <SDL_ttf.h>
+#include <hb.h>
+#include <utf8.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 namespace engine {
 
 namespace {
-
-struct Range {
-    char32_t first;
-    char32_t last;
-    Script script;
-};
-
-// Sorted, non-overlapping; anything not listed is Common.
-constexpr Range kScriptRanges[] = {
-    {U'A', U'Z', Script::Latin},
-    {U'a', U'z', Script::Latin},
-    {0x00AA, 0x00AA, Script::Latin},
-    {0x00BA, 0x00BA, Script::Latin},
-    {0x00C0, 0x00D6, Script::Latin},
-    {0x00D8, 0x00F6, Script::Latin},
-    {0x00F8, 0x02AF, Script::Latin},
-    {0x0370, 0x03FF, Script::Latin},  // Greek
-    {0x0400, 0x052F, Script::Latin},  // Cyrillic
-    {0x0530, 0x058F, Script::Armenian},
-    {0x0590, 0x05FF, Script::Hebrew},
-    {0x0600, 0x06FF, Script::Arabic},
-    {0x0750, 0x077F, Script::Arabic},
-    {0x08A0, 0x08FF, Script::Arabic},
-    {0x0900, 0x097F, Script::Devanagari},
-    {0x0980, 0x09FF, Script::Bengali},
-    {0x0A00, 0x0A7F, Script::Gurmukhi},
-    {0x0A80, 0x0AFF, Script::Gujarati},
-    {0x0B80, 0x0BFF, Script::Tamil},
-    {0x0C00, 0x0C7F, Script::Telugu},
-    {0x0C80, 0x0CFF, Script::Kannada},
-    {0x0D00, 0x0D7F, Script::Malayalam},
-    {0x0D80, 0x0DFF, Script::Sinhala},
-    {0x0E00, 0x0E7F, Script::Thai},
-    {0x0E80, 0x0EFF, Script::Lao},
-    {0x1000, 0x109F, Script::Myanmar},
-    {0x10A0, 0x10FF, Script::Georgian},
-    {0x1100, 0x11FF, Script::Hangul},
-    {0x1200, 0x139F, Script::Ethiopic},
-    {0x1780, 0x17FF, Script::Khmer},
-    {0x19E0, 0x19FF, Script::Khmer},
-    {0x1C90, 0x1CBF, Script::Georgian},
-    {0x1E00, 0x1FFF, Script::Latin},   // Latin extended additional, Greek extended
-    {0x2100, 0x2BFF, Script::Symbol},  // letterlike, arrows, maths, shapes, dingbats
-    {0x2C60, 0x2C7F, Script::Latin},
-    {0x2D00, 0x2D2F, Script::Georgian},
-    {0x2D80, 0x2DDF, Script::Ethiopic},
-    {0x2E80, 0x2FDF, Script::Han},
-    {0x3000, 0x303F, Script::Han},  // CJK punctuation belongs with CJK glyphs
-    {0x3040, 0x30FF, Script::Kana},
-    {0x3100, 0x312F, Script::Han},
-    {0x3130, 0x318F, Script::Hangul},
-    {0x3190, 0x31EF, Script::Han},
-    {0x31F0, 0x31FF, Script::Kana},
-    {0x3200, 0x4DBF, Script::Han},
-    {0x4E00, 0x9FFF, Script::Han},
-    {0xA720, 0xA7FF, Script::Latin},
-    {0xA960, 0xA97F, Script::Hangul},
-    {0xA9E0, 0xA9FF, Script::Myanmar},
-    {0xAA60, 0xAA7F, Script::Myanmar},
-    {0xAB00, 0xAB2F, Script::Ethiopic},
-    {0xAB30, 0xAB6F, Script::Latin},
-    {0xAC00, 0xD7FF, Script::Hangul},
-    {0xF900, 0xFAFF, Script::Han},
-    {0xFB00, 0xFB06, Script::Latin},
-    {0xFB1D, 0xFB4F, Script::Hebrew},
-    {0xFB50, 0xFDFF, Script::Arabic},
-    {0xFE30, 0xFE4F, Script::Han},
-    {0xFE70, 0xFEFF, Script::Arabic},
-    {0xFF00, 0xFF64, Script::Han},  // full-width forms come from the CJK face
-    {0xFF65, 0xFF9F, Script::Kana},
-    {0xFFA0, 0xFFDC, Script::Hangul},
-    {0x1F000, 0x1FAFF, Script::Symbol},
-    {0x20000, 0x3FFFF, Script::Han},
-};
-
-struct MarkRange {
-    char32_t first;
-    char32_t last;
-};
-
-constexpr MarkRange kMarkRanges[] = {
-    {0x0300, 0x036F},   {0x0483, 0x0489},   {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
-    {0x05C4, 0x05C5},   {0x05C7, 0x05C7},   {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
-    {0x06D6, 0x06DC},   {0x06DF, 0x06E4},   {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x08D3, 0x08FF},
-    {0x0DCA, 0x0DDF},   {0x0DF2, 0x0DF3},   {0x0D81, 0x0D83}, {0x0E31, 0x0E31}, {0x0E34, 0x0E3A},
-    {0x0E47, 0x0E4E},   {0x0EB1, 0x0EB1},   {0x0EB4, 0x0EBC}, {0x0EC8, 0x0ECD}, {0x102B, 0x103E},
-    {0x1056, 0x1059},   {0x105E, 0x1060},   {0x1062, 0x1064}, {0x1067, 0x106D}, {0x1071, 0x1074},
-    {0x1082, 0x108D},   {0x108F, 0x108F},   {0x109A, 0x109D}, {0x1160, 0x11FF}, {0x135D, 0x135F},
-    {0x17B4, 0x17D3},   {0x17DD, 0x17DD},   {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200C, 0x200D},
-    {0x20D0, 0x20FF},   {0x302A, 0x302F},   {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
-    {0x1F3FB, 0x1F3FF}, {0xE0100, 0xE01EF},
-};
-
-// The Indic blocks from Devanagari to Malayalam share one layout: signs at the same offsets.
-bool IsIndicSign(char32_t cp) {
-    if (cp < 0x0900 || cp > 0x0D7F)
-        return false;
-    const char32_t offset = cp & 0x7F;
-    return offset <= 0x03 || (offset >= 0x3A && offset <= 0x4F && offset != 0x3D) ||
-           (offset >= 0x51 && offset <= 0x57) || offset == 0x62 || offset == 0x63;
-}
-
-bool IsDigit(char32_t cp) {
-    return (cp >= U'0' && cp <= U'9') || (cp >= 0x0660 && cp <= 0x0669) ||
-           (cp >= 0x06F0 && cp <= 0x06F9);
-}
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -127,92 +27,102 @@ std::string Lower(std::string_view s) {
 }  // namespace
 
 Script ScriptOf(char32_t cp) {
-    const auto* end = std::end(kScriptRanges);
-    const auto* it = std::upper_bound(std::begin(kScriptRanges), end, cp,
-                                      [](char32_t v, const Range& r) { return v < r.first; });
-    if (it == std::begin(kScriptRanges))
-        return Script::Common;
-    --it;
-    return cp <= it->last ? it->script : Script::Common;
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    switch (hb_unicode_script(unicode, cp)) {
+        case HB_SCRIPT_LATIN:
+        case HB_SCRIPT_GREEK:
+        case HB_SCRIPT_CYRILLIC:
+            return Script::Latin;
+        case HB_SCRIPT_ARABIC:
+            return Script::Arabic;
+        case HB_SCRIPT_HEBREW:
+            return Script::Hebrew;
+        case HB_SCRIPT_DEVANAGARI:
+            return Script::Devanagari;
+        case HB_SCRIPT_BENGALI:
+            return Script::Bengali;
+        case HB_SCRIPT_GURMUKHI:
+            return Script::Gurmukhi;
+        case HB_SCRIPT_GUJARATI:
+            return Script::Gujarati;
+        case HB_SCRIPT_TAMIL:
+            return Script::Tamil;
+        case HB_SCRIPT_TELUGU:
+            return Script::Telugu;
+        case HB_SCRIPT_KANNADA:
+            return Script::Kannada;
+        case HB_SCRIPT_MALAYALAM:
+            return Script::Malayalam;
+        case HB_SCRIPT_SINHALA:
+            return Script::Sinhala;
+        case HB_SCRIPT_THAI:
+            return Script::Thai;
+        case HB_SCRIPT_LAO:
+            return Script::Lao;
+        case HB_SCRIPT_KHMER:
+            return Script::Khmer;
+        case HB_SCRIPT_MYANMAR:
+            return Script::Myanmar;
+        case HB_SCRIPT_GEORGIAN:
+            return Script::Georgian;
+        case HB_SCRIPT_ARMENIAN:
+            return Script::Armenian;
+        case HB_SCRIPT_ETHIOPIC:
+            return Script::Ethiopic;
+        case HB_SCRIPT_HAN:
+        case HB_SCRIPT_BOPOMOFO:
+            return Script::Han;
+        case HB_SCRIPT_HIRAGANA:
+        case HB_SCRIPT_KATAKANA:
+            return Script::Kana;
+        case HB_SCRIPT_HANGUL:
+            return Script::Hangul;
+        default:
+            break;
+    }
+    // CJK punctuation and full-width forms come from the CJK face, so they match the
+    // characters around them; pictographs, arrows and shapes from the symbol faces.
+    if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFF64))
+        return Script::Han;
+    if (cp >= 0xFF65 && cp <= 0xFF9F)
+        return Script::Kana;
+    if (hb_unicode_general_category(unicode, cp) == HB_UNICODE_GENERAL_CATEGORY_OTHER_SYMBOL)
+        return Script::Symbol;
+    return Script::Common;
 }
 
 bool IsCombiningMark(char32_t cp) {
-    if (IsIndicSign(cp))
-        return true;
-    for (const MarkRange& r : kMarkRanges) {
-        if (cp >= r.first && cp <= r.last)
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), cp)) {
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
             return true;
+        default:
+            break;
     }
-    return false;
+    // Joiners, Hangul medial and final jamo and skin-tone modifiers attach to what precedes.
+    return cp == 0x200C || cp == 0x200D || (cp >= 0x1160 && cp <= 0x11FF) ||
+           (cp >= 0x1F3FB && cp <= 0x1F3FF);
 }
 
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
+    auto it = s.begin();
+    // utf8::next leaves the iterator where it was when the sequence is malformed.
+    while (it != s.end()) {
+        try {
+            out.push_back(static_cast<char32_t>(utf8::next(it, s.end())));
+        } catch (const utf8::exception&) {
+            out.push_back(0xFFFD);  // one per bad byte: decoding resumes at the next byte
+            ++it;
         }
-        if (i + static_cast<std::size_t>(extra) >= s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const bool overlong =
-            (extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
-        if (!ok || overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
     }
     return out;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    utf8::append(static_cast<std::uint32_t>(cp), std::back_inserter(out));
 }
 
 FontLibrary::~FontLibrary() {
@@ -428,43 +338,58 @@ std::vector<FontLibrary::Run> FontLibrary::Itemize(const std::u32string& text,
         return preferred;
     };
 
-    std::vector<Run> runs;
-    auto extendOrStart = [&runs](std::size_t i, FaceId face, bool rtl) {
-        if (!runs.empty() && runs.back().face == face && runs.back().rightToLeft == rtl)
-            runs.back().end = i + 1;
-        else
-            runs.push_back({i, i + 1, face, rtl});
-    };
+    // Faces by character: letters take their script's face, marks the face of the letter they
+    // sit on, neutral characters (spaces, digits, punctuation) the face of the letter before
+    // them (after them at the start) when it has their glyph.
+    std::vector<FaceId> faces(text.size(), -1);
+    FaceId last = -1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t cp = text[i];
         const Script script = ScriptOf(cp);
-        if (script != Script::Common && !IsCombiningMark(cp)) {
-            const FaceId face = pick(script, cp);
-            extendOrStart(i, face, Face(face).rightToLeft);
+        if (cp == U'\n')
             continue;
+        if (script != Script::Common && !IsCombiningMark(cp))
+            last = faces[i] = pick(script, cp);
+        else if (last >= 0 && (IsCombiningMark(cp) || cp == U' ' || HasGlyph(last, cp)))
+            faces[i] = last;
+        else if (last >= 0)
+            faces[i] = pick(script, cp);
+    }
+    FaceId next = -1;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        const char32_t cp = text[i];
+        if (cp == U'\n' || (faces[i] >= 0 && ScriptOf(cp) != Script::Common)) {
+            next = cp == U'\n' ? -1 : faces[i];
+        } else if (faces[i] < 0) {
+            if (next >= 0 && (IsCombiningMark(cp) || cp == U' ' || HasGlyph(next, cp)))
+                faces[i] = next;
+            else
+                faces[i] = HasGlyph(family, cp) || cp == U'\n' ? family : pick(ScriptOf(cp), cp);
         }
-        if (runs.empty())
-            continue;  // leading neutral characters join the first run
-        const Run& current = runs.back();
-        if (IsDigit(cp) && current.rightToLeft) {
-            // Numbers inside right-to-left text keep their left-to-right order.
-            const FaceId face = HasGlyph(current.face, cp) ? current.face : pick(script, cp);
-            extendOrStart(i, face, false);
-            continue;
-        }
-        if (cp == U' ' || cp == U'\t' || IsCombiningMark(cp) || HasGlyph(current.face, cp)) {
+    }
+
+    // Directions by paragraph.
+    std::vector<std::uint8_t> levels(text.size(), 0);
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find(U'\n', begin);
+        if (end == std::u32string::npos)
+            end = text.size();
+        const BidiParagraph bidi(text.substr(begin, end - begin));
+        std::copy(bidi.Levels().begin(), bidi.Levels().end(),
+                  levels.begin() + static_cast<std::ptrdiff_t>(begin));
+        if (end < text.size())
+            levels[end] = bidi.RightToLeft() ? 1 : 0;
+        begin = end + 1;
+    }
+
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!runs.empty() && runs.back().face == faces[i] && runs.back().level == levels[i]) {
             runs.back().end = i + 1;
-            continue;
+        } else {
+            runs.push_back({i, i + 1, faces[i], (levels[i] & 1) != 0, levels[i]});
         }
-        const FaceId face = pick(script, cp);
-        extendOrStart(i, face, Face(face).rightToLeft);
     }
-    if (runs.empty()) {
-        if (!text.empty())
-            runs.push_back({0, text.size(), family, false});
-        return runs;
-    }
-    runs.front().begin = 0;
     return runs;
 }
 
@@ -493,8 +418,8 @@ TTF_Font* FontLibrary::Get(FaceId faceId, int pixelSize, Text::FontStyle style, 
     if (font == nullptr) {
         if (!failedFiles_[*file]) {
             failedFiles_[*file] = true;
-            std::fprintf(stderr, "spotdiff: cannot open font %s: %s\n", file->c_str(),
-                         TTF_GetError());
+            LogWarning("FontLibrary")
+                << "spotdiff: cannot open font " << file->string() << ": " << TTF_GetError();
         }
     } else {
         TTF_SetFontStyle(font, synthetic);

@@ -45,12 +45,12 @@ enum class Script : std::uint8_t {
     Symbol,
 };
 
-// The script of one code point.
+// The script of one code point (HarfBuzz's Unicode data).
 Script ScriptOf(char32_t codePoint);
 // A mark that joins the preceding character (accents, vowel signs, viramas): never a line
 // break before it, and it keeps the face of the character it sits on.
 bool IsCombiningMark(char32_t codePoint);
-// Decodes UTF-8; malformed bytes become U+FFFD, one per bad byte.
+// Decodes UTF-8 (utfcpp); malformed bytes become U+FFFD, one per bad byte.
 std::u32string DecodeUtf8(std::string_view utf8);
 void AppendUtf8(std::string& out, char32_t codePoint);
 
@@ -63,9 +63,10 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // the missing files and the Debian packages that provide them; the files are opened lazily,
 // the first time a size of a face is asked for.
 //
-// Face choice (Itemize): each character takes the face of its script; characters of no script
-// (spaces, digits, punctuation) and combining marks stay in the face of the run they are in
-// (or of the run that follows, at the start); a character its face lacks falls back to the
+// Face choice (Itemize): each character takes the face of its script (HarfBuzz's Unicode script
+// property); characters of no script (spaces, digits, punctuation) and combining marks stay in
+// the face of the run they are in (or of the run that follows, at the start) when that face has
+// them; a character its face lacks falls back to the
 // Latin face, then to DejaVu Sans, then Noto Sans Symbols 2. Han characters use the Japanese
 // CJK face when the text has kana, the Korean one when it has Hangul, else the Simplified
 // Chinese one, so a text keeps one CJK style throughout.
@@ -98,7 +99,8 @@ class FontLibrary {
         std::size_t begin = 0;  // code point indices into the itemized text
         std::size_t end = 0;
         FaceId face = 0;
-        bool rightToLeft = false;  // shaping direction of the run
+        bool rightToLeft = false;  // shaping direction of the run: its level is odd
+        std::uint8_t level = 0;    // bidirectional embedding level (see BidiParagraph)
     };
 
     FontLibrary(const FontLibrary&) = delete;
@@ -117,7 +119,8 @@ class FontLibrary {
     // The face Itemize gives a Latin run of a text in font family `fontName`.
     FaceId LatinFace(std::string_view fontName) const;
 
-    // Splits `text` into runs of one face each, in logical order.
+    // Splits `text` into runs of one face and one direction each, in logical order. Each
+    // paragraph ('\n' ends one) takes its direction from its first strong letter.
     std::vector<Run> Itemize(const std::u32string& text, std::string_view fontName);
 
     // The face at a pixel size, style and shaping direction, opened on first use and kept;

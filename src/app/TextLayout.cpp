@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <thai/thwbrk.h>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 
+#include "app/BidiParagraph.h"
 #include "app/FontLibrary.h"
 
 namespace engine {
@@ -18,87 +23,158 @@ bool IsSpace(char32_t cp) {
     return cp == U' ' || cp == 0x3000 || cp == 0x00A0;
 }
 
-bool IsCjk(char32_t cp) {
-    const Script s = ScriptOf(cp);
-    return (s == Script::Han || s == Script::Kana || s == Script::Hangul) && !IsSpace(cp);
+// Inside each stretch of Thai, replaces the word breaks with libthai's: its dictionary keeps
+// compounds whole that ICU's splits (คู่แข่ง, "rival", into คู่ and แข่ง).
+void BreakThaiWords(const std::u32string& text, std::vector<bool>& at) {
+    static ThBrk* const thai = th_brk_new(nullptr);
+    if (thai == nullptr)
+        return;
+    for (std::size_t begin = 0; begin < text.size();) {
+        if (ScriptOf(text[begin]) != Script::Thai) {
+            ++begin;
+            continue;
+        }
+        std::size_t end = begin;
+        while (end < text.size() && ScriptOf(text[end]) == Script::Thai)
+            ++end;
+        const std::wstring stretch(text.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   text.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<int> breaks(stretch.size() + 1);
+        const int count =
+            th_brk_wc_find_breaks(thai, reinterpret_cast<const thwchar_t*>(stretch.c_str()),
+                                  breaks.data(), breaks.size());
+        std::fill(at.begin() + static_cast<std::ptrdiff_t>(begin) + 1,
+                  at.begin() + static_cast<std::ptrdiff_t>(end), false);
+        for (int i = 0; i < count; ++i) {
+            const auto b = static_cast<std::size_t>(breaks[static_cast<std::size_t>(i)]);
+            if (b > 0 && b < stretch.size())
+                at[begin + b] = true;
+        }
+        begin = end;
+    }
 }
 
-// Closing punctuation and small kana: a line never starts with them.
-bool NoBreakBefore(char32_t cp) {
-    static constexpr std::u32string_view kClosers =
-        U"、。，．！？）」』〉》】〕〗〙〛｝］ー々ゝゞぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
-        U"・：；!?,.:;)]}";
-    return kClosers.find(cp) != std::u32string_view::npos;
+// Positions in `text` where ICU's iterator of `kind` finds a boundary, as code point indices
+// (0 and text.size() included). Line boundaries follow the Unicode line breaking rules, with
+// dictionaries for scripts written without spaces (Lao, Khmer, Myanmar; Thai by libthai); character
+// boundaries are grapheme clusters.
+enum class Boundary { Line, Cluster };
+
+std::vector<bool> Boundaries(const std::u32string& text, Boundary kind) {
+    std::vector<bool> at(text.size() + 1, false);
+    at.front() = true;
+    at.back() = true;
+    static std::unique_ptr<icu::BreakIterator> lines;
+    static std::unique_ptr<icu::BreakIterator> clusters;
+    std::unique_ptr<icu::BreakIterator>& iterator = kind == Boundary::Line ? lines : clusters;
+    if (!iterator) {
+        UErrorCode status = U_ZERO_ERROR;
+        iterator.reset(
+            kind == Boundary::Line
+                ? icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status)
+                : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            iterator.reset();
+        if (!iterator)
+            return at;  // no ICU data: only the text's ends
+    }
+    // UTF-16 offsets back to code point indices.
+    std::vector<std::size_t> index;
+    index.reserve(text.size() * 2 + 1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        index.push_back(i);
+        if (text[i] > 0xFFFF)
+            index.push_back(i);
+    }
+    index.push_back(text.size());
+    const icu::UnicodeString utf16 = icu::UnicodeString::fromUTF32(
+        reinterpret_cast<const UChar32*>(text.data()), static_cast<int32_t>(text.size()));
+    iterator->setText(utf16);
+    for (int32_t b = iterator->first(); b != icu::BreakIterator::DONE; b = iterator->next()) {
+        if (b >= 0 && static_cast<std::size_t>(b) < index.size())
+            at[index[static_cast<std::size_t>(b)]] = true;
+    }
+    if (kind == Boundary::Line)
+        BreakThaiWords(text, at);
+    return at;
 }
 
-// Opening punctuation: a line never ends with it.
-bool NoBreakAfter(char32_t cp) {
-    static constexpr std::u32string_view kOpeners = U"（「『〈《【〔〖〘〚｛［([{";
-    return kOpeners.find(cp) != std::u32string_view::npos;
-}
-
-bool IsVirama(char32_t cp) {
-    if (cp >= 0x0900 && cp <= 0x0D7F)
-        return (cp & 0x7F) == 0x4D;
-    return cp == 0x0DCA || cp == 0x0E3A || cp == 0x17D2 || cp == 0x1039 || cp == 0x103A ||
-           cp == 0x200D;
-}
-
-bool IsRightToLeftLetter(char32_t cp) {
-    const Script s = ScriptOf(cp);
-    return s == Script::Arabic || s == Script::Hebrew;
-}
-
-bool IsStrongLetter(char32_t cp) {
-    const Script s = ScriptOf(cp);
-    return s != Script::Common && s != Script::Symbol && !IsCombiningMark(cp) &&
-           !(cp >= 0x0660 && cp <= 0x0669) && !(cp >= 0x06F0 && cp <= 0x06F9);
-}
-
-// The text with its runs resolved to open fonts; measures ranges of code points.
-class Shaper {
+// A paragraph with its runs resolved to open fonts; measures and cuts ranges of code points.
+class Paragraph {
   public:
-    Shaper(FontLibrary& fonts, const std::u32string& text, const TextLayout::Params& params)
-        : text_(text) {
+    struct Segment {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        TTF_Font* font = nullptr;
+    };
+
+    Paragraph(FontLibrary& fonts, std::u32string text, const TextLayout::Params& params)
+        : text_(std::move(text)), bidi_(text_) {
         const Text::FontStyle style = FontLibrary::EffectiveStyle(params.fontName, params.style);
-        runs_ = fonts.Itemize(text, params.fontName);
-        for (const FontLibrary::Run& run : runs_)
-            fonts_.push_back(fonts.Get(run.face, params.pixelSize, style, run.rightToLeft));
+        for (const FontLibrary::Run& run : fonts.Itemize(text_, params.fontName)) {
+            TTF_Font* font = fonts.Get(run.face, params.pixelSize, style, run.rightToLeft);
+            if (font != nullptr)
+                segments_.push_back({run.begin, run.end, font});
+        }
         fallback_ = fonts.Get(fonts.LatinFace(params.fontName), params.pixelSize, style, false);
     }
 
-    // Calls fn(font, utf8) for each stretch of one run inside [begin, end), in logical order.
+    const std::u32string& Text() const { return text_; }
+    TTF_Font* Fallback() const { return fallback_; }
+
+    // Calls fn(font, utf8) for each stretch of one run inside [begin, end), in visual order
+    // (left to right); a right-to-left stretch keeps its logical order for the shaper.
     template <typename Fn>
-    void ForEachPiece(std::size_t begin, std::size_t end, Fn fn) const {
-        for (std::size_t r = 0; r < runs_.size(); ++r) {
-            const std::size_t a = std::max(begin, runs_[r].begin);
-            const std::size_t b = std::min(end, runs_[r].end);
-            if (a >= b || fonts_[r] == nullptr)
+    void ForEachVisualPiece(std::size_t begin, std::size_t end, Fn fn) const {
+        std::vector<std::pair<std::size_t, std::size_t>> pieces;  // segment, first index
+        for (std::size_t i : bidi_.VisualOrder(begin, end)) {
+            const std::size_t s = SegmentOf(i);
+            if (s == segments_.size())
                 continue;
+            if (pieces.empty() || pieces.back().first != s)
+                pieces.emplace_back(s, i);
+        }
+        for (const auto& [s, first] : pieces) {
+            const Segment& segment = segments_[s];
             std::string utf8;
-            for (std::size_t i = a; i < b; ++i)
+            for (std::size_t i = std::max(begin, segment.begin); i < std::min(end, segment.end);
+                 ++i)
                 AppendUtf8(utf8, text_[i]);
-            fn(fonts_[r], utf8);
+            fn(segment.font, utf8);
         }
     }
 
     int Width(std::size_t begin, std::size_t end) const {
         int total = 0;
-        ForEachPiece(begin, end, [&total](TTF_Font* font, const std::string& utf8) {
+        for (const Segment& segment : segments_) {
+            const std::size_t a = std::max(begin, segment.begin);
+            const std::size_t b = std::min(end, segment.end);
+            if (a >= b)
+                continue;
+            std::string utf8;
+            for (std::size_t i = a; i < b; ++i)
+                AppendUtf8(utf8, text_[i]);
             int w = 0;
             int h = 0;
-            if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) == 0)
+            if (TTF_SizeUTF8(segment.font, utf8.c_str(), &w, &h) == 0)
                 total += w;
-        });
+        }
         return total;
     }
 
-    TTF_Font* Fallback() const { return fallback_; }
-
   private:
-    const std::u32string& text_;
-    std::vector<FontLibrary::Run> runs_;
-    std::vector<TTF_Font*> fonts_;
+    std::size_t SegmentOf(std::size_t i) const {
+        const auto it = std::upper_bound(
+            segments_.begin(), segments_.end(), i,
+            [](std::size_t v, const Segment& segment) { return v < segment.begin; });
+        if (it == segments_.begin() || i >= std::prev(it)->end)
+            return segments_.size();
+        return static_cast<std::size_t>(std::prev(it) - segments_.begin());
+    }
+
+    std::u32string text_;
+    BidiParagraph bidi_;
+    std::vector<Segment> segments_;
     TTF_Font* fallback_ = nullptr;
 };
 
@@ -128,40 +204,29 @@ TextLayout TextLayout::Build(FontLibrary& fonts, std::string_view utf8, const Pa
     if (text.empty())
         return layout;
 
-    const Shaper shaper(fonts, text, params);
     const int wrap = params.wrapWidth;
     int y = 0;
 
-    auto trimEnd = [&text](std::size_t begin, std::size_t end) {
-        while (end > begin && IsSpace(text[end - 1]))
-            --end;
-        return end;
-    };
-    auto emit = [&](std::size_t begin, std::size_t end, bool rtl) {
+    auto emit = [&](const Paragraph& paragraph, std::size_t begin, std::size_t end) {
         Line line;
         line.top = y;
         int descent = 0;
         int skip = 0;
-        shaper.ForEachPiece(begin, end, [&](TTF_Font* font, const std::string& piece) {
+        paragraph.ForEachVisualPiece(begin, end, [&](TTF_Font* font, const std::string& piece) {
             int w = 0;
             int h = 0;
             if (TTF_SizeUTF8(font, piece.c_str(), &w, &h) != 0)
                 return;
-            line.pieces.push_back({font, piece, 0, w});
+            line.pieces.push_back({font, piece, line.width, w});
+            line.width += w;
             line.ascent = std::max(line.ascent, TTF_FontAscent(font));
             descent = std::max(descent, -TTF_FontDescent(font));
             skip = std::max(skip, TTF_FontLineSkip(font));
         });
-        if (line.pieces.empty() && shaper.Fallback() != nullptr) {
-            line.ascent = TTF_FontAscent(shaper.Fallback());
-            descent = -TTF_FontDescent(shaper.Fallback());
-            skip = TTF_FontLineSkip(shaper.Fallback());
-        }
-        if (rtl)
-            std::reverse(line.pieces.begin(), line.pieces.end());
-        for (Piece& piece : line.pieces) {
-            piece.x = line.width;
-            line.width += piece.width;
+        if (line.pieces.empty() && paragraph.Fallback() != nullptr) {
+            line.ascent = TTF_FontAscent(paragraph.Fallback());
+            descent = -TTF_FontDescent(paragraph.Fallback());
+            skip = TTF_FontLineSkip(paragraph.Fallback());
         }
         line.height = std::max(skip, line.ascent + descent);
         y += static_cast<int>(std::lround(static_cast<float>(skip) * params.lineSpacing));
@@ -171,44 +236,31 @@ TextLayout TextLayout::Build(FontLibrary& fonts, std::string_view utf8, const Pa
 
     std::size_t paraStart = 0;
     while (paraStart <= text.size()) {
-        std::size_t paraEnd = paraStart;
-        while (paraEnd < text.size() && text[paraEnd] != U'\n')
-            ++paraEnd;
-        bool rtl = false;
-        for (std::size_t i = paraStart; i < paraEnd; ++i) {
-            if (IsStrongLetter(text[i])) {
-                rtl = IsRightToLeftLetter(text[i]);
-                break;
-            }
-        }
-        if (wrap <= 0 || paraStart == paraEnd) {
-            emit(paraStart, trimEnd(paraStart, paraEnd), rtl);
+        std::size_t paraEnd = text.find(U'\n', paraStart);
+        if (paraEnd == std::u32string::npos)
+            paraEnd = text.size();
+        const Paragraph paragraph(fonts, text.substr(paraStart, paraEnd - paraStart), params);
+        const std::u32string& p = paragraph.Text();
+        auto trimEnd = [&p](std::size_t begin, std::size_t end) {
+            while (end > begin && IsSpace(p[end - 1]))
+                --end;
+            return end;
+        };
+        if (wrap <= 0 || p.empty()) {
+            emit(paragraph, 0, trimEnd(0, p.size()));
         } else {
-            // Break opportunities: after spaces and around CJK characters.
-            auto canBreakBefore = [&text](std::size_t i) {
-                const char32_t prev = text[i - 1];
-                const char32_t cur = text[i];
-                if (IsSpace(cur))
-                    return false;
-                if (IsSpace(prev))
-                    return true;
-                if ((IsCjk(cur) || IsCjk(prev)) && !NoBreakBefore(cur) && !NoBreakAfter(prev))
-                    return true;
-                return false;
-            };
-            auto canSplitBefore = [&text](std::size_t i) {
-                return !IsCombiningMark(text[i]) && !IsVirama(text[i - 1]);
-            };
-            std::size_t lineStart = paraStart;
-            while (lineStart < paraEnd) {
+            const std::vector<bool> breaks = Boundaries(p, Boundary::Line);
+            std::vector<bool> clusters;
+            std::size_t lineStart = 0;
+            while (lineStart < p.size()) {
                 std::size_t lastFit = lineStart;
-                std::size_t firstOpportunity = paraEnd;
-                for (std::size_t o = lineStart + 1; o <= paraEnd; ++o) {
-                    if (o < paraEnd && !canBreakBefore(o))
+                std::size_t firstOpportunity = p.size();
+                for (std::size_t o = lineStart + 1; o <= p.size(); ++o) {
+                    if (!breaks[o])
                         continue;
-                    if (firstOpportunity == paraEnd)
+                    if (firstOpportunity == p.size())
                         firstOpportunity = o;
-                    if (shaper.Width(lineStart, trimEnd(lineStart, o)) > wrap)
+                    if (paragraph.Width(lineStart, trimEnd(lineStart, o)) > wrap)
                         break;
                     lastFit = o;
                 }
@@ -216,20 +268,22 @@ TextLayout TextLayout::Build(FontLibrary& fonts, std::string_view utf8, const Pa
                 if (lineEnd == lineStart) {
                     // The first word alone is too wide: split it between clusters.
                     layout.splitWords_ = true;
+                    if (clusters.empty())
+                        clusters = Boundaries(p, Boundary::Cluster);
                     lineEnd = lineStart + 1;
-                    while (lineEnd < firstOpportunity && !canSplitBefore(lineEnd))
+                    while (lineEnd < firstOpportunity && !clusters[lineEnd])
                         ++lineEnd;
                     for (std::size_t s = lineEnd + 1; s <= firstOpportunity; ++s) {
-                        if (s < firstOpportunity && !canSplitBefore(s))
+                        if (!clusters[s])
                             continue;
-                        if (shaper.Width(lineStart, s) > wrap)
+                        if (paragraph.Width(lineStart, s) > wrap)
                             break;
                         lineEnd = s;
                     }
                 }
-                emit(lineStart, trimEnd(lineStart, lineEnd), rtl);
+                emit(paragraph, lineStart, trimEnd(lineStart, lineEnd));
                 lineStart = lineEnd;
-                while (lineStart < paraEnd && IsSpace(text[lineStart]))
+                while (lineStart < p.size() && IsSpace(p[lineStart]))
                     ++lineStart;
             }
         }

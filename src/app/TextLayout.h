@@ -17,15 +17,18 @@ class FontLibrary;
 // A text broken into lines and measured at one pixel size, ready to be rastered.
 //
 // Lines break at '\n', and, when a wrap width is set, greedily at the last break opportunity
-// that fits: after spaces, and around CJK characters (not before closing or after opening
-// CJK punctuation). A word wider than the line is split between characters, never before a
-// combining mark or after a virama or joiner, so clusters stay whole. Trailing spaces do not
-// count towards a line's width.
+// that fits, as ICU's line breaking finds them (after spaces, around CJK characters but not
+// before closing punctuation, between words of the scripts written without spaces, by
+// dictionary: libthai's for Thai, which keeps compounds whole, ICU's for the others). A word wider
+// than the line is split between grapheme clusters, so vowel signs and viramas stay with their
+// letters. Trailing spaces do not count towards a line's width.
 //
-// Each line is a row of pieces, one per stretch of one face (see FontLibrary::Itemize), in
-// visual order: a paragraph whose first letter is right-to-left lays its pieces out from the
-// right. Lines sit on a shared baseline grid: a line is as tall as its tallest face, and the
-// next starts lineSpacing line-heights below.
+// Each line is a row of pieces, one per stretch of one face and one direction (see
+// FontLibrary::Itemize), in visual order after the bidirectional algorithm (BidiParagraph): a
+// paragraph whose first strong letter is right-to-left reads from the right, numbers and
+// embedded left-to-right words keep their own order, and a right-to-left piece holds its text
+// in logical order for the shaper. Lines sit on a shared baseline grid: a line is as tall as
+// its tallest face, and the next starts lineSpacing line-heights below.
 class TextLayout {
   public:
     struct Params {

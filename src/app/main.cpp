@@ -28,13 +28,28 @@ void Usage(std::FILE* out) {
         "  spotdiff --screenshot FILE [--frames N] [--size WxH] [--scene NAME | --window NAME]\n"
         "      renders N frames (default 60) offscreen, without a display, and writes the\n"
         "      last one to FILE as PNG; the size defaults to 640x1136 (a few frames show the\n"
-        "      loading screen, about 180 the home screen)\n"
+        "      loading screen, about 180 the home screen); nothing of the player's is saved\n"
         "  spotdiff --script FILE [--size WxH] [--visible]\n"
         "      plays the script FILE from the first scene on the game's clock (60 frames per\n"
         "      game second), offscreen unless --visible shows it in a window; the data stays\n"
         "      in memory; a bad line is reported as FILE:LINE and exits with status 2\n"
         "  spotdiff --engine-demo\n"
-        "      steps the engine core headless and prints what it schedules\n",
+        "      steps the engine core headless and prints what it schedules\n"
+        "  spotdiff --version | --help\n"
+        "\n"
+        "keys:\n"
+        "  mouse or touch       press buttons, tap differences\n"
+        "  Escape, Backspace    back (on the home screen: the quit window)\n"
+        "  Enter                confirm\n"
+        "  F11, Alt+Enter       full screen on and off\n"
+        "\n"
+        "data:\n"
+        "  progress and settings  $XDG_DATA_HOME/spotdiff (~/.local/share/spotdiff),\n"
+        "                         or SPOTDIFF_DATA_DIR; saved as each change happens\n"
+        "  cache                  $XDG_CACHE_HOME/spotdiff (~/.cache/spotdiff),\n"
+        "                         or SPOTDIFF_CACHE_DIR\n"
+        "  game content           SPOTDIFF_ASSETS_DIR, else beside the program (assets/, or\n"
+        "                         ../share/spotdiff/assets when installed)\n",
         out);
 }
 
@@ -92,6 +107,7 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 
 struct Arguments {
     bool help = false;
+    bool version = false;
     bool engineDemo = false;
     std::string screenshot;
     int frames = 60;
@@ -117,6 +133,8 @@ bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
         std::string_view v;
         if (arg == "--help" || arg == "-h") {
             args.help = true;
+        } else if (arg == "--version") {
+            args.version = true;
         } else if (arg == "--engine-demo") {
             args.engineDemo = true;
         } else if (arg == "--screenshot") {
@@ -198,6 +216,8 @@ int TakeScreenshot(const Arguments& args) {
         engine::LogError("Screenshot") << "spotdiff: " << error;
         return 1;
     }
+    std::fputs("spotdiff: screenshot run: the player's data is kept in memory, nothing is saved\n",
+               stderr);
     engine::Picture shot;
     if (!engine::Screenshot::Capture(*host, width, height, args.frames, shot, error) ||
         !engine::Screenshot::WritePng(shot, args.screenshot, error)) {
@@ -221,6 +241,10 @@ int main(int argc, char** argv) {
     }
     if (args.help) {
         Usage(stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::printf("spotdiff %s\n", SPOT_VERSION);
         return 0;
     }
     if (args.engineDemo)

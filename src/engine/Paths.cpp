@@ -93,6 +93,10 @@ Paths::Path Paths::ResolveResources(const Environment& environment, const Path& 
         Path beside = executable.parent_path() / "assets";
         if (FileSystem::FolderExists(beside))
             return beside;
+        // An installed program: <prefix>/bin/spotdiff with <prefix>/share/spotdiff/assets.
+        Path installed = executable.parent_path().parent_path() / "share/spotdiff/assets";
+        if (FileSystem::FolderExists(installed))
+            return installed;
     }
     return sourceAssets;
 }

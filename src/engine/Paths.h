@@ -20,7 +20,8 @@ namespace engine {
 // On the desktop the data folder is $XDG_DATA_HOME/spotdiff (~/.local/share/spotdiff when
 // unset) and the cache $XDG_CACHE_HOME/spotdiff (~/.cache/spotdiff); SPOTDIFF_DATA_DIR and
 // SPOTDIFF_CACHE_DIR override them. Resources come from SPOTDIFF_ASSETS_DIR, else the
-// "assets" folder beside the running program, else the source tree's assets.
+// "assets" folder beside the running program, else the installed layout's
+// "<program's folder>/../share/spotdiff/assets", else the source tree's assets.
 class Paths {
   public:
     using Path = std::filesystem::path;

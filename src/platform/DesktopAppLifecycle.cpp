@@ -7,16 +7,15 @@
 
 namespace engine {
 
-DesktopAppLifecycle::DesktopAppLifecycle(std::function<void()> minimiseWindow)
-    : minimiseWindow_(std::move(minimiseWindow)) {}
+DesktopAppLifecycle::DesktopAppLifecycle(std::function<void()> leave) : leave_(std::move(leave)) {}
 
 void DesktopAppLifecycle::SendToBackground() {
-    if (!minimiseWindow_) {
+    if (!leave_) {
         LogWarning("DesktopAppLifecycle")
             << "DesktopAppLifecycle: no window to send to the background";
         return;
     }
-    minimiseWindow_();
+    leave_();
 }
 
 void DesktopAppLifecycle::WindowFocusChanged(bool hasFocus) {

@@ -17,11 +17,15 @@ namespace engine {
 // The app starts in the foreground: a window that never reports its focus is taken to have it.
 class DesktopAppLifecycle : public AppLifecycle {
   public:
-    // `minimiseWindow` minimises the program's window; empty when there is none (then
-    // SendToBackground only says so).
-    explicit DesktopAppLifecycle(std::function<void()> minimiseWindow = {});
+    // `leave` is what leaving the foreground means on this desktop: the desktop program ends
+    // (where a phone would keep the app in the background, a desktop program that is asked to
+    // quit closes; every change is saved when it happens, so nothing is lost), a host may
+    // minimise its window instead. Empty when there is no window (then SendToBackground only
+    // says so).
+    explicit DesktopAppLifecycle(std::function<void()> leave = {});
 
-    // Minimises the window; the window's own reports then pause the app.
+    // Calls `leave`; what follows (the window's reports, the end of the main loop) comes from
+    // the platform, not from inside this call.
     void SendToBackground() override;
 
     void WindowFocusChanged(bool hasFocus);
@@ -32,7 +36,7 @@ class DesktopAppLifecycle : public AppLifecycle {
   private:
     void Update();
 
-    std::function<void()> minimiseWindow_;
+    std::function<void()> leave_;
     bool hasFocus_ = true;
     bool minimised_ = false;
     bool foreground_ = true;

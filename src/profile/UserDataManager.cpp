@@ -19,8 +19,12 @@ namespace {
 constexpr const char* kRow = "Levels";
 constexpr std::string_view kDataFolderItself = "None";
 
+// A run that keeps the player's data in memory has said so once; its skipped reads and writes
+// are not reported one by one.
 void Log(const std::string& message) {
-    engine::LogWarning("UserDataManager") << "profile: UserDataManager: " << message;
+    engine::Log::Write(
+        XMLParser::KeepsDataInMemory() ? engine::LogLevel::Debug : engine::LogLevel::Warning,
+        "UserDataManager", "profile: UserDataManager: " + message);
 }
 
 const char* BoolText(bool value) {

@@ -17,8 +17,12 @@ using Quillmoor::Controllers::StackManager;
 
 namespace {
 
+// A run that keeps the player's data in memory has said so once; its skipped reads and writes
+// are not reported one by one.
 void Log(const std::string& message) {
-    engine::LogWarning("UserProfile") << "profile: UserProfile: " << message;
+    engine::Log::Write(
+        XMLParser::KeepsDataInMemory() ? engine::LogLevel::Debug : engine::LogLevel::Warning,
+        "UserProfile", "profile: UserProfile: " + message);
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ class XMLParser {
     // The data folder and the packaged resources this process uses.
     static void SetFolders(std::filesystem::path dataFolder, std::filesystem::path resourceFolder);
     static const std::filesystem::path& DataFolder();
+    // No data folder is set: the player's files live in memory for this run (a screenshot
+    // run), and their skipped writes are not errors.
+    static bool KeepsDataInMemory() { return DataFolder().empty(); }
     static const std::filesystem::path& ResourceFolder();
 
     // The document, or null for a missing file or resource, a text that does not decipher or

@@ -1,5 +1,8 @@
 #include <SDL.h>
+#include <SDL_ttf.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/FontLibrary.h"
+#include "app/Screenshot.h"
 #include "app/TextLayout.h"
 
 namespace engine {
@@ -193,6 +197,176 @@ TEST_F(TextLayoutTest, MeasurerReportsTheLayoutSize) {
     const Vector2 wrapped = measure(text, size.x / 2.0f);
     EXPECT_LE(wrapped.x, size.x / 2.0f);
     EXPECT_GT(wrapped.y, size.y);
+}
+
+// The pieces of a one-line layout in visual order, left to right, checked to tile the line
+// without gaps or overlaps.
+std::vector<std::string> VisualPieces(const TextLayout& layout) {
+    std::vector<std::string> out;
+    if (layout.Lines().size() != 1) {
+        ADD_FAILURE() << "expected one line, got " << layout.Lines().size();
+        return out;
+    }
+    const TextLayout::Line& line = layout.Lines()[0];
+    int x = 0;
+    for (const TextLayout::Piece& piece : line.pieces) {
+        EXPECT_EQ(piece.x, x) << piece.utf8;
+        EXPECT_GT(piece.width, 0) << piece.utf8;
+        x += piece.width;
+        out.push_back(piece.utf8);
+    }
+    EXPECT_EQ(line.width, x);
+    return out;
+}
+
+// Mixed-direction lines, as the bidirectional algorithm orders them: each piece is one face and
+// one direction, listed left to right; a right-to-left piece holds its text in logical order
+// (the shaper draws it from the right). Numbers keep their digits' order and their place in the
+// sentence, spaces stay between the words they separate, and end punctuation goes to the end
+// of the paragraph's direction.
+TEST_F(TextLayoutTest, MixedDirectionLinesComeInVisualOrder) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> pieces;
+    };
+    const std::vector<Case> cases = {
+        // Right to left: the first number read is the rightmost.
+        {"المرحلة 12 من 50", {"50", " من ", "12", "المرحلة "}},
+        // A left-to-right phrase inside Arabic keeps its own word order and its spaces.
+        {"اضغط على Play Now للبدء", {"للبدء", " ", "Play Now", "اضغط على "}},
+        // Left to right with Arabic inside: "!" ends the line on the right.
+        {"Level 12: المرحلة الثانية!", {"Level 12: ", "المرحلة الثانية", "!"}},
+        // Right to left: "!" ends the line on the left, the year reads left to right.
+        {"שלום עולם 2024!", {"!", "2024", "שלום עולם "}},
+        // Brackets pair up and take the direction of what they enclose: the bracketed number
+        // goes to the left end, the parenthesised word stays whole on the right.
+        {"(مرحبا) [1]", {"]", "1", "[", " ", ")", "مرحبا", "("}},
+        // Two numbers keep their order: 1,250 is read first, so it stands right of 3.5. In
+        // Arabic text the bidirectional algorithm treats the numbers as Arabic ones, which puts
+        // "%" on their left.
+        {"النقاط: 1,250 - 3.5%", {"%", "3.5", " - ", "1,250", "النقاط: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(VisualPieces(Lay(c.text, 24)), c.pieces);
+    }
+}
+
+// Coverage of `utf8` drawn by `font` as rows of alpha, for comparing glyph shapes.
+std::vector<Uint8> Coverage(TTF_Font* font, const std::string& utf8) {
+    std::vector<Uint8> alpha;
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (glyphs == nullptr)
+        return alpha;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(glyphs);
+    if (argb == nullptr)
+        return alpha;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                          y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            alpha.push_back(static_cast<Uint8>(row[x] >> 24));
+    }
+    SDL_FreeSurface(argb);
+    return alpha;
+}
+
+TEST_F(TextLayoutTest, BracketsInRightToLeftTextAreMirroredAndDrawn) {
+    const TextLayout layout = Lay("(مرحبا) [1]", 24);
+    ASSERT_EQ(layout.Lines().size(), 1u);
+    const auto& pieces = layout.Lines()[0].pieces;
+    ASSERT_EQ(pieces.size(), 7u);
+    // The leftmost piece is the closing "]" of the logical text, drawn right to left: it shows
+    // the opening glyph "[", exactly as a left-to-right "[" of the same face looks; "(" at the
+    // right end likewise shows ")". No piece draws a missing-glyph box.
+    const TextLayout open = Lay("[", 24);
+    const TextLayout close = Lay(")", 24);
+    ASSERT_EQ(open.Lines()[0].pieces.size(), 1u);
+    const std::vector<Uint8> openGlyph = Coverage(open.Lines()[0].pieces[0].font, "[");
+    ASSERT_FALSE(openGlyph.empty());
+    EXPECT_EQ(Coverage(pieces.front().font, pieces.front().utf8), openGlyph);
+    EXPECT_NE(Coverage(open.Lines()[0].pieces[0].font, "]"), openGlyph);
+    EXPECT_EQ(Coverage(pieces.back().font, pieces.back().utf8),
+              Coverage(close.Lines()[0].pieces[0].font, ")"));
+    for (const TextLayout::Piece& piece : pieces) {
+        for (char32_t cp : DecodeUtf8(piece.utf8))
+            EXPECT_NE(TTF_GlyphIsProvided32(piece.font, cp), 0) << piece.utf8;
+    }
+}
+
+TEST_F(TextLayoutTest, ThaiWrapsBetweenWordsAndKeepsCompoundsWhole) {
+    // "Find more differences than your rival to win the duel!"
+    const std::string text = "หาจุดต่างให้ได้มากกว่าคู่แข่งเพื่อชนะการดวล!";
+    const std::string rival = "คู่แข่ง";
+    const TextLayout one = Lay(text, 24);
+    ASSERT_EQ(one.Lines().size(), 1u);
+    for (int parts = 2; parts <= 6; ++parts) {
+        const int wrap = one.Width() / parts + 1;
+        SCOPED_TRACE(wrap);
+        const TextLayout layout = Lay(text, 24, wrap);
+        const std::vector<std::string> lines = LineTexts(layout);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_FALSE(layout.SplitWords());
+        std::string joined;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(layout.Lines()[i].width, wrap) << lines[i];
+            EXPECT_FALSE(IsCombiningMark(DecodeUtf8(lines[i]).front())) << lines[i];
+            joined += lines[i];
+        }
+        EXPECT_EQ(joined, text);
+        // The word for "rival" sits whole on one line.
+        bool whole = false;
+        for (const std::string& line : lines)
+            whole = whole || line.find(rival) != std::string::npos;
+        EXPECT_TRUE(whole) << "\"" << rival << "\" was split";
+    }
+}
+
+// Draws every mixed-script line above, and the Thai sentence wrapped, into one picture for a
+// person to look at: mixed_scripts.png in the test's temporary folder.
+TEST_F(TextLayoutTest, MixedScriptsPicture) {
+    const std::vector<std::pair<std::string, int>> texts = {
+        {"المرحلة 12 من 50", 0},
+        {"اضغط على Play Now للبدء", 0},
+        {"Level 12: المرحلة الثانية!", 0},
+        {"שלום עולם 2024!", 0},
+        {"(مرحبا) [1]", 0},
+        {"النقاط: 1,250 - 3.5%", 0},
+        {"หาจุดต่างให้ได้มากกว่าคู่แข่งเพื่อชนะการดวล!", 260},
+    };
+    const int width = 600;
+    Picture picture(width, 640, "mixed_scripts");
+    for (Color32& p : picture.MutablePixels())
+        p = Color32{40, 40, 60, 255};
+    int top = 10;
+    for (const auto& [text, wrap] : texts) {
+        TextLayout::Params params;
+        params.pixelSize = 28;
+        params.wrapWidth = wrap;
+        params.alignment = wrap > 0 ? Alignment::UpperLeft : Alignment::UpperCenter;
+        const TextLayout layout = TextLayout::Build(*fonts_, text, params);
+        SDL_Surface* surface = layout.Render(width - 20);
+        ASSERT_NE(surface, nullptr) << text;
+        for (int y = 0; y < surface->h && top + y < picture.Height(); ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w && 10 + x < width; ++x) {
+                const auto a = static_cast<int>(row[x] >> 24);
+                const auto mix = [a](int bg) {
+                    return static_cast<std::uint8_t>(bg + (255 - bg) * a / 255);
+                };
+                picture.SetPixel(10 + x, top + y, Color32{mix(40), mix(40), mix(60), 255});
+            }
+        }
+        top += surface->h + 14;
+        SDL_FreeSurface(surface);
+    }
+    std::string error;
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / "mixed_scripts.png";
+    ASSERT_TRUE(Screenshot::WritePng(picture, file, error)) << error;
+    std::printf("mixed scripts drawn to %s\n", file.c_str());
 }
 
 }  // namespace
