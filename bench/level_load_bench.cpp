@@ -129,7 +129,7 @@ void BM_LoadLevelForPlay(benchmark::State& state) {
     selected->levelNo = 20;
     selected->levelName = level.name;
     selected->levelRetryCount = 1;
-    MainMenu::SelectLevelData = selected;
+    MainMenu::SelectLevelData() = selected;
 
     std::size_t placed = 0;
     for (auto _ : state) {
@@ -152,7 +152,7 @@ void BM_LoadLevelForPlay(benchmark::State& state) {
         placed = static_cast<std::size_t>(screen->totalDifference);
         engine::Object::Destroy(root);
     }
-    MainMenu::SelectLevelData.reset();
+    MainMenu::SelectLevelData().reset();
     state.counters["placed"] = static_cast<double>(placed);
 }
 

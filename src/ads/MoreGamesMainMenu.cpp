@@ -3,7 +3,7 @@
 #include <iostream>
 
 void MoreGamesMainMenu::Awake() {
-    instance = this;
+    BecomeCurrent(this);
 }
 
 void MoreGamesMainMenu::AdjestPaggingLandScapeOriChg() {

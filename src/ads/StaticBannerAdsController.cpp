@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 
 void StaticBannerAdsController::Awake() {
-    Instance = this;
+    BecomeCurrent(this);
 }
 
 void StaticBannerAdsController::TemporaryDisableAds() {

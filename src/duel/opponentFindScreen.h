@@ -2,6 +2,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
+#include "frame/CurrentInstance.h"
 
 namespace engine {
 class AudioSource;
@@ -9,7 +10,7 @@ class AudioSource;
 
 // The duel's opponent search (window "opponentFindScreen"). The back key may leave it only once
 // the player has left the search's room; leaving makes the screen upright again.
-class opponentFindScreen : public engine::Behaviour {
+class opponentFindScreen : public engine::Behaviour, public CurrentInstance<opponentFindScreen> {
   public:
     // The player has left the search's room.
     bool doLeaveRoom = false;
@@ -24,7 +25,4 @@ class opponentFindScreen : public engine::Behaviour {
     // portrait reference resolution 640 x 1136, locks portrait and answers true (the rule then
     // closes the search). Otherwise answers false and does nothing.
     bool OnBackButton();
-
-  private:
-    static inline engine::Ref<opponentFindScreen> instance_;
 };

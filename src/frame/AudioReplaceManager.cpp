@@ -253,7 +253,7 @@ void AudioReplaceManager::Awake() {
 }
 
 void AudioReplaceManager::OnEnable() {
-    if (Constants::isDevelopmentBuild && instance.Get() == this)
+    if (Constants::isDevelopmentBuild() && Existing() == this)
         StartCoroutine("CheckForOldData", CheckForOldData());
 }
 
@@ -285,7 +285,7 @@ void AudioReplaceManager::SetButtonInteractable(bool interactable) {
 engine::WebRequest* AudioReplaceManager::Client() {
     if (engine::WebRequest* current = engine::WebRequest::Current())
         return current;
-    if (!Constants::isDevelopmentBuild)
+    if (!Constants::isDevelopmentBuild())
         return nullptr;
     if (!ownClient_)
         ownClient_ = std::make_unique<engine::CurlWebRequest>(false);
@@ -299,7 +299,7 @@ void AudioReplaceManager::StartReplacingAudio() {
         return;
     }
     std::string refusal;
-    if (!Constants::isDevelopmentBuild)
+    if (!Constants::isDevelopmentBuild())
         refusal = "Sound replacement is available in development builds only";
     else if (!IsActiveAndEnabled())
         refusal = "The sound replacer is not active";

@@ -19,6 +19,6 @@ void BrightnessPopup::OnCloseButton() {
 }
 
 void BrightnessPopup::OnDisable() {
-    if (MainMenu* home = MainMenu::Instance.Get())
+    if (MainMenu* home = MainMenu::Existing())
         home->CheckForOtherPopups();
 }

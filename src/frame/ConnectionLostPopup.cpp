@@ -117,7 +117,7 @@ void ConnectionLostPopup::ModeShortcut(GameType type) {
         profile->_GameType(type);
     if (StackManager* stack = StackManager::Instance())
         UnwindToHomeScreen(*stack);
-    MainMenu* home = MainMenu::Instance.Get();
+    MainMenu* home = MainMenu::Existing();
     if (home == nullptr) {
         std::cerr << "frame: no home screen to start the chosen mode from\n";
         return;

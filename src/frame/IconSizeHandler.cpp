@@ -54,7 +54,7 @@ void IconSizeHandler::OnScreenSizeChanged() {
 void IconSizeHandler::ApplyScale(float scale) {
     if (rect().LocalScale().x != scale) {
         std::clog << "|Adjest Pos----\n";
-        if (MoreGamesMainMenu* screen = MoreGamesMainMenu::instance.Get())
+        if (MoreGamesMainMenu* screen = MoreGamesMainMenu::Existing())
             screen->AdjestPaggingLandScapeOriChg();
     }
     rect().SetLocalScale({scale, scale, 1.0f});

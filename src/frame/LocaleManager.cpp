@@ -216,7 +216,7 @@ std::string LocaleManager::getSystemLanguage() {
 
 void LocaleManager::Awake() {
     Singleton<LocaleManager>::Awake();
-    if (instance.Get() != this)
+    if (Existing() != this)
         return;
     std::string error;
     if (auto data = LocaleData::Load(resourcesRoot, Pictures(), &error)) {

@@ -21,8 +21,7 @@ constexpr float kMatchHeight = 1.0f;
 }  // namespace
 
 void OrientationChangedTrigger::Awake() {
-    if (!instance)
-        instance = this;
+    ClaimIfFree(this);
 }
 
 void OrientationChangedTrigger::OnEnable() {
@@ -62,6 +61,6 @@ void OrientationChangedTrigger::OnOrientationChanged(ScreenOrientation orientati
         scaler->SetReferenceResolution(kPortraitReference);
         scaler->SetMatchWidthOrHeight(screenAspectRatio > kTallAspect ? kMatchWidth : kMatchHeight);
     }
-    if (Gameplay* levelScreen = Gameplay::Instance.Get())
+    if (Gameplay* levelScreen = Gameplay::Existing())
         levelScreen->onOrientationChanged(orientation);
 }

@@ -27,6 +27,8 @@ class PhotonSingleton : public PhotonSingletonBase {
                       "T derives from PhotonSingleton<T>");
         return singleton_detail::FindOrCreate(instance, false);
     }
+    // The controller once it has come up; null otherwise. Never creates.
+    static T* Existing() { return instance.Get(); }
 
     // The class name of T, which the holder takes as its name at start-up.
     std::string GetComponentName() const { return singleton_detail::ClassNameOf(typeid(T)); }

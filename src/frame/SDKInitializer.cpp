@@ -71,7 +71,7 @@ void SDKInitializer::InitAWS() {
 }
 
 void SDKInitializer::InitFirebase() {
-    if (FirebaseController* hub = FirebaseController::Instance.Get())
+    if (FirebaseController* hub = FirebaseController::Existing())
         hub->InitializeFirebase();
 }
 

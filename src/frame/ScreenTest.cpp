@@ -6,7 +6,7 @@
 #include "frame/StackManager.h"
 
 void ScreenTest::Awake() {
-    Instance = this;
+    BecomeCurrent(this);
 }
 
 void ScreenTest::CheckForPauseGame() {
@@ -21,7 +21,7 @@ void ScreenTest::CheckForPauseGame() {
     }
     GamePause = overlay;
     GamePauseEnable = true;
-    if (StaticBannerAdsController* banner = StaticBannerAdsController::Instance.Get())
+    if (StaticBannerAdsController* banner = StaticBannerAdsController::Existing())
         banner->TemporaryDisableAds();
 }
 
@@ -31,6 +31,6 @@ void ScreenTest::ResumeGame() {
     engine::Object::Destroy(GamePause);
     GamePause = nullptr;
     GamePauseEnable = false;
-    if (StaticBannerAdsController* banner = StaticBannerAdsController::Instance.Get())
+    if (StaticBannerAdsController* banner = StaticBannerAdsController::Existing())
         banner->TemporaryEnableAds();
 }

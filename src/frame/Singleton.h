@@ -68,8 +68,9 @@ T* FindOrCreate(engine::Ref<T>& slot, bool hideHolder) {
 
 }  // namespace singleton_detail
 
-// Base of the controllers that exist once per run and are reached through Instance().
-// T derives from Singleton<T>.
+// Base of the controllers that exist once per run and are reached through Instance(), which
+// finds or creates, or Existing(), which finds only and never creates. T derives from
+// Singleton<T>.
 //
 // Lifetime: the base never keeps a controller alive. The stored instance is a weak
 // reference, so a controller destroyed with its scene reads as absent and the next
@@ -85,6 +86,10 @@ class Singleton : public engine::Behaviour {
         static_assert(std::is_base_of_v<Singleton<T>, T>, "T derives from Singleton<T>");
         return singleton_detail::FindOrCreate(instance, true);
     }
+    // The controller once it has come up; null before that and once it is destroyed. Never
+    // creates, so code that must not bring a controller up (or runs while it goes down) asks
+    // this.
+    static T* Existing() { return instance.Get(); }
 
     // The class name of T; the holders created by the accessor carry it as their name.
     std::string GetComponentName() const { return singleton_detail::ClassNameOf(typeid(T)); }

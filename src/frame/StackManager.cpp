@@ -68,7 +68,7 @@ bool AskController(engine::GameObject& window, Ask ask) {
 Gameplay* LevelScreenOf(engine::GameObject& window) {
     if (Gameplay* own = window.GetComponent<Gameplay>())
         return own;
-    return Gameplay::Instance.Get();
+    return Gameplay::Existing();
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName,
 }
 
 void StackManager::OnBackButtonPressed(bool ignoreInput) {
-    if (ignoreInput || (InputController::canInput() && !InputController::isLoading)) {
+    if (ignoreInput || (InputController::canInput() && !InputController::isLoading())) {
         InputController::DisableInputForDelay(kBackBlock);
         engine::GameObject* window = PeekScreen();
         const PrespawedScreen* record = GetPrespawnedScreenData(window);
@@ -209,7 +209,7 @@ void StackManager::CloseByName(engine::GameObject& window) {
     } else if (IsResultWindow(name)) {
         PopScreeen();
         engine::Object::Destroy(&window);
-        const Gameplay* levelScreen = Gameplay::Instance.Get();
+        const Gameplay* levelScreen = Gameplay::Existing();
         if (levelScreen == nullptr || !levelScreen->isHomeButtonPressed) {
             UnwindToLevelScreen(alsoClosed);
             SpawnUIScreen(kEpisodes, false, 0.0f, true);
@@ -571,7 +571,7 @@ engine::GameObject* StackManager::LoadWindow(const std::string& name, engine::Ga
 }
 
 void StackManager::AnnounceOpened(const std::string& name) {
-    if (FirebaseController* hub = FirebaseController::Instance.Get())
+    if (FirebaseController* hub = FirebaseController::Existing())
         hub->LogCrashlyticsCustomKeys("CurrentScreen", name);
     OnScreenStatusChangedEvent.Raise(true, name);
 }

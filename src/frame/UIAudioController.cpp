@@ -71,7 +71,7 @@ void UIAudioController::OnMusicStatusChanged(bool musicOn) {
         DisableBGSoundForUI(false);
         return;
     }
-    if (Gameplay* screen = Gameplay::Instance.Get())
+    if (Gameplay* screen = Gameplay::Existing())
         StartLevelTune(*screen);
     else
         EnableBGSoundForUI();
@@ -155,7 +155,7 @@ void UIAudioController::PlayButtonClickAnimation(engine::GameObject* pressedButt
                                                  bool scaleDownMore) {
     if (pressedButton == nullptr || pressedButton->IsDestroying())
         return;
-    if (FirebaseController* hub = FirebaseController::Instance.Get()) {
+    if (FirebaseController* hub = FirebaseController::Existing()) {
         const Quillmoor::Controllers::StackManager* stack =
             Quillmoor::Controllers::StackManager::Instance();
         const std::string top = stack != nullptr ? stack->PeekScreenName() : std::string();

@@ -189,8 +189,7 @@ std::optional<std::vector<float>> RemoteConfig::ParseFloatList(std::string_view 
 // --- Coming up. ---
 
 void RemoteConfig::Awake() {
-    if (!instance)
-        instance = this;
+    ClaimIfFree(this);
     // Number texts are parsed and printed by engine::Numbers in en-US rules whatever the
     // thread's locale, so there is no culture to set here.
     auto link = std::make_shared<ServiceLink>();
@@ -245,7 +244,7 @@ bool RemoteConfig::RunStep(const RemoteOrderStep& step, bool applying) {
         if (AdsManager* pacing = AdsManager::Instance())
             pacing->isAttempBasedOrNot();
     } else if (step.name == kHomeScreenLockAndNotice) {
-        if (MainMenu* home = MainMenu::Instance.Get())
+        if (MainMenu* home = MainMenu::Existing())
             home->SetFunmodeButtonLock();
         if (FirebaseServerDataReceived.HasListeners())
             FirebaseServerDataReceived.Raise();
@@ -442,7 +441,7 @@ void RemoteConfig::OnFetchSucceeded() {
         return;
     service->Activate();
     FetchAllKeys();
-    if (FirebaseController* hub = FirebaseController::Instance.Get())
+    if (FirebaseController* hub = FirebaseController::Existing())
         hub->SetRemoteConfigServiceReady();
 }
 

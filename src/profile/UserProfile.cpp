@@ -25,10 +25,7 @@ void Log(const std::string& message) {
 }  // namespace
 
 UserProfile* UserProfile::Instance() {
-    if (UserProfile* current = instance.Get())
-        return current;
-    instance = engine::Object::FindObjectOfType<UserProfile>();
-    return instance.Get();
+    return FindInScenes();
 }
 
 bool UserProfile::SetTotalCoin(int countsToUpdate, CoinType coinType, bool coinsFromAdmin) {
@@ -325,12 +322,12 @@ void UserProfile::RedirectToClassicEpisode() {
     // The chapter screen opens over the home screen only; a window left on top stays in front.
     if (stack->PeekScreenName() != "MainMenu")
         return;
-    if (MainMenu* home = MainMenu::Instance.Get())
+    if (MainMenu* home = MainMenu::Existing())
         home->OnClassicModeCallingFromDownload();
 }
 
 void UserProfile::OnSpentCoinUpdate(const std::string& location, int valueSpent) {
-    FirebaseController* hub = FirebaseController::Instance.Get();
+    FirebaseController* hub = FirebaseController::Existing();
     if (hub != nullptr && hub->analytics)
         hub->analytics->LogVirtualCurrencySpent(VirtualCurrency::Coin, location, valueSpent);
 }

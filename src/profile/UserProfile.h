@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +19,9 @@
 #include "engine/Picture.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
+#include "frame/CurrentInstance.h"
 #include "frame/CustomiseData_Scriptable.h"
+#include "frame/GameSession.h"
 #include "profile/CoinType.h"
 #include "profile/GameDataType.h"
 #include "profile/GameModes.h"
@@ -52,7 +53,7 @@ class SettingsStore;
 // activation (OnEnable, which also runs before Start) refills the computer-opponent names and
 // resets the per-run values. Pictures are held as resource paths and loaded by whoever draws
 // them. Main loop only.
-class UserProfile : public engine::Behaviour {
+class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile> {
   public:
     // The controller, or null while the scene holds no active one.
     static UserProfile* Instance();
@@ -353,8 +354,6 @@ class UserProfile : public engine::Behaviour {
     static int CurrentSessionCount();
     void FillComputerOpponentNames();
     bool Owns(const std::vector<std::string>& owned, int id) const;
-
-    static inline engine::Ref<UserProfile> instance;
 };
 
 template <class T>
@@ -371,11 +370,6 @@ void UserProfile::ShuffleGenericList(std::vector<T>& list) {
                 std::swap(list[static_cast<std::size_t>(j)], list[static_cast<std::size_t>(k)]);
         }
     };
-    if (engine::Engine* current = engine::Engine::Current()) {
-        engine::Random& random = current->Rng();
-        shuffle([&random](int min, int max) { return random.Range(min, max); });
-    } else {
-        engine::Random random(std::random_device{}());
-        shuffle([&random](int min, int max) { return random.Range(min, max); });
-    }
+    engine::Random& random = GameSession::Current().Rng();
+    shuffle([&random](int min, int max) { return random.Range(min, max); });
 }

@@ -7,14 +7,13 @@
 #include "profile/RemoteConfig.h"
 
 void FirebaseController::Awake() {
-    if (Instance)
+    if (!ClaimIfFree(this))
         return;
-    Instance = this;
     remoteConfig = gameObject()->GetComponent<RemoteConfig>();
 }
 
 void FirebaseController::Start() {
-    if (Instance.Get() == this && !remoteConfig)
+    if (Existing() == this && !remoteConfig)
         remoteConfig = gameObject()->GetComponent<RemoteConfig>();
 }
 
