@@ -237,8 +237,7 @@ bool AudioReplaceManager::FileExist(std::string_view fileName) const {
 }
 
 void AudioReplaceManager::Awake() {
-    if (!instance)
-        instance = this;
+    ClaimIfFree(this);
     engine::Object::DontDestroyOnLoad(gameObject());
     // Once per replacer, so the address never grows with later activations.
     const std::string configured = ConfiguredServer();

@@ -52,9 +52,11 @@ class CurrentInstance {
         return slot.Get();
     }
 
+    // The slot itself, for the single-instance bases that fill it on demand.
+    static engine::Ref<T>& Slot() { return GameSession::Current().Get<Held>().current; }
+
   private:
     struct Held {
         engine::Ref<T> current;
     };
-    static engine::Ref<T>& Slot() { return GameSession::Current().Get<Held>().current; }
 };

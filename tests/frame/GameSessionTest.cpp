@@ -141,8 +141,9 @@ TEST(GameSessionTest, ExistingNeverCreates) {
     EXPECT_EQ(OrientationDetector::Existing(), created);
 
     // A scene-placed class: null before one comes up and once it is destroyed.
+    const std::size_t blocks = session.BlockCount();
     EXPECT_EQ(Placed::Existing(), nullptr);
-    EXPECT_EQ(session.BlockCount(), 0u) << "not even the slot is made";
+    EXPECT_EQ(session.BlockCount(), blocks) << "not even the slot is made";
     engine::GameObject* holder = engine::GameObject::Create("Placed");
     auto* placed = holder->AddComponent<Placed>();
     EXPECT_EQ(Placed::Existing(), placed);
