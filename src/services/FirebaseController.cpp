@@ -9,12 +9,12 @@
 void FirebaseController::Awake() {
     if (!ClaimIfFree(this))
         return;
-    remoteConfig = gameObject()->GetComponent<RemoteConfig>();
+    remoteConfig() = gameObject()->GetComponent<RemoteConfig>();
 }
 
 void FirebaseController::Start() {
-    if (Existing() == this && !remoteConfig)
-        remoteConfig = gameObject()->GetComponent<RemoteConfig>();
+    if (Existing() == this && !remoteConfig())
+        remoteConfig() = gameObject()->GetComponent<RemoteConfig>();
 }
 
 void FirebaseController::InitializeFirebase() {

@@ -10,6 +10,7 @@
 #include "frame/CurrentInstance.h"
 #include "platform/AnalyticsService.h"
 #include "services/Analytics.h"
+#include "services/ServicesState.h"
 
 class RemoteConfig;
 
@@ -44,7 +45,9 @@ class FirebaseController : public engine::Behaviour, public CurrentInstance<Fire
     // destroyed. The first hub to come up keeps the slot.
     // The remote settings store on the hub's holder, taken when the hub comes up (again at
     // its first frame if the store joined the holder after the hub); null once it is gone.
-    static inline engine::Ref<RemoteConfig> remoteConfig;
+    static engine::Ref<RemoteConfig>& remoteConfig() {
+        return ServicesState::Current().remoteConfig;
+    }
 
     // Raised once per hub, on the analytics service's thread, when the start-up check
     // reported the service available (firebaseInitialized is already set then).

@@ -262,9 +262,9 @@ TEST_F(FirebaseControllerTest, TheHubTakesTheRemoteSettingsStoreOfItsHolder) {
         if (!c.storeFirst)
             store = holder->AddComponent<RemoteConfig>();
         engine.Step(0.016);  // the hub's first frame
-        EXPECT_EQ(FirebaseController::remoteConfig.Get(), store);
+        EXPECT_EQ(FirebaseController::remoteConfig().Get(), store);
         engine::Object::Destroy(holder);
-        EXPECT_FALSE(FirebaseController::remoteConfig) << "gone with its holder";
+        EXPECT_FALSE(FirebaseController::remoteConfig()) << "gone with its holder";
         engine.Step(0.016);
     }
 }
