@@ -20,6 +20,7 @@
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
 #include "profile/UserProfile.h"
+#include "support/AdsAttemptCounterReset.h"
 #include "support/GameHarness.h"
 #include "support/RecordingRemoteSettings.h"
 
@@ -56,8 +57,7 @@ class SessionManagerTest : public ::testing::Test {
     }
     ~SessionManagerTest() override {
         game.reset();
-        AdsAttemptCounter::currentAttemptCount() = 0;
-        AdsAttemptCounter::isAdAllowed() = false;
+        ResetAdsAttemptCounter();
     }
 
     // A new game (and settings store) with the clock at `start`.
