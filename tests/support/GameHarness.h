@@ -39,10 +39,10 @@ namespace engine {
 // Packaged windows come from the packaged resources, then the test windows of
 // tests/support/windows, then the windows a test writes with WriteWindow.
 //
-// One harness per thread at a time (engines and worlds are current per thread). The harness
-// owns the test's game session and installs it as the current one for its lifetime, so the
-// run state (the input gate's flags, the selected level, the switches) starts fresh in every
-// test and never leaks into the next one.
+// One harness at a time (engines and worlds are current per thread, the game session per
+// process). The harness owns the test's game session and installs it as the current one for
+// its lifetime, so the run state (the input gate's flags, the selected level, the switches)
+// starts fresh in every test and never leaks into the next one.
 class GameHarness {
   public:
     struct Options {
