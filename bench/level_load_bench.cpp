@@ -133,7 +133,7 @@ void BM_LoadLevelForPlay(benchmark::State& state) {
     selected->levelNo = 20;
     selected->levelName = level.name;
     selected->levelRetryCount = 1;
-    MainMenu::SelectLevelData = selected;
+    MainMenu::SelectLevelData() = selected;
 
     std::size_t placed = 0;
     for (auto _ : state) {
@@ -156,7 +156,7 @@ void BM_LoadLevelForPlay(benchmark::State& state) {
         placed = static_cast<std::size_t>(screen->totalDifference);
         engine::Object::Destroy(root);
     }
-    MainMenu::SelectLevelData.reset();
+    MainMenu::SelectLevelData().reset();
     state.counters["placed"] = static_cast<double>(placed);
 }
 
@@ -185,7 +185,7 @@ void BM_LoadLevelAgainstDecode(benchmark::State& state) {
     selected->levelNo = 20;
     selected->levelName = level.name;
     selected->levelRetryCount = 1;
-    MainMenu::SelectLevelData = selected;
+    MainMenu::SelectLevelData() = selected;
 
     double loadSeconds = 0.0;
     double decodeSeconds = 0.0;
@@ -217,7 +217,7 @@ void BM_LoadLevelAgainstDecode(benchmark::State& state) {
         loadSeconds += load;
         state.SetIterationTime(load);
     }
-    MainMenu::SelectLevelData.reset();
+    MainMenu::SelectLevelData().reset();
     const auto n = static_cast<double>(state.iterations());
     state.counters["placed"] = static_cast<double>(placed);
     state.counters["load_ms"] = loadSeconds / n * 1e3;

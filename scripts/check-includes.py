@@ -14,15 +14,6 @@ import pathlib
 import re
 import sys
 
-# TEMPORARY: includes other changes in flight remove (the back-button chain, the per-run
-# session state). Each entry is (file, included header); the integrator deletes them as those
-# changes land. Nothing else belongs here.
-EXCEPTIONS = {
-    # Per-run state read across folders: it moves into the session object.
-    ("src/frame/AudioReplaceManager.cpp", "profile/XMLParser.h"),  # the data folder
-    ("src/play/GameplayContent.cpp", "home/MainMenu.h"),  # the selected level and picture
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/[^"]*"')
 FOLDERS = re.compile(r"set\(\s*GAME_FOLDERS\s+([^)]*)\)")
 
@@ -43,7 +34,6 @@ def main(argv):
         return 2
     rank = {folder: n for n, folder in enumerate(order)}
     breaks = []
-    used_exceptions = set()
     for folder in order:
         for path in sorted((root / "src" / folder).rglob("*")):
             if path.suffix not in (".h", ".cpp") or not path.is_file():
@@ -58,15 +48,9 @@ def main(argv):
                 if rank[target] <= rank[folder]:
                     continue
                 header = line.split('"')[1]
-                if (name, header) in EXCEPTIONS:
-                    used_exceptions.add((name, header))
-                    continue
                 breaks.append(f"{name}:{number}: includes \"{header}\", but {folder}/ lies below "
                               f"{target}/ ({' < '.join(order)}); a folder includes only the "
                               f"folders below it")
-    for entry in sorted(EXCEPTIONS - used_exceptions):
-        breaks.append(f"{entry[0]}: the exception for \"{entry[1]}\" is no longer needed; "
-                      f"remove it from scripts/check-includes.py")
     for line in breaks:
         print(line)
     return 1 if breaks else 0

@@ -4,7 +4,7 @@
 #include "profile/UserProfile.h"
 
 void AdMobController::Init() {
-    if (!Constants::isAdMobAdsEnable)
+    if (!Constants::isAdMobAdsEnable())
         return;
     const UserProfile* profile = UserProfile::Instance();
     isPersonalizedAdsApplied = profile != nullptr && profile->_UserProfileData != nullptr &&

@@ -23,7 +23,7 @@ class AdMobController : public Singleton<AdMobController> {
     // The personalised-ads choice last applied to the network (false before Init).
     bool isPersonalizedAdsApplied = false;
 
-    // When Constants::isAdMobAdsEnable is set: applies the player record's personalised-ads
+    // When Constants::isAdMobAdsEnable() is set: applies the player record's personalised-ads
     // choice (non-personalised while no record is loaded) and starts the network. Otherwise
     // does nothing. A later call applies the current choice again.
     void Init();

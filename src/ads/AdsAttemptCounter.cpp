@@ -13,20 +13,20 @@ constexpr int builtInAttemptCount = 2;
 void AdsAttemptCounter::OnSessionUpdate(int currentSessionCount) {
     if (currentSessionCount <= 1)
         return;
-    isAdAllowed = true;
-    currentAttemptCount = 0;
+    isAdAllowed() = true;
+    currentAttemptCount() = 0;
 }
 
 void AdsAttemptCounter::SetAttemptCountToShowAd(int count) {
-    attemptCountToShowAd = count;
+    attemptCountToShowAd() = count;
     if (engine::Engine* running = engine::Engine::Current())
         running->Settings().SetInt(AttemptCountKey, count);
 }
 
 int AdsAttemptCounter::AttemptCountToShowAd() {
-    if (attemptCountToShowAd > 0)
-        return attemptCountToShowAd;
-    if (RemoteConfig* config = RemoteConfig::instance.Get())
+    if (attemptCountToShowAd() > 0)
+        return attemptCountToShowAd();
+    if (RemoteConfig* config = RemoteConfig::Existing())
         return config->ads_frequency_attempt;
     return builtInAttemptCount;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ads/AdsState.h"
 #include "profile/RemoteAdKeys.h"
 
 // Counts the attempts (level starts) between two interstitial adverts when they are paced by
-// attempts. Its state is one per run.
+// attempts. Its state is one per run, in the session's ads block.
 //
 // Main loop only.
 class AdsAttemptCounter {
@@ -13,11 +14,11 @@ class AdsAttemptCounter {
 
     // Attempts between two interstitials as last handed over; 0 (or less) means "not set":
     // the remote setting is read instead.
-    static inline int attemptCountToShowAd = 0;
+    static int& attemptCountToShowAd() { return AdsState::Current().attemptCountToShowAd; }
     // Attempts since the last interstitial.
-    static inline int currentAttemptCount = 0;
+    static int& currentAttemptCount() { return AdsState::Current().currentAttemptCount; }
     // The next interstitial may show.
-    static inline bool isAdAllowed = false;
+    static bool& isAdAllowed() { return AdsState::Current().isAdAllowed; }
 
     // From the second play session of the install on (count above 1): allows the next
     // advert and zeroes the attempt count. The first session changes nothing.

@@ -55,7 +55,7 @@ void AdsManager::setAdFrequency(const std::string& frequency, const std::string&
 
 void AdsManager::isAttempBasedOrNot() {
     int freqType = 0;
-    if (RemoteConfig* config = RemoteConfig::instance.Get())
+    if (RemoteConfig* config = RemoteConfig::Existing())
         freqType = config->abtest_interstitial_ads_freqType;
     isAttemptBased = freqType == 0;
 }

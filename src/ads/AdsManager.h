@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/AdsState.h"
 #include "frame/Singleton.h"
 
 // The interstitial pacing: per location, the running totals of the counts after which an
@@ -31,7 +32,10 @@ class AdsManager : public Singleton<AdsManager> {
     std::vector<AdFrequencyEntry> adFrequencyEntries = ParseAdFrequency(DefaultAdFrequency);
     // An interstitial covers the screen; the level screen holds its loading until it is gone.
     // Set by the ads network's interstitial callbacks.
-    static inline bool InterestitialAdsShowingFlag = false;
+    // Kept in the session's ads block, so it lives for the run.
+    static bool& InterestitialAdsShowingFlag() {
+        return AdsState::Current().InterestitialAdsShowingFlag;
+    }
     // Interstitials are counted by attempts (the remote setting's built-in 0) rather than by
     // the frequency rule.
     bool isAttemptBased = true;

@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 
 void MoreGamesMainMenu::Awake() {
-    instance = this;
+    BecomeCurrent(this);
 }
 
 void MoreGamesMainMenu::AdjestPaggingLandScapeOriChg() {

@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 
 void StaticBannerAdsController::Awake() {
-    Instance = this;
+    BecomeCurrent(this);
 }
 
 void StaticBannerAdsController::TemporaryDisableAds() {

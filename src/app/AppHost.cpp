@@ -15,7 +15,6 @@
 #include "engine/SqliteSettings.h"
 #include "engine/UiComponents.h"
 #include "frame/ExtentionMenthods.h"
-#include "frame/InputController.h"
 #include "frame/LocaleManager.h"
 #include "frame/StackManager.h"
 #include "frame/UIAudioController.h"
@@ -115,11 +114,9 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
 
     // Process state the game's controllers reach: the stack loads packaged windows from this
     // host's library, and texts follow the stored language from these resources. The input
-    // gate an earlier host left closed must not hold this one's buttons.
+    // gate and the other run state start fresh with the host's own session.
     Quillmoor::Controllers::StackManager::SetWindowLibrary(host->windows_.get());
     LocaleManager::SetResources(host->resources_, host->pictures_.get());
-    Quillmoor::Controllers::InputController::_canInput = true;
-    Quillmoor::Controllers::InputController::isLoading = false;
     AppHost* raw = host.get();
     host->sceneLoaded_ = host->world_->Scenes().SceneLoaded().Subscribe(
         [raw](const std::string&) { raw->ConnectFrame(); });

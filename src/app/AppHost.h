@@ -18,6 +18,7 @@
 #include "engine/Ref.h"
 #include "engine/SceneFiles.h"
 #include "engine/WindowLibrary.h"
+#include "frame/GameSession.h"
 #include "platform/LocalAnalytics.h"
 #include "platform/LocalRemoteSettings.h"
 #include "platform/Reachability.h"
@@ -34,7 +35,8 @@ class SystemClock;
 // registered, input and its event system, the picture store (packaged resources, then the
 // generated interface art), layout loader, window and scene files, fonts and the text measurer,
 // and the services the game reaches as process state: the window library the stack loads
-// from, the language controller's resources, the player's folders.
+// from, the language controller's resources, the player's folders. The host owns the run's
+// game session (GameSession), so each host starts from fresh run state.
 //
 // The start flow (Open with no scene and no window) loads the first scene "LoadingScene",
 // whose loading screen loads "MainScene" in the background and removes itself once it is in.
@@ -113,6 +115,10 @@ class AppHost {
     // Loads a scene file by name as the new single scene.
     bool LoadSceneFile(std::string_view scene, std::string& error);
 
+    // The run's game state, current on this thread for the host's lifetime; first in, last
+    // out, so every controller that reaches it goes before it.
+    ::GameSession session_;
+    ::GameSession::Scope sessionScope_{session_};
     std::unique_ptr<FontLibrary> fonts_;
     SystemClock* realClock_ = nullptr;
     std::unique_ptr<Engine> engine_;

@@ -50,13 +50,13 @@ std::optional<std::string> ProcessVariable(std::string_view name) {
 std::vector<std::shared_ptr<LevelImageData>>* LevelIndex() {
     if (UserProfile* profile = UserProfile::Instance())
         return &profile->levelDataList;
-    if (UserDataManager* manager = UserDataManager::instance.Get())
+    if (UserDataManager* manager = UserDataManager::Existing())
         return &manager->levelDataList();
     return nullptr;
 }
 
 int LevelsPerChapter() {
-    if (RemoteConfig* config = RemoteConfig::instance.Get()) {
+    if (RemoteConfig* config = RemoteConfig::Existing()) {
         if (config->nooflevel_chapter_episode > 0)
             return config->nooflevel_chapter_episode;
     }
@@ -85,7 +85,7 @@ void AssetBundleManager::Start() {
     engine::Engine* engine = engine::Engine::Current();
     const int patchDue = engine ? engine->Settings().GetInt(kAwsUpdatePatchKey, 1) : 1;
     if (patchDue == 1) {
-        if (UserDataManager* manager = UserDataManager::instance.Get())
+        if (UserDataManager* manager = UserDataManager::Existing())
             manager->PatchForAddAWSUpdateDataField();
     }
     LoadDataFromBundleAndStorage(true);
@@ -101,7 +101,7 @@ std::string AssetBundleManager::BuiltInLevelName(int levelNo) {
 
 void AssetBundleManager::LoadDataFromBundleAndStorage(bool IsRequiredParseData) {
     if (IsRequiredParseData) {
-        if (UserDataManager* manager = UserDataManager::instance.Get())
+        if (UserDataManager* manager = UserDataManager::Existing())
             manager->ParseXML_LevelData();
     }
     std::vector<std::shared_ptr<LevelImageData>>* index = LevelIndex();
@@ -289,7 +289,7 @@ std::vector<std::uint8_t> AssetBundleManager::ReverseBytes(std::span<const std::
 }
 
 void AssetBundleManager::ReportFaultyLevel(std::string_view levelName) {
-    const FirebaseController* hub = FirebaseController::Instance.Get();
+    const FirebaseController* hub = FirebaseController::Existing();
     if (hub == nullptr || !hub->analytics || !hub->firebaseInitialized.load())
         return;
     engine::AnalyticsService* service = engine::AnalyticsService::Current();

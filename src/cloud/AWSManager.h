@@ -33,9 +33,6 @@ class AWSManager : public Singleton<AWSManager> {
     // -1 not determined, 0 no, 1 yes.
     int isLocalTestDevice = -1;
 
-    // The gateway object while one lives; never creates one.
-    static AWSManager* Existing() { return instance.Get(); }
-
     // The cloud id: the stored "UserUniqueId", empty when none is stored (or there is no
     // settings store). Writing stores it.
     static std::string UniqueId();

@@ -174,7 +174,7 @@ bool ApplyField(UserProfileData& record, const AttributeField& attribute) {
 
 // The progress row's upload mark, when the progress owner is up.
 void MarkUploaded(int levelNo, bool uploaded) {
-    if (UserDataManager* progress = UserDataManager::instance.Get())
+    if (UserDataManager* progress = UserDataManager::Existing())
         progress->UpdateUploadedLevelStatus(levelNo, uploaded, true);
 }
 
@@ -328,7 +328,7 @@ void DataBaseManager::ResetSyncWSData(const std::optional<CloudItem>& item) {
         profile->UpdateTotalPlayedDays(true);
         profile->levelDataList.clear();
     }
-    if (UserDataManager* progress = UserDataManager::instance.Get())
+    if (UserDataManager* progress = UserDataManager::Existing())
         progress->ResetLevelData();
     if (profile != nullptr) {
         std::filesystem::path folder =
@@ -375,7 +375,7 @@ void DataBaseManager::ShowOverlay(bool ShouldCallDisableLoading, float delay, bo
     if (ShouldCallDisableLoading)
         StartCoroutine(std::string(kDisableCommonSycWithDelay), DisableCommonSycWithDelay(delay));
     overlayUp_ = true;
-    InputController::isLoading = true;
+    InputController::isLoading() = true;
     InputController::DisableInput(true);
     engine::GameObject* overlay = CommonSync.Get();
     if (overlay == nullptr)
@@ -396,7 +396,7 @@ void DataBaseManager::DisableCommonSync(bool DisableForcefully) {
     Invoke(std::string(kEnableTouch), 1.0, [this] { EnableTouch(); });
     overlayUp_ = false;
     InputController::EnableInput(true);
-    InputController::isLoading = false;
+    InputController::isLoading() = false;
     if (engine::GameObject* overlay = CommonSync.Get())
         overlay->SetActive(false);
 }
@@ -408,7 +408,7 @@ engine::Routine DataBaseManager::DisableCommonSycWithDelay(float delay) {
 
 void DataBaseManager::EnableTouch() {
     if (!IsOverlayUp())
-        InputController::isLoading = false;
+        InputController::isLoading() = false;
 }
 
 bool DataBaseManager::IsOverlayUp() const {

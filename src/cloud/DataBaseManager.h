@@ -60,9 +60,6 @@ class DataBaseManager : public Singleton<DataBaseManager> {
     // closed and opened.
     engine::Ref<engine::GameObject> CommonSync;
 
-    // The controller while one lives; never creates one.
-    static DataBaseManager* Existing() { return instance.Get(); }
-
     // Copies the cloud profile row `item` into the player record: balances, owned items,
     // names, duel results, chapter, consent fields and the purchase counter; the unlock
     // levels only into the Temp values above, and only where the cloud is ahead. Completed

@@ -10,8 +10,5 @@ bool opponentFindScreen::OnBackButton() {
 }
 
 opponentFindScreen* opponentFindScreen::instance() {
-    if (opponentFindScreen* current = instance_.Get())
-        return current;
-    instance_ = engine::Object::FindObjectOfType<opponentFindScreen>();
-    return instance_.Get();
+    return FindInScenes();
 }

@@ -5,6 +5,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "frame/BackHandler.h"
+#include "frame/CurrentInstance.h"
 
 namespace engine {
 class AudioSource;
@@ -12,7 +13,9 @@ class AudioSource;
 
 // The duel's opponent search (window "opponentFindScreen"). The back key may leave it only once
 // the player has left the search's room; leaving makes the screen upright again.
-class opponentFindScreen : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
+class opponentFindScreen : public engine::Behaviour,
+                           public CurrentInstance<opponentFindScreen>,
+                           public Quillmoor::Controllers::BackHandler {
   public:
     // The player has left the search's room.
     bool doLeaveRoom = false;
@@ -30,7 +33,4 @@ class opponentFindScreen : public engine::Behaviour, public Quillmoor::Controlle
     // The back rule asks this controller on the window of this name, through OnBackButton.
     std::string_view BackWindowName() const override { return "opponentFindScreen"; }
     bool OnBackButtonPressed() override { return OnBackButton(); }
-
-  private:
-    static inline engine::Ref<opponentFindScreen> instance_;
 };

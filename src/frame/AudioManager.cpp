@@ -50,46 +50,46 @@ void AudioManager::initAudioStatus() {
 }
 
 void AudioManager::SetSoundStatus(bool Status) {
-    SoundStatus = Status;
+    SoundStatus() = Status;
     WriteStored(kSoundKey, Status);
     OnSoundStatusChangedEvent.Raise(Status);
 }
 
 void AudioManager::SetMusicStatus(bool Status) {
-    MusicStatus = Status;
+    MusicStatus() = Status;
     WriteStored(kMusicKey, Status);
     OnMusicStatusChangedEvent.Raise(Status);
 }
 
 void AudioManager::SetVibrateStatus(bool Status) {
-    VibrateStatus = Status;
+    VibrateStatus() = Status;
     WriteStored(kVibrateKey, Status);
     OnVibrateStatusChangedEvent.Raise(Status);
 }
 
 void AudioManager::ToggleSoundStatus() {
-    SetSoundStatus(!SoundStatus);
+    SetSoundStatus(!SoundStatus());
 }
 
 void AudioManager::ToggleMusicStatus() {
-    SetMusicStatus(!MusicStatus);
+    SetMusicStatus(!MusicStatus());
 }
 
 void AudioManager::ToggleVibrateStatus() {
-    SetVibrateStatus(!VibrateStatus);
+    SetVibrateStatus(!VibrateStatus());
 }
 
 void AudioManager::StopSoundWhenPlayVideo(bool isPlaySound) {
     if (isPlaySound) {
-        MusicStatus = ReadStored(kMusicKey, true);
-        SoundStatus = ReadStored(kSoundKey, true);
+        MusicStatus() = ReadStored(kMusicKey, true);
+        SoundStatus() = ReadStored(kSoundKey, true);
     } else {
-        MusicStatus = false;
-        SoundStatus = false;
+        MusicStatus() = false;
+        SoundStatus() = false;
     }
     // A listener may change a switch in turn; each notice carries the value this call set.
-    const bool music = MusicStatus;
-    const bool sound = SoundStatus;
+    const bool music = MusicStatus();
+    const bool sound = SoundStatus();
     OnMusicStatusChangedEvent.Raise(music);
     OnSoundStatusChangedEvent.Raise(sound);
 }

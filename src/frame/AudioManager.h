@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Notice.h"
+#include "frame/FrameState.h"
 
 namespace Quillmoor::Controllers {
 
@@ -20,8 +21,8 @@ namespace Quillmoor::Controllers {
 //
 // Nothing vibrates the device: the vibration switch is stored and announced only.
 //
-// Process state (static). Main loop only; notices are raised synchronously, in subscription
-// order, after the switch has its new value and that value is stored.
+// Run state (the session's frame block). Main loop only; notices are raised synchronously, in
+// subscription order, after the switch has its new value and that value is stored.
 class AudioManager {
   public:
     AudioManager() = delete;
@@ -33,15 +34,15 @@ class AudioManager {
     static inline engine::Notice<bool> OnVibrateStatusChangedEvent;
 
     // The switches themselves; on = true.
-    static inline bool SoundStatus = true;
-    static inline bool MusicStatus = true;
-    static inline bool VibrateStatus = false;
+    static bool& SoundStatus() { return FrameState::Current().sound.SoundStatus; }
+    static bool& MusicStatus() { return FrameState::Current().sound.MusicStatus; }
+    static bool& VibrateStatus() { return FrameState::Current().sound.VibrateStatus; }
     // Whether the device can vibrate; nothing reads it.
-    static inline bool isVibrateSupported = true;
+    static bool& isVibrateSupported() { return FrameState::Current().sound.isVibrateSupported; }
 
-    static bool isSoundEnabled() { return SoundStatus; }
-    static bool isMusicEnabled() { return MusicStatus; }
-    static bool isVibrateEnabled() { return VibrateStatus; }
+    static bool isSoundEnabled() { return SoundStatus(); }
+    static bool isMusicEnabled() { return MusicStatus(); }
+    static bool isVibrateEnabled() { return VibrateStatus(); }
 
     // Loads the three switches from the stored settings through their setters, so each is
     // written back (the defaults too, on a first launch) and announced: sound, music,

@@ -17,9 +17,9 @@
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/FrameState.h"
 #include "platform/AudioClipDecoder.h"
 #include "platform/WebRequest.h"
-#include "profile/XMLParser.h"
 
 namespace fs = std::filesystem;
 using engine::FileSystem;
@@ -226,7 +226,7 @@ std::string AudioReplaceManager::ConfiguredServer() {
 }
 
 fs::path AudioReplaceManager::SoundsFolder() {
-    const fs::path& data = XMLParser::DataFolder();
+    const fs::path& data = FrameState::Current().folders.data;
     return data.empty() ? fs::path() : data / kSoundsFolderName;
 }
 
@@ -238,8 +238,7 @@ bool AudioReplaceManager::FileExist(std::string_view fileName) const {
 }
 
 void AudioReplaceManager::Awake() {
-    if (!instance)
-        instance = this;
+    ClaimIfFree(this);
     engine::Object::DontDestroyOnLoad(gameObject());
     // Once per replacer, so the address never grows with later activations.
     const std::string configured = ConfiguredServer();
@@ -254,7 +253,7 @@ void AudioReplaceManager::Awake() {
 }
 
 void AudioReplaceManager::OnEnable() {
-    if (Constants::isDevelopmentBuild && instance.Get() == this)
+    if (Constants::isDevelopmentBuild() && Existing() == this)
         StartCoroutine("CheckForOldData", CheckForOldData());
 }
 
@@ -286,7 +285,7 @@ void AudioReplaceManager::SetButtonInteractable(bool interactable) {
 engine::WebRequest* AudioReplaceManager::Client() {
     if (engine::WebRequest* current = engine::WebRequest::Current())
         return current;
-    if (!Constants::isDevelopmentBuild)
+    if (!Constants::isDevelopmentBuild())
         return nullptr;
     if (!ownClient_)
         ownClient_ = std::make_unique<engine::CurlWebRequest>(false);
@@ -300,7 +299,7 @@ void AudioReplaceManager::StartReplacingAudio() {
         return;
     }
     std::string refusal;
-    if (!Constants::isDevelopmentBuild)
+    if (!Constants::isDevelopmentBuild())
         refusal = "Sound replacement is available in development builds only";
     else if (!IsActiveAndEnabled())
         refusal = "The sound replacer is not active";

@@ -35,7 +35,7 @@ void BackRule::OnBackKey() {
     }
     if (top == "GDPRPopup")
         return;
-    if (InputController::OnBackButtonPressedEvent.HasListeners() && !InputController::isLoading)
+    if (InputController::OnBackButtonPressedEvent.HasListeners() && !InputController::isLoading())
         InputController::OnBackButtonPressedEvent.Raise(false);
 }
 
@@ -90,7 +90,7 @@ void BackRule::Drain() {
 }
 
 void BackRule::Chain(StackManager& stack, bool ignoreInput) {
-    if (ignoreInput || (InputController::canInput() && !InputController::isLoading)) {
+    if (ignoreInput || (InputController::canInput() && !InputController::isLoading())) {
         InputController::DisableInputForDelay(kBackBlock);
         engine::GameObject* window = stack.PeekScreen();
         const PrespawedScreen* record = stack.GetPrespawnedScreenData(window);

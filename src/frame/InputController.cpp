@@ -18,8 +18,8 @@ void InputController::DisableInputForDelay(float delay) {
     InputController* self = Instance();
     if (self != nullptr)
         self->CancelTimedBlock();
-    _canInput = false;
-    if (OrientationDetector* detector = OrientationDetector::IfExists())
+    _canInput() = false;
+    if (OrientationDetector* detector = OrientationDetector::Existing())
         detector->LockOrientation(false);
     if (self == nullptr) {
         engine::LogWarning("InputController") << "InputController: no controller to end a " << delay
@@ -41,21 +41,21 @@ void InputController::DisableInputForDelay(float delay) {
 }
 
 void InputController::DisableInput(bool isUpdateOrientation) {
-    if (InputController* self = instance.Get())
+    if (InputController* self = Existing())
         self->CancelTimedBlock();
-    _canInput = false;
+    _canInput() = false;
     if (isUpdateOrientation) {
-        if (OrientationDetector* detector = OrientationDetector::IfExists())
+        if (OrientationDetector* detector = OrientationDetector::Existing())
             detector->LockOrientation(false);
     }
 }
 
 void InputController::EnableInput(bool isUpdateOrientation) {
-    if (InputController* self = instance.Get())
+    if (InputController* self = Existing())
         self->CancelTimedBlock();
-    _canInput = true;
+    _canInput() = true;
     if (isUpdateOrientation) {
-        if (OrientationDetector* detector = OrientationDetector::IfExists())
+        if (OrientationDetector* detector = OrientationDetector::Existing())
             detector->UnlockOrientation(false, 0.0f);
     }
 }
@@ -75,8 +75,8 @@ void InputController::CancelTimedBlock() {
 }
 
 void InputController::EndTimedBlock() {
-    _canInput = true;
-    if (OrientationDetector* detector = OrientationDetector::IfExists())
+    _canInput() = true;
+    if (OrientationDetector* detector = OrientationDetector::Existing())
         detector->UnlockOrientation(false, 0.0f);
 }
 

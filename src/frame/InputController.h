@@ -2,6 +2,7 @@
 
 #include "engine/Notice.h"
 #include "engine/Routine.h"
+#include "frame/FrameState.h"
 #include "frame/Singleton.h"
 
 namespace Quillmoor::Controllers {
@@ -22,23 +23,23 @@ namespace Quillmoor::Controllers {
 // a press into the home screen's quit popup or the back notice (the window stack's back rule);
 // BackRule::OnBackKey holds that path. A press while the gate is closed is dropped, not queued.
 //
-// The gate is process state (static), shared by every instance. The timed block's re-enable
-// routine belongs to the instance that started it; if that instance goes away (destroyed, or
-// its object hidden) with a block pending, the block ends there, so the gate cannot stay shut
+// The gate is run state (the session's frame block), shared by every instance. The timed block's
+// re-enable routine belongs to the instance that started it; if that instance goes away (destroyed,
+// or its object hidden) with a block pending, the block ends there, so the gate cannot stay shut
 // with nothing left to open it.
 //
 // Main loop only.
 class InputController : public Singleton<InputController> {
   public:
     // The gate itself.
-    static inline bool _canInput = true;
+    static bool& _canInput() { return FrameState::Current().input._canInput; }
     // A cloud-sync overlay is up; keeps the gate closed whatever _canInput says. Set and
     // cleared by the cloud layer.
-    static inline bool isLoading = false;
+    static bool& isLoading() { return FrameState::Current().input.isLoading; }
     // The back key, carrying false; the window stack's back rule listens while it is active.
     static inline engine::Notice<bool> OnBackButtonPressedEvent;
 
-    static bool canInput() { return _canInput && !isLoading; }
+    static bool canInput() { return _canInput() && !isLoading(); }
 
     // Closes the gate for `delay` seconds of real time, replacing a pending timed block, and
     // holds the orientation (soft) until the block ends. Zero or less opens the gate again

@@ -45,7 +45,7 @@ void LanguageChangeHandler::Awake() {
     engine::Engine* current = engine::Engine::Current();
     const bool withCreator =
         current != nullptr && current->Settings().GetString(kCreatorKey, "false") == "true";
-    if (!Constants::isDevelopmentBuild || withCreator)
+    if (!Constants::isDevelopmentBuild() || withCreator)
         Destroy(gameObject());
 }
 

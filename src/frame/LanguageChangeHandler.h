@@ -16,9 +16,9 @@ struct Locale;
 // languages (wrapping at both ends) and a label shows the current language's name.
 //
 // When it first comes up it destroys its own object in a release build
-// (Constants::isDevelopmentBuild off) and when the stored text "isWithCreator" (default "false") is
-// "true". While shown it writes the name of every new language into the label; 5 s after its first
-// frame it writes the current one.
+// (Constants::isDevelopmentBuild() off) and when the stored text "isWithCreator" (default "false")
+// is "true". While shown it writes the name of every new language into the label; 5 s after its
+// first frame it writes the current one.
 //
 // Stepping looks for the current language among the available entries, in list order; when
 // it is not among them (an entry kept from the store that is not offered) the buttons do

@@ -217,7 +217,7 @@ std::string LocaleManager::getSystemLanguage() {
 
 void LocaleManager::Awake() {
     Singleton<LocaleManager>::Awake();
-    if (instance.Get() != this)
+    if (Existing() != this)
         return;
     std::string error;
     if (auto data = LocaleData::Load(resourcesRoot, Pictures(), &error)) {

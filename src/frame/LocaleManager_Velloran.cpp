@@ -127,7 +127,7 @@ const fs::path& LocaleManager_Velloran::ResourcesRoot() {
 }
 
 void LocaleManager_Velloran::init() {
-    if (isInitialized && instance)
+    if (isInitialized() && Existing())
         return;
     engine::GameObject* holder = engine::GameObject::Create(std::string(kHolderName));
     if (holder == nullptr) {
@@ -138,11 +138,11 @@ void LocaleManager_Velloran::init() {
     holder->SetHideFlags(engine::HideFlags::HideInHierarchy);
     engine::Object::DontDestroyOnLoad(holder);
     holder->AddComponent<LocaleManager_Velloran>();
-    isInitialized = true;
+    isInitialized() = true;
 }
 
 void LocaleManager_Velloran::Awake() {
-    instance = this;
+    BecomeCurrent(this);
     engine::SettingsStore* settings = Settings();
     if (settings != nullptr && settings->GetInt(kLaunchCountKey, 0) == 0) {
         settings->SetInt(kLastSelectedKey, static_cast<int>(getSystemLanguage()));

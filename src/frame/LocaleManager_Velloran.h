@@ -12,6 +12,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
+#include "frame/CurrentInstance.h"
+#include "frame/FrameState.h"
 #include "frame/TextFormation_Velloran.h"
 
 namespace engine {
@@ -42,7 +44,8 @@ class LocaleText_Velloran;
 // reported), so a gap in the content never stops a label from showing its text.
 //
 // Main loop only; the notice is raised synchronously.
-class LocaleManager_Velloran : public engine::Behaviour {
+class LocaleManager_Velloran : public engine::Behaviour,
+                               public CurrentInstance<LocaleManager_Velloran> {
   public:
     enum class Locales {
         EN = 0,
@@ -132,8 +135,8 @@ class LocaleManager_Velloran : public engine::Behaviour {
 
     // Set by init: a controller was created this run (init creates another only once the
     // first one is gone).
-    static inline bool isInitialized = false;
-    static inline engine::Ref<LocaleManager_Velloran> instance;
+    static bool& isInitialized() { return FrameState::Current().localeControllerInitialized; }
+    // Existing(): the controller that came up last, while it lives.
     // Raised after every successful switch with the new language.
     static inline engine::Notice<Locales> OnLocaleChangedEvent;
 

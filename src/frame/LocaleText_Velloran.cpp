@@ -86,7 +86,7 @@ void LocaleText_Velloran::Awake() {
 void LocaleText_Velloran::OnEnable() {
     localeChanged_ = LocaleManager_Velloran::OnLocaleChangedEvent.Subscribe(
         [this](LocaleManager_Velloran::Locales) { Refresh(); });
-    if (LocaleManager_Velloran::instance)
+    if (LocaleManager_Velloran::Existing())
         Refresh();
 }
 
@@ -103,7 +103,7 @@ void LocaleText_Velloran::Refresh() {
 int LocaleText_Velloran::LanguageSize(engine::TextMesh& label) {
     if (textFontSize == 0.0f)
         textFontSize = static_cast<float>(label.FontSize());
-    const LocaleManager_Velloran* manager = LocaleManager_Velloran::instance.Get();
+    const LocaleManager_Velloran* manager = LocaleManager_Velloran::Existing();
     const int percent = static_cast<int>(
         manager != nullptr ? manager->currentLocaleScale
                            : LocaleManager_Velloran::ScaleOf(LocaleManager_Velloran::Locales::EN));
@@ -118,7 +118,7 @@ void LocaleText_Velloran::ShowById(std::string_view txtID,
         return;
     TxtID = std::string(txtID);
     label->SetText({});
-    const LocaleManager_Velloran* manager = LocaleManager_Velloran::instance.Get();
+    const LocaleManager_Velloran* manager = LocaleManager_Velloran::Existing();
     if (TxtID.empty() || manager == nullptr)
         return;
     const std::optional<LocaleManager_Velloran::Entry> entry = manager->GetEntry(TxtID);
@@ -143,7 +143,7 @@ void LocaleText_Velloran::ShowGiven(std::string_view text,
     int size = LanguageSize(*label);
     if (!txtID.empty()) {
         TxtID = std::string(txtID);
-        const LocaleManager_Velloran* manager = LocaleManager_Velloran::instance.Get();
+        const LocaleManager_Velloran* manager = LocaleManager_Velloran::Existing();
         if (manager != nullptr) {
             if (const auto entry = manager->GetEntry(TxtID))
                 size = RoundHalfEven(entry->scaleFactor * static_cast<float>(size));
@@ -196,7 +196,7 @@ void LocaleText_Velloran::SetLocaleStringWithWrap(std::string_view text) {
 }
 
 std::optional<std::string> LocaleText_Velloran::GetLocaleString(std::string_view txtID) const {
-    const LocaleManager_Velloran* manager = LocaleManager_Velloran::instance.Get();
+    const LocaleManager_Velloran* manager = LocaleManager_Velloran::Existing();
     return manager != nullptr ? manager->GetLocaleString(txtID) : std::nullopt;
 }
 

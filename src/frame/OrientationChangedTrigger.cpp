@@ -21,8 +21,7 @@ constexpr float kMatchHeight = 1.0f;
 }  // namespace
 
 void OrientationChangedTrigger::Awake() {
-    if (!instance)
-        instance = this;
+    ClaimIfFree(this);
 }
 
 void OrientationChangedTrigger::OnEnable() {

@@ -5,6 +5,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
+#include "frame/CurrentInstance.h"
 #include "platform/DeviceOrientation.h"
 
 // On the main canvas: fits the canvas scaler (on its own object) to the orientation and the
@@ -20,7 +21,8 @@
 //   level screen while one exists.
 //
 // Without a scaler the canvas is left alone and the level screen is still told.
-class OrientationChangedTrigger : public engine::Behaviour {
+class OrientationChangedTrigger : public engine::Behaviour,
+                                  public CurrentInstance<OrientationChangedTrigger> {
   public:
     // Installed by the start-up wiring (game/GameWiring): hands the new orientation to the
     // level screen after the canvas was refitted. Empty for nothing.
@@ -31,8 +33,7 @@ class OrientationChangedTrigger : public engine::Behaviour {
 
     static constexpr float kTallAspect = 1.8f;
 
-    // The first trigger to come up, while it lives.
-    static inline engine::Ref<OrientationChangedTrigger> instance;
+    // Existing(): the first trigger to come up, while it lives.
 
     // Kept for the scene data; nothing sets it.
     bool isExtraTallResolutionDetected = false;

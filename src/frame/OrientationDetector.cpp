@@ -24,7 +24,7 @@ constexpr float kExtraTallAspect = 1.8f;
 
 void OrientationDetector::Awake() {
     Singleton<OrientationDetector>::Awake();
-    if (instance.Get() != this)
+    if (Existing() != this)
         return;  // a duplicate: its holder is already gone
 
     ReadDevicePlugin();

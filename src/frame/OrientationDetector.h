@@ -66,9 +66,6 @@ class OrientationDetector : public Singleton<OrientationDetector> {
     // A pause notice went out and its resume notice has not yet.
     bool isPauseCalled = false;
 
-    // The controller if it has come up; never creates one.
-    static OrientationDetector* IfExists() { return instance.Get(); }
-
     // Fixes the screen in its current orientation family without a notice; true
     // `doHardLock` makes the lock hard, false leaves the hard flag as it was.
     void LockOrientation(bool doHardLock);

@@ -20,12 +20,12 @@ using PhotonSingletonBase = engine::Behaviour;
 //
 // Main loop only; no locking.
 template <typename T>
-class PhotonSingleton : public PhotonSingletonBase {
+class PhotonSingleton : public PhotonSingletonBase, public CurrentInstance<T> {
   public:
     static T* Instance() {
         static_assert(std::is_base_of_v<PhotonSingleton<T>, T>,
                       "T derives from PhotonSingleton<T>");
-        return singleton_detail::FindOrCreate(instance, false);
+        return singleton_detail::FindOrCreate(CurrentInstance<T>::Slot(), false);
     }
 
     // The class name of T, which the holder takes as its name at start-up.
@@ -40,15 +40,7 @@ class PhotonSingleton : public PhotonSingletonBase {
     void Awake() override {
         engine::Object::DontDestroyOnLoad(this);
         gameObject()->SetName(GetComponentName());
-        T* self = static_cast<T*>(this);
-        if (instance) {
-            if (instance.Get() != self)
-                engine::Object::Destroy(gameObject());
-            return;
-        }
-        instance = self;
+        if (!CurrentInstance<T>::ClaimIfFree(static_cast<T*>(this)))
+            engine::Object::Destroy(gameObject());
     }
-
-    // One per T; subclasses with their own start-up store themselves here.
-    static inline engine::Ref<T> instance;
 };

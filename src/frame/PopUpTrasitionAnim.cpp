@@ -263,7 +263,7 @@ engine::Tween PopUpTrasitionAnim::TimingOnly(double delay, double duration) {
 }
 
 bool PopUpTrasitionAnim::IsLandscape() {
-    const OrientationDetector* detector = OrientationDetector::IfExists();
+    const OrientationDetector* detector = OrientationDetector::Existing();
     return detector != nullptr &&
            detector->currentOrientation == engine::ScreenOrientation::LandscapeLeft;
 }

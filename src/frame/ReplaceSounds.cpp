@@ -45,7 +45,7 @@ void ReplaceSounds::ReadProperties(const nlohmann::json& in, engine::LoadContext
 }
 
 void ReplaceSounds::OnEnable() {
-    if (!Constants::isDevelopmentBuild) {
+    if (!Constants::isDevelopmentBuild()) {
         if (engine::Button* button = replaceButton.Get())
             button->SetInteractable(false);
         if (engine::Text* label = replaceText.Get())

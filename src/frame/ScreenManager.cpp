@@ -30,7 +30,7 @@ bool ScreenIsUpsideDown() {
 
 // The orientation controller's view, without bringing one up: portrait until it exists.
 bool AnnouncedLandscape() {
-    const OrientationDetector* detector = OrientationDetector::IfExists();
+    const OrientationDetector* detector = OrientationDetector::Existing();
     if (detector == nullptr)
         return false;
     return detector->currentOrientation == ScreenOrientation::LandscapeLeft ||
@@ -80,11 +80,11 @@ engine::Rect ScreenManager::GetSafeAreaCameraRect() {
     }
     engine::Rect safeArea = GetSafeArea();
     if (safeArea.x > 0.0f || safeArea.y > 0.0f)
-        isDeviceWithNotch = true;
+        isDeviceWithNotch() = true;
     if (safeArea.y > 0.0f)
-        SavedsafeArea_PortraitupsideDown = safeArea;
-    if (isDeviceWithNotch && ScreenIsUpsideDown())
-        safeArea = SavedsafeArea_PortraitupsideDown;
+        SavedsafeArea_PortraitupsideDown() = safeArea;
+    if (isDeviceWithNotch() && ScreenIsUpsideDown())
+        safeArea = SavedsafeArea_PortraitupsideDown();
 
     const float fullWidth = static_cast<float>(screen.width);
     const float fullHeight = static_cast<float>(screen.height);
@@ -93,11 +93,11 @@ engine::Rect ScreenManager::GetSafeAreaCameraRect() {
     viewport.width = safeArea.width / fullWidth;
     viewport.height = safeArea.height / fullHeight;
     if (AnnouncedLandscape()) {
-        if (saveOffset != 0.0f) {
-            viewport.width = saveOffset;
+        if (saveOffset() != 0.0f) {
+            viewport.width = saveOffset();
         } else {
             viewport.width = viewport.width - viewport.x;
-            saveOffset = viewport.width;
+            saveOffset() = viewport.width;
         }
     }
     // The viewport starts where the safe area does in every orientation: a viewport left on

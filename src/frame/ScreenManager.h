@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Math.h"
+#include "frame/FrameState.h"
 
 // Measurements of the physical screen in pixels: its full size, its safe area (the part clear
 // of notches and cut-outs, origin at the lower left), the safe area's insets, and a normalised
@@ -18,14 +19,16 @@ class ScreenManager {
     ScreenManager() = delete;
 
     // Set once a safe area with a left or lower inset has been seen; never cleared.
-    static inline bool isDeviceWithNotch = false;
+    static bool& isDeviceWithNotch() { return FrameState::Current().safeArea.isDeviceWithNotch; }
     // The last safe area seen with a lower inset. Some devices report no inset once turned
     // upside down, so the viewport falls back on this one there.
-    static inline engine::Rect SavedsafeArea_PortraitupsideDown{};
+    static engine::Rect& SavedsafeArea_PortraitupsideDown() {
+        return FrameState::Current().safeArea.SavedsafeArea_PortraitupsideDown;
+    }
     // The landscape viewport width, worked out by the first landscape viewport and reused for
     // the rest of the run (0 until then), so a safe area that shifts while turning cannot
     // make the picture breathe.
-    static inline float saveOffset = 0.0f;
+    static float& saveOffset() { return FrameState::Current().safeArea.saveOffset; }
 
     // The safe-area height when `safeHeight` is true, else the full height; whole pixels, the
     // fraction dropped.

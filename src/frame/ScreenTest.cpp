@@ -6,7 +6,7 @@
 #include "frame/StackManager.h"
 
 void ScreenTest::Awake() {
-    Instance = this;
+    BecomeCurrent(this);
 }
 
 void ScreenTest::CheckForPauseGame() {

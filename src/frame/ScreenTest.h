@@ -6,17 +6,18 @@
 #include "engine/GameObject.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
+#include "frame/CurrentInstance.h"
 
 // Holder of the full-screen "ResolutionAlert" overlay, shown while the window has a size the
 // game does not support, and of the screen-size notice. While the overlay is up the game's own
 // static banner is hidden and its own video adverts hold their video (they read
-// GamePauseEnable through Instance).
+// GamePauseEnable through Existing()).
 //
 // Nothing in the game shows the overlay or raises the notice yet; a watcher of the window size
 // would call CheckForPauseGame and ResumeGame and raise OnScreenSizeChanged.
 //
 // Main loop only.
-class ScreenTest : public engine::Behaviour {
+class ScreenTest : public engine::Behaviour, public CurrentInstance<ScreenTest> {
   public:
     // Installed by the start-up wiring (game/GameWiring): hides (true) or brings back (false)
     // the static banner while the alert covers the game. Empty for nothing.
@@ -33,8 +34,7 @@ class ScreenTest : public engine::Behaviour {
     // The overlay while it is shown.
     engine::Ref<engine::GameObject> GamePause;
 
-    // The last created holder; reads as null once it is destroyed.
-    static inline engine::Ref<ScreenTest> Instance;
+    // Existing(): the last created holder; reads as null once it is destroyed.
 
     // Loads the overlay under the window stack's interface root (StackManager's
     // LoadResolutionPauseScreen) and hides the static banner; nothing while it is shown. When

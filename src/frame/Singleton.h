@@ -11,6 +11,7 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
+#include "frame/CurrentInstance.h"
 
 namespace singleton_detail {
 
@@ -68,23 +69,27 @@ T* FindOrCreate(engine::Ref<T>& slot, bool hideHolder) {
 
 }  // namespace singleton_detail
 
-// Base of the controllers that exist once per run and are reached through Instance().
-// T derives from Singleton<T>.
+// Base of the controllers that exist once per run and are reached through Instance(), which
+// finds or creates, or Existing(), which finds only and never creates. T derives from
+// Singleton<T>.
 //
 // Lifetime: the base never keeps a controller alive. The stored instance is a weak
-// reference, so a controller destroyed with its scene reads as absent and the next
-// Instance() finds or creates a fresh one. A holder that Instance() creates sits in the
-// active scene, hidden from its root listing, and goes with the next single-scene load
-// unless the controller's own start-up moves it to the survivors.
+// reference in the current game session (a session reset empties it), so a controller destroyed
+// with its scene reads as absent and the next Instance() finds or creates a fresh one. A holder
+// that Instance() creates sits in the active scene, hidden from its root listing, and goes with the
+// next single-scene load unless the controller's own start-up moves it to the survivors.
 //
 // Main loop only; no locking.
 template <typename T>
-class Singleton : public engine::Behaviour {
+class Singleton : public engine::Behaviour, public CurrentInstance<T> {
   public:
     static T* Instance() {
         static_assert(std::is_base_of_v<Singleton<T>, T>, "T derives from Singleton<T>");
-        return singleton_detail::FindOrCreate(instance, true);
+        return singleton_detail::FindOrCreate(CurrentInstance<T>::Slot(), true);
     }
+    // Existing() (from CurrentInstance): the controller once it has come up; null before that
+    // and once it is destroyed. Never creates, so code that must not bring a controller up
+    // (or runs while it goes down) asks it.
 
     // The class name of T; the holders created by the accessor carry it as their name.
     std::string GetComponentName() const { return singleton_detail::ClassNameOf(typeid(T)); }
@@ -97,15 +102,7 @@ class Singleton : public engine::Behaviour {
     // every other component on it) at once. A controller that overrides Awake replaces this
     // rule; it may call Singleton<T>::Awake() to keep it.
     void Awake() override {
-        T* self = static_cast<T*>(this);
-        if (!instance) {
-            instance = self;
-            return;
-        }
-        if (instance.Get() != self)
+        if (!CurrentInstance<T>::ClaimIfFree(static_cast<T*>(this)))
             engine::Object::Destroy(gameObject());
     }
-
-    // One per T; subclasses with their own start-up store themselves here.
-    static inline engine::Ref<T> instance;
 };

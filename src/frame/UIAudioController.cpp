@@ -39,8 +39,7 @@ std::shared_ptr<engine::AudioClip> ClipNamed(const std::string& name) {
 }  // namespace
 
 void UIAudioController::Awake() {
-    if (!instance)
-        instance = this;
+    ClaimIfFree(this);
     AudioManager::initAudioStatus();
     thisAudioSource = gameObject()->GetComponent<engine::AudioSource>();
     engine::Object::DontDestroyOnLoad(gameObject());

@@ -57,11 +57,11 @@ void WireFrame() {
     Quillmoor::Controllers::BackRule::ownerClose = &LevelScreenBack::Close;
     // The crash log's current screen, only while the service hub exists.
     Quillmoor::Controllers::StackManager::currentScreenRecorder = [](const std::string& name) {
-        if (FirebaseController* hub = FirebaseController::Instance.Get())
+        if (FirebaseController* hub = FirebaseController::Existing())
             hub->LogCrashlyticsCustomKeys("CurrentScreen", name);
     };
     BrightnessPopup::links.hidden = [] {
-        if (MainMenu* home = MainMenu::Instance.Get())
+        if (MainMenu* home = MainMenu::Existing())
             home->CheckForOtherPopups();
     };
     ConnectionLostPopup::links.gameType = []() -> std::optional<GameType> {
@@ -73,7 +73,7 @@ void WireFrame() {
             profile->_GameType(type);
     };
     ConnectionLostPopup::links.enterMode = [](GameType type) {
-        MainMenu* home = MainMenu::Instance.Get();
+        MainMenu* home = MainMenu::Existing();
         if (home == nullptr)
             return false;
         if (type == GameType::FunMode)
@@ -83,11 +83,11 @@ void WireFrame() {
         return true;
     };
     IconSizeHandler::links.scaleChanged = [] {
-        if (MoreGamesMainMenu* screen = MoreGamesMainMenu::instance.Get())
+        if (MoreGamesMainMenu* screen = MoreGamesMainMenu::Existing())
             screen->AdjestPaggingLandScapeOriChg();
     };
     OrientationChangedTrigger::links.orientationChanged = [](engine::ScreenOrientation turned) {
-        if (Gameplay* levelScreen = Gameplay::Instance.Get())
+        if (Gameplay* levelScreen = Gameplay::Existing())
             levelScreen->onOrientationChanged(turned);
     };
     ScaleMainMenuEventBg::links.mainCanvas = []() -> const engine::GameObject* {
@@ -95,7 +95,7 @@ void WireFrame() {
         return profile != nullptr ? profile->MainCanvas.Get() : nullptr;
     };
     ScreenTest::links.pauseBanner = [](bool paused) {
-        StaticBannerAdsController* banner = StaticBannerAdsController::Instance.Get();
+        StaticBannerAdsController* banner = StaticBannerAdsController::Existing();
         if (banner == nullptr)
             return;
         if (paused)
@@ -113,14 +113,14 @@ void WireFrame() {
         return profile->GetTotalCoin();
     };
     UIAudioController::links.levelTune = [] {
-        Gameplay* screen = Gameplay::Instance.Get();
+        Gameplay* screen = Gameplay::Existing();
         if (screen == nullptr)
             return false;
         StartLevelTune(*screen);
         return true;
     };
     UIAudioController::links.crashLog = [](std::string_view line) {
-        if (FirebaseController* hub = FirebaseController::Instance.Get())
+        if (FirebaseController* hub = FirebaseController::Existing())
             hub->LogCrashlyticsLogs(line);
     };
     animatorSounds::links.searchSound = []() -> engine::AudioSource* {
@@ -140,7 +140,7 @@ void WireFrame() {
             manager->callInitOfAwsData();
     };
     SDKInitializer::links.initFirebase = [] {
-        if (FirebaseController* hub = FirebaseController::Instance.Get())
+        if (FirebaseController* hub = FirebaseController::Existing())
             hub->InitializeFirebase();
     };
     SDKInitializer::links.initAdmob = [] {
@@ -157,7 +157,7 @@ void WireProfile() {
         return FirebaseController::OnFirebaseInitializedEvent.Subscribe(std::move(listener));
     };
     RemoteConfig::links.remoteSettingsReady = [] {
-        if (FirebaseController* hub = FirebaseController::Instance.Get())
+        if (FirebaseController* hub = FirebaseController::Existing())
             hub->SetRemoteConfigServiceReady();
     };
     RemoteConfig::links.adPacing = [](const std::string& frequency, const std::string& types) {
@@ -169,7 +169,7 @@ void WireProfile() {
             pacing->isAttempBasedOrNot();
     };
     RemoteConfig::links.homeScreenLock = [] {
-        if (MainMenu* home = MainMenu::Instance.Get())
+        if (MainMenu* home = MainMenu::Existing())
             home->SetFunmodeButtonLock();
     };
     RemoteConfig::links.attemptCount = [](int count) {
@@ -179,17 +179,17 @@ void WireProfile() {
         AdsAttemptCounter::OnSessionUpdate(count);
     };
     UserProfile::links.userProperty = [](UserProperty property, const std::string& value) {
-        FirebaseController* hub = FirebaseController::Instance.Get();
+        FirebaseController* hub = FirebaseController::Existing();
         if (hub != nullptr && hub->analytics)
             hub->analytics->SetUserProperty(property, value);
     };
     UserProfile::links.coinSpent = [](const std::string& location, int value) {
-        FirebaseController* hub = FirebaseController::Instance.Get();
+        FirebaseController* hub = FirebaseController::Existing();
         if (hub != nullptr && hub->analytics)
             hub->analytics->LogVirtualCurrencySpent(VirtualCurrency::Coin, location, value);
     };
     UserProfile::links.openClassicChapters = [] {
-        if (MainMenu* home = MainMenu::Instance.Get())
+        if (MainMenu* home = MainMenu::Existing())
             home->OnClassicModeCallingFromDownload();
     };
     UserProfile::links.socialSyncPopup = [] {

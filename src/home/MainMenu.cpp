@@ -32,8 +32,7 @@ void HideHomeScreenAndOpenEpisodes() {
 }  // namespace
 
 void MainMenu::Awake() {
-    if (!Instance)
-        Instance = this;
+    ClaimIfFree(this);
 }
 
 void MainMenu::Start() {

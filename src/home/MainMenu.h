@@ -5,28 +5,32 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
+#include "frame/CurrentInstance.h"
+#include "play/PlayState.h"
 #include "play/QJVImagesTake.h"
 #include "profile/LevelImageData.h"
 
 // The home screen (window "MainMenu"), pre-placed at the bottom of the window stack: it puts
 // itself there on its first frame and is never popped, only hidden while a chapter screen
-// covers it. Holds the level chosen for play, which level play, the result windows and the
-// duel read.
+// covers it. Its accessors reach the level chosen for play, which level play, the result
+// windows and the duel read; the choice itself is run state in the session's play block.
 //
 // Main loop only.
-class MainMenu : public engine::Behaviour {
+class MainMenu : public engine::Behaviour, public CurrentInstance<MainMenu> {
   public:
-    // The home screen while it exists; null before it comes up and after it is destroyed.
-    static inline engine::Ref<MainMenu> Instance;
+    // The home screen while it exists (Existing()); null before it comes up and after it is
+    // destroyed.
     // The level chosen for play: the same entry as in the level index (so progress written to
     // either is seen by both); null until a level is chosen. The duel replaces it with the
     // duel's level.
-    static inline std::shared_ptr<LevelImageData> SelectLevelData;
+    static std::shared_ptr<LevelImageData>& SelectLevelData() {
+        return PlayState::Current().SelectLevelData;
+    }
     // The resource folder name of the level chosen in a build with packaged level folders.
-    static inline std::string SelectImageName;
+    static std::string& SelectImageName() { return PlayState::Current().SelectImageName; }
     // The author's test level chosen in a creator build; the level screen loads it from its
     // local files and its Next button replaces it. Empty in a store build.
-    static inline QJVImagesTake SelectImageData;
+    static QJVImagesTake& SelectImageData() { return PlayState::Current().SelectImageData; }
 
     // Classic play: classic game type and regular mode; hides the home screen through the back
     // rule while it is on top, then opens "Episodes".

@@ -3,13 +3,11 @@
 #include "frame/Constants.h"
 
 void Gameplay::Awake() {
-    if (!Instance)
-        Instance = this;
+    ClaimIfFree(this);
 }
 
 void Gameplay::OnEnable() {
-    if (!Instance)
-        Instance = this;
+    ClaimIfFree(this);
 }
 
 void Gameplay::onOrientationChanged(engine::ScreenOrientation) {}
@@ -18,5 +16,5 @@ void Gameplay::PauseTimer() {
     if (isPauseTimeCalled)
         return;
     isPauseTimeCalled = true;
-    Constants::isGamePlaying = false;
+    Constants::isGamePlaying() = false;
 }

@@ -13,6 +13,7 @@
 #include "engine/Picture.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "frame/CurrentInstance.h"
 #include "platform/DeviceOrientation.h"
 #include "play/DifferenceCategory.h"
 #include "play/LevelDifferenceData.h"
@@ -27,7 +28,7 @@ struct LevelImageData;
 //
 // The flags below are what the window stack's back rule and the windows above the level read
 // and set; the rest of the level's state grows here with the play mechanisms. Main loop only.
-class Gameplay : public engine::Behaviour {
+class Gameplay : public engine::Behaviour, public CurrentInstance<Gameplay> {
   public:
     // The content loader lives beside the chapter screen, above the level screen; the start-up
     // wiring (game/GameWiring) installs these. Empty links: no content and no report.
@@ -59,10 +60,9 @@ class Gameplay : public engine::Behaviour {
         int hardlevel_load_retry_count = 3;
     };
 
-    // The level screen while one exists: claimed by the first screen to come up, and read as
-    // null from the moment that screen is destroyed. A later screen claims it when the slot is
-    // empty.
-    static inline engine::Ref<Gameplay> Instance;
+    // The level screen while one exists (Existing()): claimed by the first screen to come up,
+    // and read as null from the moment that screen is destroyed. A later screen claims it when
+    // the slot is empty.
 
     // The hint balance may have changed (hint buttons refresh). No arguments.
     static inline engine::Notice<> OnHintStatusUpdate;
@@ -131,7 +131,7 @@ class Gameplay : public engine::Behaviour {
     // (from 0) of the profile's received records; no wait for adverts.
     engine::Routine FillImageData_Multiplayer(int roundNo);
 
-    // The choice inputs of the selected level (MainMenu::SelectLevelData, its level index
+    // The choice inputs of the selected level (the chosen level of the play block, its level index
     // entry, the game mode and the remote settings; built-in values for what is missing).
     static ChoiceSettings CurrentChoiceSettings();
     // The variant choice over `displayTextureList`: builds the category lists and table,

@@ -14,9 +14,9 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "frame/Constants.h"
-#include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "play/LevelLayers.h"
+#include "play/PlayState.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -77,7 +77,7 @@ engine::Image* ImageOf(engine::GameObject& holder) {
 
 Gameplay::ChoiceSettings Gameplay::CurrentChoiceSettings() {
     ChoiceSettings settings;
-    const std::shared_ptr<LevelImageData> level = MainMenu::SelectLevelData;
+    const std::shared_ptr<LevelImageData> level = PlayState::Current().SelectLevelData;
     if (level) {
         settings.levelNo = level->levelNo;
         settings.levelName = level->levelName;
@@ -93,7 +93,7 @@ Gameplay::ChoiceSettings Gameplay::CurrentChoiceSettings() {
                 settings.isLevelCompleted = entry->isLevelCompleted;
         }
     }
-    if (const RemoteConfig* config = RemoteConfig::instance.Get()) {
+    if (const RemoteConfig* config = RemoteConfig::Existing()) {
         settings.easy_to_hard_load_level_range = config->easy_to_hard_load_level_range;
         settings.easylevel_retry_count = config->easylevel_retry_count;
         settings.hardlevel_load_retry_count = config->hardlevel_load_retry_count;
@@ -144,7 +144,7 @@ void Gameplay::BuildDifferenceTable() {
 
 Gameplay::PictureList Gameplay::ChooseDifferences(const ChoiceSettings& settings) {
     PictureList chosen;
-    if (Constants::isCreatorCopy) {
+    if (Constants::isCreatorCopy()) {
         for (const auto& picture : displayTextureList) {
             if (picture && !LevelLayers::IsBackground(picture->Name()))
                 chosen.push_back(picture);
@@ -445,7 +445,7 @@ void Gameplay::LoadFromPackagedResources() {
         folder = "ImageData/NightMode/";
     else if (profile && profile->isSpeedMode)
         folder = "ImageData/SpeedMode/";
-    const auto root = XMLParser::ResourceFolder() / (folder + MainMenu::SelectImageName);
+    const auto root = XMLParser::ResourceFolder() / (folder + PlayState::Current().SelectImageName);
     // Sorted by name, so the background and the variants come in the same order everywhere.
     const auto files = engine::FileSystem::ListFiles(root, engine::ListOrder::ByName);
     if (!files) {
@@ -474,17 +474,17 @@ void Gameplay::LoadFromPackagedResources() {
 
 engine::Routine Gameplay::FillImageData() {
     co_await engine::NextFrame();
-    while (AdsManager::InterestitialAdsShowingFlag)
+    while (AdsManager::InterestitialAdsShowingFlag())
         co_await engine::NextFrame();
 
-    const std::shared_ptr<LevelImageData> level = MainMenu::SelectLevelData;
-    if (Constants::isResourcesEnable && Constants::isAssetBundleEnable) {
+    const std::shared_ptr<LevelImageData> level = PlayState::Current().SelectLevelData;
+    if (Constants::isResourcesEnable() && Constants::isAssetBundleEnable()) {
         displayTextureList.clear();
         if (level)
             LoadFromContentLoader(*level);
         else
             Log("no level selected");
-    } else if (Constants::isResourcesEnable) {
+    } else if (Constants::isResourcesEnable()) {
         LoadFromPackagedResources();
     } else {
         // The level-author test sources fill the level themselves.
@@ -519,7 +519,7 @@ engine::Routine Gameplay::FillImageData_Multiplayer(int roundNo) {
     }
     if (!level)
         level = index[static_cast<std::size_t>(DrawIndex(static_cast<int>(index.size())))];
-    MainMenu::SelectLevelData = level;
+    PlayState::Current().SelectLevelData = level;
     if (!level) {
         Log("duel round " + std::to_string(roundNo) + ": the level index holds an empty entry");
         co_return;
@@ -527,7 +527,7 @@ engine::Routine Gameplay::FillImageData_Multiplayer(int roundNo) {
     LoadFromContentLoader(*level);
 
     PictureList chosen;
-    if (Constants::isCreatorCopy) {
+    if (Constants::isCreatorCopy()) {
         for (const auto& picture : displayTextureList) {
             if (picture && !LevelLayers::IsBackground(picture->Name()))
                 chosen.push_back(picture);

@@ -31,7 +31,7 @@ bool IsResultWindow(const std::string& name) {
 Gameplay* LevelScreenOf(engine::GameObject& window) {
     if (Gameplay* own = window.GetComponent<Gameplay>())
         return own;
-    return Gameplay::Instance.Get();
+    return Gameplay::Existing();
 }
 
 // Hides a pre-placed window, destroys a loaded one.
@@ -71,7 +71,7 @@ bool LevelScreenBack::Close(StackManager& stack, engine::GameObject& window,
         return false;
     stack.PopScreeen();
     engine::Object::Destroy(&window);
-    const Gameplay* levelScreen = Gameplay::Instance.Get();
+    const Gameplay* levelScreen = Gameplay::Existing();
     if (levelScreen == nullptr || !levelScreen->isHomeButtonPressed) {
         UnwindToLevelScreen(stack, closing.alsoClosed);
         stack.SpawnUIScreen(kEpisodes, false, 0.0f, true);

@@ -185,8 +185,7 @@ std::optional<std::vector<float>> RemoteConfig::ParseFloatList(std::string_view 
 // --- Coming up. ---
 
 void RemoteConfig::Awake() {
-    if (!instance)
-        instance = this;
+    ClaimIfFree(this);
     // Number texts are parsed and printed by engine::Numbers in en-US rules whatever the
     // thread's locale, so there is no culture to set here.
     auto link = std::make_shared<ServiceLink>();

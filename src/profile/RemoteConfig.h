@@ -14,6 +14,7 @@
 #include "engine/Notice.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "frame/CurrentInstance.h"
 #include "profile/RemoteAdKeys.h"
 #include "profile/RemoteChapterKeys.h"
 #include "profile/RemoteDuelKeys.h"
@@ -45,7 +46,7 @@ struct RemoteOrderStep {
 };
 
 // The one holder of every remotely tuned setting. Readers never ask the service: they read the
-// public fields of the key families directly, through `instance` or the service hub's reference.
+// public fields of the key families directly, through Existing() or the service hub's reference.
 //
 // Three layers, in this order over a run: the built-in values (written at construction from the
 // key tables), the stored copies of earlier fetches (read back when the controller comes up and
@@ -64,6 +65,7 @@ struct RemoteOrderStep {
 // only. The service must finish its pending continuations before the engine whose main loop the
 // controller came up on is destroyed.
 class RemoteConfig : public engine::Behaviour,
+                     public CurrentInstance<RemoteConfig>,
                      public RemoteDuelKeys,
                      public RemoteLevelKeys,
                      public RemoteRewardKeys,
@@ -91,9 +93,8 @@ class RemoteConfig : public engine::Behaviour,
 
     RemoteConfig();
 
-    // The first controller that came up; later ones neither replace it nor are removed. Null
-    // once that controller is destroyed.
-    static inline engine::Ref<RemoteConfig> instance;
+    // Existing(): the first controller that came up; later ones neither replace it nor are
+    // removed. Null once that controller is destroyed.
 
     // Raised on the main loop after fetched values were applied and stored, when somebody
     // listens. Not raised when the apply stopped at an unreadable list.

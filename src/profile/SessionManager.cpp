@@ -207,7 +207,7 @@ void SessionManager::OnSessionChangedDetected(bool isFreshSession, double backgr
         OnSessionChangedEvent.Raise(announced);
 
     if (!isFreshSession) {
-        if (RemoteConfig* config = RemoteConfig::instance.Get())
+        if (RemoteConfig* config = RemoteConfig::Existing())
             config->FetchDataAsync();
     }
     if (UserProfile* profile = UserProfile::Instance())

@@ -74,8 +74,6 @@ class SessionManager : public Singleton<SessionManager> {
     // Asks the profile, when there is one, for the return to the classic chapter screen.
     void ReDirectToEpisodeClassic();
     std::optional<SessionInfo> GetSessionInfo() const { return currentSessionInfo; }
-    // The controller while one is up, without creating one (readers that only report).
-    static SessionManager* Existing() { return instance.Get(); }
     // Now minus the stored start of the current session; zero when none is stored (or the
     // clock was set back before it).
     SessionInfo::TimeSpan GetCurrentSessionLength() const;

@@ -117,11 +117,10 @@ XMLParser::Document ReadTemplate(std::string_view resourcePath) {
 }  // namespace
 
 void UserDataManager::Awake() {
-    if (UserDataManager* current = instance.Get(); current != nullptr && current != this) {
+    if (!ClaimIfFree(this)) {
         engine::Object::Destroy(gameObject());
         return;
     }
-    instance = this;
 }
 
 void UserDataManager::Start() {
@@ -129,8 +128,7 @@ void UserDataManager::Start() {
 }
 
 void UserDataManager::OnDestroy() {
-    if (instance.Get() == this)
-        instance = nullptr;
+    ReleaseIfCurrent(this);
 }
 
 engine::Routine UserDataManager::LoadAchievementsLater() {

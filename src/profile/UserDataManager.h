@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Sprite.h"
+#include "frame/CurrentInstance.h"
 #include "profile/LevelImageData.h"
 #include "profile/XMLParser.h"
 
@@ -30,7 +31,7 @@ class Achievements;
 // overwritten) and rebuilt from the template. Every writer tolerates a missing document: it
 // logs the refusal and touches no file. Main loop only; the cloud answer to an upload arrives
 // later on the main loop and lands in UpdateUploadedLevelStatus.
-class UserDataManager : public engine::Behaviour {
+class UserDataManager : public engine::Behaviour, public CurrentInstance<UserDataManager> {
   public:
     using LevelList = std::vector<std::shared_ptr<LevelImageData>>;
     using Document = XMLParser::Document;
@@ -56,8 +57,7 @@ class UserDataManager : public engine::Behaviour {
         int assetBundleLoadLevelLimit = 51;
     };
 
-    // The single manager while it lives.
-    static inline engine::Ref<UserDataManager> instance;
+    // Existing(): the single manager while it lives.
 
     // Stored setting: 1 (or absent) while the one-time upload-flag patch is due, 2 once done.
     static constexpr std::string_view kAwsUpdatePatchKey = "IsAwsUpdatePatch";

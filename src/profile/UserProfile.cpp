@@ -28,10 +28,7 @@ void Log(const std::string& message) {
 }  // namespace
 
 UserProfile* UserProfile::Instance() {
-    if (UserProfile* current = instance.Get())
-        return current;
-    instance = engine::Object::FindObjectOfType<UserProfile>();
-    return instance.Get();
+    return FindInScenes();
 }
 
 BalanceChange UserProfile::SetTotalCoin(int countsToUpdate, CoinType coinType,

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +16,10 @@
 #include "engine/Picture.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
+#include "frame/CurrentInstance.h"
 #include "frame/CustomiseData_Scriptable.h"
 #include "frame/GameDataType.h"
+#include "frame/GameSession.h"
 #include "frame/GameType.h"
 #include "profile/AdPlacement.h"
 #include "profile/CoinType.h"
@@ -53,7 +54,7 @@ class SettingsStore;
 // activation (OnEnable, which also runs before Start) refills the computer-opponent names and
 // resets the per-run values. Pictures are held as resource paths and loaded by whoever draws
 // them. Main loop only.
-class UserProfile : public engine::Behaviour {
+class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile> {
   public:
     // What the profile asks of the service hub, the cloud layer and the home screen above it;
     // the start-up wiring (game/GameWiring) installs them. An empty link means "not there":
@@ -375,8 +376,6 @@ class UserProfile : public engine::Behaviour {
     static int CurrentSessionCount();
     void FillComputerOpponentNames();
     bool Owns(const std::vector<std::string>& owned, int id) const;
-
-    static inline engine::Ref<UserProfile> instance;
 };
 
 template <class T>
@@ -393,11 +392,6 @@ void UserProfile::ShuffleGenericList(std::vector<T>& list) {
                 std::swap(list[static_cast<std::size_t>(j)], list[static_cast<std::size_t>(k)]);
         }
     };
-    if (engine::Engine* current = engine::Engine::Current()) {
-        engine::Random& random = current->Rng();
-        shuffle([&random](int min, int max) { return random.Range(min, max); });
-    } else {
-        engine::Random random(std::random_device{}());
-        shuffle([&random](int min, int max) { return random.Range(min, max); });
-    }
+    engine::Random& random = GameSession::Current().Rng();
+    shuffle([&random](int min, int max) { return random.Range(min, max); });
 }

@@ -1,12 +1,9 @@
 #include "profile/UserProfileData.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -17,6 +14,7 @@
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "frame/CustomiseData_Scriptable.h"
+#include "frame/GameSession.h"
 #include "frame/ProductType.h"
 #include "profile/DataEncryptor.h"
 #include "profile/UserProfile.h"
@@ -32,18 +30,11 @@ std::filesystem::path RecordPath(const std::filesystem::path& folder) {
     return folder / std::string(UserProfileData::kFileNameWithExtension);
 }
 
-// "Guest" + a number the engine's random source draws (the platform's own source when no engine
-// runs, so a record made outside the frame loop still gets a name).
+// "Guest" + a number the engine's random source draws (the session's own source when no
+// engine runs, so a record made outside the frame loop still gets a name).
 std::string GuestName() {
-    constexpr int kMin = UserProfileData::kGuestNumberMin;
-    constexpr int kEnd = UserProfileData::kGuestNumberEnd;
-    int number = 0;
-    if (engine::Engine* current = engine::Engine::Current()) {
-        number = current->Rng().Range(kMin, kEnd);
-    } else {
-        engine::Random platform(std::random_device{}());
-        number = platform.Range(kMin, kEnd);
-    }
+    const int number = GameSession::Current().Rng().Range(UserProfileData::kGuestNumberMin,
+                                                          UserProfileData::kGuestNumberEnd);
     return "Guest" + std::to_string(number);
 }
 
@@ -330,22 +321,8 @@ std::string UserProfileData::ApplicationVersion() {
 }
 
 std::string UserProfileData::NowText() {
-    engine::LocalDateTime now;
-    if (engine::Engine* current = engine::Engine::Current()) {
-        now = current->GetClock().LocalNow();
-    } else {
-        // No frame loop (a record made by a tool): the system clock, in UTC.
-        const std::time_t seconds =
-            std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-        std::tm parts{};
-        gmtime_r(&seconds, &parts);
-        now.year = parts.tm_year + 1900;
-        now.month = parts.tm_mon + 1;
-        now.day = parts.tm_mday;
-        now.hour = parts.tm_hour;
-        now.minute = parts.tm_min;
-        now.second = parts.tm_sec;
-    }
+    // The engine's clock; without a frame loop, the clock the session was given.
+    const engine::LocalDateTime now = GameSession::Current().Clock().LocalNow();
     const int hour12 = now.hour % 12 == 0 ? 12 : now.hour % 12;
     char text[48];
     std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d %s", now.month, now.day, now.year,

@@ -31,7 +31,7 @@ constexpr int kBuiltInLevelsPerChapter = 25;
 constexpr int kBuiltInRateUsFlow = 1;
 
 int LevelsPerChapter() {
-    const RemoteConfig* config = RemoteConfig::instance.Get();
+    const RemoteConfig* config = RemoteConfig::Existing();
     return config != nullptr ? config->nooflevel_chapter_episode : kBuiltInLevelsPerChapter;
 }
 
@@ -163,7 +163,7 @@ int UserProfile::LeagueOfRank(int rank, const std::vector<int>& thresholds) {
 }
 
 int UserProfile::GetUserLeague(int UserRankValue) const {
-    const RemoteConfig* config = RemoteConfig::instance.Get();
+    const RemoteConfig* config = RemoteConfig::Existing();
     if (config == nullptr || config->multiplayer_Rank_Value_For_LeagueList.empty())
         return LeagueOfRank(UserRankValue, BuiltInLeagueThresholds());
     const std::vector<int> thresholds(config->multiplayer_Rank_Value_For_LeagueList.begin(),
@@ -295,7 +295,7 @@ void UserProfile::ShowRateUSManag() {
         return;
     if (settings->GetInt(kFeedBackGivenKey, 0) != 0 || settings->GetInt(kRateUsDoneKey, 0) != 0)
         return;
-    const RemoteConfig* config = RemoteConfig::instance.Get();
+    const RemoteConfig* config = RemoteConfig::Existing();
     const int flow = config != nullptr ? config->abtest_rateus_flow : kBuiltInRateUsFlow;
     const bool starFlow = flow == 1;
     const char* window = nullptr;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "frame/FrameState.h"
 #include "profile/DataEncryptor.h"
 
 namespace fs = std::filesystem;
@@ -17,14 +18,8 @@ namespace {
 
 constexpr std::string_view kDataFolderItself = "None";
 
-struct Folders {
-    fs::path data;
-    fs::path resources;
-};
-
-Folders& CurrentFolders() {
-    static Folders folders;
-    return folders;
+FrameState::Folders& CurrentFolders() {
+    return FrameState::Current().folders;
 }
 
 FileResult Failed(FileError kind, std::string message) {
@@ -118,7 +113,7 @@ std::string_view XMLParser::DirectoryName(PersistantDirectory directory) {
 }
 
 void XMLParser::SetFolders(fs::path dataFolder, fs::path resourceFolder) {
-    CurrentFolders() = Folders{std::move(dataFolder), std::move(resourceFolder)};
+    CurrentFolders() = FrameState::Folders{std::move(dataFolder), std::move(resourceFolder)};
 }
 
 const fs::path& XMLParser::DataFolder() {

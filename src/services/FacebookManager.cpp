@@ -18,7 +18,7 @@ void Log(std::string_view message) {
 
 void FacebookManager::Awake() {
     Singleton<FacebookManager>::Awake();
-    if (instance.Get() == this)
+    if (Existing() == this)
         engine::Object::DontDestroyOnLoad(gameObject());
 }
 

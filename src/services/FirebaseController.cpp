@@ -7,15 +7,14 @@
 #include "profile/RemoteConfig.h"
 
 void FirebaseController::Awake() {
-    if (Instance)
+    if (!ClaimIfFree(this))
         return;
-    Instance = this;
-    remoteConfig = gameObject()->GetComponent<RemoteConfig>();
+    remoteConfig() = gameObject()->GetComponent<RemoteConfig>();
 }
 
 void FirebaseController::Start() {
-    if (Instance.Get() == this && !remoteConfig)
-        remoteConfig = gameObject()->GetComponent<RemoteConfig>();
+    if (Existing() == this && !remoteConfig())
+        remoteConfig() = gameObject()->GetComponent<RemoteConfig>();
 }
 
 void FirebaseController::InitializeFirebase() {

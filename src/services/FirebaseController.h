@@ -7,14 +7,16 @@
 #include "engine/Behaviour.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
+#include "frame/CurrentInstance.h"
 #include "platform/AnalyticsService.h"
 #include "services/Analytics.h"
+#include "services/ServicesState.h"
 
 class RemoteConfig;
 
 // The service hub: the game's one entry to the analytics, remote-settings and crash-log
 // service. It sits in the main scene, on the same holder as the remote settings store, and is
-// never created on demand, so callers test Instance first and skip their report while it is
+// never created on demand, so callers test Existing() first and skip their report while it is
 // null.
 //
 // The services themselves are the platform's current ones (engine::AnalyticsService,
@@ -24,7 +26,7 @@ class RemoteConfig;
 // Threads: the start-up check answers on the analytics service's thread, and the readiness
 // notice is raised there; its listeners must only hand work to the main loop. Everything else
 // is main loop only.
-class FirebaseController : public engine::Behaviour {
+class FirebaseController : public engine::Behaviour, public CurrentInstance<FirebaseController> {
   private:
     // What the start-up check's continuation writes. Shared with it, so that an answer that
     // arrives after the hub was destroyed lands here instead of in freed memory.
@@ -39,12 +41,13 @@ class FirebaseController : public engine::Behaviour {
     const std::shared_ptr<StartUp> startUp_ = std::make_shared<StartUp>();
 
   public:
-    // The hub once it has come up; null before that and from the moment it is destroyed. The
-    // first hub to come up keeps the slot.
-    static inline engine::Ref<FirebaseController> Instance;
+    // The hub once it has come up (Existing()); null before that and from the moment it is
+    // destroyed. The first hub to come up keeps the slot.
     // The remote settings store on the hub's holder, taken when the hub comes up (again at
     // its first frame if the store joined the holder after the hub); null once it is gone.
-    static inline engine::Ref<RemoteConfig> remoteConfig;
+    static engine::Ref<RemoteConfig>& remoteConfig() {
+        return ServicesState::Current().remoteConfig;
+    }
 
     // Raised once per hub, on the analytics service's thread, when the start-up check
     // reported the service available (firebaseInitialized is already set then).

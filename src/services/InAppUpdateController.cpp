@@ -24,7 +24,7 @@ void Log(std::string_view message) {
 
 // The remote interval, or its built-in value while no remote settings store is up.
 int PromptInterval() {
-    if (const RemoteConfig* config = RemoteConfig::instance.Get())
+    if (const RemoteConfig* config = RemoteConfig::Existing())
         return config->eap_inappudpate_sessioncount;
     if (const RemoteKey* row = RemoteConfig::FindKey(kIntervalKey)) {
         if (const auto* value = std::get_if<int32_t>(&row->builtIn))

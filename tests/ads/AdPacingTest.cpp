@@ -67,7 +67,7 @@ TEST_F(AdPacingTest, TheRuleIsKeptRebuiltAndTheCountingFollowsTheRemoteType) {
     EXPECT_TRUE(manager->isAttemptBased);
 
     auto* config = GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
-    ASSERT_EQ(RemoteConfig::instance.Get(), config);
+    ASSERT_EQ(RemoteConfig::Existing(), config);
     struct Case {
         int freqType;
         bool attemptBased;
@@ -109,11 +109,11 @@ TEST_F(AdPacingTest, ANewSessionFromTheSecondOnAllowsTheNextAdvert) {
     for (const Case& c :
          {Case{0, false, 4}, Case{1, false, 4}, Case{2, true, 0}, Case{9, true, 0}}) {
         SCOPED_TRACE(c.session);
-        AdsAttemptCounter::isAdAllowed = false;
-        AdsAttemptCounter::currentAttemptCount = 4;
+        AdsAttemptCounter::isAdAllowed() = false;
+        AdsAttemptCounter::currentAttemptCount() = 4;
         AdsAttemptCounter::OnSessionUpdate(c.session);
-        EXPECT_EQ(AdsAttemptCounter::isAdAllowed, c.allowed);
-        EXPECT_EQ(AdsAttemptCounter::currentAttemptCount, c.attemptsAfter);
+        EXPECT_EQ(AdsAttemptCounter::isAdAllowed(), c.allowed);
+        EXPECT_EQ(AdsAttemptCounter::currentAttemptCount(), c.attemptsAfter);
     }
 }
 

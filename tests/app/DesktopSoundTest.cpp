@@ -45,15 +45,15 @@ class DesktopSoundTest : public ::testing::Test {
     void SetUp() override {
         // SDL's silent device, whatever runs the test.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        AudioManager::SoundStatus = true;
-        AudioManager::MusicStatus = true;
+        AudioManager::SoundStatus() = true;
+        AudioManager::MusicStatus() = true;
     }
     void TearDown() override {
         host_.reset();
         mixer_.reset();
         unsetenv("SDL_AUDIODRIVER");
-        AudioManager::SoundStatus = true;
-        AudioManager::MusicStatus = true;
+        AudioManager::SoundStatus() = true;
+        AudioManager::MusicStatus() = true;
     }
 
     void Boot(bool withMixer = false) {

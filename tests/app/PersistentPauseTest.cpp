@@ -13,7 +13,7 @@ TEST_F(PersistentRunTest, APauseOfTwoMinutesOrMoreStartsANewPlaySession) {
     WriteAll(data_ / LocalRemoteSettings::FileName, std::string("{\"") + kRounds + "\": 7}");
     lifecycle_.emplace();
     ASSERT_NO_FATAL_FAILURE(Launch(FirstMorning(), "English"));
-    RemoteConfig* config = RemoteConfig::instance.Get();
+    RemoteConfig* config = RemoteConfig::Existing();
     ASSERT_NE(config, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return config->isServiceReady; })) << "the fetch never came back";
     Frame();

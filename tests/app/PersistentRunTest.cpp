@@ -70,8 +70,8 @@ TEST_F(PersistentRunTest, FirstLaunchSetsUpThePlayersFolder) {
     EXPECT_EQ(Settings().GetString("CurrentLanguage"), "German");
 
     // The stored copy of the earlier fetch is back in its field.
-    ASSERT_NE(RemoteConfig::instance.Get(), nullptr);
-    EXPECT_EQ(RemoteConfig::instance->Multiplayer_NoOfRound, 5);
+    ASSERT_NE(RemoteConfig::Existing(), nullptr);
+    EXPECT_EQ(RemoteConfig::Existing()->Multiplayer_NoOfRound, 5);
 
     // No consent answers: the gate started nothing, past its first request.
     auto* gate = Object::FindObjectOfType<SDKInitializer>();
@@ -79,9 +79,9 @@ TEST_F(PersistentRunTest, FirstLaunchSetsUpThePlayersFolder) {
     EXPECT_FALSE(gate->isSDkInitializeCalled);
     EXPECT_EQ(AWSManager::Existing(), nullptr);
     EXPECT_EQ(Object::FindObjectOfType<AdMobController>(), nullptr);
-    ASSERT_NE(FirebaseController::Instance.Get(), nullptr);
-    EXPECT_FALSE(FirebaseController::Instance->firebaseInitialized.load());
-    EXPECT_FALSE(RemoteConfig::instance->isServiceReady);
+    ASSERT_NE(FirebaseController::Existing(), nullptr);
+    EXPECT_FALSE(FirebaseController::Existing()->firebaseInitialized.load());
+    EXPECT_FALSE(RemoteConfig::Existing()->isServiceReady);
     // Reports are dropped while analytics is not started: nothing reaches its log.
     UserProfile::Instance()->OnSpentCoinUpdate("home", 5);
     EXPECT_FALSE(fs::exists(data_ / LocalAnalytics::FileName));
@@ -252,7 +252,7 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
             if (!s.at && s.started())
                 s.at = now;
         }
-        const FirebaseController* hub = FirebaseController::Instance.Get();
+        const FirebaseController* hub = FirebaseController::Existing();
         if (hub != nullptr && hub->firebaseInitialized.load() &&
             (!opened || now - *opened < SDKInitializer::kFirebaseDelay - kFrame / 2))
             analyticsEarly = true;
@@ -273,10 +273,10 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
 
     // Analytics answers on its own thread; its readiness asks the remote settings for a fetch,
     // whose values are applied one frame after the fetch came back to the main loop.
-    RemoteConfig* config = RemoteConfig::instance.Get();
+    RemoteConfig* config = RemoteConfig::Existing();
     ASSERT_NE(config, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return config->isServiceReady; })) << "the fetch never came back";
-    EXPECT_TRUE(FirebaseController::Instance->firebaseInitialized.load());
+    EXPECT_TRUE(FirebaseController::Existing()->firebaseInitialized.load());
     EXPECT_EQ(config->Multiplayer_NoOfRound, 3) << "applied before the frame after the fetch";
     Frame();
     EXPECT_EQ(config->Multiplayer_NoOfRound, 7);

@@ -94,9 +94,9 @@ TEST_F(StartFlowTest, StartsOnTheLoadingScreenAndArrivesAtTheHomeScreen) {
     EXPECT_TRUE(record->isScreen);
     EXPECT_NE(stack->PeekScreen()->GetComponent<ShowcaseController>(), nullptr);
     // The canvas fits its scaler to each orientation through its own handler.
-    EXPECT_EQ(OrientationChangedTrigger::instance.Get(),
+    EXPECT_EQ(OrientationChangedTrigger::Existing(),
               canvas->GetComponent<OrientationChangedTrigger>());
-    EXPECT_NE(OrientationChangedTrigger::instance.Get(), nullptr);
+    EXPECT_NE(OrientationChangedTrigger::Existing(), nullptr);
 }
 
 TEST_F(StartFlowTest, ScreenshotsShowTheLoadingScreenFirstAndTheHomeScreenLater) {

@@ -48,7 +48,7 @@ class ContentLoaderTest : public ContentLoaderFixture {
     void SetUp() override {
         ContentLoaderFixture::SetUp();
         UserProfile::Instance()->levelDataList.clear();
-        hub = FirebaseController::Instance.Get();
+        hub = FirebaseController::Existing();
         ASSERT_NE(hub, nullptr);
         hub->InitializeFirebase();
     }

@@ -97,7 +97,7 @@ TEST_F(DataBaseManagerTest,
     db->CommonSync = overlay;
 
     db->EnableCommonSync(false, 45.0f);
-    EXPECT_TRUE(InputController::isLoading);
+    EXPECT_TRUE(InputController::isLoading());
     EXPECT_FALSE(InputController::canInput());
     EXPECT_TRUE(overlay->ActiveSelf());
     EXPECT_EQ(game.Canvas()->Children().back(), overlay) << "drawn above its siblings";
@@ -109,7 +109,7 @@ TEST_F(DataBaseManagerTest,
 
     db->DisableCommonSync(false);
     EXPECT_TRUE(InputController::canInput());
-    EXPECT_FALSE(InputController::isLoading);
+    EXPECT_FALSE(InputController::isLoading());
     EXPECT_FALSE(overlay->ActiveSelf());
     EXPECT_TRUE(db->IsInvoking(DataBaseManager::kEnableTouch));
     game.Advance(0.9);
@@ -144,7 +144,7 @@ TEST_F(DataBaseManagerTest, TheLateTouchReleaseNeverUndoesAnOverlayShownAgain) {
     game.Advance(0.5);
     db->EnableCommonSync(false, 0.0f);
     game.Advance(1.0);  // the release of the first hiding has run
-    EXPECT_TRUE(InputController::isLoading);
+    EXPECT_TRUE(InputController::isLoading());
     EXPECT_FALSE(InputController::canInput());
 }
 

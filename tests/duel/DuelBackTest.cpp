@@ -67,8 +67,8 @@ class DuelBackTest : public ::testing::Test {
         home->SetActive(false);
     }
     ~DuelBackTest() override {
-        InputController::_canInput = true;
-        InputController::isLoading = false;
+        InputController::_canInput() = true;
+        InputController::isLoading() = false;
     }
 
     void TurnToLandscape() {

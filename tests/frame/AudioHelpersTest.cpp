@@ -52,8 +52,8 @@ Requests Logged(const AudioSource& source) {
 }
 
 void SetSwitches(bool sound, bool music) {
-    AudioManager::SoundStatus = sound;
-    AudioManager::MusicStatus = music;
+    AudioManager::SoundStatus() = sound;
+    AudioManager::MusicStatus() = music;
 }
 
 class AudioHelpersTest : public ::testing::Test {

@@ -62,9 +62,9 @@ class NoticeLog {
 // The switches are process state: every test starts them opposite to their initial values,
 // so a step that forgets to set one shows.
 void ScrambleSwitches() {
-    AudioManager::SoundStatus = false;
-    AudioManager::MusicStatus = false;
-    AudioManager::VibrateStatus = true;
+    AudioManager::SoundStatus() = false;
+    AudioManager::MusicStatus() = false;
+    AudioManager::VibrateStatus() = true;
 }
 
 class AudioManagerTest : public ::testing::Test {
@@ -199,8 +199,8 @@ TEST_F(AudioManagerTest, VideoEndRestoresFromTheStoreNotFromMemory) {
         Store("isSoundEnabled", c.sound);
         Store("isMusicEnabled", c.music);
         // In memory the opposite of the store, as after a mute or a stray direct write.
-        AudioManager::SoundStatus = !c.soundOn;
-        AudioManager::MusicStatus = !c.musicOn;
+        AudioManager::SoundStatus() = !c.soundOn;
+        AudioManager::MusicStatus() = !c.musicOn;
         log.events.clear();
 
         AudioManager::StopSoundWhenPlayVideo(true);

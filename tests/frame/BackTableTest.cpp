@@ -189,8 +189,8 @@ std::vector<BackCase> SpecialCases() {
                      {"MainMenu", "Gameplay", "PausePopup"},
                      true,
                      [](GameHarness&) {
-                         ASSERT_NE(Gameplay::Instance.Get(), nullptr);
-                         EXPECT_TRUE(Gameplay::Instance->isPauseTimeCalled);
+                         ASSERT_NE(Gameplay::Existing(), nullptr);
+                         EXPECT_TRUE(Gameplay::Existing()->isPauseTimeCalled);
                      }});
     cases.push_back({"Gameplay",
                      "after the level's end",
@@ -214,7 +214,7 @@ std::vector<BackCase> SpecialCases() {
                          Fate::Destroyed,
                          {"MainMenu", "Episodes"},
                          true,
-                         [](GameHarness&) { EXPECT_EQ(Gameplay::Instance.Get(), nullptr); }});
+                         [](GameHarness&) { EXPECT_EQ(Gameplay::Existing(), nullptr); }});
     }
 
     // The windows with a back method of their own, each way its answer can go.

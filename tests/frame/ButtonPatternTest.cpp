@@ -34,7 +34,7 @@ namespace {
 class Speaker {
   public:
     Speaker() {
-        AudioManager::SoundStatus = true;
+        AudioManager::SoundStatus() = true;
         GameObject* holder = GameObject::Create("UIAudioController");
         source_ = holder->AddComponent<AudioSource>();
         source_->SetPlayOnAwake(false);
@@ -133,7 +133,7 @@ TEST(ButtonPatternTable, APressWhileInputIsClosedIsLostNotQueued) {
     };
     const std::vector<Closed> gates = {
         {"timed block", [] { InputController::DisableInputForDelay(0.3f); }},
-        {"cloud overlay", [] { InputController::isLoading = true; }},
+        {"cloud overlay", [] { InputController::isLoading() = true; }},
         {"block without a time", [] { InputController::DisableInput(true); }},
     };
     for (const Closed& g : gates) {
@@ -151,7 +151,7 @@ TEST(ButtonPatternTable, APressWhileInputIsClosedIsLostNotQueued) {
         if (std::string(g.label) == "timed block") {
             EXPECT_TRUE(InputController::canInput()) << "the lost press did not extend the block";
         }
-        InputController::isLoading = false;
+        InputController::isLoading() = false;
     }
 }
 

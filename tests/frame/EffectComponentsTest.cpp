@@ -38,8 +38,8 @@ using Quillmoor::Controllers::AudioManager;
 
 class EffectComponentsTest : public ::testing::Test {
   protected:
-    void SetUp() override { AudioManager::SoundStatus = true; }
-    void TearDown() override { AudioManager::SoundStatus = true; }
+    void SetUp() override { AudioManager::SoundStatus() = true; }
+    void TearDown() override { AudioManager::SoundStatus() = true; }
 
     // Steps the engine by `seconds`: one frame for spans up to a frame, else frames of 1/60 s
     // (a single frame is capped at a third of a second of game time).
@@ -379,7 +379,7 @@ TEST_F(EffectComponentsTest, AnimationSoundsPlayThroughTheSoundPlayerAndHonourTh
     searchSounds->FindHandler("onFind_opponent_Ding")();
     EXPECT_EQ(OneShots(*player), (std::vector<std::string>{"stand", "vs", "ding"}));
 
-    AudioManager::SoundStatus = false;
+    AudioManager::SoundStatus() = false;
     introSounds->onVS();
     EXPECT_EQ(OneShots(*player).size(), 3u);
 }

@@ -37,7 +37,7 @@ namespace {
 
 // The interface sound player; the tap and close clips are named "tap" and "close".
 AudioSource* AddSpeaker() {
-    AudioManager::SoundStatus = true;
+    AudioManager::SoundStatus() = true;
     GameObject* holder = GameObject::Create("UIAudioController");
     auto* source = holder->AddComponent<AudioSource>();
     source->SetPlayOnAwake(false);
@@ -181,7 +181,7 @@ std::vector<ShapeCase> Shapes() {
         {"finished level and its result window", true,
          [](GameHarness& h) {
              OpenNamed(h, "Gameplay");
-             Gameplay::Instance->isLevelCompleted = true;
+             Gameplay::Existing()->isLevelCompleted = true;
              OpenNamed(h, "LevelFailedPopup_New");
          },
          "MainMenu", "Episodes"},

@@ -28,15 +28,15 @@ constexpr double kFrame = 1.0 / 32.0;
 class InputGateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InputController::_canInput = true;
-        InputController::isLoading = false;
+        InputController::_canInput() = true;
+        InputController::isLoading() = false;
         controller = InputController::Instance();
         ASSERT_NE(controller, nullptr);
         Step();
     }
     void TearDown() override {
-        InputController::_canInput = true;
-        InputController::isLoading = false;
+        InputController::_canInput() = true;
+        InputController::isLoading() = false;
     }
 
     double Now() { return engine.GetClock().RealtimeSinceStartup(); }
@@ -176,11 +176,11 @@ TEST_F(InputGateTest, LaterTimedBlockEndsAnUntimedOne) {
 }
 
 TEST_F(InputGateTest, LoadingOverlayKeepsTheGateClosed) {
-    InputController::isLoading = true;
+    InputController::isLoading() = true;
     InputController::EnableInput(true);
     EXPECT_FALSE(InputController::canInput());
-    EXPECT_TRUE(InputController::_canInput) << "the gate itself is open";
-    InputController::isLoading = false;
+    EXPECT_TRUE(InputController::_canInput()) << "the gate itself is open";
+    InputController::isLoading() = false;
     EXPECT_TRUE(InputController::canInput());
 }
 
@@ -211,7 +211,7 @@ TEST_F(InputGateTest, GateNeverCreatesTheOrientationController) {
     InputController::EnableInput(true);
     InputController::DisableInputForDelay(0.0f);
     Run(1.0);
-    EXPECT_EQ(OrientationDetector::IfExists(), nullptr);
+    EXPECT_EQ(OrientationDetector::Existing(), nullptr);
 }
 
 // ---- Loss of the controller -----------------------------------------------------------------
@@ -331,8 +331,8 @@ TEST_F(BackKeyTest, IgnoredWhileTheGateIsClosedAndNotQueued) {
         {"timed block", [] { InputController::DisableInputForDelay(1.0f); }, [] {}},
         {"untimed block", [] { InputController::DisableInput(true); },
          [] { InputController::EnableInput(true); }},
-        {"loading overlay", [] { InputController::isLoading = true; },
-         [] { InputController::isLoading = false; }},
+        {"loading overlay", [] { InputController::isLoading() = true; },
+         [] { InputController::isLoading() = false; }},
     };
     for (const ClosedCase& c : cases) {
         SCOPED_TRACE(c.name);

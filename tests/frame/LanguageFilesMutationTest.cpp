@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
+#include "frame/GameSession.h"
 #include "frame/LocaleData.h"
 #include "frame/LocaleManager.h"
 #include "frame/LocaleManager_Velloran.h"
@@ -68,8 +69,7 @@ class LanguageFilesMutationTest : public ::testing::Test {
                           root / "Locales" / ("strings-" + std::string(code) + ".xml"));
         LocaleManager::SetResources(root);
         LocaleManager_Velloran::SetResources(root);
-        LocaleManager_Velloran::isInitialized = false;
-        LocaleManager_Velloran::instance = nullptr;
+        GameSession::Current().Reset();  // a fresh run: no language controller yet
         logged = std::make_unique<engine::RecordingLog>();  // every refused file is reported there
     }
     void TearDown() override {
@@ -183,7 +183,7 @@ TEST_F(LanguageFilesMutationTest, SceneTextSwitchesToADamagedTableAreAllOrNothin
     engine::Engine engine;
     engine::ObjectWorld world{engine};
     LocaleManager_Velloran::init();
-    LocaleManager_Velloran* manager = LocaleManager_Velloran::instance.Get();
+    LocaleManager_Velloran* manager = LocaleManager_Velloran::Existing();
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->currentLocale, Locales::EN);
 
@@ -220,7 +220,7 @@ TEST_F(LanguageFilesMutationTest, OddSizeFactorsNeverReachALabelAsNonFiniteSizes
     engine::Engine engine;
     engine::ObjectWorld world{engine};
     LocaleManager_Velloran::init();
-    LocaleManager_Velloran* manager = LocaleManager_Velloran::instance.Get();
+    LocaleManager_Velloran* manager = LocaleManager_Velloran::Existing();
     ASSERT_NE(manager, nullptr);
     for (const char* factor : {"1e999", "-1e999", "NaN", "nan", "Infinity", "inf", "1e39",
                                "3.4028236e38", "0x1p200", " 1", "1,5", ""}) {

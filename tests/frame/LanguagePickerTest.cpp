@@ -293,8 +293,8 @@ TEST(LanguagePickerTest, ALanguageOfferedNowhereStaysSelectableThroughTheStore) 
 
 // The debug cycler on an object of its own, with its label.
 struct Cycler {
-    explicit Cycler(bool developmentBuild) : builtDevelopment(Constants::isDevelopmentBuild) {
-        Constants::isDevelopmentBuild = developmentBuild;
+    explicit Cycler(bool developmentBuild) : builtDevelopment(Constants::isDevelopmentBuild()) {
+        Constants::isDevelopmentBuild() = developmentBuild;
         holder = GameObject::Create("DebugLanguage");
         holder->SetActive(false);
         GameObject* labelObject = GameObject::Create("Name", holder.Get());
@@ -304,7 +304,7 @@ struct Cycler {
         holder->SetActive(true);
     }
     // The switch is the build's, shared with the other developer tools: put back as built.
-    ~Cycler() { Constants::isDevelopmentBuild = builtDevelopment; }
+    ~Cycler() { Constants::isDevelopmentBuild() = builtDevelopment; }
 
     bool builtDevelopment;
     engine::Ref<GameObject> holder;

@@ -16,6 +16,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "engine/TextMesh.h"
+#include "frame/GameSession.h"
 #include "frame/LocaleManager_Velloran.h"
 #include "frame/LocaleText_Velloran.h"
 #include "platform/SystemLanguage.h"
@@ -53,8 +54,7 @@ class VelloranTest : public ::testing::Test {
         root = UniqueTempFolder("velloran");
         fs::create_directories(root / "Locales");
         LocaleManager_Velloran::SetResources(root);
-        LocaleManager_Velloran::isInitialized = false;
-        LocaleManager_Velloran::instance = nullptr;
+        GameSession::Current().Reset();  // a fresh run: no language controller yet
         engine::SystemLanguage::SetOverride("English");
         engine::Text::SetMeasurer(MeasureByCharacters);
         Table("EN", R"(<string name="title" ScaleFactor="1">Title</string>
@@ -76,7 +76,7 @@ class VelloranTest : public ::testing::Test {
     }
     LocaleManager_Velloran* Create() {
         LocaleManager_Velloran::init();
-        return LocaleManager_Velloran::instance.Get();
+        return LocaleManager_Velloran::Existing();
     }
     // A 3D label with the component, active unless `hidden`.
     LocaleText_Velloran* Label(TextMesh** mesh, int fontSize = 40, bool hidden = false,
@@ -120,7 +120,7 @@ TEST_F(VelloranTest, FirstCreationFollowsTheSystemLanguageLaterOnesTheStoredNumb
     EXPECT_EQ(holder->GetHideFlags(), engine::HideFlags::HideInHierarchy);
     EXPECT_EQ(holder->GetScene(), &world.Scenes().SurvivorScene());
     LocaleManager_Velloran::init();  // once while it lives
-    EXPECT_EQ(LocaleManager_Velloran::instance.Get(), manager);
+    EXPECT_EQ(LocaleManager_Velloran::Existing(), manager);
 
     engine::Object::Destroy(holder);
     engine::SystemLanguage::SetOverride("German");

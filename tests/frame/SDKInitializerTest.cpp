@@ -218,7 +218,7 @@ TEST(SDKInitializerTest, FirstLaunchStartsEachServiceAtItsDelayFromTheConsent) {
     rig.ExpectStagedStarts();
     ASSERT_NE(AWSManager::Existing(), nullptr);
     EXPECT_TRUE(AWSManager::Existing()->isAWSAvailable);
-    EXPECT_TRUE(FirebaseController::Instance->firebaseInitialized.load());
+    EXPECT_TRUE(FirebaseController::Existing()->firebaseInitialized.load());
 }
 
 TEST(SDKInitializerTest, ReturningPlayerStartsOnTheFirstRequestAndNeverAgain) {
@@ -385,7 +385,7 @@ TEST_F(InAppUpdateControllerTest, PromptsOnlyForAPublishedUpdateAndRemembersTheS
 TEST_F(InAppUpdateControllerTest, APromptWaitsForTheSessionInterval) {
     store.SetAnswer(StoreUpdateAnswer::UpdateAvailable);
     engine::SettingsStore& settings = h.GetEngine().Settings();
-    const RemoteConfig* config = RemoteConfig::instance.Get();
+    const RemoteConfig* config = RemoteConfig::Existing();
     ASSERT_EQ(config, nullptr) << "the built-in interval applies without remote settings";
 
     settings.SetInt(SessionManager::kSessionCountKey, 2);
@@ -519,10 +519,10 @@ TEST(AdMobControllerInitTest, StartsTheNetworkWithThePlayersPersonalisedAdsChoic
             profile->_UserProfileData.reset();
         }
         auto* ads = h.World().CreateObject("AdMobController")->AddComponent<AdMobController>();
-        const bool wasEnabled = Constants::isAdMobAdsEnable;
-        Constants::isAdMobAdsEnable = c.adsEnabled;
+        const bool wasEnabled = Constants::isAdMobAdsEnable();
+        Constants::isAdMobAdsEnable() = c.adsEnabled;
         ads->Init();
-        Constants::isAdMobAdsEnable = wasEnabled;
+        Constants::isAdMobAdsEnable() = wasEnabled;
 
         EXPECT_EQ(ads->isAdsNetworkInitialized, c.initialized);
         EXPECT_EQ(ads->isPersonalizedAdsApplied, c.personalizedApplied);

@@ -27,9 +27,9 @@ constexpr double kFrame = 0.05;
 constexpr float kTolerance = 1e-5f;
 
 void ResetViewportMemory() {
-    ScreenManager::isDeviceWithNotch = false;
-    ScreenManager::SavedsafeArea_PortraitupsideDown = {};
-    ScreenManager::saveOffset = 0.0f;
+    ScreenManager::isDeviceWithNotch() = false;
+    ScreenManager::SavedsafeArea_PortraitupsideDown() = {};
+    ScreenManager::saveOffset() = 0.0f;
 }
 
 void ExpectRect(const Rect& actual, const Rect& expected, const std::string& label) {
@@ -179,7 +179,7 @@ TEST_F(ScreenMeasurementsTest, MeasurementsAndViewportFollowTheSafeArea) {
         ExpectRect(ScreenManager::GetSafeAreaCameraRect(), c.viewport, c.name);
         EXPECT_NEAR(ScreenManager::GetChangedAspect(), c.changedAspect, kTolerance);
         const bool insetLeftOrBelow = c.insets.left > 0 || c.insets.bottom > 0;
-        EXPECT_EQ(ScreenManager::isDeviceWithNotch, insetLeftOrBelow);
+        EXPECT_EQ(ScreenManager::isDeviceWithNotch(), insetLeftOrBelow);
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(ScreenMeasurementsTest, UpsideDownFallsBackOnTheLastSafeAreaWithALowerIns
     // Seen upright: a home bar below, so the device counts as notched and the area is kept.
     SetInsets(0, 0, 80, 40);
     ExpectRect(ScreenManager::GetSafeAreaCameraRect(), {0, 0.02f, 1, 0.94f}, "upright");
-    ASSERT_TRUE(ScreenManager::isDeviceWithNotch);
+    ASSERT_TRUE(ScreenManager::isDeviceWithNotch());
 
     // Turned upside down the platform reports the notch alone: the kept area stands in.
     ASSERT_TRUE(device.SetOrientation(ScreenOrientation::PortraitUpsideDown));
@@ -228,7 +228,7 @@ TEST_F(ScreenMeasurementsTest, UpsideDownWithoutANotchSeenUsesTheCurrentArea) {
     ASSERT_TRUE(device.SetOrientation(ScreenOrientation::PortraitUpsideDown));
     SetInsets(0, 0, 100, 0);
     ExpectRect(ScreenManager::GetSafeAreaCameraRect(), {0, 0, 1, 0.95f}, "upside down");
-    EXPECT_FALSE(ScreenManager::isDeviceWithNotch);
+    EXPECT_FALSE(ScreenManager::isDeviceWithNotch());
 }
 
 TEST(ScreenMeasurementsWithoutWorldTest, NoScreenGivesTheWholeViewportAndLearnsNothing) {
@@ -237,8 +237,8 @@ TEST(ScreenMeasurementsWithoutWorldTest, NoScreenGivesTheWholeViewportAndLearnsN
     EXPECT_EQ(ScreenManager::GetScreenHeight(true), 0);
     ExpectRect(ScreenManager::GetSafeAreaCameraRect(), {0, 0, 1, 1}, "no screen");
     EXPECT_FLOAT_EQ(ScreenManager::GetChangedAspect(), 1.0f);
-    EXPECT_FALSE(ScreenManager::isDeviceWithNotch);
-    EXPECT_EQ(ScreenManager::saveOffset, 0.0f);
+    EXPECT_FALSE(ScreenManager::isDeviceWithNotch());
+    EXPECT_EQ(ScreenManager::saveOffset(), 0.0f);
 }
 
 // ---- Camera fitted to the safe area ------------------------------------------------------------
@@ -336,7 +336,7 @@ class ResolutionAlertTest : public ::testing::Test {
 };
 
 TEST_F(ResolutionAlertTest, OverlayComesOnceAndGoesOnceWithTheBannerHiddenMeanwhile) {
-    EXPECT_EQ(ScreenTest::Instance.Get(), alert);
+    EXPECT_EQ(ScreenTest::Existing(), alert);
 
     alert->CheckForPauseGame();
     ASSERT_TRUE(alert->GamePauseEnable);

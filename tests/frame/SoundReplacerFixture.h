@@ -34,8 +34,8 @@ class Fixture : public ::testing::Test {
     explicit Fixture(std::string folderPrefix) : folderPrefix_(std::move(folderPrefix)) {}
 
     void SetUp() override {
-        builtDevelopment_ = Constants::isDevelopmentBuild;
-        Constants::isDevelopmentBuild = true;
+        builtDevelopment_ = Constants::isDevelopmentBuild();
+        Constants::isDevelopmentBuild() = true;
         savedData_ = XMLParser::DataFolder();
         savedResources_ = XMLParser::ResourceFolder();
         root = UniqueTempFolder(folderPrefix_);
@@ -44,10 +44,10 @@ class Fixture : public ::testing::Test {
         XMLParser::SetFolders(data, savedResources_);
         ::unsetenv(AudioReplaceManager::kServerVariable);
         engine.Settings().SetString(AudioReplaceManager::kServerKey, kServer);
-        Quillmoor::Controllers::AudioManager::SoundStatus = true;
+        Quillmoor::Controllers::AudioManager::SoundStatus() = true;
     }
     void TearDown() override {
-        Constants::isDevelopmentBuild = builtDevelopment_;
+        Constants::isDevelopmentBuild() = builtDevelopment_;
         XMLParser::SetFolders(savedData_, savedResources_);
         ::unsetenv(AudioReplaceManager::kServerVariable);
         std::error_code ignored;

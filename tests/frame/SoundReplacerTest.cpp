@@ -441,7 +441,7 @@ TEST_F(SoundReplacerTest, AReleaseBuildNeitherFetchesNorReloads) {
 #else
     EXPECT_FALSE(builtDevelopment_);
 #endif
-    Constants::isDevelopmentBuild = false;
+    Constants::isDevelopmentBuild() = false;
     const fs::path sounds = data / "Sounds";
     fs::create_directories(sounds);
     engine::FileSystem::WriteText(sounds / "AudioDetails.xml", ListOf({{"tap", "tap_v2"}}));

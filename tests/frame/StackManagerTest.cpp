@@ -295,7 +295,7 @@ TEST_F(StackManagerTest, BackOnAResultWindowUnwindsTheLevelAndOpensTheChapterScr
     EXPECT_EQ(Ref<GameObject>(result), nullptr);
     EXPECT_EQ(Ref<GameObject>(help), nullptr);
     EXPECT_EQ(Ref<GameObject>(level), nullptr);
-    EXPECT_EQ(Gameplay::Instance.Get(), nullptr);
+    EXPECT_EQ(Gameplay::Existing(), nullptr);
     EXPECT_EQ(h.StackNames(), (std::vector<std::string>{"MainMenu", "Episodes"}));
     EXPECT_EQ(h.Notices(), (std::vector<Notice>{{true, "Episodes"},
                                                 {false, "LevelFailedPopup_New"},
@@ -327,11 +327,11 @@ TEST_F(StackManagerTest, TheBackKeyWaitsForTheInputGateButCodeDoesNot) {
     Stack().OnBackButtonPressed(false);
     EXPECT_EQ(h.TopWindowName(), "TestSmallPopup");
 
-    InputController::isLoading = true;
+    InputController::isLoading() = true;
     InputController::EnableInput(true);
     Stack().OnBackButtonPressed(false);
     EXPECT_EQ(h.TopWindowName(), "TestSmallPopup") << "the loading overlay keeps the gate shut";
-    InputController::isLoading = false;
+    InputController::isLoading() = false;
 
     InputController::DisableInputForDelay(3.0f);
     Back();

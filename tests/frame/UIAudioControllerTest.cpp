@@ -49,8 +49,8 @@ std::vector<std::string> OneShots(const AudioSource& source) {
 class UIAudioControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        AudioManager::SoundStatus = true;
-        AudioManager::MusicStatus = true;
+        AudioManager::SoundStatus() = true;
+        AudioManager::MusicStatus() = true;
         GameObject* holder = GameObject::Create("UIAudioController");
         holder->AddComponent<AudioSource>()->SetPlayOnAwake(false);
         player = holder->AddComponent<UIAudioController>();
@@ -65,8 +65,8 @@ class UIAudioControllerTest : public ::testing::Test {
         player->Close_Button = Clip("Close_Button");
     }
     void TearDown() override {
-        AudioManager::SoundStatus = true;
-        AudioManager::MusicStatus = true;
+        AudioManager::SoundStatus() = true;
+        AudioManager::MusicStatus() = true;
     }
 
     static ClipPtr Clip(const std::string& name) { return std::make_shared<AudioClip>(name); }
@@ -118,7 +118,7 @@ TEST_F(UIAudioControllerTest, PressSoundsPlayGatedAndBounceTheSelectedButton) {
         auto* animator = button->AddComponent<engine::Animator>();
         button->rect().SetLocalScale({1.5f, 1.5f, 1.5f});
         harness.Events().SetSelectedGameObject(button);
-        AudioManager::SoundStatus = c.soundOn;
+        AudioManager::SoundStatus() = c.soundOn;
         Own().ClearLog();
 
         (player->*c.press)();
@@ -252,7 +252,7 @@ TEST_F(UIAudioControllerTest, MusicSwitchStopsAndRestartsTheRightTune) {
     AudioManager::SetMusicStatus(false);
     GameObject* level = GameObject::Create("Gameplay", harness.Canvas());
     level->AddComponent<Gameplay>();
-    ASSERT_NE(Gameplay::Instance.Get(), nullptr);
+    ASSERT_NE(Gameplay::Existing(), nullptr);
     bg->ClearLog();
     AudioManager::SetMusicStatus(true);
     EXPECT_TRUE(Requested(*bg, Kind::Play).empty() ||
@@ -269,10 +269,10 @@ TEST_F(UIAudioControllerTest, MusicSwitchStopsAndRestartsTheRightTune) {
 
 TEST_F(UIAudioControllerTest, OneShotsFollowTheSoundSwitchAndTheDelayedFormChecksItAgain) {
     const ClipPtr find = Clip("find");
-    AudioManager::SoundStatus = false;
+    AudioManager::SoundStatus() = false;
     player->OnPlayAudioOneShot(find);
     player->OnPlayAudioOneShot(find, 0.5f);  // off at the call: never scheduled
-    AudioManager::SoundStatus = true;
+    AudioManager::SoundStatus() = true;
     harness.Advance(1.0);
     EXPECT_TRUE(OneShots(Own()).empty());
 
@@ -291,7 +291,7 @@ TEST_F(UIAudioControllerTest, OneShotsFollowTheSoundSwitchAndTheDelayedFormCheck
     Own().ClearLog();
     player->OnPlayAudioOneShot(Clip("win"), 0.5f);
     harness.Advance(0.2);
-    AudioManager::SoundStatus = false;
+    AudioManager::SoundStatus() = false;
     harness.Advance(0.5);
     EXPECT_TRUE(OneShots(Own()).empty());
 }

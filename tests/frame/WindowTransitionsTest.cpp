@@ -50,7 +50,7 @@ class WindowTransitionsTest : public ::testing::Test {
         engine.GetClock().SetMaximumDeltaTime(1.0);
         engine::RegisterUiComponents(world.Components());
         RegisterGameComponents(world.Components());
-        InputController::isLoading = false;
+        InputController::isLoading() = false;
         InputController::EnableInput(false);
     }
     ~WindowTransitionsTest() override { InputController::EnableInput(false); }

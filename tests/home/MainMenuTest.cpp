@@ -35,8 +35,8 @@ class MainMenuTest : public ::testing::Test {
         stack->prespawedScreens.emplace_back(episodes.Get(), true);
     }
     ~MainMenuTest() override {
-        InputController::_canInput = true;
-        InputController::isLoading = false;
+        InputController::_canInput() = true;
+        InputController::isLoading() = false;
     }
 
     void Run(double seconds) {
@@ -54,7 +54,7 @@ class MainMenuTest : public ::testing::Test {
 };
 
 TEST_F(MainMenuTest, TheHomeScreenPutsItselfAtTheBottomOfTheStackOnItsFirstFrame) {
-    EXPECT_EQ(MainMenu::Instance.Get(), menu);
+    EXPECT_EQ(MainMenu::Existing(), menu);
     EXPECT_EQ(stack->PeekScreen(), nullptr) << "not before its first frame";
 
     engine.Step(kFrame);
@@ -62,7 +62,7 @@ TEST_F(MainMenuTest, TheHomeScreenPutsItselfAtTheBottomOfTheStackOnItsFirstFrame
     EXPECT_EQ(stack->PeekScreenName(), "MainMenu");
 
     engine::Object::Destroy(home);
-    EXPECT_FALSE(MainMenu::Instance);
+    EXPECT_FALSE(MainMenu::Existing());
 }
 
 TEST_F(MainMenuTest, TheClassicEntryBlocksInputThenOpensTheClassicChapterScreen) {

@@ -100,9 +100,9 @@ class PatchPlacementTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        AdsManager::InterestitialAdsShowingFlag = false;
-        MainMenu::SelectLevelData.reset();
-        Constants::isCreatorCopy = false;
+        AdsManager::InterestitialAdsShowingFlag() = false;
+        MainMenu::SelectLevelData().reset();
+        Constants::isCreatorCopy() = false;
     }
 
     std::vector<GameObject*> Holders() const {
@@ -117,7 +117,7 @@ class PatchPlacementTest : public ::testing::Test {
         level->levelNo = levelNo;
         level->levelName = name;
         level->levelRetryCount = 1;
-        MainMenu::SelectLevelData = level;
+        MainMenu::SelectLevelData() = level;
         screen->totalDifference = wanted;
     }
 
@@ -189,7 +189,7 @@ TEST_F(PatchPlacementTest, TheChoiceReadsCompletionFromTheIndexAndTheRangeFromRe
     WriteBuiltIn(builtIn, "20", {{"20_bg.png"}, {"1_1_e.png"}, {"1_1_h.png"}},
                  Document({{"1_1_e", {0, 0, 2, 2}}, {"1_1_h", {0, 0, 2, 2}}}));
     auto* config = GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
-    ASSERT_EQ(RemoteConfig::instance.Get(), config);
+    ASSERT_EQ(RemoteConfig::Existing(), config);
     FillIndex(30);
     struct Case {
         const char* what;
@@ -218,8 +218,8 @@ TEST_F(PatchPlacementTest, TheChoiceReadsCompletionFromTheIndexAndTheRangeFromRe
         harness.Frame();
         screen->normalDifferenceNameList.clear();
         Select(20, "20", 1);
-        MainMenu::SelectLevelData->levelRetryCount = 9;
-        MainMenu::SelectLevelData->isLevelCompleted = c.selectedRecordCompleted;
+        MainMenu::SelectLevelData()->levelRetryCount = 9;
+        MainMenu::SelectLevelData()->isLevelCompleted = c.selectedRecordCompleted;
         RunToEnd(screen->FillImageData());
         EXPECT_EQ(screen->normalDifferenceNameList, (std::vector<std::string>{c.patch}));
     }
@@ -244,7 +244,7 @@ TEST_F(PatchPlacementTest, SpeedModePatchesExistButNoneIsActive) {
 TEST_F(PatchPlacementTest, LoadingWaitsWhileAnInterstitialIsOnScreen) {
     WriteBuiltIn(builtIn, "3", {{"3_bg.png"}, {"1_1_e.png"}}, Document({{"1_1_e", {0, 0, 2, 2}}}));
     Select(3, "3", 1);
-    AdsManager::InterestitialAdsShowingFlag = true;
+    AdsManager::InterestitialAdsShowingFlag() = true;
     const engine::RoutineHandle handle =
         screen->StartCoroutine("FillImageData", screen->FillImageData());
     for (int frame = 0; frame < 30; ++frame)
@@ -253,7 +253,7 @@ TEST_F(PatchPlacementTest, LoadingWaitsWhileAnInterstitialIsOnScreen) {
     EXPECT_TRUE(screen->displayTextureList.empty());
     EXPECT_EQ(screen->parent_2->ChildCount(), 0u);
 
-    AdsManager::InterestitialAdsShowingFlag = false;
+    AdsManager::InterestitialAdsShowingFlag() = false;
     for (int frame = 0; frame < 3 && handle.IsRunning(); ++frame)
         harness.Frame();
     EXPECT_FALSE(handle.IsRunning());
@@ -279,7 +279,7 @@ TEST_F(PatchPlacementTest, LevelsBelowTheLimitAreBuiltInTheRestComeFromContentFo
 
 TEST_F(PatchPlacementTest, FaultyContentPlacesWhatItCanAndIsReported) {
     engine::RecordingAnalytics analytics;
-    FirebaseController::Instance->InitializeFirebase();
+    FirebaseController::Existing()->InitializeFirebase();
     struct Case {
         const char* what;
         std::string document;
@@ -363,11 +363,11 @@ TEST_F(PatchPlacementTest, DuelRoundsTakeTheirLevelAndVariantsFromTheRecord) {
         harness.Frame();
         screen->normalDifferenceNameList.clear();
         Profile().receiveImageData_List = c.records;
-        MainMenu::SelectLevelData.reset();
+        MainMenu::SelectLevelData().reset();
         RunToEnd(screen->FillImageData_Multiplayer(c.roundNo));
-        ASSERT_TRUE(MainMenu::SelectLevelData);
-        const int played = MainMenu::SelectLevelData->levelNo;
-        EXPECT_EQ(MainMenu::SelectLevelData,
+        ASSERT_TRUE(MainMenu::SelectLevelData());
+        const int played = MainMenu::SelectLevelData()->levelNo;
+        EXPECT_EQ(MainMenu::SelectLevelData(),
                   Profile().levelDataList[static_cast<std::size_t>(played - 1)])
             << "the played level is an entry of this device's index";
         if (c.levelNo != 0) {
@@ -401,7 +401,7 @@ TEST_F(PatchPlacementTest, CreatorCopiesPlayEveryPatchOfTheDuelLevel) {
     WriteBuiltIn(builtIn, "7", {{"7_bg.png"}, {"1_1_e.png"}, {"1_2_m.png"}},
                  Document({{"1_1_e", {0, 0, 2, 2}}, {"1_2_m", {0, 0, 2, 2}}}));
     FillIndex(10);
-    Constants::isCreatorCopy = true;
+    Constants::isCreatorCopy() = true;
     Profile().receiveImageData_List = {{"7", "", ""}};
     RunToEnd(screen->FillImageData_Multiplayer(0));
     EXPECT_EQ(screen->normalDifferenceNameList, (std::vector<std::string>{"1_1_e", "1_2_m"}));

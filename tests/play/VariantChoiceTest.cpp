@@ -38,7 +38,7 @@ Settings Level(int levelNo, std::string name = "", int retry = 1, bool completed
 
 class VariantChoiceTest : public ::testing::Test {
   protected:
-    void TearDown() override { Constants::isCreatorCopy = false; }
+    void TearDown() override { Constants::isCreatorCopy() = false; }
 
     // A fresh screen each time, like a level start.
     Gameplay& Screen(const std::vector<std::string>& names, int wanted) {
@@ -343,7 +343,7 @@ TEST_F(VariantChoiceTest, ChoiceTextsBecomePicturesEntryByEntry) {
 }
 
 TEST_F(VariantChoiceTest, CreatorCopiesTakeEveryPatchInLoadOrder) {
-    Constants::isCreatorCopy = true;
+    Constants::isCreatorCopy() = true;
     EXPECT_EQ(Choose({"1_3_h", "bg", "x", "1_1_e", "level_bg"}, 1, Level(30)),
               (std::vector<std::string>{"1_3_h", "x", "1_1_e"}));
 }

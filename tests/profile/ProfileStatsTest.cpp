@@ -40,7 +40,7 @@ class RecordingUrlOpener : public engine::UrlOpener {
 class ProfileStatsTest : public ::testing::Test {
   protected:
     ProfileStatsTest() {
-        FirebaseController::Instance.Get()->InitializeFirebase();
+        FirebaseController::Existing()->InitializeFirebase();
         profile().PreUserRank = 0;
     }
     UserProfile& profile() { return *UserProfile::Instance(); }
@@ -134,7 +134,7 @@ TEST(ProfileCounters, AreKeptWhileAnalyticsIsNotUp) {
     engine::RecordingAnalytics down(engine::RecordingAnalytics::Completion::Synchronous,
                                     engine::AnalyticsDependencyStatus::UnavailableOther);
     engine::GameHarness other;
-    FirebaseController::Instance.Get()->InitializeFirebase();
+    FirebaseController::Existing()->InitializeFirebase();
     UserProfile& fresh = *UserProfile::Instance();
     fresh.UpdateTotalAdBannerClicked(false);
     EXPECT_EQ(other.GetEngine().Settings().GetInt("TotalAdBannerClicked"), 1);

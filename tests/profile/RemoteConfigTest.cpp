@@ -476,7 +476,7 @@ TEST_F(RemoteConfigTest, DuelSwitchAttemptCountAndAdPacingGoThroughTheirOwners) 
     Settings().SetInt("ads_frequency_attempt", 4);
     RemoteConfig* config = Launch();
     EXPECT_EQ(config->ads_frequency_attempt, 4);
-    EXPECT_EQ(AdsAttemptCounter::attemptCountToShowAd, 4) << "handed over when coming up";
+    EXPECT_EQ(AdsAttemptCounter::attemptCountToShowAd(), 4) << "handed over when coming up";
     Frame();
 
     FetchAndApply(config, {{"is_multiplayer_enabled", "false"},
@@ -484,7 +484,7 @@ TEST_F(RemoteConfigTest, DuelSwitchAttemptCountAndAdPacingGoThroughTheirOwners) 
                            {"ads_frequency", "LevelFail@9"}});
     EXPECT_FALSE(config->is_multiplayer_enabled());
     EXPECT_EQ(Settings().GetInt("is_multiplayer_enabled", -1), 0);
-    EXPECT_EQ(AdsAttemptCounter::attemptCountToShowAd, 6);
+    EXPECT_EQ(AdsAttemptCounter::attemptCountToShowAd(), 6);
     EXPECT_EQ(Settings().GetInt("ads_frequency_attempt", 0), 6);
     AdsManager* pacing = AdsManager::Instance();
     ASSERT_NE(pacing, nullptr);
@@ -525,7 +525,7 @@ TEST_F(RemoteConfigTest, TheAttemptCountComesUpFromItsSettingOrTwoNeverFromTheFi
         config->ads_frequency_attempt = 9;
         holder->SetActive(true);
         EXPECT_EQ(config->ads_frequency_attempt, c.expected);
-        EXPECT_EQ(AdsAttemptCounter::attemptCountToShowAd, c.expected);
+        EXPECT_EQ(AdsAttemptCounter::attemptCountToShowAd(), c.expected);
         engine::Object::Destroy(holder);
         Frame();
     }
@@ -535,7 +535,7 @@ TEST_F(RemoteConfigTest, TheFirstControllerKeepsTheInstanceAndReadersFallBackWit
     RemoteConfig* first = Launch();
     GameObject* other = GameObject::Create("Other");
     other->AddComponent<RemoteConfig>();
-    EXPECT_EQ(RemoteConfig::instance.Get(), first);
+    EXPECT_EQ(RemoteConfig::Existing(), first);
     EXPECT_TRUE(other->ActiveInHierarchy()) << "a later one is not removed";
 
     EXPECT_EQ(first->GetLongValue("free_hint_count", 9), 9) << "nothing activated yet";

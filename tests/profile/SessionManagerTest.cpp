@@ -20,6 +20,7 @@
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
 #include "profile/UserProfile.h"
+#include "support/AdsAttemptCounterReset.h"
 #include "support/GameHarness.h"
 #include "support/RecordingRemoteSettings.h"
 
@@ -56,8 +57,7 @@ class SessionManagerTest : public ::testing::Test {
     }
     ~SessionManagerTest() override {
         game.reset();
-        AdsAttemptCounter::currentAttemptCount = 0;
-        AdsAttemptCounter::isAdAllowed = false;
+        ResetAdsAttemptCounter();
     }
 
     // A new game (and settings store) with the clock at `start`.
@@ -127,7 +127,7 @@ TEST_F(SessionManagerTest, FirstLaunchOpensSessionOneOfItsDayAndCountsAPlayedDay
     EXPECT_EQ(Settings().GetInt("SD20265"), 1) << "5 January 2026";
     EXPECT_EQ(Settings().GetInt("TotalPlayedDays"), 1);
     EXPECT_EQ(Fetches(), 0u) << "a launch leaves fetching to the service start-up";
-    EXPECT_FALSE(AdsAttemptCounter::isAdAllowed) << "the first session frees no advert";
+    EXPECT_FALSE(AdsAttemptCounter::isAdAllowed()) << "the first session frees no advert";
 
     // The start is stored as the binary value of a local time: the UTC instant's ticks with
     // the local marker in the top bit, so negative.
@@ -155,7 +155,7 @@ TEST_F(SessionManagerTest, LaterLaunchesMeasureThePreviousSessionAndDropAStalePa
     EXPECT_TRUE(Last().isFreshLaunchSession);
     EXPECT_NEAR(Seconds(Last().lastSessionLength), 600.0, 0.1);
     EXPECT_EQ(Settings().GetInt("TotalPlayedDays"), 1) << "the same day counts once";
-    EXPECT_TRUE(AdsAttemptCounter::isAdAllowed) << "from the second session on";
+    EXPECT_TRUE(AdsAttemptCounter::isAdAllowed()) << "from the second session on";
 
     // Killed in the background: the pause is never checked, and the next launch is a fresh
     // session measured up to that pause.

@@ -73,12 +73,12 @@ std::vector<PopupCase> Cases() {
 class ResultPopupBackTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InputController::_canInput = true;
-        InputController::isLoading = false;
+        InputController::_canInput() = true;
+        InputController::isLoading() = false;
     }
     void TearDown() override {
-        InputController::_canInput = true;
-        InputController::isLoading = false;
+        InputController::_canInput() = true;
+        InputController::isLoading() = false;
     }
 
     engine::SettingsStore& Settings() { return engine.Settings(); }
@@ -189,7 +189,7 @@ TEST_F(ResultPopupBackTest, TheBackKeyClosesTheWindowExactlyOnceAndKeepsTheLevel
         engine::Object::Destroy(stack.gameObject());
         engine::Object::Destroy(level);
         engine.Step(1.0);
-        InputController::_canInput = true;
+        InputController::_canInput() = true;
     }
 }
 

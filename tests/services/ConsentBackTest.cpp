@@ -67,8 +67,8 @@ class ConsentBackTest : public ::testing::Test {
         stack->PushScreen(home.Get());
     }
     ~ConsentBackTest() override {
-        InputController::_canInput = true;
-        InputController::isLoading = false;
+        InputController::_canInput() = true;
+        InputController::isLoading() = false;
     }
 
     engine::Engine engine;

@@ -30,19 +30,19 @@ class FirebaseControllerTest : public ::testing::Test {
 };
 
 TEST_F(FirebaseControllerTest, TheHubExistsOnlyOnceItCameUpAndUntilItIsDestroyed) {
-    EXPECT_FALSE(FirebaseController::Instance) << "never created on demand";
+    EXPECT_FALSE(FirebaseController::Existing()) << "never created on demand";
     EXPECT_EQ(world.FindObject("FirebaseController"), nullptr);
 
     GameObject* holder = GameObject::Create("RemoteConfig");
     auto* hub = holder->AddComponent<FirebaseController>();
-    EXPECT_EQ(FirebaseController::Instance.Get(), hub);
+    EXPECT_EQ(FirebaseController::Existing(), hub);
 
     auto* later = GameObject::Create("Other")->AddComponent<FirebaseController>();
-    EXPECT_EQ(FirebaseController::Instance.Get(), hub) << "the first hub keeps the slot";
+    EXPECT_EQ(FirebaseController::Existing(), hub) << "the first hub keeps the slot";
     EXPECT_TRUE(later->gameObject()->ActiveInHierarchy());
 
     engine::Object::Destroy(holder);
-    EXPECT_FALSE(FirebaseController::Instance);
+    EXPECT_FALSE(FirebaseController::Existing());
 }
 
 TEST_F(FirebaseControllerTest, CustomKeysGoToTheCrashLogAndTheLatestValueWins) {
@@ -93,7 +93,7 @@ struct ReadinessListener {
     engine::Subscription subscription =
         FirebaseController::OnFirebaseInitializedEvent.Subscribe([this] {
             thread = std::this_thread::get_id();
-            if (FirebaseController* hub = FirebaseController::Instance.Get())
+            if (FirebaseController* hub = FirebaseController::Existing())
                 initializedWhenRaised = hub->firebaseInitialized.load();
             ++raised;
         });
@@ -262,9 +262,9 @@ TEST_F(FirebaseControllerTest, TheHubTakesTheRemoteSettingsStoreOfItsHolder) {
         if (!c.storeFirst)
             store = holder->AddComponent<RemoteConfig>();
         engine.Step(0.016);  // the hub's first frame
-        EXPECT_EQ(FirebaseController::remoteConfig.Get(), store);
+        EXPECT_EQ(FirebaseController::remoteConfig().Get(), store);
         engine::Object::Destroy(holder);
-        EXPECT_FALSE(FirebaseController::remoteConfig) << "gone with its holder";
+        EXPECT_FALSE(FirebaseController::remoteConfig()) << "gone with its holder";
         engine.Step(0.016);
     }
 }

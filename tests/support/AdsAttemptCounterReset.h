@@ -1,11 +1,10 @@
 #pragma once
 
-#include "ads/AdsAttemptCounter.h"
+#include "ads/AdsState.h"
+#include "frame/GameSession.h"
 
-// The advert attempt counter is process state: tests that move it put it back as a fresh run
-// has it.
+// The advert attempt counter is run state: tests that move it drop the session's ads block, so
+// the next use starts as a fresh run has it.
 inline void ResetAdsAttemptCounter() {
-    AdsAttemptCounter::attemptCountToShowAd = 0;
-    AdsAttemptCounter::currentAttemptCount = 0;
-    AdsAttemptCounter::isAdAllowed = false;
+    GameSession::Current().Drop<AdsState>();
 }

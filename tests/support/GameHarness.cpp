@@ -52,10 +52,6 @@ GameHarness::GameHarness() : GameHarness(Options{}) {}
 
 GameHarness::GameHarness(const Options& options)
     : tempRoot_(MakeTempRoot()), generatedRoot_(tempRoot_ / "generated") {
-    // Process-wide gate state left by an earlier harness must not leak into this one.
-    InputController::_canInput = true;
-    InputController::isLoading = false;
-
     paths_ = std::make_unique<Paths>(Paths::ForTest(tempRoot_));
     std::filesystem::create_directories(generatedRoot_ / WindowLibrary::kFolder);
 
@@ -134,8 +130,6 @@ GameHarness::~GameHarness() {
     crashLog_.reset();
     lifecycle_.reset();
     engine_.reset();
-    InputController::_canInput = true;
-    InputController::isLoading = false;
     std::error_code ignored;
     std::filesystem::remove_all(tempRoot_, ignored);
 }

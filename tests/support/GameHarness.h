@@ -17,6 +17,7 @@
 #include "engine/Paths.h"
 #include "engine/PictureStore.h"
 #include "engine/WindowLibrary.h"
+#include "frame/GameSession.h"
 #include "platform/DevicePlugin.h"
 #include "support/RecordingAppLifecycle.h"
 #include "support/RecordingCrashLog.h"
@@ -39,9 +40,10 @@ namespace engine {
 // Packaged windows come from the packaged resources, then the test windows of
 // tests/support/windows, then the windows a test writes with WriteWindow.
 //
-// One harness per thread at a time (engines and worlds are current per thread). Process-wide
-// state the stack and the input gate keep (the input gate's flags) is reset on construction,
-// so a test never inherits a closed gate.
+// One harness at a time (engines and worlds are current per thread, the game session per
+// process). The harness owns the test's game session and installs it as the current one for
+// its lifetime, so the run state (the input gate's flags, the selected level, the switches)
+// starts fresh in every test and never leaks into the next one.
 //
 // The log is recorded for the harness's whole life (RecordedLog): a test asserts on the entries
 // it expects, and nothing reaches standard error.
@@ -62,6 +64,8 @@ class GameHarness {
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
+
+    ::GameSession& Session() { return session_; }
 
     Engine& GetEngine() { return *engine_; }
     ManualClock& Clock() { return *clock_; }
@@ -123,6 +127,9 @@ class GameHarness {
 
   private:
     RecordingLog log_;  // first in, last out: the teardown's reports are recorded too
+    // Every controller that reaches the run state goes before the session.
+    ::GameSession session_;
+    ::GameSession::Scope sessionScope_{session_};
     std::filesystem::path tempRoot_;
     std::filesystem::path generatedRoot_;
     std::unique_ptr<Paths> paths_;

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+#include "engine/Clock.h"
+#include "engine/Random.h"
+
+// The game state of one run: the selected level, the build switches, the advert flags, the
+// input gate and every other value that lives for the run and is not stored. Each folder
+// defines the state block it owns in its own folder (a default-constructible struct whose
+// member initialisers are the values a fresh run starts with) and reaches it with
+// Get<Block>(); the session creates a block on its first use and drops every block on Reset,
+// so the next use starts from the fresh values again. State that a lower folder reads lives in
+// a block of the lowest folder that reads it, so no folder needs a higher one to reach it.
+//
+// Ownership: the desktop program and the test harness each own a session and install it as
+// the current one for their lifetime (Scope); code without either (plain unit tests) uses the
+// process's default session, which nothing resets unless a test asks. The current session is
+// one per process, so a listener that a service calls on its own thread sees the main loop's
+// run state; such a listener only reads what its contract allows.
+//
+// Time and randomness: Rng() and Clock() are the running engine's source and clock; without
+// an engine they are the session's own, a fixed-seed source and a manual clock, which a test
+// may replace (SetRandomSeed, SetClock). The game never reads the system clock or the
+// platform's random device itself.
+//
+// Blocks are created, dropped and written on the main loop only; no locking.
+class GameSession {
+  public:
+    GameSession();
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // The session installed on this thread, else the thread's default session.
+    static GameSession& Current();
+
+    // Installs a session as the current one until the scope ends; scopes nest.
+    class Scope {
+      public:
+        explicit Scope(GameSession& session);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        GameSession* previous_;
+    };
+
+    // The block of type Block, created with its fresh values on first use. The reference
+    // stays valid until the block is dropped.
+    template <typename Block>
+    Block& Get() {
+        auto& slot = blocks_[std::type_index(typeid(Block))];
+        if (!slot)
+            slot = std::make_shared<Block>();
+        return *static_cast<Block*>(slot.get());
+    }
+
+    // The block of type Block when it was used since the last reset; never creates it.
+    template <typename Block>
+    Block* Find() const {
+        const auto found = blocks_.find(std::type_index(typeid(Block)));
+        return found == blocks_.end() ? nullptr : static_cast<Block*>(found->second.get());
+    }
+
+    // Drops one block: its next use starts from the fresh values.
+    template <typename Block>
+    void Drop() {
+        blocks_.erase(std::type_index(typeid(Block)));
+    }
+
+    // Drops every block and restores the session's own random source to its seed, as a new
+    // run starts. An injected clock stays.
+    void Reset();
+
+    // How many blocks exist now.
+    std::size_t BlockCount() const { return blocks_.size(); }
+
+    // The running engine's random source, else the session's own.
+    engine::Random& Rng();
+    // The running engine's clock, else the session's own.
+    engine::Clock& Clock();
+
+    // The seed of the session's own source, used from now on and after each Reset.
+    void SetRandomSeed(std::uint64_t seed);
+    // Replaces the session's own clock (for code run without an engine); null restores a
+    // manual clock at its default start.
+    void SetClock(std::unique_ptr<engine::Clock> clock);
+
+    static constexpr std::uint64_t kDefaultSeed = 0x5eed;
+
+  private:
+    std::unordered_map<std::type_index, std::shared_ptr<void>> blocks_;
+    std::uint64_t seed_ = kDefaultSeed;
+    engine::Random random_{kDefaultSeed};
+    std::unique_ptr<engine::Clock> clock_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/Ref.h"
+#include "frame/GameSession.h"
+
+class RemoteConfig;
+
+// The services folder's block of the run state (see GameSession). The member initialisers are
+// the values a run starts with.
+struct ServicesState {
+    // FirebaseController: the remote settings store on the hub's holder (weak).
+    engine::Ref<RemoteConfig> remoteConfig;
+
+    // The block of the current session.
+    static ServicesState& Current() { return GameSession::Current().Get<ServicesState>(); }
+};
