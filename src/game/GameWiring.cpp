@@ -15,6 +15,8 @@
 #include "cloud/DataBaseManager.h"
 #include "cloud/IpAddressManager.h"
 #include "duel/opponentFindScreen.h"
+#include "engine/Engine.h"
+#include "engine/SettingsStore.h"
 #include "frame/BackRule.h"
 #include "frame/BrightnessPopup.h"
 #include "frame/ConnectionLostPopup.h"
@@ -28,13 +30,16 @@
 #include "frame/UIAudioController.h"
 #include "frame/animatorSounds.h"
 #include "home/MainMenu.h"
+#include "play/FindRoutine.h"
 #include "play/Gameplay.h"
 #include "play/LevelScreenBack.h"
+#include "play/MissRoutine.h"
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "results/RescueAttemptPopup.h"
 #include "services/Analytics.h"
 #include "services/FacebookManager.h"
 #include "services/FirebaseController.h"
@@ -235,6 +240,22 @@ void WirePlay() {
     };
     Gameplay::links.reportFaultyLevel = [](std::string_view levelName) {
         AssetBundleManager::ReportFaultyLevel(levelName);
+    };
+    // Misses open the attempt rescue and ask the level's game type and the stored tutorial
+    // flag.
+    MissRoutine::links.setRescueTimerLess3 = [](engine::GameObject* window) {
+        if (auto* popup = window->GetComponent<RescueAttemptPopup>())
+            popup->isTimerLess3 = true;
+    };
+    MissRoutine::links.isClassicLevelOne = [] {
+        const UserProfile* profile = UserProfile::Instance();
+        return MainMenu::SelectLevelData() != nullptr &&
+               MainMenu::SelectLevelData()->levelNo == 1 && profile != nullptr &&
+               profile->gameType == GameType::NormalMode;
+    };
+    MissRoutine::links.attemptHelpOwed = [] {
+        engine::Engine* current = engine::Engine::Current();
+        return current != nullptr && current->Settings().GetInt("AttemptDone", 0) == 0;
     };
 }
 

@@ -527,3 +527,8 @@ void UserDataManager::ParseXML_AchievementData() {
     if (!xdoc_achievementData)
         Log("the achievement file is unavailable; achievements take no progress");
 }
+
+void UserDataManager::UpdateAchievementsProgress(int id, int value, bool reset) {
+    int& progress = achievementProgress[id];
+    progress = reset ? value : progress + value;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,6 +145,10 @@ class UserDataManager : public engine::Behaviour, public CurrentInstance<UserDat
     // when missing, unreadable or of an older layout. The achievement list itself is built by
     // the achievement code over this document.
     void ParseXML_AchievementData();
+    // Progress of achievement `id`: `value` is added, or replaces the progress with `reset`.
+    // Kept in memory (`achievementProgress`) until the achievement screen takes it over.
+    void UpdateAchievementsProgress(int id, int value, bool reset);
+    std::map<int, int> achievementProgress;
 
     // Where the unreadable progress file was moved by the latest rebuild; empty when none.
     const std::string& LastMovedAside() const { return lastMovedAside_; }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+class Gameplay;
+struct LevelImageData;
+
+// The find routine of the level screen: one routine per picture holder for every find, all
+// four sharing one find index. It puts the found mark ("Correct_" + the difference's name,
+// a copy of the holder orientation's template under the holder's parent, anchored on the
+// holder's patch), flies its trail to the top panel's check icon, plays the find sounds, pays
+// the bonus-mode coin once per difference and, in the `parent_1` routine only, counts the find
+// (achievement, check icon, counter or scores) and starts the level's end after the last one.
+//
+// Timings: the mark and its trail at once, the burst 0.2 s later; 0.5 s later the trail flies
+// for 0.4 s from the first picture's mark to the check icon (hidden at once on the second
+// picture); 0.4 s after that the mark settles and the find is counted.
+//
+// Colour sets: green, except in the robot mode and duels (Blue for the player, Red for the
+// opponent). The collect sounds follow CollectSound. Main loop only.
+class FindRoutine {
+  public:
+    // Calls into the duel, which sits above the level screen; the start-up wiring
+    // (game/GameWiring) installs them. Empty links do nothing (no duel in the build).
+    struct Links {
+        // The computer opponent's pending find is dropped (speed mode duels).
+        std::function<void()> cancelComputerFind;
+        // The player's own find goes to a human opponent: name, speed slot, current attempt.
+        std::function<void(const std::string&, int, bool)> sendFind;
+        // The duel's find counters: the player's goes up by one; the opponent's goes up by one
+        // and its new value is returned.
+        std::function<void()> addPlayerCount;
+        std::function<int()> addOtherPlayerCount;
+        // Starts the duel's next round.
+        std::function<void()> nextRound;
+    };
+    static inline Links links;
+
+    // What CollectSound answers: none, collectItem_1Sound .. collectItem_8Sound, or
+    // collectItem_LastSound.
+    static constexpr int kNoSound = 0;
+    static constexpr int kLastSound = 9;
+
+    explicit FindRoutine(Gameplay& screen) : screen_(screen) {}
+    FindRoutine(const FindRoutine&) = delete;
+    FindRoutine& operator=(const FindRoutine&) = delete;
+
+    // One holder's routine (see the class note). `tappedPatch` may be null (finds made for
+    // the opponent or by the author build).
+    engine::Routine Run(int index, engine::GameObject* holder, const engine::GameObject* tmpl,
+                        std::string name, engine::GameObject* tappedPatch, bool isOtherPlayer);
+
+    // The collect sound of the player's own find number `index` (from 0) in a level of
+    // `total` differences: the last find plays the last sound whatever its index; earlier
+    // finds 0..9 play 1..8, 1, 2; later ones play none.
+    static int CollectSound(int index, int total);
+    // Whether `differencesDone` (names joined by ",") lists `name` exactly.
+    static bool ListsName(std::string_view differencesDone, std::string_view name);
+    // The name of a colour set: "green", "Blue" or "Red".
+    static std::string_view ColourSet(bool robotOrDuel, bool isOtherPlayer);
+
+    // Bonus mode: pays the coin of `name` unless the level record already lists it; appends
+    // it and writes the record's row. True when it paid. Coin and text objects are placed on
+    // `patch` and returned through the out parameters (null when not made).
+    bool PayBonusCoin(const std::string& name, engine::GameObject* patch, engine::GameObject*& coin,
+                      engine::GameObject*& text);
+
+  private:
+    // The part of a find counted once, by the `parent_1` routine.
+    void CountFind(int index, int total, bool isOtherPlayer);
+
+    Gameplay& screen_;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Math.h"
+
+class Gameplay;
+class UserProfile;
+namespace engine {
+class GameObject;
+class PictureStore;
+}  // namespace engine
+
+// The found mark's look: the player's chosen shape and colours from the customise catalogue
+// (owned, and selected by the stored settings "statusShape" + id and "statusColor" + id being
+// "1"), applied to both mark templates; the opponent's rings in a duel, from the opponent's
+// "shape_colour" numbers; and the size rule of a ring over its patch.
+//
+// The opponent's numbers come from the other device: a number that is not a position in the
+// catalogue's lists takes the opponent defaults (the default ring pictures, the opponent's
+// default colours) rather than reading past a list. Main loop only.
+class FoundMarkStyle {
+  public:
+    struct Ring {
+        std::string shadow;
+        std::string outer;
+        std::string inner;
+        engine::Color outerColor{1.0f, 1.0f, 1.0f, 1.0f};
+        engine::Color innerColor{1.0f, 1.0f, 1.0f, 1.0f};
+        // Shape 0 stretches to its patch plus 40 on each axis.
+        bool stretch = false;
+    };
+
+    // The store ring pictures are loaded from; null (headless) records only their paths.
+    static inline engine::PictureStore* pictures = nullptr;
+
+    // The player's shape and colour into the screen's selected sprites, colours and
+    // `isStrachable`, then SetSelectedSpot.
+    static void ManageSelectedSpotAndColorData(Gameplay& screen);
+    // The selected style (the profile's defaults when no inner picture is selected) onto both
+    // templates' three ring images.
+    static void SetSelectedSpot(Gameplay& screen);
+
+    // The opponent's ring for `shapeAndColor` ("shape_colour", each 0 when not a number):
+    // shape and colour by position in the catalogue's lists, colour 9 the opponent defaults,
+    // out-of-range numbers the defaults.
+    static Ring OpponentRing(std::string_view shapeAndColor, const UserProfile& profile);
+
+    // Sets the ring images ("CorrectAttemptShadow", "CorrectAttemptOuter",
+    // "CorrectAttemptInner" under `ring`) to the ring's pictures and colours.
+    static void ApplyRing(engine::GameObject* ring, const Ring& style);
+    // The fixed-size rule over a patch of `patchSize`: width or height above 96 gives 130 x
+    // 130, else width 80 or less 110 x 110, else none (the template's size stays).
+    static std::optional<engine::Vector2> FixedRingSize(engine::Vector2 patchSize);
+    // Sizes `ring` (and with a stretching shape `mark` too) over `patch`; no patch: nothing.
+    static void SizeRing(engine::GameObject* mark, engine::GameObject* ring,
+                         const engine::GameObject* patch, bool stretch);
+
+    // The opponent's second ring on one holder: a copy of the player's ring of `name`, first
+    // child of the mark (drawn behind), shifted by (-7, -10), in the opponent's style.
+    static void ColorUpdate(Gameplay& screen, engine::GameObject* holder, const std::string& name);
+};

@@ -1,0 +1,234 @@
+// The level screen's taps, finds and misses: the facade over TapTest, FindRoutine,
+// FoundMarkStyle and MissRoutine, and the minimal level-end, countdown and mode calls they make.
+#include <string>
+
+#include "engine/ElementTweens.h"
+#include "engine/Log.h"
+#include "frame/Constants.h"
+#include "frame/InputController.h"
+#include "play/FoundMarkStyle.h"
+#include "play/Gameplay.h"
+#include "play/TapTest.h"
+#include "profile/UserProfile.h"
+
+using engine::GameObject;
+using engine::Vector3;
+using Quillmoor::Controllers::InputController;
+
+GameModes Gameplay::CurrentMode() {
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr ? profile->gameMode : GameModes::RegularMode;
+}
+
+bool Gameplay::IsDuel() {
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr && profile->gameType == GameType::MultiplayerMode;
+}
+
+bool Gameplay::IsRobotOrDuel() {
+    return IsDuel() || CurrentMode() == GameModes::RobotMode;
+}
+
+bool Gameplay::IsFoundOn(const GameObject* parent, std::string_view differenceName) {
+    if (parent == nullptr || parent->Parent() == nullptr)
+        return false;
+    const std::string markName = "Correct_" + std::string(differenceName);
+    for (const GameObject* child : parent->Parent()->Children())
+        if (child->Name() == markName)
+            return true;
+    return false;
+}
+
+std::vector<GameObject*> Gameplay::HoldersInTapOrder() const {
+    return {parent_1.Get(), parent_2.Get(), parent_1L.Get(), parent_2L.Get()};
+}
+
+void Gameplay::OnPointerDown(const engine::PointerEvent&) {}
+
+void Gameplay::OnDrag(const engine::PointerEvent&) {}
+
+void Gameplay::OnPointerUp(const engine::PointerEvent& eventData) {
+    TapTest::Release release;
+    release.canInput = InputController::canInput();
+    release.isShowLoading = isShowLoading;
+    release.isHelpAvailable = IsHelpAvailable;
+    release.isNightMode = CurrentMode() == GameModes::NightMode;
+    release.dragging = eventData.dragging;
+    release.touchCount = eventData.touchCount + 1;  // the released pointer was down
+    if (!TapTest::CountsAsTap(release))
+        return;
+    GameObject* hit = eventData.hit.object.Get();
+    if (hit == nullptr)
+        return;
+    lastSelectedHelpChildDifference = -1;
+    timerForHandAnimationHelp = 0;
+    const std::string name = hit->Name();
+    switch (TapTest::Classify(name)) {
+        case TapTest::Outcome::Ignored:
+            return;
+        case TapTest::Outcome::Miss:
+            // The interface is drawn in screen space: a screen point is its world point at depth 0.
+            StartCoroutine(
+                "DeactiveWrongAttemptObj",
+                DeactiveWrongAttemptObj({eventData.position.x, eventData.position.y, 0.0f}));
+            return;
+        case TapTest::Outcome::Patch:
+            break;
+    }
+    bool first = true;
+    int index = correctAttemptCount;
+    for (GameObject* holder : HoldersInTapOrder()) {
+        const bool isFirstHolder = first;
+        first = false;
+        if (holder == nullptr)
+            continue;
+        if (IsFoundOn(holder, name)) {
+            engine::LogDebug("Gameplay") << "Already Found";
+            continue;
+        }
+        if (isFirstHolder) {
+            index = correctAttemptCount;
+            correctAttemptCount += 1;
+        } else {
+            index = correctAttemptCount - 1;
+        }
+        const bool landscape = holder == parent_1L.Get() || holder == parent_2L.Get();
+        StartCoroutine(
+            "ManageCorrectAttemptObj",
+            ManageCorrectAttemptObj(index, holder,
+                                    landscape ? correctAttemptObj_L.Get() : correctAttemptObj.Get(),
+                                    name, hit, false));
+    }
+}
+
+engine::Routine Gameplay::ManageCorrectAttemptObj(int index, GameObject* parent,
+                                                  const GameObject* correctObj,
+                                                  std::string differenceName,
+                                                  GameObject* tappedPatch, bool isOtherPlayer) {
+    return finds_.Run(index, parent, correctObj, std::move(differenceName), tappedPatch,
+                      isOtherPlayer);
+}
+
+engine::Routine Gameplay::callBlastAnimaTrue(GameObject* markIn, std::string blastName) {
+    const engine::Ref<GameObject> mark = markIn;
+    co_await engine::WaitForSeconds(0.2);
+    if (mark)
+        if (GameObject* burst = mark->FindChild("CorrectAttempt/" + blastName))
+            burst->SetActive(true);
+}
+
+engine::Routine Gameplay::CheckMarkParticle(GameObject* particleIn) {
+    const engine::Ref<GameObject> particle = particleIn;
+    if (!particle)
+        co_return;
+    co_await engine::WaitForSeconds(0.7);
+    if (particle)
+        particle->SetActive(false);
+}
+
+engine::Routine Gameplay::AlldifferenceDone() {
+    co_await engine::WaitForSeconds(0.7);
+    otherPlayerPutQJV("", true, true);
+}
+
+void Gameplay::ManageSelectedSpotAndColorData() {
+    FoundMarkStyle::ManageSelectedSpotAndColorData(*this);
+}
+
+void Gameplay::SetSelectedSpot() {
+    FoundMarkStyle::SetSelectedSpot(*this);
+}
+
+void Gameplay::MeOtherplayerDone(const std::string& differenceName) {
+    for (GameObject* holder : {parent_1.Get(), parent_1L.Get(), parent_2.Get(), parent_2L.Get()})
+        ColorUpdate(holder, differenceName);
+}
+
+void Gameplay::ColorUpdate(GameObject* parent, const std::string& differenceName) {
+    FoundMarkStyle::ColorUpdate(*this, parent, differenceName);
+}
+
+engine::Routine Gameplay::DeactiveWrongAttemptObj(Vector3 position) {
+    return misses_.Run(position);
+}
+
+void Gameplay::OnAttemptAdded() {
+    StartCoroutine("AttemptAddAnimation", AttemptAddAnimation());
+}
+
+engine::Routine Gameplay::AttemptAddAnimation() {
+    return misses_.AttemptAddAnimation();
+}
+
+void Gameplay::ResumeTimer(float, bool) {
+    isPauseTimeCalled = false;
+    Constants::isGamePlaying() = true;
+}
+
+void Gameplay::AddTimerOnLastAttempAndTimerLess(float seconds) {
+    timeDifference += seconds;
+    ResumeTimer(0.0f, false);
+}
+
+engine::Routine Gameplay::LevelCompleteAnimationComplete() {
+    if (isLevelCompleted || isLevelFailed)
+        co_return;
+    isLevelCompleted = true;
+    PauseTimer();
+    engine::LogInfo("Gameplay") << "level complete after " << correctAttemptCount << " finds";
+    co_return;
+}
+
+void Gameplay::SpawnLevelFailed(bool isLevelfailed) {
+    if (isLevelCompleted || isLevelFailed)
+        return;
+    isLevelFailed = true;
+    PauseTimer();
+    engine::LogInfo("Gameplay") << "level failed (" << (isLevelfailed ? "misses" : "score") << ")";
+}
+
+void Gameplay::ManageSpeedModeTimer(bool correctAttempt, bool, bool) {
+    if (correctAttempt && correctAttemptCount >= totalDifference)
+        StartCoroutine("LevelCompleteAnimationComplete", LevelCompleteAnimationComplete());
+}
+
+void Gameplay::DestroyBonusCoins(GameObject* coin, GameObject* text) {
+    for (GameObject* object : {coin, text})
+        if (object != nullptr)
+            engine::Object::Destroy(object);
+}
+
+void Gameplay::AnimationForBonusMode() {
+    engine::LogDebug("Gameplay") << "bonus panel: second page";
+}
+
+void Gameplay::FunctionForAttemptHelp(bool) {
+    engine::LogDebug("Gameplay") << "tries tutorial owed";
+}
+
+void Gameplay::otherPlayerPutQJV(const std::string& differenceName, bool, bool isOtherPlayer) {
+    std::string name = differenceName;
+    if (name.empty()) {
+        for (const std::string& candidate : normalDifferenceNameList)
+            if (!IsFoundOn(parent_1.Get(), candidate)) {
+                name = candidate;
+                break;
+            }
+    }
+    if (name.empty())
+        return;
+    bool first = true;
+    for (GameObject* holder : HoldersInTapOrder()) {
+        const bool isFirstHolder = first;
+        first = false;
+        if (holder == nullptr || IsFoundOn(holder, name))
+            continue;
+        const int index = isFirstHolder ? correctAttemptCount++ : correctAttemptCount - 1;
+        const bool landscape = holder == parent_1L.Get() || holder == parent_2L.Get();
+        StartCoroutine(
+            "ManageCorrectAttemptObj",
+            ManageCorrectAttemptObj(index, holder,
+                                    landscape ? correctAttemptObj_L.Get() : correctAttemptObj.Get(),
+                                    name, nullptr, isOtherPlayer));
+    }
+}

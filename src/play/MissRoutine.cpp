@@ -1,0 +1,243 @@
+#include "play/MissRoutine.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Ease.h"
+#include "engine/ElementTweens.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Text.h"
+#include "frame/Constants.h"
+#include "frame/ExtentionMenthods.h"
+#include "frame/InputController.h"
+#include "frame/LocalizationExtention.h"
+#include "frame/StackManager.h"
+#include "frame/TextFormation.h"
+#include "play/Gameplay.h"
+#include "profile/RemoteConfig.h"
+#include "profile/UserProfile.h"
+
+using engine::GameObject;
+using engine::Vector3;
+using Quillmoor::Controllers::InputController;
+using Quillmoor::Controllers::StackManager;
+
+namespace {
+
+void Show(GameObject* object, bool shown) {
+    if (object != nullptr)
+        object->SetActive(shown);
+}
+
+void SetImageEnabled(GameObject* object, bool enabled) {
+    if (auto* image = object != nullptr ? object->GetComponent<engine::Image>() : nullptr)
+        image->SetEnabled(enabled);
+}
+
+const RemoteConfig* Remote() {
+    return RemoteConfig::Existing();
+}
+
+}  // namespace
+
+int MissRoutine::ClampedExtraAttempts(int remoteValue) {
+    return std::clamp(remoteValue, 1, kHearts);
+}
+
+engine::Routine MissRoutine::Run(Vector3 position) {
+    Gameplay& s = screen_;
+    const GameModes mode = Gameplay::CurrentMode();
+    if (mode != GameModes::SpeedMode)
+        s.ManageAttemptCallSpeedModeLessSec = false;
+    if ((links.isClassicLevelOne && links.isClassicLevelOne()) ||
+        s.ManageAttemptCallSpeedModeLessSec)
+        co_return;
+
+    const engine::Ref<GameObject> mark = s.isPortrait ? s.wrongAttemptObj : s.wrongAttemptObj_L;
+    if (!mark) {
+        engine::LogWarning("Gameplay") << "miss: no wrong mark in this layout";
+        co_return;
+    }
+    mark->rect().SetPosition(position);
+    {
+        const Vector3 anchored = mark->rect().AnchoredPosition3D();
+        mark->rect().SetAnchoredPosition3D({anchored.x, anchored.y, 0.0f});
+    }
+    const engine::Ref<GameObject> trail = mark->FindChild("correct_trail");
+
+    if (s.isInfiniteAttempt) {
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound);
+        Show(trail.Get(), false);
+        mark->SetActive(true);
+        engine::Animator* pulse =
+            s.infiniteHeart ? s.infiniteHeart->GetComponent<engine::Animator>() : nullptr;
+        if (pulse != nullptr)
+            pulse->SetEnabled(true);
+        co_await engine::WaitForSeconds(1.0);
+        if (s.infiniteHeart)
+            if (auto* again = s.infiniteHeart->GetComponent<engine::Animator>())
+                again->SetEnabled(false);
+        EndMiss(mark.Get());
+        co_return;
+    }
+
+    if (s.wrongAttemptCount < kHearts) {
+        if (s.wrongAttemptCount == kHearts - 1) {
+            s.isWrongAttemp = true;
+            if (mode == GameModes::SpeedMode)
+                s.PauseTimer();
+        }
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound);
+        if (trail)
+            trail->rect().SetPosition(mark->rect().Position());
+        mark->SetActive(true);
+        const engine::Ref<GameObject> heart =
+            s.heartParent
+                ? s.heartParent->FindChild("imgHeartRed_" + std::to_string(s.wrongAttemptCount))
+                : nullptr;
+        if (!heart) {
+            engine::LogWarning("Gameplay") << "miss: no heart " << s.wrongAttemptCount;
+            EndMiss(mark.Get());
+            co_return;
+        }
+        InputController::DisableInputForDelay(1.5f);
+        if (trail) {
+            trail->SetActive(true);
+            trail->rect().SetAnchoredPosition3D({0.0f, 0.0f, -800.0f});
+            Gameplay* screen = &s;
+            engine::Tweens::DoMove(trail.Get(), heart->rect().Position(), 0.5)
+                .OnComplete([heart, screen] {
+                    if (!heart)
+                        return;
+                    SetImageEnabled(heart.Get(), false);
+                    Show(heart->FindChild("heart_break"), true);
+                    ExtentionMenthods::audio_playOneShot(screen->gameObject(),
+                                                         screen->lifeBreakSound);
+                });
+        }
+        co_await engine::WaitForSeconds(0.7);
+        Show(trail.Get(), false);
+        co_await engine::WaitForSeconds(0.8);
+        if (heart) {
+            SetImageEnabled(heart.Get(), true);
+            Show(heart->FindChild("heart_break"), false);
+            heart->SetActive(false);
+        }
+        s.isWrongAttemp = false;
+        s.wrongAttemptCount += 1;
+        if (s.wrongAttemptCount == kHearts && !s.isLevelCompleted && !s.isLevelFailed)
+            ThirdMissOutcome(true);
+    } else if (Gameplay::IsRobotOrDuel()) {
+        ThirdMissOutcome(false);
+    } else {
+        s.PauseTimer();
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound);
+        if (s.timeDifference != 0.0f)
+            OpenRescue();
+    }
+    EndMiss(mark.Get());
+}
+
+void MissRoutine::ThirdMissOutcome(bool touchTie) {
+    Gameplay& s = screen_;
+    if (Gameplay::IsRobotOrDuel()) {
+        if (touchTie)
+            if (UserProfile* profile = UserProfile::Instance())
+                profile->isRobotModeMatchTied = false;
+        s.SpawnLevelFailed(true);
+        if (Gameplay::IsDuel() && !Constants::isAIPlayer() && links.sendRescueAttemptCompleted)
+            links.sendRescueAttemptCompleted(true);
+        return;
+    }
+    s.PauseTimer();
+    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound);
+    OpenRescue();
+}
+
+void MissRoutine::OpenRescue() {
+    Gameplay& s = screen_;
+    StackManager* stack = StackManager::Instance();
+    GameObject* window =
+        stack != nullptr ? stack->SpawnUIScreen(kRescueWindow, false, true) : nullptr;
+    if (window == nullptr) {
+        engine::LogWarning("Gameplay") << "the attempt rescue window did not open";
+        return;
+    }
+    const RemoteConfig* remote = Remote();
+    const float threshold =
+        remote != nullptr ? static_cast<float>(remote->isAttempt_rescue_TimerLessthen) : 0.0f;
+    if (s.timeDifference < threshold && links.setRescueTimerLess3)
+        links.setRescueTimerLess3(window);
+}
+
+void MissRoutine::EndMiss(GameObject* mark) {
+    Gameplay& s = screen_;
+    if (mark != nullptr) {
+        mark->rect().SetLocalPosition({0.0f, 0.0f, 0.0f});
+        mark->SetActive(false);
+    }
+    const UserProfile* profile = UserProfile::Instance();
+    const bool classicRegular = profile != nullptr && profile->gameType == GameType::NormalMode &&
+                                profile->gameMode == GameModes::RegularMode;
+    StackManager* stack = StackManager::Instance();
+    if (!classicRegular || stack == nullptr || stack->PeekScreen() != s.gameObject())
+        return;
+    if (!links.attemptHelpOwed || !links.attemptHelpOwed())
+        return;
+    for (GameObject* holder : s.HoldersInTapOrder()) {
+        if (holder == nullptr || holder->Parent() == nullptr)
+            continue;
+        holder->Parent()->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
+        holder->Parent()->rect().SetAnchoredPosition({0.0f, 0.0f});
+    }
+    s.FunctionForAttemptHelp(false);
+}
+
+engine::Routine MissRoutine::AttemptAddAnimation() {
+    Gameplay& s = screen_;
+    const RemoteConfig* remote = Remote();
+    const int granted = ClampedExtraAttempts(remote != nullptr ? remote->rescue_extra_attempt : 0);
+    if (remote != nullptr && remote->rescue_extra_attempt != granted)
+        engine::LogWarning("Gameplay")
+            << "rescue_extra_attempt " << remote->rescue_extra_attempt << " is outside 1.."
+            << kHearts << "; " << granted << " hearts refilled";
+    InputController::DisableInputForDelay(2.5f);
+    const engine::Ref<GameObject> attempts =
+        s.rewardContainer ? s.rewardContainer->FindChild("attempts") : nullptr;
+    Show(s.rewardContainer.Get(), true);
+    if (attempts) {
+        attempts->SetActive(true);
+        if (auto* animator = attempts->GetComponent<engine::Animator>())
+            animator->SetTrigger("life");
+        if (GameObject* label = attempts->FindChild("imgRescueBg1_sliced/attempts_text"))
+            LocalizationExtention::setFormattedTextWithID(
+                label->GetComponent<engine::Text>(), "txt3Attempts",
+                TextFormation("###", std::to_string(granted)));
+    }
+    co_await engine::WaitForSeconds(2.0);
+    Show(attempts.Get(), false);
+    Show(s.rewardContainer.Get(), false);
+    s.wrongAttemptCount = 0;
+    for (int i = granted - 1; i >= 0; --i) {
+        GameObject* heart =
+            s.heartParent ? s.heartParent->FindChild("imgHeartRed_" + std::to_string(i)) : nullptr;
+        if (heart != nullptr) {
+            heart->rect().SetLocalScale({0.0f, 0.0f, 0.0f});
+            heart->SetActive(true);
+            engine::Tweens::DoScale(heart, 1.0f, 0.3).SetEase(engine::Ease::OutBack);
+        }
+        co_await engine::WaitForSeconds(0.1);
+    }
+    const float threshold =
+        remote != nullptr ? static_cast<float>(remote->isAttempt_rescue_TimerLessthen) : 0.0f;
+    if (s.timeDifference < threshold) {
+        const bool night = Gameplay::CurrentMode() == GameModes::NightMode;
+        s.AddTimerOnLastAttempAndTimerLess(remote == nullptr ? 0.0f
+                                           : night           ? remote->nightmode_rescue_extra_timer
+                                                             : remote->rescue_extra_timer_attempt);
+    } else {
+        s.ResumeTimer(0.0f, false);
+    }
+}
