@@ -224,7 +224,7 @@ void DataBaseManager::SyncWSUserProfileData(const CloudItem& item) {
             const std::optional<int> count = ReadInt(attribute.attributeValue);
             engine::Engine* current = engine::Engine::Current();
             if (count && current != nullptr)
-                current->Settings().SetInt(UserProfile::kTotalInAppsKey, *count);
+                current->Settings().SetInt(ActivityCounters::kTotalInAppsKey, *count);
         }
     }
     if (coinsCopied)

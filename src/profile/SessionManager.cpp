@@ -194,8 +194,8 @@ void SessionManager::OnSessionChangedDetected(bool isFreshSession, double backgr
         } else {
             // Without the profile the day would go uncounted for good: the day key now says
             // it was counted. Count it in the profile's own setting.
-            settings.SetInt(UserProfile::kTotalPlayedDaysKey,
-                            settings.GetInt(UserProfile::kTotalPlayedDaysKey, 0) + 1);
+            settings.SetInt(ActivityCounters::kTotalPlayedDaysKey,
+                            settings.GetInt(ActivityCounters::kTotalPlayedDaysKey, 0) + 1);
         }
     }
 

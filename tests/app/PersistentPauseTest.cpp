@@ -114,7 +114,7 @@ TEST_F(PersistentRunTest, APauseOfTwoMinutesOrMoreStartsANewPlaySession) {
                 ASSERT_NO_FATAL_FAILURE(settleFetches());
                 EXPECT_EQ(config->Multiplayer_NoOfRound, 0) << "fetched without a new session";
             }
-            EXPECT_EQ(Settings().GetInt(UserProfile::kTotalPlayedDaysKey), 1);
+            EXPECT_EQ(Settings().GetInt(ActivityCounters::kTotalPlayedDaysKey), 1);
             EXPECT_EQ(Top(), "MainMenu");
             EXPECT_NE(GameObject::Find("MainMenu"), nullptr) << "the home screen was hidden";
         }
@@ -131,7 +131,7 @@ TEST_F(PersistentRunTest, APauseOfTwoMinutesOrMoreStartsANewPlaySession) {
     EXPECT_EQ(relaunched.sessionCountOfDay, 4);
     EXPECT_TRUE(relaunched.isFreshLaunchSession);
     EXPECT_EQ(relaunched.lastSessionLength, lastPlayed);
-    EXPECT_EQ(Settings().GetInt(UserProfile::kTotalPlayedDaysKey), 1);
+    EXPECT_EQ(Settings().GetInt(ActivityCounters::kTotalPlayedDaysKey), 1);
 }
 
 // The return goes to the classic chapter screen; a build that packages none keeps the home

@@ -61,7 +61,7 @@ TEST_F(PersistentRunTest, FirstLaunchSetsUpThePlayersFolder) {
     EXPECT_TRUE(sessions->currentSessionInfo->isFreshLaunchSession);
     EXPECT_EQ(sessions->currentSessionInfo->lastSessionLength.count(), 0);
     EXPECT_EQ(Settings().GetInt(SessionManager::kSessionCountKey), 1);
-    EXPECT_EQ(Settings().GetInt(UserProfile::kTotalPlayedDaysKey), 1);
+    EXPECT_EQ(Settings().GetInt(ActivityCounters::kTotalPlayedDaysKey), 1);
 
     // With no language picked yet, the system language is the one in use, and it is stored.
     LocaleManager* locale = LocaleManager::Instance();
@@ -129,7 +129,7 @@ TEST_F(PersistentRunTest, LaterLaunchesLoadTheRecordAndCountTheSessions) {
         const SessionInfo session = *SessionManager::Existing()->currentSessionInfo;
         EXPECT_EQ(session.currentSessionCount, r.sessionCount);
         EXPECT_EQ(session.sessionCountOfDay, r.sessionOfDay);
-        EXPECT_EQ(Settings().GetInt(UserProfile::kTotalPlayedDaysKey), r.daysPlayed);
+        EXPECT_EQ(Settings().GetInt(ActivityCounters::kTotalPlayedDaysKey), r.daysPlayed);
         if (r.sessionCount == 2) {
             EXPECT_EQ(session.lastSessionLength, firstLength);
         }

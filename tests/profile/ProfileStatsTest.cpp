@@ -19,6 +19,7 @@
 #include "platform/DevicePlugin.h"
 #include "platform/UrlOpener.h"
 #include "profile/AdPlacement.h"
+#include "profile/ComputerOpponentNames.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"
@@ -184,7 +185,7 @@ TEST(ProfileLeague, RanksFallIntoLeaguesByThreshold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "rank " << c.rank << " over " << c.thresholds.size() << " thresholds");
-        EXPECT_EQ(UserProfile::LeagueOfRank(c.rank, c.thresholds), c.league);
+        EXPECT_EQ(LeagueTable::LeagueOfRank(c.rank, c.thresholds), c.league);
     }
 }
 
@@ -230,7 +231,7 @@ TEST(ProfileShuffle, EveryOrderIsEquallyLikelyAndASeedReplaysIt) {
     // The same seed gives the same order.
     auto shuffled = [](std::uint64_t seed) {
         engine::Engine run(nullptr, seed);
-        std::vector<std::string> names = UserProfile::MaleComputerOpponentNames();
+        std::vector<std::string> names = ComputerOpponentNames::Male();
         UserProfile::ShuffleGenericList(names);
         return names;
     };

@@ -20,6 +20,7 @@
 #include "frame/StackManager.h"
 #include "home/MainMenu.h"
 #include "platform/Reachability.h"
+#include "profile/ComputerOpponentNames.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
@@ -151,8 +152,8 @@ TEST_F(UserProfileStartTest, ANewProfileComesUpWithItsRecordWorkingValuesAndName
         std::size_t count;
     };
     for (const Names& names :
-         {Names{profile->AIPlayerNameList_M, UserProfile::MaleComputerOpponentNames(), 144},
-          Names{profile->AIPlayerNameList_F, UserProfile::FemaleComputerOpponentNames(), 101}}) {
+         {Names{profile->AIPlayerNameList_M, ComputerOpponentNames::Male(), 144},
+          Names{profile->AIPlayerNameList_F, ComputerOpponentNames::Female(), 101}}) {
         ASSERT_EQ(names.fixed.size(), names.count);
         EXPECT_TRUE(std::is_permutation(names.list.begin(), names.list.end(), names.fixed.begin(),
                                         names.fixed.end()));

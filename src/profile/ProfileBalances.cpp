@@ -1,11 +1,8 @@
-// Balance changes on the player record: the total, the kind's running counter, the kind's
-// cloud update and a stamped save. The profile controller raises the balance notice after them.
+#include "profile/ProfileBalances.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-
-#include "profile/UserProfile.h"
-#include "profile/UserProfileData.h"
 
 namespace {
 
@@ -53,11 +50,9 @@ bool FitsInt(std::int64_t value) {
 }
 
 // Applies one change to `record`; not applied when it was refused and nothing happened.
-BalanceChange ChangeBalance(UserProfileData* record, const Balance& balance, int amount, int kind,
+BalanceChange ChangeBalance(UserProfileData& record, const Balance& balance, int amount, int kind,
                             bool fromAdmin) {
-    if (record == nullptr)
-        return {};
-    const std::int64_t newTotal = std::int64_t{record->*balance.total} + amount;
+    const std::int64_t newTotal = std::int64_t{record.*balance.total} + amount;
     if (!FitsInt(newTotal))
         return {};
     if (amount < 0 && !fromAdmin && newTotal < 0)
@@ -82,36 +77,53 @@ BalanceChange ChangeBalance(UserProfileData* record, const Balance& balance, int
         counter = balance.free;
         cloudKind = balance.freeKind;
     }
-    if (counter != nullptr && !FitsInt(std::int64_t{record->*counter} + step))
+    if (counter != nullptr && !FitsInt(std::int64_t{record.*counter} + step))
         return {};
 
-    record->*balance.total = static_cast<int>(newTotal);
+    record.*balance.total = static_cast<int>(newTotal);
     if (counter != nullptr) {
-        record->*counter = static_cast<int>(record->*counter + step);
-        record->UserProfileDataClassToAWS(cloudKind);
+        record.*counter = static_cast<int>(record.*counter + step);
+        record.UserProfileDataClassToAWS(cloudKind);
     }
-    return BalanceChange{true, record->UserProfileDataClassToXml(true)};
+    return BalanceChange{true, record.UserProfileDataClassToXml(true)};
 }
 
 }  // namespace
 
-BalanceChange UserProfileData::setTotalCoinsInDatabase(int countsToUpdate, CoinType coinType,
-                                                       bool coinsFromAdmin) {
-    return ChangeBalance(this, kCoins, countsToUpdate, static_cast<int>(coinType), coinsFromAdmin);
+BalanceChange ProfileBalances::ChangeRecordCoins(UserProfileData& record, int amount, CoinType kind,
+                                                 bool fromAdmin) {
+    return ChangeBalance(record, kCoins, amount, static_cast<int>(kind), fromAdmin);
 }
 
-BalanceChange UserProfileData::setTotalHintsInDatabase(int countsToUpdate, HintType hintType,
-                                                       bool hintsFromAdmin) {
-    return ChangeBalance(this, kHints, countsToUpdate, static_cast<int>(hintType), hintsFromAdmin);
+BalanceChange ProfileBalances::ChangeRecordHints(UserProfileData& record, int amount, HintType kind,
+                                                 bool fromAdmin) {
+    return ChangeBalance(record, kHints, amount, static_cast<int>(kind), fromAdmin);
 }
 
-void UserProfileData::UpdateFromCoinsToAddData(int coinsToAdd) {
-    if (coinsToAdd <= 0)
-        return;
-    // Through the controller when one is up, so the coin labels hear of the grant.
-    UserProfile* profile = UserProfile::Instance();
-    if (profile != nullptr && profile->_UserProfileData.get() == this)
-        profile->SetTotalCoin(coinsToAdd, CoinType::freeCoins, true);
-    else
-        setTotalCoinsInDatabase(coinsToAdd, CoinType::freeCoins, true);
+BalanceChange ProfileBalances::ChangeCoins(int amount, CoinType kind, bool fromAdmin) {
+    if (record_ == nullptr)
+        return {};
+    BalanceChange change = record_->setTotalCoinsInDatabase(amount, kind, fromAdmin);
+    if (change)
+        AnnounceCoins();
+    return change;
+}
+
+BalanceChange ProfileBalances::ChangeHints(int amount, HintType kind, bool fromAdmin) {
+    if (record_ == nullptr)
+        return {};
+    BalanceChange change = record_->setTotalHintsInDatabase(amount, kind, fromAdmin);
+    if (change)
+        AnnounceHints();
+    return change;
+}
+
+void ProfileBalances::AnnounceCoins() const {
+    if (record_ != nullptr)
+        notice_.Raise(GameDataType::Coin, record_->_TotalCoins);
+}
+
+void ProfileBalances::AnnounceHints() const {
+    if (record_ != nullptr)
+        notice_.Raise(GameDataType::HintPower, record_->_TotalHints);
 }

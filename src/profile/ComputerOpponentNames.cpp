@@ -1,11 +1,8 @@
-// The computer opponent's names: given names of several languages, in their own scripts, and a
-// few player handles. The order is fixed; each activation shuffles a copy.
-#include <string>
-#include <vector>
+#include "profile/ComputerOpponentNames.h"
 
-#include "profile/UserProfile.h"
+#include "profile/ListShuffle.h"
 
-const std::vector<std::string>& UserProfile::MaleComputerOpponentNames() {
+const std::vector<std::string>& ComputerOpponentNames::Male() {
     static const std::vector<std::string> names{
         "James",      "Oliver",     "Liam",       "Noah",       "Ethan",      "Lucas",
         "Mason",      "Logan",      "Jacob",      "Henry",      "Samuel",     "Daniel",
@@ -35,7 +32,7 @@ const std::vector<std::string>& UserProfile::MaleComputerOpponentNames() {
     return names;
 }
 
-const std::vector<std::string>& UserProfile::FemaleComputerOpponentNames() {
+const std::vector<std::string>& ComputerOpponentNames::Female() {
     static const std::vector<std::string> names{
         "Emma",       "Olivia",     "Ava",        "Sophia",    "Isabella", "Mia",       "Amelia",
         "Harper",     "Evelyn",     "Abigail",    "Emily",     "Ella",     "Grace",     "Chloe",
@@ -54,4 +51,11 @@ const std::vector<std::string>& UserProfile::FemaleComputerOpponentNames() {
         "Player5192", "player6406", "PLAYER8275",
     };
     return names;
+}
+
+void ComputerOpponentNames::Fill(std::vector<std::string>& male, std::vector<std::string>& female) {
+    male = Male();
+    female = Female();
+    ListShuffle::Shuffle(male);
+    ListShuffle::Shuffle(female);
 }
