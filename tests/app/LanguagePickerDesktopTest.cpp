@@ -176,7 +176,7 @@ TEST_F(LanguagePickerDesktopTest, PickingFrenchRelabelsTheHomeScreenAndTheQuitWi
         {"UICanvas/MainMenu/Header/Title", "Spot the Difference", "Trouve la différence"},
         {card + "Left/Card/Title", "Hello in many scripts", "Bonjour dans bien des écritures"},
         {card + "Right/Card/Title", "Elements", "Éléments"},
-        {card + "Right/Card/Stats/Badge/Label", "NEW", "NOUVEAU"},
+        {card + "Right/Card/Stats/Badge/Label", "NEW", "NEUF"},
         {controls + "Play/Label", "Play", "Jouer"},
         {controls + "Shop/Label", "Shop", "Boutique"},
         {controls + "Fade/Label", "Fade", "Fondu"},
