@@ -15,6 +15,7 @@
 #include "engine/Text.h"
 #include "engine/TweenManager.h"
 #include "frame/ButtonPattern.h"
+#include "frame/LocalizationExtention.h"
 #include "frame/StackManager.h"
 
 namespace engine {
@@ -134,7 +135,7 @@ void ShowcaseController::Press(const char* actionName, std::function<void()> act
         return;
     ++taps_;
     if (Text* counter = counter_.Get())
-        counter->SetText("Taps: " + std::to_string(taps_));
+        LocalizationExtention::setTextWithkey(counter, "txtTaps", std::to_string(taps_), "###");
 }
 
 void ShowcaseController::ToggleFade() {

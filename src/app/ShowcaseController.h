@@ -23,8 +23,9 @@ class Text;
 // ("Play" opens the sample popup through the window stack, "Fade" fades the faded panel in or
 // out, "Shop" and "Hint" have none; "Language", the globe in the header, opens the language
 // list through the window stack, and the home screen's localised labels follow the language
-// picked there). The counter counts the clicks taken, at the click. Clicks while the gate is
-// closed, or while the same button's action is still pending, do nothing.
+// picked there). The counter counts the clicks taken, at the click, in the words of the
+// current language ("txtTaps"). Clicks while the gate is closed, or while the same button's
+// action is still pending, do nothing.
 //
 // Its elements are found by path when it comes up; a missing one is reported in the log and
 // left out (its button does nothing, its animation does not run).

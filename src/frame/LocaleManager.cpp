@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/PictureStore.h"
 #include "engine/SettingsStore.h"
+#include "engine/Utf8.h"
 #include "frame/LocaleData.h"
 #include "frame/StringTableFile.h"
 #include "platform/SystemLanguage.h"
@@ -94,24 +95,9 @@ std::string LowerText(std::string_view text) {
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-        if (length == 0 || i + length > text.size()) {
-            out.push_back(text[i++]);
-            continue;
-        }
-        char32_t point = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        bool valid = true;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = valid && (next >> 6) == 0x2;
-            point = (point << 6) | (next & 0x3F);
-        }
-        if (!valid) {
+        char32_t point = 0;
+        const std::size_t length = engine::Utf8::Next(text.substr(i), &point);
+        if (length == 0) {
             out.push_back(text[i++]);
             continue;
         }
@@ -124,23 +110,9 @@ std::string LowerText(std::string_view text) {
                     ? static_cast<char32_t>(facet->tolower(static_cast<wchar_t>(point)))
                     : point;
             // A few capitals outside ASCII have an ASCII small letter (the dotted capital I,
-            // the Kelvin sign): one byte, as the same letter typed directly.
-            if (lower < 0x80) {
-                out.push_back(static_cast<char>(lower));
-                i += length;
-                continue;
-            }
-            if (lower < 0x800) {
-                out.push_back(static_cast<char>(0xC0 | (lower >> 6)));
-            } else if (lower < 0x10000) {
-                out.push_back(static_cast<char>(0xE0 | (lower >> 12)));
-                out.push_back(static_cast<char>(0x80 | ((lower >> 6) & 0x3F)));
-            } else {
-                out.push_back(static_cast<char>(0xF0 | (lower >> 18)));
-                out.push_back(static_cast<char>(0x80 | ((lower >> 12) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | ((lower >> 6) & 0x3F)));
-            }
-            out.push_back(static_cast<char>(0x80 | (lower & 0x3F)));
+            // the Kelvin sign), which comes out as its one byte, as the same letter typed
+            // directly.
+            engine::Utf8::Append(out, lower);
         }
         i += length;
     }

@@ -229,6 +229,28 @@ TEST_F(StringTablesTest, EveryLanguageTranslatesTheFrameAndLevelPlayTexts) {
     }
 }
 
+// The labels of the desktop home screen, the popup it opens and the quit window: every
+// language translates them, so a switch never leaves one of them in English.
+const std::vector<std::string> kHomeIds = {
+    "txt_gamename",  "txtHelloScripts", "txtElements", "txtNewCaps",
+    "txtPlay",       "txtShop",         "txtFade",     "txtTaps",
+    "txtFadedPanel", "txt_levelNo",     "txtLetsPlay", "txtShowcaseDesc",
+    "txtClose",      "txtQuitGame",     "txtYes",      "txtNo"};
+
+TEST_F(StringTablesTest, EveryLanguageTranslatesTheHomeScreenAndQuitWindowLabels) {
+    const std::map<std::string, std::string> english = english_.ById();
+    ASSERT_TRUE(english.count("txtTaps"));
+    EXPECT_EQ(Placeholders(english.at("txtTaps")), std::multiset<std::string>{"###"});
+    for (const ListedLanguage& language : languages_) {
+        SCOPED_TRACE(language.name);
+        const std::map<std::string, std::string> table = LoadTable(TableFile(language.code)).ById();
+        for (const std::string& id : kHomeIds) {
+            ASSERT_TRUE(english.count(id)) << id;
+            EXPECT_TRUE(table.count(id)) << id;
+        }
+    }
+}
+
 // Ids looked up by the screens of every subsystem; a missing one would leave its label on the
 // designed text (or empty, for texts built in code) in every language.
 const std::vector<std::string> kLookedUpIds = {"txrDRTomorrow1",
