@@ -17,7 +17,9 @@
 #include "frame/ButtonPattern.h"
 #include "frame/StackManager.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
 
 using Quillmoor::Controllers::StackManager;
 
@@ -152,4 +154,4 @@ void ShowcaseController::ToggleFade() {
         .SetTarget(life);
 }
 
-}  // namespace engine
+}  // namespace desktop

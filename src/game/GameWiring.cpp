@@ -86,7 +86,7 @@ void WireFrame() {
         if (MoreGamesMainMenu* screen = MoreGamesMainMenu::instance.Get())
             screen->AdjestPaggingLandScapeOriChg();
     };
-    OrientationChangedTrigger::links.orientationChanged = [](engine::ScreenOrientation turned) {
+    OrientationChangedTrigger::links.orientationChanged = [](platform::ScreenOrientation turned) {
         if (Gameplay* levelScreen = Gameplay::Instance.Get())
             levelScreen->onOrientationChanged(turned);
     };

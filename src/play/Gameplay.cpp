@@ -12,7 +12,7 @@ void Gameplay::OnEnable() {
         Instance = this;
 }
 
-void Gameplay::onOrientationChanged(engine::ScreenOrientation) {}
+void Gameplay::onOrientationChanged(platform::ScreenOrientation) {}
 
 void Gameplay::PauseTimer() {
     if (isPauseTimeCalled)

@@ -151,7 +151,7 @@ void UserProfile::FillComputerOpponentNames() {
 // ---------------------------------------------------------------------------------------------
 
 bool UserProfile::isInternetAvailable() const {
-    const engine::Reachability* reachability = engine::Reachability::Current();
+    const platform::Reachability* reachability = platform::Reachability::Current();
     return reachability != nullptr && reachability->IsReachable();
 }
 

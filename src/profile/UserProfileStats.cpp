@@ -238,7 +238,7 @@ std::vector<int> UserProfile::getDownloadedLevelList(std::vector<int>& otherPlay
 
 int UserProfile::GetDeviceBrightness() const {
     constexpr int kUnreachable = 100;
-    const engine::DevicePlugin* plugin = engine::DevicePlugin::Current();
+    const platform::DevicePlugin* plugin = platform::DevicePlugin::Current();
     if (plugin == nullptr)
         return kUnreachable;
     try {
@@ -252,7 +252,7 @@ int UserProfile::GetDeviceBrightness() const {
 
 int UserProfile::GetDeviceMemory() const {
     constexpr int kUnreachable = -1;
-    const engine::DevicePlugin* plugin = engine::DevicePlugin::Current();
+    const platform::DevicePlugin* plugin = platform::DevicePlugin::Current();
     if (plugin == nullptr)
         return kUnreachable;
     std::string answer;
@@ -276,7 +276,7 @@ void UserProfile::OnRateus() {
 }
 
 bool UserProfile::OpenApplicationReviewPage() {
-    engine::UrlOpener* opener = engine::UrlOpener::Current();
+    platform::UrlOpener* opener = platform::UrlOpener::Current();
     if (opener == nullptr || !opener->Open(RateUsURL)) {
         // Not marked as rated: the player never saw the page, so the prompts may ask again.
         engine::LogWarning("UserProfile")
