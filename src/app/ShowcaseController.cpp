@@ -18,7 +18,9 @@
 #include "frame/LocalizationExtention.h"
 #include "frame/StackManager.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
 
 using Quillmoor::Controllers::StackManager;
 
@@ -153,4 +155,4 @@ void ShowcaseController::ToggleFade() {
         .SetTarget(life);
 }
 
-}  // namespace engine
+}  // namespace desktop

@@ -7,11 +7,14 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
-
-class AppHost;
 class ComponentRegistry;
 class GameObject;
 class PictureStore;
+}  // namespace engine
+
+namespace desktop {
+
+class AppHost;
 class ShowcaseController;
 
 // The desktop program's preparation of the game's scenes: the pictures they draw and the demo
@@ -35,13 +38,13 @@ class ShowcaseScene {
     static constexpr const char* kOpenedWindows[] = {"ShowcasePopup", "SelectLanguage"};
 
     // Registers the program's own components ("ShowcaseController").
-    static void RegisterComponents(ComponentRegistry& registry);
+    static void RegisterComponents(engine::ComponentRegistry& registry);
 
     // Every "sprite" path in a layout tree, in tree order, each once.
     static std::vector<std::string> SpritePaths(const nlohmann::json& tree);
     // Registers a stand-in for each path the store cannot load; returns the paths stood in
     // for.
-    static std::vector<std::string> ProvidePictures(PictureStore& store,
+    static std::vector<std::string> ProvidePictures(engine::PictureStore& store,
                                                     const std::vector<std::string>& paths);
     // Every picture the start flow's scenes and the home screen's windows name, each once.
     static std::vector<std::string> StartFlowPictures(const std::filesystem::path& resources);
@@ -49,7 +52,7 @@ class ShowcaseScene {
     static void ProvideStartFlowPictures(AppHost& host);
 
     // Adds the demo driver to a home screen that has none yet; returns the driver.
-    static ShowcaseController* Dress(GameObject& menu);
+    static ShowcaseController* Dress(engine::GameObject& menu);
 };
 
-}  // namespace engine
+}  // namespace desktop

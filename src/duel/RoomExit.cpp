@@ -11,5 +11,5 @@ void RestorePortraitAfterRoom() {
             scaler->SetReferenceResolution({640.0f, 1136.0f});
     }
     if (auto* orientation = OrientationDetector::Instance())
-        orientation->LockOrientationToPortrait(false, engine::ScreenOrientation::Portrait);
+        orientation->LockOrientationToPortrait(false, platform::ScreenOrientation::Portrait);
 }

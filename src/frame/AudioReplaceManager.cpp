@@ -282,13 +282,13 @@ void AudioReplaceManager::SetButtonInteractable(bool interactable) {
         button->SetInteractable(interactable);
 }
 
-engine::WebRequest* AudioReplaceManager::Client() {
-    if (engine::WebRequest* current = engine::WebRequest::Current())
+platform::WebRequest* AudioReplaceManager::Client() {
+    if (platform::WebRequest* current = platform::WebRequest::Current())
         return current;
     if (!Constants::isDevelopmentBuild())
         return nullptr;
     if (!ownClient_)
-        ownClient_ = std::make_unique<engine::CurlWebRequest>(false);
+        ownClient_ = std::make_unique<platform::CurlWebRequest>(false);
     return ownClient_.get();
 }
 
@@ -395,7 +395,7 @@ engine::Routine AudioReplaceManager::DownloadAudioFromDataPath(std::string fileN
         co_return;
     }
     const std::string stem = StemOf(fileName);
-    engine::DecodedClip decoded = engine::AudioClipDecoder::Decode(bytes.value, stem);
+    platform::DecodedClip decoded = platform::AudioClipDecoder::Decode(bytes.value, stem);
     if (!decoded.Ok()) {
         Log(decoded.error + "; deleted");
         FileSystem::DeleteFile(path);
@@ -430,7 +430,7 @@ engine::Routine AudioReplaceManager::ParseAudioDetails() {
         co_return;
     SetStatus("Getting the Audio file ... ");
     const fs::path folder = SoundsFolder();
-    engine::WebRequest* client = Client();
+    platform::WebRequest* client = Client();
     if (folder.empty() || client == nullptr) {
         pending_->failed = true;
         co_return;
@@ -451,7 +451,7 @@ engine::Routine AudioReplaceManager::ParseAudioDetails() {
     co_await operation;
     if (!pending_)
         co_return;
-    const engine::WebResponse& answer = operation->Response();
+    const platform::WebResponse& answer = operation->Response();
     std::string reason = answer.message;
     std::unique_ptr<pugi::xml_document> document;
     if (answer.Ok())
@@ -480,14 +480,14 @@ engine::Routine AudioReplaceManager::ParseAudioDetails() {
 }
 
 engine::Routine AudioReplaceManager::StartDownload(std::string url) {
-    engine::WebRequest* client = Client();
+    platform::WebRequest* client = Client();
     if (!pending_ || client == nullptr)
         co_return;
     const auto operation = client->Get(url, kListTimeoutSeconds, kPageMaxBytes);
     co_await operation;
     if (!pending_)
         co_return;
-    const engine::WebResponse& answer = operation->Response();
+    const platform::WebResponse& answer = operation->Response();
     if (!answer.Ok()) {
         Log(answer.message);
         AppendStatus("\n" + answer.message + " error " + url);
@@ -520,7 +520,7 @@ engine::Routine AudioReplaceManager::StartDownload(std::string url) {
 }
 
 engine::Routine AudioReplaceManager::DownloadAudio(std::string soundName, std::string path) {
-    engine::WebRequest* client = Client();
+    platform::WebRequest* client = Client();
     if (!pending_ || client == nullptr) {
         Log("a recording is downloaded only during a replacement run");
         co_return;
@@ -536,7 +536,7 @@ engine::Routine AudioReplaceManager::DownloadAudio(std::string soundName, std::s
     co_await operation;
     if (!pending_)
         co_return;
-    const engine::WebResponse& answer = operation->Response();
+    const platform::WebResponse& answer = operation->Response();
     // A recording that cannot be had costs only itself: its error line goes into the status
     // and the run goes on with the others (its clip then plays the built-in sound).
     if (!answer.Ok()) {
@@ -544,7 +544,7 @@ engine::Routine AudioReplaceManager::DownloadAudio(std::string soundName, std::s
         co_return;
     }
     const std::string stem = StemOf(soundName);
-    engine::DecodedClip decoded = engine::AudioClipDecoder::Decode(answer.body, stem);
+    platform::DecodedClip decoded = platform::AudioClipDecoder::Decode(answer.body, stem);
     if (!decoded.Ok()) {
         Log(decoded.error);
         AppendStatus("\nrefused recording \"" + soundName + "\": " + decoded.error);

@@ -19,8 +19,11 @@ namespace engine {
 class AudioClip;
 class Button;
 class Text;
-class WebRequest;
 }  // namespace engine
+
+namespace platform {
+class WebRequest;
+}  // namespace platform
 
 // The sound designers' replacement clips: recordings that stand in for game clips of the same
 // name, so new sounds can be heard on a test device without a new build. Every playback
@@ -154,12 +157,12 @@ class AudioReplaceManager : public Singleton<AudioReplaceManager> {
     // (reported) when the folders could not be swapped, which leaves the old set in place.
     bool Commit();
     // The web client to use: the current one, else (development builds) one of our own.
-    engine::WebRequest* Client();
+    platform::WebRequest* Client();
 
     // The tags of dict_audioToReplace in the order the list gave them, which decides the
     // first clip of a recording (the table itself is sorted by name).
     std::vector<std::string> entryOrder_;
     std::unique_ptr<Pending> pending_;
     bool runInProgress_ = false;
-    std::unique_ptr<engine::WebRequest> ownClient_;
+    std::unique_ptr<platform::WebRequest> ownClient_;
 };

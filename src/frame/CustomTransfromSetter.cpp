@@ -6,8 +6,8 @@
 #include "engine/RectTransform.h"
 #include "frame/OrientationDetector.h"
 
-using engine::ScreenOrientation;
 using engine::Vector3;
+using platform::ScreenOrientation;
 
 void CustomTransfromSetter::OnEnable() {
     currentTransform = &rect();

@@ -66,7 +66,7 @@ void LoadingScene::ApplyCanvasScaling() {
         return;
     const OrientationDetector* orientation = OrientationDetector::Instance();
     const bool landscape = orientation != nullptr && orientation->currentOrientation ==
-                                                         engine::ScreenOrientation::LandscapeLeft;
+                                                         platform::ScreenOrientation::LandscapeLeft;
     scaler->SetMatchWidthOrHeight(landscape ? kLandscapeMatch : kPortraitMatch);
 }
 
@@ -100,7 +100,7 @@ void LoadingScene::CheckForUserLanguage() {
 }
 
 std::string LoadingScene::GetSystemLanguageCode() {
-    return LocaleManager::LanguageCodeForSystemName(engine::SystemLanguage::Current());
+    return LocaleManager::LanguageCodeForSystemName(platform::SystemLanguage::Current());
 }
 
 engine::Routine LoadingScene::LoadMainScreen() {

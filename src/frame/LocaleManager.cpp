@@ -184,7 +184,7 @@ std::string LocaleManager::LanguageCodeForSystemName(std::string_view englishNam
 }
 
 std::string LocaleManager::getSystemLanguage() {
-    return LanguageCodeForSystemName(engine::SystemLanguage::Current());
+    return LanguageCodeForSystemName(platform::SystemLanguage::Current());
 }
 
 void LocaleManager::Awake() {

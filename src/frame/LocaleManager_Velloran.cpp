@@ -195,7 +195,7 @@ void LocaleManager_Velloran::ChangeToNextLocale() {
 }
 
 Locales LocaleManager_Velloran::getSystemLanguage() {
-    return LocaleForSystemName(engine::SystemLanguage::Current());
+    return LocaleForSystemName(platform::SystemLanguage::Current());
 }
 
 Locales LocaleManager_Velloran::LocaleForSystemName(std::string_view englishName) {

@@ -9,7 +9,7 @@
 #include "frame/ScreenManager.h"
 #include "frame/StackManager.h"
 
-using engine::ScreenOrientation;
+using platform::ScreenOrientation;
 
 namespace {
 

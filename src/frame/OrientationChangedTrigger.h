@@ -27,7 +27,7 @@ class OrientationChangedTrigger : public engine::Behaviour,
     // Installed by the start-up wiring (game/GameWiring): hands the new orientation to the
     // level screen after the canvas was refitted. Empty for nothing.
     struct Links {
-        std::function<void(engine::ScreenOrientation)> orientationChanged;
+        std::function<void(platform::ScreenOrientation)> orientationChanged;
     };
     static inline Links links;
 
@@ -40,7 +40,7 @@ class OrientationChangedTrigger : public engine::Behaviour,
     // Long side over short side of the full screen, measured each time the trigger is shown.
     float screenAspectRatio = 0.0f;
 
-    void OnOrientationChanged(engine::ScreenOrientation orientation);
+    void OnOrientationChanged(platform::ScreenOrientation orientation);
 
   protected:
     void Awake() override;

@@ -8,9 +8,9 @@
 #include "platform/AppLifecycle.h"
 #include "platform/DevicePlugin.h"
 
-using engine::DeviceAttitude;
-using engine::DeviceOrientation;
-using engine::ScreenOrientation;
+using platform::DeviceAttitude;
+using platform::DeviceOrientation;
+using platform::ScreenOrientation;
 
 namespace {
 
@@ -29,7 +29,7 @@ void OrientationDetector::Awake() {
 
     ReadDevicePlugin();
 
-    if (engine::AppLifecycle* lifecycle = engine::AppLifecycle::Current()) {
+    if (platform::AppLifecycle* lifecycle = platform::AppLifecycle::Current()) {
         pauseSubscription_ = lifecycle->OnApplicationPause().Subscribe(
             [this](bool paused) { OnApplicationPause(paused); });
         focusSubscription_ = lifecycle->OnApplicationFocus().Subscribe(
@@ -74,14 +74,14 @@ void OrientationDetector::OnDestroy() {
 }
 
 void OrientationDetector::ReadDevicePlugin() {
-    activityAutoRotation = engine::AppLifecycle::Current();
-    pluginAutoRotation = engine::DevicePlugin::Current();
+    activityAutoRotation = platform::AppLifecycle::Current();
+    pluginAutoRotation = platform::DevicePlugin::Current();
     if (pluginAutoRotation != nullptr) {
         IsAutoRotationActivated = pluginAutoRotation->getOrientationFlag();
         DeviceDefaultOrientation = pluginAutoRotation->getScreenOrientation();
     } else {
-        IsAutoRotationActivated = engine::DevicePlugin::kDefaultOrientationFlag;
-        DeviceDefaultOrientation = engine::DevicePlugin::kDefaultScreenOrientation;
+        IsAutoRotationActivated = platform::DevicePlugin::kDefaultOrientationFlag;
+        DeviceDefaultOrientation = platform::DevicePlugin::kDefaultScreenOrientation;
     }
 }
 

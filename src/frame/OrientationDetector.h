@@ -6,10 +6,10 @@
 #include "frame/Singleton.h"
 #include "platform/DeviceOrientation.h"
 
-namespace engine {
+namespace platform {
 class AppLifecycle;
 class DevicePlugin;
-}  // namespace engine
+}  // namespace platform
 
 // Keeps the screen orientation under the app's control and turns the app's pause and focus
 // callbacks into one pause/resume notice.
@@ -35,15 +35,15 @@ class OrientationDetector : public Singleton<OrientationDetector> {
     // Seconds between two orientation checks; read when the controller comes up.
     float frequency = 0.2f;
     // The orientation last announced or forced: portrait or landscape left in practice.
-    engine::ScreenOrientation currentOrientation = engine::ScreenOrientation::Portrait;
+    platform::ScreenOrientation currentOrientation = platform::ScreenOrientation::Portrait;
     // The last usable physical reading.
-    engine::DeviceAttitude orientationDevice = engine::DeviceAttitude::Portrait;
+    platform::DeviceAttitude orientationDevice = platform::DeviceAttitude::Portrait;
     // The physical reading at the last announcement.
-    engine::DeviceAttitude currentOrientationDevice = engine::DeviceAttitude::Portrait;
+    platform::DeviceAttitude currentOrientationDevice = platform::DeviceAttitude::Portrait;
     // The result of the latest check.
-    engine::ScreenOrientation orientation = engine::ScreenOrientation::Portrait;
+    platform::ScreenOrientation orientation = platform::ScreenOrientation::Portrait;
 
-    static inline engine::Notice<engine::ScreenOrientation> OnOrientationChanged;
+    static inline engine::Notice<platform::ScreenOrientation> OnOrientationChanged;
     // True when the app pauses, false when it resumes.
     static inline engine::Notice<bool> OnAppPauseResumeHandle;
 
@@ -61,8 +61,8 @@ class OrientationDetector : public Singleton<OrientationDetector> {
     float screenAspectRatio = 1.775f;
     // The plug-in and the app lifecycle current when the plug-in was last asked; none when the
     // platform had none. Valid only while those services live: refreshed, never kept alive.
-    engine::DevicePlugin* pluginAutoRotation = nullptr;
-    engine::AppLifecycle* activityAutoRotation = nullptr;
+    platform::DevicePlugin* pluginAutoRotation = nullptr;
+    platform::AppLifecycle* activityAutoRotation = nullptr;
     // A pause notice went out and its resume notice has not yet.
     bool isPauseCalled = false;
 
@@ -72,9 +72,9 @@ class OrientationDetector : public Singleton<OrientationDetector> {
     // Turns the screen to portrait as a hard lock and announces `current`, when the screen
     // is landscape or `doHardLock` forces it; a portrait screen otherwise keeps its
     // orientation and becomes hard-locked, with no notice.
-    void LockOrientationToPortrait(bool doHardLock, engine::ScreenOrientation current);
+    void LockOrientationToPortrait(bool doHardLock, platform::ScreenOrientation current);
     // The landscape mirror of LockOrientationToPortrait.
-    void LockOrientationToLandscape(bool doHardLock, engine::ScreenOrientation current);
+    void LockOrientationToLandscape(bool doHardLock, platform::ScreenOrientation current);
     // Releases rotation `delay` seconds from now (game time) unless a hard lock is in force
     // or the device's auto-rotate is off; `doForceUnlock` first ends a hard lock. A soft lock
     // made in the meantime (an input block) does not cancel the release; a hard lock does.
@@ -102,9 +102,9 @@ class OrientationDetector : public Singleton<OrientationDetector> {
     // Asks the current plug-in (or assumes its defaults) for the two device answers.
     void ReadDevicePlugin();
     // Allows exactly one orientation family under auto-rotation.
-    static void AllowFamily(engine::DeviceOrientation* device, bool portrait);
+    static void AllowFamily(platform::DeviceOrientation* device, bool portrait);
     // Takes the device reading into orientationDevice when it is usable.
-    void TakeUsableReading(const engine::DeviceOrientation* device);
+    void TakeUsableReading(const platform::DeviceOrientation* device);
 
     engine::Subscription pauseSubscription_;
     engine::Subscription focusSubscription_;

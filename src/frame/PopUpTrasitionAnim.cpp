@@ -265,7 +265,7 @@ engine::Tween PopUpTrasitionAnim::TimingOnly(double delay, double duration) {
 bool PopUpTrasitionAnim::IsLandscape() {
     const OrientationDetector* detector = OrientationDetector::Existing();
     return detector != nullptr &&
-           detector->currentOrientation == engine::ScreenOrientation::LandscapeLeft;
+           detector->currentOrientation == platform::ScreenOrientation::LandscapeLeft;
 }
 
 void PopUpTrasitionAnim::WriteProperties(nlohmann::json& out) const {

@@ -8,7 +8,7 @@
 #include "platform/DeviceOrientation.h"
 #include "platform/ScreenSafeArea.h"
 
-using engine::ScreenOrientation;
+using platform::ScreenOrientation;
 
 namespace {
 
@@ -24,7 +24,7 @@ int WholePixels(float value) {
 }
 
 bool ScreenIsUpsideDown() {
-    const engine::DeviceOrientation* device = engine::DeviceOrientation::Current();
+    const platform::DeviceOrientation* device = platform::DeviceOrientation::Current();
     return device != nullptr && device->Orientation() == ScreenOrientation::PortraitUpsideDown;
 }
 
@@ -41,7 +41,7 @@ bool AnnouncedLandscape() {
 
 engine::Rect ScreenManager::GetSafeArea() {
     const engine::ScreenSize screen = FullScreen();
-    if (const engine::ScreenSafeArea* safeArea = engine::ScreenSafeArea::Current())
+    if (const platform::ScreenSafeArea* safeArea = platform::ScreenSafeArea::Current())
         return safeArea->Area(screen.width, screen.height);
     return {0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
 }

@@ -8,7 +8,7 @@
 // camera viewport that keeps the drawing inside the safe area.
 //
 // The full size is the current object world's screen; the safe area is the platform's
-// (engine::ScreenSafeArea), or the whole screen when the platform reports none. Without an
+// (platform::ScreenSafeArea), or the whole screen when the platform reports none. Without an
 // object world the screen reads as 0 x 0. The measurements are not cached, so every call sees
 // the screen as it is now, after any rotation or resize; only the viewport keeps what it
 // learnt in the statics below.

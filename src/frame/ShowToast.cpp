@@ -3,6 +3,6 @@
 #include "platform/Toast.h"
 
 void ShowToast::MyShowToastMethod(std::string_view toastMessage) {
-    if (engine::Toast* toast = engine::Toast::Current())
-        toast->Show(toastMessage, engine::Toast::Duration::Long);
+    if (platform::Toast* toast = platform::Toast::Current())
+        toast->Show(toastMessage, platform::Toast::Duration::Long);
 }

@@ -209,7 +209,7 @@ void StackManager::QuitGame(float delay) {
 }
 
 void StackManager::QuitThisGame() {
-    if (engine::AppLifecycle* lifecycle = engine::AppLifecycle::Current())
+    if (platform::AppLifecycle* lifecycle = platform::AppLifecycle::Current())
         lifecycle->SendToBackground();
     else
         engine::LogWarning("StackManager")

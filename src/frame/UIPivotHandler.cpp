@@ -4,7 +4,7 @@
 
 #include "frame/OrientationDetector.h"
 
-using engine::ScreenOrientation;
+using platform::ScreenOrientation;
 
 void UIPivotHandler::OnEnable() {
     orientationSubscription_ = OrientationDetector::OnOrientationChanged.Subscribe(

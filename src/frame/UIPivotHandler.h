@@ -16,7 +16,7 @@ class UIPivotHandler : public engine::Behaviour {
     AnchorPreset landscapePivot = AnchorPreset::TopLeft;
     AnchorPreset portraitPivot = AnchorPreset::TopLeft;
 
-    void OnOrientationChanged(engine::ScreenOrientation orientation);
+    void OnOrientationChanged(platform::ScreenOrientation orientation);
 
     void WriteProperties(nlohmann::json& out) const override;
     void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;

@@ -6,8 +6,8 @@
 #include "frame/OrientationDetector.h"
 #include "frame/ScreenManager.h"
 
-using engine::ScreenOrientation;
 using engine::Vector3;
+using platform::ScreenOrientation;
 
 void UIPopup::OnEnable() {
     orientationSubscription_ = OrientationDetector::OnOrientationChanged.Subscribe(

@@ -22,7 +22,7 @@ class UIPopup : public engine::Behaviour {
     engine::Vector3 PortraitScale{1.0f, 1.0f, 1.0f};
     bool doEnableStretch = false;
 
-    void OnOrientationChanged(engine::ScreenOrientation orientation);
+    void OnOrientationChanged(platform::ScreenOrientation orientation);
 
     void WriteProperties(nlohmann::json& out) const override;
     void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;

@@ -6,7 +6,7 @@
 #include "engine/RectTransform.h"
 #include "frame/OrientationDetector.h"
 
-using engine::ScreenOrientation;
+using platform::ScreenOrientation;
 
 void UIPopup_Position::OnEnable() {
     meRectTransform = &rect();

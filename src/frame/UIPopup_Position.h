@@ -21,7 +21,7 @@ class UIPopup_Position : public engine::Behaviour {
     // The rectangle of its own object, taken when it is first shown; lives with the component.
     engine::RectTransform* meRectTransform = nullptr;
 
-    void OnOrientationChanged(engine::ScreenOrientation orientation);
+    void OnOrientationChanged(platform::ScreenOrientation orientation);
 
     void WriteProperties(nlohmann::json& out) const override;
     void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;

@@ -91,7 +91,7 @@ void WireFrame() {
         if (MoreGamesMainMenu* screen = MoreGamesMainMenu::Existing())
             screen->AdjestPaggingLandScapeOriChg();
     };
-    OrientationChangedTrigger::links.orientationChanged = [](engine::ScreenOrientation turned) {
+    OrientationChangedTrigger::links.orientationChanged = [](platform::ScreenOrientation turned) {
         if (Gameplay* levelScreen = Gameplay::Existing())
             levelScreen->onOrientationChanged(turned);
     };

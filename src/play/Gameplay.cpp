@@ -10,7 +10,7 @@ void Gameplay::OnEnable() {
     ClaimIfFree(this);
 }
 
-void Gameplay::onOrientationChanged(engine::ScreenOrientation) {}
+void Gameplay::onOrientationChanged(platform::ScreenOrientation) {}
 
 void Gameplay::PauseTimer() {
     if (isPauseTimeCalled)

@@ -133,7 +133,7 @@ class Gameplay : public engine::Behaviour,
     // Lays the screen out for `orientation`: called when the screen becomes active and on every
     // orientation notice while it exists. The portrait and landscape layouts come with the level
     // screen's own layout; until then the screen keeps the layout it was loaded with.
-    void onOrientationChanged(engine::ScreenOrientation orientation);
+    void onOrientationChanged(platform::ScreenOrientation orientation);
 
     // The loading routine of a level that is not a duel: waits one frame and then while an
     // interstitial is on screen, loads the level's document and pictures from the source the

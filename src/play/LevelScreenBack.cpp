@@ -89,7 +89,7 @@ void LevelScreenBack::PauseLevel(StackManager& stack, Gameplay* level) {
             scaler->SetReferenceResolution(kPortraitReference);
     }
     if (OrientationDetector* orientation = OrientationDetector::Instance())
-        orientation->LockOrientationToPortrait(false, engine::ScreenOrientation::Portrait);
+        orientation->LockOrientationToPortrait(false, platform::ScreenOrientation::Portrait);
     stack.SpawnUIScreen("PausePopup", false, 0.0f, true);
 }
 

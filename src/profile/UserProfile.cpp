@@ -118,7 +118,7 @@ int UserProfile::CurrentSessionCount() {
 // ---------------------------------------------------------------------------------------------
 
 bool UserProfile::isInternetAvailable() const {
-    const engine::Reachability* reachability = engine::Reachability::Current();
+    const platform::Reachability* reachability = platform::Reachability::Current();
     return reachability != nullptr && reachability->IsReachable();
 }
 
@@ -315,7 +315,7 @@ void UserProfile::RedirectToClassicEpisode() {
 
 int UserProfile::GetDeviceBrightness() const {
     constexpr int kUnreachable = 100;
-    const engine::DevicePlugin* plugin = engine::DevicePlugin::Current();
+    const platform::DevicePlugin* plugin = platform::DevicePlugin::Current();
     if (plugin == nullptr)
         return kUnreachable;
     try {
@@ -329,7 +329,7 @@ int UserProfile::GetDeviceBrightness() const {
 
 int UserProfile::GetDeviceMemory() const {
     constexpr int kUnreachable = -1;
-    const engine::DevicePlugin* plugin = engine::DevicePlugin::Current();
+    const platform::DevicePlugin* plugin = platform::DevicePlugin::Current();
     if (plugin == nullptr)
         return kUnreachable;
     std::string answer;
@@ -353,7 +353,7 @@ void UserProfile::OnRateus() {
 }
 
 bool UserProfile::OpenApplicationReviewPage() {
-    engine::UrlOpener* opener = engine::UrlOpener::Current();
+    platform::UrlOpener* opener = platform::UrlOpener::Current();
     if (opener == nullptr || !opener->Open(RateUsURL)) {
         // Not marked as rated: the player never saw the page, so the prompts may ask again.
         engine::LogWarning("UserProfile")

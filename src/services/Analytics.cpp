@@ -8,8 +8,8 @@
 
 namespace {
 
-engine::AnalyticsService* ReadyService(const FirebaseController& hub) {
-    return hub.firebaseInitialized.load() ? engine::AnalyticsService::Current() : nullptr;
+platform::AnalyticsService* ReadyService(const FirebaseController& hub) {
+    return hub.firebaseInitialized.load() ? platform::AnalyticsService::Current() : nullptr;
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void Analytics::SetUserProperty(UserProperty property, std::string_view value) {
     const std::string_view name = UserPropertyName(property);
     if (name.empty())
         return;
-    if (engine::AnalyticsService* service = ReadyService(hub_))
+    if (platform::AnalyticsService* service = ReadyService(hub_))
         service->SetUserProperty(name, value);
 }
 
@@ -39,11 +39,11 @@ void Analytics::LogVirtualCurrencySpent(VirtualCurrency currency, std::string_vi
     const std::string_view name = VirtualCurrencyName(currency);
     if (name.empty())
         return;
-    engine::AnalyticsService* service = ReadyService(hub_);
+    platform::AnalyticsService* service = ReadyService(hub_);
     if (service == nullptr)
         return;
-    using Service = engine::AnalyticsService;
-    const std::array<engine::AnalyticsParameter, 3> parameters{{
+    using Service = platform::AnalyticsService;
+    const std::array<platform::AnalyticsParameter, 3> parameters{{
         {Service::VirtualCurrencyNameParameter, std::string(name)},
         {Service::ItemNameParameter, std::string(item)},
         {Service::ValueParameter, static_cast<std::int64_t>(value)},

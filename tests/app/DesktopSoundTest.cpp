@@ -18,7 +18,10 @@
 #include "frame/StackManager.h"
 #include "frame/UIAudioController.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 using Quillmoor::Controllers::AudioManager;
@@ -273,4 +276,4 @@ TEST_F(DesktopSoundTest, TheMixerPlaysTheMenuMusicFromTheBootAndFollowsItsFade) 
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

@@ -13,7 +13,10 @@
 #include "frame/InputController.h"
 #include "frame/StackManager.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 using Quillmoor::Controllers::InputController;
@@ -158,4 +161,4 @@ TEST_F(FrameOnDesktopTest, MidFadeTheDimBackdropIsDrawnOverTheMenu) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

@@ -17,7 +17,10 @@
 #include "frame/StackManager.h"
 #include "platform/SystemLanguage.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 using Quillmoor::Controllers::InputController;
@@ -36,14 +39,14 @@ class LanguagePickerDesktopTest : public test::MainSceneFixture {
   protected:
     void SetUp() override {
         // A device in English, so the first launch keeps English whatever this machine says.
-        SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         OpenMainScene();
     }
 
     void TearDown() override {
         MainSceneFixture::TearDown();
         LocaleManager::SetResources({}, nullptr);
-        SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
     }
 
     // Opens the list from the home screen and waits until its rows are shown and its
@@ -226,4 +229,4 @@ TEST_F(LanguagePickerDesktopTest, PickingFrenchRelabelsTheHomeScreenAndTheQuitWi
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

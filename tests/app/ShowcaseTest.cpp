@@ -16,7 +16,10 @@
 #include "engine/Text.h"
 #include "frame/StackManager.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 class ShowcaseTest : public ::testing::Test {
@@ -139,4 +142,4 @@ TEST_F(ShowcaseTest, FollowsTheOrientationOfTheScreen) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

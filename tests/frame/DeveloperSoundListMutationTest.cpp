@@ -31,7 +31,7 @@
 
 namespace fs = std::filesystem;
 using engine::GameObject;
-using engine::RecordingWebRequest;
+using platform::RecordingWebRequest;
 
 namespace {
 

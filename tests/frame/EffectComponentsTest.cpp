@@ -448,11 +448,11 @@ TEST_F(EffectComponentsTest, ToastGoesToTheSystemToastForTheLongDurationWhenTher
     ShowToast* toast = ShowToast::Instance();
     ASSERT_NE(toast, nullptr);
     toast->MyShowToastMethod("no service: nothing shown");
-    engine::RecordingToast system;
+    platform::RecordingToast system;
     toast->MyShowToastMethod("Saved");
     EXPECT_EQ(
         system.ShownToasts(),
-        (std::vector<engine::RecordingToast::Shown>{{"Saved", engine::Toast::Duration::Long}}));
+        (std::vector<platform::RecordingToast::Shown>{{"Saved", platform::Toast::Duration::Long}}));
 }
 
 TEST_F(EffectComponentsTest, NotificationIsComposedWithEscapedTextsAndDropped) {

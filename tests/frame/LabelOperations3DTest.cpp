@@ -26,7 +26,7 @@ namespace {
 class LabelOperations3DTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         engine.Settings().SetInt("DefaultLanguage", 1);
         LocaleManager::SetResources(fs::path(__FILE__).parent_path() / "fixtures" / "locales");
         ASSERT_NE(LocaleManager::Instance(), nullptr);
@@ -34,7 +34,7 @@ class LabelOperations3DTest : public ::testing::Test {
         mesh->SetText("Designed");
     }
     void TearDown() override {
-        engine::SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
         LocaleManager::SetResources({}, nullptr);
     }
 

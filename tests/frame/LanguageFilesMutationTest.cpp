@@ -60,7 +60,7 @@ void CheckList(const std::optional<LocaleData>& data, const std::string& error,
 class LanguageFilesMutationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         root = UniqueTempFolder("language-mutation");
         fs::create_directories(root / "Locales");
         fs::copy_file(kFixtures / "Locale.xml", root / "Locale.xml");
@@ -74,7 +74,7 @@ class LanguageFilesMutationTest : public ::testing::Test {
     }
     void TearDown() override {
         logged.reset();
-        engine::SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
         LocaleManager::SetResources({}, nullptr);
         LocaleManager_Velloran::SetResources({});
         std::error_code ignored;

@@ -100,7 +100,7 @@ class LanguagePicker {
   public:
     explicit LanguagePicker(const std::vector<Language>& languages,
                             std::optional<std::string> storedLanguage = std::nullopt) {
-        engine::SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         LocaleManager::SetResources(WriteResources(languages));
         harness = std::make_unique<GameHarness>();
         pictures = ShippedPictures(*harness);
@@ -115,7 +115,7 @@ class LanguagePicker {
         notice.Reset();
         harness.reset();
         LocaleManager::SetResources({}, nullptr);
-        engine::SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
     }
 
     engine::SettingsStore& Settings() { return harness->GetEngine().Settings(); }
@@ -383,7 +383,7 @@ TEST(LanguagePickerTest, TheDebugCyclerShowsTheNameLaterAndRemovesItselfOutsideT
 
 TEST(LanguagePickerTest, TheShippedWindowListsTheShippedLanguages) {
     // The packaged list and tables, as the game ships them.
-    engine::SystemLanguage::SetOverride("English");
+    platform::SystemLanguage::SetOverride("English");
     LocaleManager::SetResources(kAssets);
     {
         GameHarness harness;
@@ -402,7 +402,7 @@ TEST(LanguagePickerTest, TheShippedWindowListsTheShippedLanguages) {
         EXPECT_EQ(rows->GetChild(0)->Name(), "English");
     }
     LocaleManager::SetResources({}, nullptr);
-    engine::SystemLanguage::SetOverride(std::nullopt);
+    platform::SystemLanguage::SetOverride(std::nullopt);
 }
 
 }  // namespace

@@ -33,13 +33,13 @@ const fs::path kFixtures = fs::path(__FILE__).parent_path() / "fixtures" / "loca
 class LocalisedLabelsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         engine.Settings().SetInt("DefaultLanguage", 1);
         LocaleManager::SetResources(kFixtures, &pictures);
         manager = LocaleManager::Instance();
     }
     void TearDown() override {
-        engine::SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
         LocaleManager::SetResources({}, nullptr);
     }
 

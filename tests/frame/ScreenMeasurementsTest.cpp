@@ -18,8 +18,8 @@
 #include "support/RecordingDeviceOrientation.h"
 
 using engine::Rect;
-using engine::ScreenOrientation;
-using engine::ScreenSafeArea;
+using platform::ScreenOrientation;
+using platform::ScreenSafeArea;
 
 namespace {
 
@@ -60,7 +60,7 @@ class ScreenMeasurementsTest : public ::testing::Test {
 
     engine::Engine engine;
     engine::ObjectWorld world{engine};
-    engine::RecordingDeviceOrientation device;
+    platform::RecordingDeviceOrientation device;
     ScreenSafeArea safeArea;
 };
 

@@ -61,7 +61,7 @@ class Fixture : public ::testing::Test {
 
     engine::Engine engine;
     engine::ObjectWorld world{engine};
-    engine::RecordingWebRequest web;
+    platform::RecordingWebRequest web;
     std::filesystem::path root;
     std::filesystem::path data;
     // The switch as the build set it.

@@ -32,7 +32,7 @@
 
 namespace fs = std::filesystem;
 using engine::GameObject;
-using engine::RecordingWebRequest;
+using platform::RecordingWebRequest;
 using Requests = std::vector<std::string>;
 
 namespace {
@@ -287,7 +287,7 @@ TEST_F(SoundReplacerTest, AFailedOrMalformedRunChangesNothing) {
         {"list missing", [](RecordingWebRequest&) {}, "Audio file not found ... "},
         {"server unreachable",
          [](RecordingWebRequest& w) {
-             w.Fail(kList, engine::WebError::ConnectFailed, "Connection refused");
+             w.Fail(kList, platform::WebError::ConnectFailed, "Connection refused");
          },
          "Audio file not found ... "},
         {"list not XML", [](RecordingWebRequest& w) { w.Serve(kList, "<html>oops"); },

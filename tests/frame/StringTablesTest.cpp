@@ -141,7 +141,7 @@ TEST_F(StringTablesTest, EverySystemLanguageWithACodeHasAnAvailableEntry) {
     const std::optional<LocaleData> data = LocaleData::Load(AssetsRoot(), nullptr);
     ASSERT_TRUE(data);
     std::vector<std::string> systemNames = {"ChineseTraditional"};
-    for (const engine::SystemLanguage::Entry& entry : engine::SystemLanguage::Table())
+    for (const platform::SystemLanguage::Entry& entry : platform::SystemLanguage::Table())
         systemNames.emplace_back(entry.name);
     std::set<std::string> codes;
     for (const std::string& systemName : systemNames) {

@@ -25,9 +25,9 @@
 
 using engine::GameObject;
 using engine::Ref;
-using engine::ScreenOrientation;
 using engine::Vector2;
 using engine::Vector3;
+using platform::ScreenOrientation;
 using Quillmoor::Controllers::InputController;
 
 namespace {

@@ -28,7 +28,7 @@
 
 namespace {
 
-class RecordingUrlOpener : public engine::UrlOpener {
+class RecordingUrlOpener : public platform::UrlOpener {
   public:
     bool Open(std::string_view url) override {
         opened.emplace_back(url);
@@ -47,7 +47,7 @@ class ProfileStatsTest : public ::testing::Test {
     UserProfile& profile() { return *UserProfile::Instance(); }
     engine::SettingsStore& Settings() { return game.GetEngine().Settings(); }
 
-    engine::RecordingAnalytics analytics;
+    platform::RecordingAnalytics analytics;
     engine::GameHarness game;
 };
 
@@ -132,8 +132,8 @@ TEST_F(ProfileStatsTest, ResetsClearTheirCountersAndReportNothing) {
 }
 
 TEST(ProfileCounters, AreKeptWhileAnalyticsIsNotUp) {
-    engine::RecordingAnalytics down(engine::RecordingAnalytics::Completion::Synchronous,
-                                    engine::AnalyticsDependencyStatus::UnavailableOther);
+    platform::RecordingAnalytics down(platform::RecordingAnalytics::Completion::Synchronous,
+                                      platform::AnalyticsDependencyStatus::UnavailableOther);
     engine::GameHarness other;
     FirebaseController::Existing()->InitializeFirebase();
     UserProfile& fresh = *UserProfile::Instance();
@@ -327,7 +327,7 @@ TEST_F(ProfileStatsTest, TheChapterScanListsChaptersWhoseLevelsAreAllOnTheDevice
 }
 
 // A plug-in whose queries fail.
-class BrokenPlugin : public engine::DevicePlugin {
+class BrokenPlugin : public platform::DevicePlugin {
   public:
     int DeviceBrightness() const override { throw std::runtime_error("no activity"); }
     std::string GetInternalStorageSizeinMB() const override {
@@ -344,7 +344,7 @@ TEST(ProfileDevice, BrightnessAndFreeStorageFromThePlugIn) {
     EXPECT_EQ(profile->GetDeviceBrightness(), 100) << "no plug-in";
     EXPECT_EQ(profile->GetDeviceMemory(), -1) << "no plug-in";
 
-    engine::DevicePlugin plugin;
+    platform::DevicePlugin plugin;
     plugin.SetDeviceBrightness(42);
     EXPECT_EQ(profile->GetDeviceBrightness(), 42);
     struct Case {

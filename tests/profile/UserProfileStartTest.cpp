@@ -310,7 +310,7 @@ TEST(UserProfileReachability, OnlineOnlyWhenThePlatformSaysSo) {
     holder->SetActive(false);
     auto* profile = holder->AddComponent<UserProfile>();
     EXPECT_FALSE(profile->isInternetAvailable()) << "no reading: offline";
-    engine::RecordingReachability link(true);
+    platform::RecordingReachability link(true);
     EXPECT_TRUE(profile->isInternetAvailable());
     link.SetOnline(false);
     EXPECT_FALSE(profile->isInternetAvailable());
@@ -322,16 +322,16 @@ TEST(UserProfileReachability, OnlineOnlyWhenThePlatformSaysSo) {
         bool online;
     };
     const std::vector<Case> cases = {{nullptr, true}, {"1", false}, {"0", true}, {"", true}};
-    engine::DesktopReachability desktop;
+    platform::DesktopReachability desktop;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
         if (c.value == nullptr)
-            unsetenv(engine::DesktopReachability::kOfflineVariable);
+            unsetenv(platform::DesktopReachability::kOfflineVariable);
         else
-            setenv(engine::DesktopReachability::kOfflineVariable, c.value, 1);
+            setenv(platform::DesktopReachability::kOfflineVariable, c.value, 1);
         EXPECT_EQ(profile->isInternetAvailable(), c.online);
     }
-    unsetenv(engine::DesktopReachability::kOfflineVariable);
+    unsetenv(platform::DesktopReachability::kOfflineVariable);
 }
 
 // --- The return to the classic chapter screen after a long pause. ---
