@@ -180,15 +180,15 @@ void MarkUploaded(int levelNo, bool uploaded) {
 
 }  // namespace
 
+DataBaseManager::DataBaseManager() {
+    ListenWhileEnabled(SessionManager::OnSessionChangedEvent, [this](const SessionInfo& session) {
+        OnSessionChanged(session.isFreshLaunchSession);
+    });
+}
+
 void DataBaseManager::OnEnable() {
     TempClassicLastUnlockLevel = 0;
     TempFunmodeLastUnlockLevel = 0;
-    sessionChanged_ = SessionManager::OnSessionChangedEvent.Subscribe(
-        [this](const SessionInfo& session) { OnSessionChanged(session.isFreshLaunchSession); });
-}
-
-void DataBaseManager::OnDisable() {
-    sessionChanged_.Reset();
 }
 
 void DataBaseManager::SyncWSUserProfileData(const CloudItem& item) {

@@ -9,15 +9,14 @@
 using engine::Vector3;
 using platform::ScreenOrientation;
 
-void CustomTransfromSetter::OnEnable() {
-    currentTransform = &rect();
-    orientationSubscription_ = OrientationDetector::OnOrientationChanged.Subscribe(
-        [this](ScreenOrientation) { ApplyTransform(); });
-    ApplyTransform();
+CustomTransfromSetter::CustomTransfromSetter() {
+    ListenWhileEnabled(OrientationDetector::OnOrientationChanged,
+                       [this](ScreenOrientation) { ApplyTransform(); });
 }
 
-void CustomTransfromSetter::OnDisable() {
-    orientationSubscription_.Reset();
+void CustomTransfromSetter::OnEnable() {
+    currentTransform = &rect();
+    ApplyTransform();
 }
 
 void CustomTransfromSetter::ApplyTransform() {

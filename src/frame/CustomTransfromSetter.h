@@ -2,7 +2,6 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
-#include "engine/Notice.h"
 
 namespace engine {
 class RectTransform;
@@ -18,6 +17,8 @@ class RectTransform;
 // portrait and hides it in landscape, whatever the two switches say.
 class CustomTransfromSetter : public engine::Behaviour {
   public:
+    CustomTransfromSetter();
+
     bool doUpdateRotation = false;
     bool doUpdateScale = false;
     engine::Vector3 Rotation_P{1.0f, 1.0f, 1.0f};
@@ -34,8 +35,4 @@ class CustomTransfromSetter : public engine::Behaviour {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
-
-  private:
-    engine::Subscription orientationSubscription_;
 };

@@ -41,21 +41,17 @@ void LanguageChangeHandler::ReadProperties(const nlohmann::json& in, engine::Loa
     reader.ReportUnknownKeys();
 }
 
+LanguageChangeHandler::LanguageChangeHandler() {
+    ListenWhileEnabled(LocaleManager::OnLocaleChangedEvent,
+                       [this](const Locale& locale) { OnLocaleChanged(locale); });
+}
+
 void LanguageChangeHandler::Awake() {
     engine::Engine* current = engine::Engine::Current();
     const bool withCreator =
         current != nullptr && current->Settings().GetString(kCreatorKey, "false") == "true";
     if (!Constants::isDevelopmentBuild() || withCreator)
         Destroy(gameObject());
-}
-
-void LanguageChangeHandler::OnEnable() {
-    localeNotice_ = LocaleManager::OnLocaleChangedEvent.Subscribe(
-        [this](const Locale& locale) { OnLocaleChanged(locale); });
-}
-
-void LanguageChangeHandler::OnDisable() {
-    localeNotice_.Reset();
 }
 
 void LanguageChangeHandler::Start() {

@@ -2,7 +2,6 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
-#include "engine/Notice.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
@@ -28,6 +27,8 @@ struct Locale;
 // Layout handlers: "OnNextButtonPressed", "OnPreviousButtonPressed".
 class LanguageChangeHandler : public engine::Behaviour, public engine::LayoutBound {
   public:
+    LanguageChangeHandler();
+
     // Seconds after the first frame until the current name is shown.
     static constexpr double kFirstNameDelay = 5.0;
 
@@ -43,8 +44,6 @@ class LanguageChangeHandler : public engine::Behaviour, public engine::LayoutBou
 
   protected:
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
 
   private:
@@ -52,6 +51,4 @@ class LanguageChangeHandler : public engine::Behaviour, public engine::LayoutBou
     void Step(int step);
     engine::Routine ShowNameLater();
     void ShowName(const Locale& locale);
-
-    engine::Subscription localeNotice_;
 };

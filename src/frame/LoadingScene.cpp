@@ -35,6 +35,13 @@ engine::SettingsStore* Settings() {
 
 }  // namespace
 
+LoadingScene::LoadingScene() {
+    ListenWhileEnabled([this] {
+        return World().Scenes().SceneLoaded().Subscribe(
+            [this](const std::string& sceneName) { OnSceneLoaded(sceneName); });
+    });
+}
+
 void LoadingScene::Awake() {
     // The tree must outlive the switch to the main scene: the load's notice reaches it there
     // and it removes itself afterwards.
@@ -42,14 +49,8 @@ void LoadingScene::Awake() {
 }
 
 void LoadingScene::OnEnable() {
-    sceneLoaded_ = World().Scenes().SceneLoaded().Subscribe(
-        [this](const std::string& sceneName) { OnSceneLoaded(sceneName); });
     ChangeAnimation();
     CheckForUserLanguage();
-}
-
-void LoadingScene::OnDisable() {
-    sceneLoaded_.Reset();
 }
 
 void LoadingScene::Start() {

@@ -7,18 +7,17 @@
 #include "engine/PropertyReader.h"
 #include "frame/LocaleManager.h"
 
+LocaleImage::LocaleImage() {
+    ListenWhileEnabled(LocaleManager::OnLocaleChangedEvent,
+                       [this](const Locale& locale) { OnLocaleChanged(locale); });
+}
+
 void LocaleImage::Awake() {
     thisImage = gameObject()->GetComponent<engine::Image>();
 }
 
 void LocaleImage::OnEnable() {
-    localeNotice_ = LocaleManager::OnLocaleChangedEvent.Subscribe(
-        [this](const Locale& locale) { OnLocaleChanged(locale); });
     Refresh();
-}
-
-void LocaleImage::OnDisable() {
-    localeNotice_.Reset();
 }
 
 void LocaleImage::OnLocaleChanged(const Locale& /*locale*/) {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/Behaviour.h"
-#include "engine/Notice.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -17,6 +16,8 @@ struct Locale;
 // image to a picture it shows.
 class LocaleImage : public engine::Behaviour {
   public:
+    LocaleImage();
+
     std::string imageID;
     std::string loadFolderName;
     bool doOverrideNativeSize = false;
@@ -30,10 +31,7 @@ class LocaleImage : public engine::Behaviour {
   protected:
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     void Refresh();
-
-    engine::Subscription localeNotice_;
 };

@@ -77,6 +77,11 @@ void LocaleText_Velloran::ReadProperties(const nlohmann::json& in, engine::LoadC
     reader.ReportUnknownKeys();
 }
 
+LocaleText_Velloran::LocaleText_Velloran() {
+    ListenWhileEnabled(LocaleManager_Velloran::OnLocaleChangedEvent,
+                       [this](LocaleManager_Velloran::Locales) { Refresh(); });
+}
+
 void LocaleText_Velloran::Awake() {
     engine::TextMesh* label = RequireLabel();
     if (label != nullptr && textFontSize == 0.0f)
@@ -84,14 +89,8 @@ void LocaleText_Velloran::Awake() {
 }
 
 void LocaleText_Velloran::OnEnable() {
-    localeChanged_ = LocaleManager_Velloran::OnLocaleChangedEvent.Subscribe(
-        [this](LocaleManager_Velloran::Locales) { Refresh(); });
     if (LocaleManager_Velloran::Existing())
         Refresh();
-}
-
-void LocaleText_Velloran::OnDisable() {
-    localeChanged_.Reset();
 }
 
 void LocaleText_Velloran::Refresh() {

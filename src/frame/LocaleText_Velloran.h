@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
-#include "engine/Notice.h"
 #include "frame/TextFormation_Velloran.h"
 
 namespace engine {
@@ -31,6 +30,8 @@ class TextMesh;
 // Without a TextMesh on its object the component reports it once and does nothing.
 class LocaleText_Velloran : public engine::Behaviour {
   public:
+    LocaleText_Velloran();
+
     std::string TxtID;
     // 0: no wrapping.
     float TextWrapWidth = 0.0f;
@@ -78,7 +79,6 @@ class LocaleText_Velloran : public engine::Behaviour {
   protected:
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     void ShowById(std::string_view txtID, const std::vector<TextFormation_Velloran>& formations,
@@ -91,6 +91,5 @@ class LocaleText_Velloran : public engine::Behaviour {
     engine::TextMesh* RequireLabel();
     void Refresh();
 
-    engine::Subscription localeChanged_;
     bool reportedMissingLabel_ = false;
 };

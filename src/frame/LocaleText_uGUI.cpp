@@ -15,13 +15,16 @@ constexpr std::string_view kOwnFontLanguage = "Hindi";
 
 }  // namespace
 
+LocaleText_uGUI::LocaleText_uGUI() {
+    ListenWhileEnabled(LocaleManager::OnLocaleChangedEvent,
+                       [this](const Locale& locale) { OnLocaleChanged(locale); });
+}
+
 void LocaleText_uGUI::Awake() {
     thisText = gameObject()->GetComponent<engine::Text>();
 }
 
 void LocaleText_uGUI::OnEnable() {
-    localeNotice_ = LocaleManager::OnLocaleChangedEvent.Subscribe(
-        [this](const Locale& locale) { OnLocaleChanged(locale); });
     engine::Text* label = thisText.Get();
     if (txtID.empty() && label != nullptr) {
         if (!label->TextId().empty()) {
@@ -31,10 +34,6 @@ void LocaleText_uGUI::OnEnable() {
         }
     }
     Refresh();
-}
-
-void LocaleText_uGUI::OnDisable() {
-    localeNotice_.Reset();
 }
 
 void LocaleText_uGUI::OnLocaleChanged(const Locale& /*locale*/) {

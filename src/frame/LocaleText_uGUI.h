@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/Behaviour.h"
-#include "engine/Notice.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -22,6 +21,8 @@ struct Locale;
 // refreshed.
 class LocaleText_uGUI : public engine::Behaviour {
   public:
+    LocaleText_uGUI();
+
     std::string txtID;
     engine::Ref<engine::Text> thisText;
     std::string prevFont;
@@ -34,10 +35,7 @@ class LocaleText_uGUI : public engine::Behaviour {
   protected:
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     void Refresh();
-
-    engine::Subscription localeNotice_;
 };

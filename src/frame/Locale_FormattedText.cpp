@@ -8,6 +8,16 @@
 #include "frame/LocaleManager.h"
 #include "frame/LocalizationExtention.h"
 
+Locale_FormattedText::Locale_FormattedText() {
+    // Without a label it does nothing at all.
+    ListenWhileEnabled([this] {
+        if (thisText.Get() == nullptr)
+            return engine::Subscription{};
+        return LocaleManager::OnLocaleChangedEvent.Subscribe(
+            [this](const Locale& locale) { OnLocaleChanged(locale); });
+    });
+}
+
 void Locale_FormattedText::Awake() {
     thisText = gameObject()->GetComponent<engine::Text>();
 }
@@ -16,8 +26,6 @@ void Locale_FormattedText::OnEnable() {
     engine::Text* label = thisText.Get();
     if (label == nullptr)
         return;
-    localeNotice_ = LocaleManager::OnLocaleChangedEvent.Subscribe(
-        [this](const Locale& locale) { OnLocaleChanged(locale); });
     if (txtID.empty()) {
         if (const LocaleManager* manager = LocaleManager::Instance())
             txtID = manager->GetIDFromText(label->GetText());
@@ -26,10 +34,6 @@ void Locale_FormattedText::OnEnable() {
 
 void Locale_FormattedText::Start() {
     Refresh();
-}
-
-void Locale_FormattedText::OnDisable() {
-    localeNotice_.Reset();
 }
 
 void Locale_FormattedText::setText() {

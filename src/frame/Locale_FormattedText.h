@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/Behaviour.h"
-#include "engine/Notice.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -19,6 +18,8 @@ struct Locale;
 // of its last refresh. Without a label on its object it does nothing at all.
 class Locale_FormattedText : public engine::Behaviour {
   public:
+    Locale_FormattedText();
+
     std::string txtID;
     std::string key;
     std::string value;
@@ -34,10 +35,7 @@ class Locale_FormattedText : public engine::Behaviour {
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
 
   private:
     void Refresh();
-
-    engine::Subscription localeNotice_;
 };

@@ -20,13 +20,17 @@ constexpr float kMatchHeight = 1.0f;
 
 }  // namespace
 
+OrientationChangedTrigger::OrientationChangedTrigger() {
+    ListenWhileEnabled(
+        OrientationDetector::OnOrientationChanged,
+        [this](ScreenOrientation orientation) { OnOrientationChanged(orientation); });
+}
+
 void OrientationChangedTrigger::Awake() {
     ClaimIfFree(this);
 }
 
 void OrientationChangedTrigger::OnEnable() {
-    orientationSubscription_ = OrientationDetector::OnOrientationChanged.Subscribe(
-        [this](ScreenOrientation orientation) { OnOrientationChanged(orientation); });
     if (const OrientationDetector* detector = OrientationDetector::Instance())
         OnOrientationChanged(detector->currentOrientation);
 
@@ -42,10 +46,6 @@ void OrientationChangedTrigger::OnEnable() {
     }
     if (auto* scaler = gameObject()->GetComponent<engine::CanvasScaler>())
         scaler->SetMatchWidthOrHeight(screenAspectRatio > kTallAspect ? kMatchWidth : kMatchHeight);
-}
-
-void OrientationChangedTrigger::OnDisable() {
-    orientationSubscription_.Reset();
 }
 
 void OrientationChangedTrigger::OnOrientationChanged(ScreenOrientation orientation) {

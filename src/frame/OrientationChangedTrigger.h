@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "engine/Behaviour.h"
-#include "engine/Notice.h"
 #include "engine/Ref.h"
 #include "frame/CurrentInstance.h"
 #include "platform/DeviceOrientation.h"
@@ -24,6 +23,8 @@
 class OrientationChangedTrigger : public engine::Behaviour,
                                   public CurrentInstance<OrientationChangedTrigger> {
   public:
+    OrientationChangedTrigger();
+
     // Installed by the start-up wiring (game/GameWiring): hands the new orientation to the
     // level screen after the canvas was refitted. Empty for nothing.
     struct Links {
@@ -45,8 +46,4 @@ class OrientationChangedTrigger : public engine::Behaviour,
   protected:
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
-
-  private:
-    engine::Subscription orientationSubscription_;
 };

@@ -74,9 +74,12 @@ void SelectLanguage::ReadProperties(const nlohmann::json& in, engine::LoadContex
     reader.ReportUnknownKeys();
 }
 
+SelectLanguage::SelectLanguage() {
+    ListenWhileEnabled(LocaleManager::OnLocaleChangedEvent,
+                       [this](const Locale& locale) { OnLocaleChanged(locale); });
+}
+
 void SelectLanguage::OnEnable() {
-    localeNotice_ = LocaleManager::OnLocaleChangedEvent.Subscribe(
-        [this](const Locale& locale) { OnLocaleChanged(locale); });
     if (!listBuilt_)
         return;
     // Shown again after its first frame: switches made while it was hidden never reached it,
@@ -85,10 +88,6 @@ void SelectLanguage::OnEnable() {
         OnLocaleChanged(*manager->currentLocale);
     if (engine::GameObject* scroll = scrollContent.Get())
         scroll->SetActive(true);
-}
-
-void SelectLanguage::OnDisable() {
-    localeNotice_.Reset();
 }
 
 void SelectLanguage::Start() {

@@ -5,7 +5,6 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
-#include "engine/Notice.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
@@ -37,6 +36,8 @@ struct Locale;
 // the controller's object). Layout handler: "OnCloseButtonPressed".
 class SelectLanguage : public engine::Behaviour, public engine::LayoutBound {
   public:
+    SelectLanguage();
+
     // Seconds the input gate stays closed after a row tap or the close button.
     static constexpr float kInputBlockSeconds = 0.5f;
     // Seconds between the close button and the window closing.
@@ -72,7 +73,6 @@ class SelectLanguage : public engine::Behaviour, public engine::LayoutBound {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
 
   private:
@@ -80,6 +80,5 @@ class SelectLanguage : public engine::Behaviour, public engine::LayoutBound {
     // The row of that language under the row panel; null when there is none.
     engine::GameObject* RowNamed(const std::string& languageName) const;
 
-    engine::Subscription localeNotice_;
     bool listBuilt_ = false;
 };

@@ -338,6 +338,14 @@ void StackManager::AdoptSceneData(const StackManager& newcomer) {
     }
 }
 
+StackManager::StackManager() {
+    ListenWhileEnabled(InputController::OnBackButtonPressedEvent,
+                       [this](bool ignoreInput) { OnBackButtonPressed(ignoreInput); });
+    ListenWhileEnabled(OnScreenStatusChangedEvent, [this](bool isSpawned, const std::string& name) {
+        OnScreenStatusUpdated(isSpawned, name);
+    });
+}
+
 void StackManager::Awake() {
     if (!instance_) {
         instance_ = this;
@@ -348,20 +356,6 @@ void StackManager::Awake() {
         instance_->AdoptSceneData(*this);
         engine::Object::Destroy(gameObject());
     }
-}
-
-void StackManager::OnEnable() {
-    backSubscription_ = InputController::OnBackButtonPressedEvent.Subscribe(
-        [this](bool ignoreInput) { OnBackButtonPressed(ignoreInput); });
-    statusSubscription_ =
-        OnScreenStatusChangedEvent.Subscribe([this](bool isSpawned, const std::string& name) {
-            OnScreenStatusUpdated(isSpawned, name);
-        });
-}
-
-void StackManager::OnDisable() {
-    backSubscription_.Reset();
-    statusSubscription_.Reset();
 }
 
 PrespawedScreen* StackManager::FindPrespawned(const std::string& name) {

@@ -69,6 +69,8 @@ namespace Quillmoor::Controllers {
 // closes the window.
 class StackManager : public engine::Behaviour, public engine::LayoutBound {
   public:
+    StackManager();
+
     // Kept for the scene data; nothing reads it.
     static inline bool isStackReady = false;
 
@@ -189,8 +191,6 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
 
   protected:
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
   private:
     friend class BackRule;
@@ -217,8 +217,6 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
     // The chapter screen's one loaded instance.
     engine::Ref<engine::GameObject> episodesInstance_;
     BackRule backRule_;
-    engine::Subscription backSubscription_;
-    engine::Subscription statusSubscription_;
     // The paths read and not yet resolved; none when the key was absent or is resolved.
     std::optional<std::string> canvasPath_;
     std::optional<std::vector<PrespawedScreen::Unresolved>> pendingScreens_;

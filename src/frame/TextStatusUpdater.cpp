@@ -17,18 +17,20 @@ constexpr std::array<engine::EnumName<GameDataType>, 2> kKindNames{{
 
 }  // namespace
 
-void TextStatusUpdater::OnEnable() {
-    if (links.balances)
-        balanceNotice_ = links.balances(
+TextStatusUpdater::TextStatusUpdater() {
+    ListenWhileEnabled([this] {
+        if (!links.balances)
+            return engine::Subscription{};
+        return links.balances(
             [this](GameDataType kind, int total) { OnGameDataUpdated(kind, total); });
+    });
+}
+
+void TextStatusUpdater::OnEnable() {
     if (curruntDataType != GameDataType::Coin)
         return;
     if (const std::optional<int> coins = links.coinTotal ? links.coinTotal() : std::nullopt)
         Show(*coins);
-}
-
-void TextStatusUpdater::OnDisable() {
-    balanceNotice_.Reset();
 }
 
 void TextStatusUpdater::OnGameDataUpdated(GameDataType kind, int total) {

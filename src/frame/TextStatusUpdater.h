@@ -21,6 +21,8 @@ class Text;
 // record exists. Nothing is written while `curruntText` is unset or destroyed.
 class TextStatusUpdater : public engine::Behaviour {
   public:
+    TextStatusUpdater();
+
     // The balances come from the profile controller above the frame; installed by the start-up
     // wiring (game/GameWiring). Empty links show nothing.
     struct Links {
@@ -39,11 +41,8 @@ class TextStatusUpdater : public engine::Behaviour {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     void OnGameDataUpdated(GameDataType kind, int total);
     void Show(int total);
-
-    engine::Subscription balanceNotice_;
 };

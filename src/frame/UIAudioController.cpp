@@ -38,20 +38,16 @@ std::shared_ptr<engine::AudioClip> ClipNamed(const std::string& name) {
 
 }  // namespace
 
+UIAudioController::UIAudioController() {
+    ListenWhileEnabled(AudioManager::OnMusicStatusChangedEvent,
+                       [this](bool musicOn) { OnMusicStatusChanged(musicOn); });
+}
+
 void UIAudioController::Awake() {
     ClaimIfFree(this);
     AudioManager::initAudioStatus();
     thisAudioSource = gameObject()->GetComponent<engine::AudioSource>();
     engine::Object::DontDestroyOnLoad(gameObject());
-}
-
-void UIAudioController::OnEnable() {
-    musicSwitch_ = AudioManager::OnMusicStatusChangedEvent.Subscribe(
-        [this](bool musicOn) { OnMusicStatusChanged(musicOn); });
-}
-
-void UIAudioController::OnDisable() {
-    musicSwitch_.Reset();
 }
 
 void UIAudioController::OnMusicStatusChanged(bool musicOn) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/Math.h"
-#include "engine/Notice.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Tween.h"
@@ -40,6 +39,8 @@ class GameObject;
 // Main loop only.
 class UIAudioController : public Singleton<UIAudioController> {
   public:
+    UIAudioController();
+
     // What the player asks of the screens and services above the frame; installed by the
     // start-up wiring (game/GameWiring), empty for "none there".
     struct Links {
@@ -120,8 +121,6 @@ class UIAudioController : public Singleton<UIAudioController> {
 
   protected:
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
   private:
     struct Bounce {
@@ -145,5 +144,4 @@ class UIAudioController : public Singleton<UIAudioController> {
     engine::Tween musicFade_;
     bool musicFadeIsOut_ = false;
     std::vector<Bounce> bounces_;
-    engine::Subscription musicSwitch_;
 };

@@ -6,15 +6,15 @@
 
 using platform::ScreenOrientation;
 
-void UIPivotHandler::OnEnable() {
-    orientationSubscription_ = OrientationDetector::OnOrientationChanged.Subscribe(
+UIPivotHandler::UIPivotHandler() {
+    ListenWhileEnabled(
+        OrientationDetector::OnOrientationChanged,
         [this](ScreenOrientation orientation) { OnOrientationChanged(orientation); });
-    if (const OrientationDetector* detector = OrientationDetector::Instance())
-        OnOrientationChanged(detector->currentOrientation);
 }
 
-void UIPivotHandler::OnDisable() {
-    orientationSubscription_.Reset();
+void UIPivotHandler::OnEnable() {
+    if (const OrientationDetector* detector = OrientationDetector::Instance())
+        OnOrientationChanged(detector->currentOrientation);
 }
 
 void UIPivotHandler::OnOrientationChanged(ScreenOrientation orientation) {

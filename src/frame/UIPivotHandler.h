@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/Behaviour.h"
-#include "engine/Notice.h"
 #include "frame/AnchorPreset.h"
 #include "platform/DeviceOrientation.h"
 
@@ -13,6 +12,8 @@
 // Every object carries a rectangle here, so the component never lacks one.
 class UIPivotHandler : public engine::Behaviour {
   public:
+    UIPivotHandler();
+
     AnchorPreset landscapePivot = AnchorPreset::TopLeft;
     AnchorPreset portraitPivot = AnchorPreset::TopLeft;
 
@@ -23,8 +24,4 @@ class UIPivotHandler : public engine::Behaviour {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
-
-  private:
-    engine::Subscription orientationSubscription_;
 };

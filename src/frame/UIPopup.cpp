@@ -9,15 +9,15 @@
 using engine::Vector3;
 using platform::ScreenOrientation;
 
-void UIPopup::OnEnable() {
-    orientationSubscription_ = OrientationDetector::OnOrientationChanged.Subscribe(
+UIPopup::UIPopup() {
+    ListenWhileEnabled(
+        OrientationDetector::OnOrientationChanged,
         [this](ScreenOrientation orientation) { OnOrientationChanged(orientation); });
-    if (const OrientationDetector* detector = OrientationDetector::Instance())
-        OnOrientationChanged(detector->currentOrientation);
 }
 
-void UIPopup::OnDisable() {
-    orientationSubscription_.Reset();
+void UIPopup::OnEnable() {
+    if (const OrientationDetector* detector = OrientationDetector::Instance())
+        OnOrientationChanged(detector->currentOrientation);
 }
 
 void UIPopup::OnOrientationChanged(ScreenOrientation orientation) {

@@ -2,7 +2,6 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
-#include "engine/Notice.h"
 #include "platform/DeviceOrientation.h"
 
 // A popup's scale per orientation, and a stretch that lets a scaled popup still cover the
@@ -17,6 +16,8 @@
 //   other axis's screen side, so a popup turned to landscape still reaches past every edge.
 class UIPopup : public engine::Behaviour {
   public:
+    UIPopup();
+
     bool doUpdateScale = false;
     engine::Vector3 LandscapeScale{1.0f, 1.0f, 1.0f};
     engine::Vector3 PortraitScale{1.0f, 1.0f, 1.0f};
@@ -29,8 +30,4 @@ class UIPopup : public engine::Behaviour {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
-
-  private:
-    engine::Subscription orientationSubscription_;
 };

@@ -8,16 +8,16 @@
 
 using platform::ScreenOrientation;
 
-void UIPopup_Position::OnEnable() {
-    meRectTransform = &rect();
-    orientationSubscription_ = OrientationDetector::OnOrientationChanged.Subscribe(
+UIPopup_Position::UIPopup_Position() {
+    ListenWhileEnabled(
+        OrientationDetector::OnOrientationChanged,
         [this](ScreenOrientation orientation) { OnOrientationChanged(orientation); });
-    if (const OrientationDetector* detector = OrientationDetector::Instance())
-        OnOrientationChanged(detector->currentOrientation);
 }
 
-void UIPopup_Position::OnDisable() {
-    orientationSubscription_.Reset();
+void UIPopup_Position::OnEnable() {
+    meRectTransform = &rect();
+    if (const OrientationDetector* detector = OrientationDetector::Instance())
+        OnOrientationChanged(detector->currentOrientation);
 }
 
 void UIPopup_Position::OnOrientationChanged(ScreenOrientation orientation) {

@@ -2,7 +2,6 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
-#include "engine/Notice.h"
 #include "platform/DeviceOrientation.h"
 
 namespace engine {
@@ -15,6 +14,8 @@ class RectTransform;
 // on each orientation notice while it is shown.
 class UIPopup_Position : public engine::Behaviour {
   public:
+    UIPopup_Position();
+
     bool doUpdatePosition = false;
     engine::Vector2 LandscapePosition{};
     engine::Vector2 PortraitPostion{};
@@ -28,8 +29,4 @@ class UIPopup_Position : public engine::Behaviour {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
-
-  private:
-    engine::Subscription orientationSubscription_;
 };

@@ -8,22 +8,21 @@
 #include "frame/Locale.h"
 #include "frame/LocaleManager.h"
 
+WSA_LanguageWiseSizeChanges::WSA_LanguageWiseSizeChanges() {
+    ListenWhileEnabled(LocaleManager::OnLocaleChangedEvent,
+                       [this](const Locale& locale) { OnLocaleChanged(locale); });
+}
+
 void WSA_LanguageWiseSizeChanges::OnEnable() {
     if (thisRectTransform == nullptr) {
         thisRectTransform = &rect();
         SizeXValue = thisRectTransform->SizeDelta().x;
         SizeYValue = thisRectTransform->SizeDelta().y;
     }
-    localeSubscription_ = LocaleManager::OnLocaleChangedEvent.Subscribe(
-        [this](const Locale& locale) { OnLocaleChanged(locale); });
     // The language controller as the scene holds it; a label never brings one up.
     const LocaleManager* manager = engine::Object::FindObjectOfType<LocaleManager>();
     const bool hasLanguage = manager != nullptr && manager->currentLocale.has_value();
     ApplyLanguageCode(hasLanguage ? &manager->currentLocale->languageLocale : nullptr);
-}
-
-void WSA_LanguageWiseSizeChanges::OnDisable() {
-    localeSubscription_.Reset();
 }
 
 void WSA_LanguageWiseSizeChanges::OnLocaleChanged(const Locale& locale) {

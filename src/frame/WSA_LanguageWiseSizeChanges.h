@@ -22,6 +22,8 @@ struct Locale;
 // language's height as its design and keep it in every language.
 class WSA_LanguageWiseSizeChanges : public engine::Behaviour {
   public:
+    WSA_LanguageWiseSizeChanges();
+
     float FR_Value = 0.0f;
     float PT_Value = 0.0f;
     float IT_Value = 0.0f;
@@ -37,11 +39,8 @@ class WSA_LanguageWiseSizeChanges : public engine::Behaviour {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     // Designed size first, then the language's height, if it has one.
     void ApplyLanguageCode(const std::string* code);
-
-    engine::Subscription localeSubscription_;
 };

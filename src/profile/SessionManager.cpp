@@ -93,9 +93,9 @@ std::string SessionManager::DayKey(int year, int dayOfYear) {
     return "SD" + std::to_string(year) + std::to_string(dayOfYear);
 }
 
-void SessionManager::OnEnable() {
-    pauseSubscription_ = OrientationDetector::OnAppPauseResumeHandle.Subscribe(
-        [this](bool pause) { OnAppPauseResumeHandle(pause); });
+SessionManager::SessionManager() {
+    ListenWhileEnabled(OrientationDetector::OnAppPauseResumeHandle,
+                       [this](bool pause) { OnAppPauseResumeHandle(pause); });
 }
 
 void SessionManager::Start() {
@@ -109,7 +109,6 @@ void SessionManager::Start() {
 }
 
 void SessionManager::OnDisable() {
-    pauseSubscription_.Reset();
     if (engine::Engine* running = engine::Engine::Current())
         StoreNow(running->Settings(), kLastClosedTimeKey, running->GetClock());
 }
