@@ -9,6 +9,14 @@
 #include "engine/ScrollRect.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/UIAudioController.h"
+#include "play/Countdown.h"
+#include "play/LevelStart.h"
+#include "play/TimeAdditions.h"
+#include "play/TopPanelLayout.h"
+#include "profile/UserProfile.h"
+#include "services/Analytics.h"
+#include "services/FirebaseController.h"
 
 namespace {
 
@@ -109,6 +117,10 @@ void Gameplay::Bind(engine::Binder& binder) {
     SpriteOf(binder, "redimgChek", redimgChek);
 }
 
+Gameplay::Gameplay() : levelStart_(std::make_unique<LevelStart>(*this)) {}
+
+Gameplay::~Gameplay() = default;
+
 void Gameplay::Awake() {
     if (!Instance)
         Instance = this;
@@ -117,6 +129,104 @@ void Gameplay::Awake() {
 void Gameplay::OnEnable() {
     if (!Instance)
         Instance = this;
+    levelStart_->Activate();
+}
+
+void Gameplay::Start() {
+    // Only a screen that became active with a level to play starts it.
+    if (levelStart_->IsActive())
+        StartCoroutine("LevelStart", levelStart_->Run());
+}
+
+void Gameplay::OnDisable() {
+    levelStart_->Deactivate();
+}
+
+void Gameplay::ShowHardLevelNotification(bool isboost) {
+    StartCoroutine("ShowHardLevelNotification", levelStart_->HardLevelNotice(isboost));
+}
+
+void Gameplay::SetUpUIForLevelStartAnim() {
+    StartCoroutine("SetUpUIForLevelStartAnim", levelStart_->LevelStartBanner());
+}
+
+void Gameplay::SetSoundReletedMode() {
+    UIAudioController* audio = UIAudioController::Instance();
+    if (audio == nullptr)
+        return;
+    audio->DisableBGSoundForUI(false);
+    const UserProfile* profile = UserProfile::Instance();
+    const GameModes mode = profile ? profile->gameMode : GameModes::RegularMode;
+    const bool duel = profile && profile->gameType == GameType::MultiplayerMode;
+    const std::shared_ptr<engine::AudioClip>* clip = &regularModeSound;
+    if (mode == GameModes::BonusMode)
+        clip = &bonusModeSound;
+    else if (mode == GameModes::SpeedMode)
+        clip = &speedModeSound;
+    else if (mode == GameModes::NightMode)
+        clip = &nightModeSound;
+    else if (mode == GameModes::RobotMode || duel)
+        clip = &robotMultiPlayerModeSound;
+    if (*clip)
+        audio->EnableBGSoundForUI(*clip, false, false);
+}
+
+void Gameplay::FireBaseEventsFunctionsCall() {
+    FirebaseController* hub = FirebaseController::Instance.Get();
+    const UserProfile* profile = UserProfile::Instance();
+    if (hub == nullptr || !hub->analytics || profile == nullptr)
+        return;
+    Analytics& analytics = *hub->analytics;
+    switch (profile->gameType) {
+        case GameType::NormalMode:
+            analytics.LogModePlayedEvent("classic");
+            analytics.SetScreenName("gameplay_classic");
+            break;
+        case GameType::FunMode:
+            if (profile->gameMode == GameModes::NightMode)
+                analytics.LogModePlayedEvent("funmode_nightmode");
+            else if (profile->gameMode == GameModes::RobotMode)
+                analytics.LogModePlayedEvent("funmode_robotmode");
+            else if (profile->gameMode == GameModes::SpeedMode)
+                analytics.LogModePlayedEvent("funmode_speedmode");
+            analytics.SetScreenName("gameplay_funmode");
+            break;
+        case GameType::MultiplayerMode:
+            if (UserProfile* writable = UserProfile::Instance()) {
+                writable->MePlayerProfileData.score = 0;
+                writable->otherPlayerProfileData.score = 0;
+            }
+            analytics.LogModePlayedEvent("multiplayer");
+            analytics.SetScreenName("gameplay_multiplayer");
+            break;
+        case GameType::SpecialEvent:
+            break;
+    }
+}
+
+void Gameplay::destroyAllChild(engine::GameObject* parent, std::string_view ignoreName) {
+    if (parent == nullptr)
+        return;
+    for (engine::GameObject* child : parent->Children()) {
+        if (child->Name() != ignoreName)
+            engine::Object::Destroy(child);
+    }
+}
+
+void Gameplay::SetTopPanelDifferencePosition() {
+    TopPanelLayout::Arrange(regularAndNightModeObj.Get(), totalDifference);
+}
+
+void Gameplay::ResumeTimer(float delay, bool forced) {
+    Countdown::Resume(*this, delay, forced);
+}
+
+engine::Routine Gameplay::TimeShow() {
+    return Countdown::TimeShow(*this);
+}
+
+void Gameplay::OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboPowerTimeAdd) {
+    TimeAdditions::Add(*this, isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd);
 }
 
 void Gameplay::onOrientationChanged(engine::ScreenOrientation) {}

@@ -23,6 +23,7 @@
 #include "profile/GameModes.h"
 
 struct LevelImageData;
+class LevelStart;
 
 namespace engine {
 class Animator;
@@ -53,6 +54,20 @@ class Gameplay : public engine::Behaviour, public engine::LayoutBound {
         std::function<std::optional<LevelDifferenceData>(const LevelImageData&)> loadContent;
         // The analytics report of a level whose content is broken.
         std::function<void(std::string_view levelName)> reportFaultyLevel;
+        // The computer opponent (duel layer): prepare it for a robot level, cancel its
+        // pending finds, reset it for the level after the duel tutorial.
+        std::function<void()> aiInitData;
+        std::function<void()> aiCancelInvokeOnAIPlayer;
+        std::function<void()> aiResetForSeedMode;
+        // The duel room's "StartTime" property as sent (service seconds); none without a room
+        // or property. And the current service time in seconds.
+        std::function<std::optional<std::string>()> duelRoomStartTime;
+        std::function<double()> serviceTime;
+        // The store review service: whether the review reward may be offered at that level
+        // (asking changes nothing), and the store's review request, made only when the offer
+        // is shown. Empty: no offer.
+        std::function<bool(int levelNo)> reviewRewardAvailable;
+        std::function<void()> requestStoreReview;
     };
     static inline Links links;
 
@@ -232,6 +247,8 @@ class Gameplay : public engine::Behaviour, public engine::LayoutBound {
 
     // Differences found.
     int correctAttemptCount = 0;
+    // The current speed-mode slot.
+    int speedModeCurrentAttempt = 0;
     // The level's time in seconds, set by the start routine.
     float modeTime = 0.0f;
     // Real time since start-up at which the countdown ends; set when it starts.
@@ -298,7 +315,39 @@ class Gameplay : public engine::Behaviour, public engine::LayoutBound {
     // The difference the hint marker points at.
     std::string currentShowhintDifferenceName;
 
+    Gameplay();
+    ~Gameplay() override;
+
     void Bind(engine::Binder& binder) override;
+
+    // The level chosen for play (MainMenu::SelectLevelData); null when none is.
+    static std::shared_ptr<LevelImageData> SelectedLevel();
+    // The lifecycle of this screen (activation, start routine, deactivation).
+    LevelStart& levelStart() { return *levelStart_; }
+
+    // The hard-level notice; `isboost` when a start offer has already dimmed the screen.
+    void ShowHardLevelNotification(bool isboost);
+    // The level-start banner routine, started on this screen.
+    void SetUpUIForLevelStartAnim();
+    // Stops the music at once and starts the current mode's tune (bonus, speed, night, robot
+    // or duel, else regular); a mode without a clip plays none.
+    void SetSoundReletedMode();
+    // Reports the mode played and names the screen for analytics; nothing without the
+    // analytics hub or in the special event.
+    void FireBaseEventsFunctionsCall();
+    // Destroys every direct child of `parent` not named `ignoreName`.
+    static void destroyAllChild(engine::GameObject* parent, std::string_view ignoreName);
+    // Lays the top panel's circles out for `totalDifference`: evenly spaced around the
+    // panel's centre, narrowing the spacing so that any count fits.
+    void SetTopPanelDifferencePosition();
+
+    // Resumes the countdown after `delay` seconds (at once when 0); see Countdown.
+    void ResumeTimer(float delay, bool forced);
+    // The countdown display routine; start it by name ("TimeShow").
+    engine::Routine TimeShow();
+    // Time granted to the countdown (retry, boost, combo power or the time rescue); see
+    // TimeAdditions.
+    void OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboPowerTimeAdd);
 
     // Pauses the countdown: marks it paused and tells the game that no countdown runs. A second
     // call while paused does nothing.
@@ -343,8 +392,12 @@ class Gameplay : public engine::Behaviour, public engine::LayoutBound {
   protected:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
 
   private:
+    std::unique_ptr<LevelStart> levelStart_;
+
     // Fills the category lists and table from `displayTextureList`.
     void BuildDifferenceTable();
     // Loads the level's content through the content loader (built in below its limit, else

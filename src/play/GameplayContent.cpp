@@ -75,6 +75,10 @@ engine::Image* ImageOf(engine::GameObject& holder) {
 
 }  // namespace
 
+std::shared_ptr<LevelImageData> Gameplay::SelectedLevel() {
+    return MainMenu::SelectLevelData;
+}
+
 Gameplay::ChoiceSettings Gameplay::CurrentChoiceSettings() {
     ChoiceSettings settings;
     const std::shared_ptr<LevelImageData> level = MainMenu::SelectLevelData;
