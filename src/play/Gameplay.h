@@ -322,6 +322,8 @@ class Gameplay : public engine::Behaviour, public engine::LayoutBound {
 
     // The level chosen for play (MainMenu::SelectLevelData); null when none is.
     static std::shared_ptr<LevelImageData> SelectedLevel();
+    // Makes `level` the level chosen for play.
+    static void SelectLevel(std::shared_ptr<LevelImageData> level);
     // The lifecycle of this screen (activation, start routine, deactivation).
     LevelStart& levelStart() { return *levelStart_; }
 

@@ -79,6 +79,10 @@ std::shared_ptr<LevelImageData> Gameplay::SelectedLevel() {
     return MainMenu::SelectLevelData;
 }
 
+void Gameplay::SelectLevel(std::shared_ptr<LevelImageData> level) {
+    MainMenu::SelectLevelData = std::move(level);
+}
+
 Gameplay::ChoiceSettings Gameplay::CurrentChoiceSettings() {
     ChoiceSettings settings;
     const std::shared_ptr<LevelImageData> level = MainMenu::SelectLevelData;
