@@ -20,7 +20,7 @@ import sys
 EXCEPTIONS = {
     # Per-run state read across folders: it moves into the session object.
     ("src/frame/AudioReplaceManager.cpp", "profile/XMLParser.h"),  # the data folder
-    ("src/play/GameplayContent.cpp", "home/MainMenu.h"),  # the selected level and picture
+    ("src/play/LevelContent.cpp", "home/MainMenu.h"),  # the selected level and picture
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/[^"]*"')

@@ -11,9 +11,11 @@
 #include "frame/Constants.h"
 #include "frame/UIAudioController.h"
 #include "play/Countdown.h"
+#include "play/LevelContent.h"
 #include "play/LevelStart.h"
 #include "play/TimeAdditions.h"
 #include "play/TopPanelLayout.h"
+#include "play/VariantChoice.h"
 #include "profile/UserProfile.h"
 #include "services/Analytics.h"
 #include "services/FirebaseController.h"
@@ -117,7 +119,10 @@ void Gameplay::Bind(engine::Binder& binder) {
     SpriteOf(binder, "redimgChek", redimgChek);
 }
 
-Gameplay::Gameplay() : levelStart_(std::make_unique<LevelStart>(*this)) {}
+Gameplay::Gameplay()
+    : levelStart_(std::make_unique<LevelStart>(*this)),
+      variantChoice_(std::make_unique<VariantChoice>(*this)),
+      levelContent_(std::make_unique<LevelContent>(*this)) {}
 
 Gameplay::~Gameplay() = default;
 
@@ -236,4 +241,48 @@ void Gameplay::PauseTimer() {
         return;
     isPauseTimeCalled = true;
     Constants::isGamePlaying = false;
+}
+
+std::shared_ptr<LevelImageData> Gameplay::SelectedLevel() {
+    return LevelContent::SelectedLevel();
+}
+
+void Gameplay::SelectLevel(std::shared_ptr<LevelImageData> level) {
+    LevelContent::SelectLevel(std::move(level));
+}
+
+Gameplay::ChoiceSettings Gameplay::CurrentChoiceSettings() {
+    return VariantChoice::CurrentChoiceSettings();
+}
+
+Gameplay::PictureList Gameplay::ChooseDifferences(const ChoiceSettings& settings) {
+    return variantChoice_->ChooseDifferences(settings);
+}
+
+std::string Gameplay::FinalDifferenceListWithHardCategory(const ChoiceSettings& settings) {
+    return variantChoice_->FinalDifferenceListWithHardCategory(settings);
+}
+
+std::string Gameplay::FinalDifferenceListWithEasyCategory(const ChoiceSettings& settings) {
+    return variantChoice_->FinalDifferenceListWithEasyCategory(settings);
+}
+
+std::string Gameplay::FinalDifferenceListForBonusMode(const ChoiceSettings& settings) {
+    return variantChoice_->FinalDifferenceListForBonusMode(settings);
+}
+
+Gameplay::PictureList Gameplay::PicturesForChoice(std::string_view choiceText) const {
+    return variantChoice_->PicturesForChoice(choiceText);
+}
+
+void Gameplay::PlaceLevelContent(const PictureList& chosen, std::string_view levelName) {
+    levelContent_->PlaceLevelContent(chosen, levelName);
+}
+
+engine::Routine Gameplay::FillImageData() {
+    return levelContent_->FillImageData();
+}
+
+engine::Routine Gameplay::FillImageData_Multiplayer(int roundNo) {
+    return levelContent_->FillImageData_Multiplayer(roundNo);
 }

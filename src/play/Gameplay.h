@@ -23,7 +23,9 @@
 #include "profile/GameModes.h"
 
 struct LevelImageData;
+class LevelContent;
 class LevelStart;
+class VariantChoice;
 
 namespace engine {
 class Animator;
@@ -399,13 +401,6 @@ class Gameplay : public engine::Behaviour, public engine::LayoutBound {
 
   private:
     std::unique_ptr<LevelStart> levelStart_;
-
-    // Fills the category lists and table from `displayTextureList`.
-    void BuildDifferenceTable();
-    // Loads the level's content through the content loader (built in below its limit, else
-    // from the content folders) into `displayTextureList` and `jsonFileData`.
-    void LoadFromContentLoader(const LevelImageData& level);
-    // The packaged-resource source: the mode's folder under "ImageData/" plus the selected
-    // folder name.
-    void LoadFromPackagedResources();
+    std::unique_ptr<VariantChoice> variantChoice_;
+    std::unique_ptr<LevelContent> levelContent_;
 };
