@@ -62,16 +62,13 @@ void Show(const engine::Ref<engine::GameObject>& object, bool active) {
         object->SetActive(active);
 }
 
-// The remote settings, or their zero values when no store is up.
+// The remote settings. A game without the settings controller (a window opened on its own)
+// gets one made with the built-in values, as the frame's controllers are made on demand.
 const RemoteConfig& Config() {
     if (const RemoteConfig* config = RemoteConfig::instance.Get())
         return *config;
-    static const RemoteConfig* none = [] {
-        // A detached component: read only, never added to a world.
-        static RemoteConfig empty;
-        return &empty;
-    }();
-    return *none;
+    engine::LogInfo("Gameplay") << "no remote settings; the level runs on the built-in values";
+    return *engine::GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
 }
 
 // The float-to-text conversion of labels: whole numbers without a fraction.

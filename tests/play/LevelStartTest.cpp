@@ -347,3 +347,26 @@ TEST_F(LevelStartTest, TheScreenIsReachedThroughInstanceUntilTheStackDestroysIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelStartWithoutSettings, ALevelWithoutTheSettingsControllerRunsOnTheBuiltInTimes) {
+    engine::GameHarness h;
+    ASSERT_EQ(RemoteConfig::instance.Get(), nullptr);
+    auto entry = std::make_shared<LevelImageData>();
+    entry->levelNo = 7;
+    entry->levelName = "7";
+    Gameplay::SelectLevel(entry);
+    engine::GameObject* window = h.Stack().SpawnUIScreen("Gameplay", false, 0, true);
+    ASSERT_NE(window, nullptr);
+    h.Advance(1.0);
+    auto* level = window->GetComponent<Gameplay>();
+    ASSERT_NE(RemoteConfig::instance.Get(), nullptr);
+    EXPECT_GT(level->modeTime, 0.0f);
+    EXPECT_FLOAT_EQ(level->modeTime, RemoteConfig::instance->NormalMode_gameplay_timer);
+    EXPECT_TRUE(level->isTimeStarted);
+    Gameplay::SelectLevel(nullptr);
+    Constants::isGamePlaying = false;
+}
+
+}  // namespace
