@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/ScrollRect.h"
+#include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/StackManager.h"
@@ -18,7 +20,9 @@
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
+#include "services/FirebaseController.h"
 #include "support/GameHarness.h"
+#include "support/RecordingAnalytics.h"
 
 namespace {
 
@@ -318,6 +322,30 @@ TEST_F(LevelStartTest, AHardClassicLevelShowsTheNoticeOnceAtTheEndOfTheStart) {
     EXPECT_TRUE(level->hardLevelNotificationObj->ActiveSelf());
     EXPECT_FLOAT_EQ(level->bonusBlackBg->GetComponent<engine::CanvasGroup>()->Alpha(), 0.7f);
     Gameplay::links.loadContent = loader;
+}
+
+TEST_F(LevelStartTest, AClassicLevelReportsItsStartAndTwoSecondsLaterTheModePlayed) {
+    engine::RecordingAnalytics analytics;
+    FirebaseController::Instance->InitializeFirebase();
+    const auto names = [&analytics] {
+        std::vector<std::string> found;
+        for (const auto& event : analytics.Events())
+            found.push_back(event.name);
+        return found;
+    };
+    Gameplay* level = Open(1);
+    ASSERT_NE(level, nullptr);
+    H().Advance(1.9);
+    EXPECT_EQ(names(), (std::vector<std::string>{"fbase_start_tut", "fbase_levelstart"}));
+    H().Advance(0.2);
+    ASSERT_EQ(names().size(), 3u);
+    EXPECT_EQ(names().back(), "mode_played");
+    const auto mode = analytics.Events().back().Parameter("mode");
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(std::get<std::string>(mode->value), "classic");
+    EXPECT_EQ(analytics.Screens().back(), "gameplay_classic");
+    // The tutorial start goes once per device.
+    EXPECT_EQ(H().GetEngine().Settings().GetInt("fbase_start_tut", 0), 1);
 }
 
 TEST_F(LevelStartTest, HidingTheScreenEndsMultiTouchAndFreesTheClockFace) {
