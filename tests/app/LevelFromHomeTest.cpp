@@ -19,6 +19,10 @@ constexpr const char* kPlayLevel = "UICanvas/ShowcasePopup/MainContent/BtnPlay";
 // a new player.
 class LevelFromHomeTest : public PersistentRunTest {
   protected:
+    void TearDown() override {
+        Gameplay::SelectLevel(nullptr);
+        PersistentRunTest::TearDown();
+    }
     void WaitForTop(const std::string& name, int maxFrames = 120) {
         for (int frame = 0; frame < maxFrames && Top() != name; ++frame)
             Frame();
