@@ -73,6 +73,7 @@
 #include "play/Gameplay.h"
 #include "play/HelpTapToSelect.h"
 #include "play/Hint_Help.h"
+#include "play/TimerWatch.h"
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
@@ -122,6 +123,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Gameplay>("Gameplay");
     registry.Register<HelpTapToSelect>("HelpTapToSelect");
     registry.Register<Hint_Help>("Hint_Help");
+    registry.Register<TimerWatch>("TimerWatch");
     // Level results and rescues.
     registry.Register<RescueTimePopup>("RescueTimePopup");
     registry.Register<RescueAttemptPopup>("RescueAttemptPopup");

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "engine/Engine.h"
+#include "engine/SettingsStore.h"
 #include "platform/AnalyticsService.h"
 #include "services/FirebaseController.h"
 
@@ -49,4 +51,40 @@ void Analytics::LogVirtualCurrencySpent(VirtualCurrency currency, std::string_vi
         {Service::ValueParameter, static_cast<std::int64_t>(value)},
     }};
     service->LogEvent(Service::SpendVirtualCurrencyEvent, parameters);
+}
+
+void Analytics::LogLevelStart(int levelNo) {
+    platform::AnalyticsService* service = ReadyService(hub_);
+    if (service == nullptr)
+        return;
+    const std::array<platform::AnalyticsParameter, 1> parameters{{
+        {"Level", "Level_" + std::to_string(levelNo)},
+    }};
+    service->LogEvent("fbase_levelstart", parameters);
+}
+
+void Analytics::StartTutorial() {
+    platform::AnalyticsService* service = ReadyService(hub_);
+    engine::Engine* engine = engine::Engine::Current();
+    if (service == nullptr || engine == nullptr)
+        return;
+    if (engine->Settings().GetInt("fbase_start_tut", 0) != 0)
+        return;
+    engine->Settings().SetInt("fbase_start_tut", 1);
+    service->LogEvent("fbase_start_tut", {});
+}
+
+void Analytics::LogModePlayedEvent(std::string_view mode) {
+    platform::AnalyticsService* service = ReadyService(hub_);
+    if (service == nullptr)
+        return;
+    const std::array<platform::AnalyticsParameter, 1> parameters{{
+        {"mode", std::string(mode)},
+    }};
+    service->LogEvent("mode_played", parameters);
+}
+
+void Analytics::SetScreenName(std::string_view screenName) {
+    if (platform::AnalyticsService* service = ReadyService(hub_))
+        service->SetCurrentScreen(screenName);
 }
