@@ -1,6 +1,6 @@
 #include "ads/AdMobController_Banner.h"
 
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
 AdMobController_Banner::AdMobController_Banner() {
     ListenWhileEnabled(Quillmoor::Controllers::StackManager::OnScreenStatusChangedEvent,

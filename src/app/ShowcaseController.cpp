@@ -15,9 +15,9 @@
 #include "engine/ObjectWorld.h"
 #include "engine/Text.h"
 #include "engine/TweenManager.h"
-#include "frame/ButtonPattern.h"
-#include "frame/LocalizationExtention.h"
-#include "frame/StackManager.h"
+#include "frame/localisation/LocalizationExtention.h"
+#include "frame/windows/ButtonPattern.h"
+#include "frame/windows/StackManager.h"
 
 namespace desktop {
 

@@ -1,7 +1,7 @@
 #include "chapters/LevelSelection.h"
 
 #include "engine/Log.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
 #include "profile/UserProfile.h"

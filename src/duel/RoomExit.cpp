@@ -1,8 +1,8 @@
 #include "duel/RoomExit.h"
 
 #include "engine/CanvasScaler.h"
-#include "frame/OrientationDetector.h"
-#include "frame/StackManager.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/StackManager.h"
 
 void RestorePortraitAfterRoom() {
     auto* stack = Quillmoor::Controllers::StackManager::Instance();

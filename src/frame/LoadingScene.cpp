@@ -12,8 +12,8 @@
 #include "engine/SceneManager.h"
 #include "engine/SettingsStore.h"
 #include "engine/TweenManager.h"
-#include "frame/LocaleManager.h"
-#include "frame/OrientationDetector.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "platform/SystemLanguage.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
-#include "frame/InputController.h"
+#include "frame/windows/InputController.h"
 #include "play/FoundMarkStyle.h"
 #include "play/Gameplay.h"
 #include "play/PlayState.h"

@@ -9,7 +9,7 @@
 #include "engine/ScrollRect.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
-#include "frame/UIAudioController.h"
+#include "frame/audio/UIAudioController.h"
 #include "play/Countdown.h"
 #include "play/LevelContent.h"
 #include "play/LevelStart.h"

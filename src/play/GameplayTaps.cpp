@@ -5,7 +5,7 @@
 #include "engine/ElementTweens.h"
 #include "engine/Log.h"
 #include "frame/Constants.h"
-#include "frame/InputController.h"
+#include "frame/windows/InputController.h"
 #include "play/FoundMarkStyle.h"
 #include "play/Gameplay.h"
 #include "play/TapTest.h"

@@ -6,8 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
-#include "frame/OrientationDetector.h"
-#include "frame/StackManager.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "profile/UserProfile.h"
 

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Numbers.h"
 #include "engine/SettingsStore.h"
-#include "frame/OrientationDetector.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 

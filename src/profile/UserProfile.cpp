@@ -10,7 +10,7 @@
 #include "engine/Numbers.h"
 #include "engine/SettingsStore.h"
 #include "frame/ProductType.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "platform/DevicePlugin.h"
 #include "platform/Reachability.h"
 #include "platform/UrlOpener.h"

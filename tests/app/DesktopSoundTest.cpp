@@ -14,9 +14,9 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
-#include "frame/AudioManager.h"
-#include "frame/StackManager.h"
-#include "frame/UIAudioController.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/UIAudioController.h"
+#include "frame/windows/StackManager.h"
 
 namespace desktop {
 

@@ -9,9 +9,9 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Ref.h"
-#include "frame/FadeGameObjectAnim.h"
-#include "frame/InputController.h"
-#include "frame/StackManager.h"
+#include "frame/effects/FadeGameObjectAnim.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 
 namespace desktop {
 

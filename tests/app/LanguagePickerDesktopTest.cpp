@@ -12,9 +12,9 @@
 #include "engine/ScrollRect.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
-#include "frame/InputController.h"
-#include "frame/LocaleManager.h"
-#include "frame/StackManager.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 #include "platform/SystemLanguage.h"
 
 namespace desktop {

@@ -8,7 +8,7 @@
 #include "OffscreenFixture.h"
 #include "app/AppHost.h"
 #include "engine/GameObject.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
 namespace desktop::test {
 

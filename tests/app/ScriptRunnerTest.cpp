@@ -17,8 +17,8 @@
 #include "engine/GameObject.h"
 #include "engine/ImageCodec.h"
 #include "engine/Numbers.h"
-#include "frame/LocaleManager.h"
-#include "frame/StackManager.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/windows/StackManager.h"
 #include "platform/AppLifecycle.h"
 #include "platform/SystemLanguage.h"
 

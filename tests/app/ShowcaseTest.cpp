@@ -14,7 +14,7 @@
 #include "engine/CanvasScaler.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
 namespace desktop {
 

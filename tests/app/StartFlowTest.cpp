@@ -12,8 +12,8 @@
 #include "engine/GameObject.h"
 #include "engine/Picture.h"
 #include "frame/LoadingScene.h"
-#include "frame/OrientationChangedTrigger.h"
-#include "frame/StackManager.h"
+#include "frame/orientation/OrientationChangedTrigger.h"
+#include "frame/windows/StackManager.h"
 #include "platform/SystemLanguage.h"
 
 namespace desktop {

@@ -16,7 +16,7 @@
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
-#include "frame/InputController.h"
+#include "frame/windows/InputController.h"
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"

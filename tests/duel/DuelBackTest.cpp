@@ -10,9 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
-#include "frame/InputController.h"
-#include "frame/OrientationDetector.h"
-#include "frame/StackManager.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 #include "support/RecordingDeviceOrientation.h"
 
 using engine::GameObject;

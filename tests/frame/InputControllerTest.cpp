@@ -9,10 +9,10 @@
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/ObjectWorld.h"
-#include "frame/InputController.h"
-#include "frame/OrientationDetector.h"
-#include "frame/PrespawedScreen.h"
-#include "frame/StackManager.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/PrespawedScreen.h"
+#include "frame/windows/StackManager.h"
 #include "support/RecordingDeviceOrientation.h"
 
 using engine::GameObject;

@@ -11,9 +11,9 @@
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
 #include "engine/TextMesh.h"
-#include "frame/LocaleManager.h"
-#include "frame/LocaleText_uGUI.h"
-#include "frame/LocalizationExtention.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/localisation/LocaleText_uGUI.h"
+#include "frame/localisation/LocalizationExtention.h"
 #include "platform/SystemLanguage.h"
 
 namespace fs = std::filesystem;

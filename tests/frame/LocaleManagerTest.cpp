@@ -19,8 +19,8 @@
 #include "engine/PictureStore.h"
 #include "engine/PngCodec.h"
 #include "engine/SettingsStore.h"
-#include "frame/LocaleData.h"
-#include "frame/LocaleManager.h"
+#include "frame/localisation/LocaleData.h"
+#include "frame/localisation/LocaleManager.h"
 #include "platform/SystemLanguage.h"
 
 namespace fs = std::filesystem;

@@ -17,8 +17,8 @@
 #include "engine/Text.h"
 #include "engine/TextMesh.h"
 #include "frame/GameSession.h"
-#include "frame/LocaleManager_Velloran.h"
-#include "frame/LocaleText_Velloran.h"
+#include "frame/localisation/LocaleManager_Velloran.h"
+#include "frame/localisation/LocaleText_Velloran.h"
 #include "platform/SystemLanguage.h"
 #include "support/TempFolder.h"
 

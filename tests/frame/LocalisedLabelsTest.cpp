@@ -14,12 +14,12 @@
 #include "engine/RectTransform.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
-#include "frame/LocaleImage.h"
-#include "frame/LocaleManager.h"
-#include "frame/LocaleText_uGUI.h"
-#include "frame/Locale_FormattedText.h"
-#include "frame/LocalizationExtention.h"
-#include "frame/ManageFontType.h"
+#include "frame/localisation/LocaleImage.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/localisation/LocaleText_uGUI.h"
+#include "frame/localisation/Locale_FormattedText.h"
+#include "frame/localisation/LocalizationExtention.h"
+#include "frame/localisation/ManageFontType.h"
 #include "platform/SystemLanguage.h"
 
 namespace fs = std::filesystem;

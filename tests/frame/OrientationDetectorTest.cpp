@@ -6,8 +6,8 @@
 
 #include "engine/Engine.h"
 #include "engine/ObjectWorld.h"
-#include "frame/OrientationDetector.h"
-#include "frame/ScreenManager.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/orientation/ScreenManager.h"
 #include "platform/DevicePlugin.h"
 #include "platform/ScreenSafeArea.h"
 #include "support/RecordingAppLifecycle.h"

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include "frame/LocaleData.h"
-#include "frame/LocaleManager.h"
+#include "frame/localisation/LocaleData.h"
+#include "frame/localisation/LocaleManager.h"
 #include "platform/SystemLanguage.h"
 
 namespace {

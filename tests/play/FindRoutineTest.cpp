@@ -6,7 +6,7 @@
 
 #include "engine/Text.h"
 #include "frame/Constants.h"
-#include "frame/InputController.h"
+#include "frame/windows/InputController.h"
 #include "home/MainMenu.h"
 #include "play/LevelScreenFixture.h"
 #include "profile/CoinType.h"

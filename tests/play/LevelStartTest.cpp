@@ -13,7 +13,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "play/LevelStart.h"
 #include "play/TimerWatch.h"

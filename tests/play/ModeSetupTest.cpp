@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "play/ModeSetup.h"
 #include "play/TopPanelLayout.h"

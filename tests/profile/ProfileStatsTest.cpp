@@ -15,7 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "platform/DevicePlugin.h"
 #include "platform/UrlOpener.h"
 #include "profile/AdPlacement.h"

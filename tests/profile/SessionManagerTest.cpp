@@ -15,7 +15,7 @@
 #include "engine/SettingsStore.h"
 #include "frame/DateTime.h"
 #include "frame/GameType.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"

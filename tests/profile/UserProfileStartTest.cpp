@@ -17,7 +17,7 @@
 #include "engine/SettingsStore.h"
 #include "frame/CustomiseData_Scriptable.h"
 #include "frame/ProductType.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "platform/Reachability.h"
 #include "profile/ComputerOpponentNames.h"

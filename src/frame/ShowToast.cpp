@@ -1,8 +1,0 @@
-#include "frame/ShowToast.h"
-
-#include "platform/Toast.h"
-
-void ShowToast::MyShowToastMethod(std::string_view toastMessage) {
-    if (platform::Toast* toast = platform::Toast::Current())
-        toast->Show(toastMessage, platform::Toast::Duration::Long);
-}
