@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "frame/Constants.h"
+#include "frame/audio/UIAudioController.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "profile/UserProfile.h"
@@ -27,6 +28,12 @@ void HideHomeScreenAndOpenEpisodes() {
     if (stack->PeekScreenName() == "MainMenu")
         stack->OnBackButtonPressed(true);
     stack->SpawnUIScreen("Episodes", false, 0.0f, true);
+}
+
+// The entries from other screens sound like a press of the mode's button.
+void PlayTap() {
+    if (UIAudioController* audio = UIAudioController::Instance())
+        audio->OnButtonTap();
 }
 
 }  // namespace
@@ -56,11 +63,13 @@ void MainMenu::OnFunModeButton() {
 
 void MainMenu::OnClassicModeCallingFromDownload() {
     InputController::DisableInputForDelay(1.0f);
+    PlayTap();
     Invoke("OnClassicButton", Constants::MethodInvokeDelay(), [this] { OnClassicButton(); });
 }
 
 void MainMenu::OnFunModeCallingFromDownload() {
     InputController::DisableInputForDelay(1.0f);
+    PlayTap();
     Invoke("OnFunModeButton", Constants::MethodInvokeDelay(), [this] { OnFunModeButton(); });
 }
 

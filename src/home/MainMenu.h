@@ -39,7 +39,8 @@ class MainMenu : public engine::Behaviour, public CurrentInstance<MainMenu> {
     // is on top, then opens "Episodes".
     void OnFunModeButton();
     // Entry from other screens (a finished download, the return after a long pause): blocks
-    // input for 1 s and runs the mode's button action by name after the button delay.
+    // input for 1 s, plays the tap sound and runs the mode's button action by name after the
+    // button delay.
     void OnClassicModeCallingFromDownload();
     void OnFunModeCallingFromDownload();
     // Re-checks the arrival popups of the home screen. Nothing to check yet.

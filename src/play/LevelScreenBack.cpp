@@ -53,7 +53,6 @@ bool LevelScreenBack::Close(StackManager& stack, engine::GameObject& window,
             level == nullptr || !(level->isHomeButtonPressed || level->isLevelCompleted);
         if (levelRunning) {
             // The level stays open and on the stack; only the pause window opens over it.
-            closing.announce = false;
             if (level == nullptr || !level->isBackButtonNotCallForHelp)
                 PauseLevel(stack, level);
             return true;

@@ -21,7 +21,7 @@ class StackManager;
 // - "Gameplay" while the level runs (neither its home button nor its end): unless
 //   `isBackButtonNotCallForHelp` is set, pauses the countdown, sets `isOrientationLock`, lays
 //   the interface out for portrait (640 x 1136), forces portrait and opens "PausePopup". The
-//   level screen stays open and on the stack, and no closing is announced.
+//   level screen stays open and on the stack; the rule still announces it closed.
 // - "Gameplay" after its end or its home button: pops it; unless the game is a duel or its
 //   next button was pressed, opens "Episodes"; clears `isNextButtonPressed`. The rule then
 //   announces the closing and dismisses the level screen.

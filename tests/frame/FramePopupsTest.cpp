@@ -238,7 +238,8 @@ TEST_F(FramePopupsTest, TheClassicShortcutNeitherBlocksNorSoundsAndRunsOnceForAD
     EXPECT_TRUE(home->gameObject()->ActiveSelf());
     EXPECT_EQ(UserProfile::Instance()->_GameType(), GameType::NormalMode);
     EXPECT_FALSE(InputController::canInput()) << "the home screen's own 1 s block";
-    EXPECT_TRUE(Played(*speaker).empty());
+    EXPECT_EQ(Played(*speaker), std::vector<std::string>{"tap"})
+        << "the home screen's entry plays the tap once the windows above it are closed";
     h.Advance(0.1);
     EXPECT_TRUE(home->gameObject()->ActiveSelf())
         << "a second run would have closed the home screen before its own action";
@@ -249,6 +250,26 @@ TEST_F(FramePopupsTest, TheClassicShortcutNeitherBlocksNorSoundsAndRunsOnceForAD
     EXPECT_EQ(h.StackNames(), (std::vector<std::string>{"MainMenu", "Episodes"}));
     h.Advance(1.0);
     EXPECT_EQ(OpenedNotices("Episodes"), 1) << "the second tap did not run the shortcut again";
+    EXPECT_EQ(Played(*speaker), std::vector<std::string>{"tap"});
+}
+
+TEST_F(FramePopupsTest, TheFunModeShortcutTapsOnThePressAndAgainFromTheHomeScreen) {
+    Open("TestSmallPopup");
+    auto* popup = Open("ConnectionLostPopup")->GetComponent<ConnectionLostPopup>();
+
+    popup->OnFunModesButtonPressed();
+    EXPECT_EQ(Played(*speaker), std::vector<std::string>{"tap"}) << "the button's own tap";
+    h.Advance(0.15);
+    EXPECT_EQ(Played(*speaker), std::vector<std::string>{"tap"});
+    h.Advance(0.1);
+    EXPECT_EQ(h.StackNames(), (std::vector<std::string>{"MainMenu"}));
+    EXPECT_EQ(Played(*speaker), (std::vector<std::string>{"tap", "tap"}))
+        << "the home screen's entry taps 0.2 s after the press";
+    h.Advance(0.25);
+    EXPECT_EQ(h.TopWindowName(), "Episodes");
+    EXPECT_EQ(UserProfile::Instance()->_GameType(), GameType::FunMode);
+    h.Advance(1.0);
+    EXPECT_EQ(Played(*speaker), (std::vector<std::string>{"tap", "tap"}));
 }
 
 TEST_F(FramePopupsTest, TheCloseButtonOnlyClosesThePopup) {

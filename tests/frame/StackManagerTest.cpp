@@ -231,8 +231,8 @@ TEST_F(StackManagerTest, BackDuringPlayPausesAndOpensThePauseWindowOverTheLevel)
     EXPECT_EQ(scaler->ReferenceResolution().x, 640.0f);
     EXPECT_EQ(scaler->ReferenceResolution().y, 1136.0f);
     EXPECT_TRUE(OrientationDetector::Instance()->isHardLocked);
-    // The level screen stays open, so no closing of it is announced.
-    EXPECT_EQ(h.Notices(), (std::vector<Notice>{{true, "PausePopup"}}));
+    // The level screen stays open, and its closing is still announced after the pause window.
+    EXPECT_EQ(h.Notices(), (std::vector<Notice>{{true, "PausePopup"}, {false, "Gameplay"}}));
 }
 
 TEST_F(StackManagerTest, BackDuringATutorialStepOpensNothing) {
@@ -242,7 +242,7 @@ TEST_F(StackManagerTest, BackDuringATutorialStepOpensNothing) {
     h.PressBack();
     EXPECT_EQ(h.TopWindowName(), "Gameplay");
     EXPECT_FALSE(level->isPauseTimeCalled);
-    EXPECT_TRUE(h.Notices().empty());
+    EXPECT_EQ(h.Notices(), (std::vector<Notice>{{false, "Gameplay"}})) << "only the notice";
     EXPECT_FALSE(InputController::canInput()) << "the back rule still blocks input";
 }
 
@@ -406,7 +406,9 @@ TEST_F(StackManagerTest, TheChapterScreenIsLoadedOnceAndReusedUntilDestroyed) {
     EXPECT_EQ(Ref<GameObject>(first), nullptr);
     EXPECT_EQ(h.StackNames(), std::vector<std::string>{"MainMenu"});
     EXPECT_TRUE(Stack().PeekScreen()->ActiveSelf());
-    EXPECT_EQ(h.Notices(), (std::vector<Notice>{{false, "Episodes"}, {true, "MainMenu"}}));
+    // Closed once when it is hidden and once more when the rule has closed it.
+    EXPECT_EQ(h.Notices(),
+              (std::vector<Notice>{{false, "Episodes"}, {true, "MainMenu"}, {false, "Episodes"}}));
 
     h.ClearNotices();
     GameObject* second = Open("Episodes");
@@ -429,7 +431,7 @@ TEST_F(StackManagerTest, ReplacingTheChapterScreenByTheLevelKeepsItsInstance) {
 }
 
 TEST_F(StackManagerTest, ClosingWithoutTheBackRuleByName) {
-    // The opponent search goes, and takes the window below it out of sight.
+    // The opponent search goes, and takes the window below it out of sight, unannounced.
     GameObject* below = Open("TestListPopup");
     h.WriteWindow("opponentFindScreen");
     GameObject* search = Open("opponentFindScreen");
@@ -437,7 +439,7 @@ TEST_F(StackManagerTest, ClosingWithoutTheBackRuleByName) {
     Stack().DeSpawnUIScreen(0);
     EXPECT_EQ(Ref<GameObject>(search), nullptr);
     EXPECT_FALSE(below->ActiveSelf());
-    EXPECT_EQ(h.Notices(), (std::vector<Notice>{{false, "opponentFindScreen"}}));
+    EXPECT_TRUE(h.Notices().empty());
 
     // Any other loaded window leaves the screen with the stack.
     h.ClearNotices();

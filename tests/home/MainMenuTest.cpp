@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/UIAudioController.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
@@ -125,6 +129,33 @@ TEST_F(MainMenuTest, WithoutAChapterScreenTheModeEntriesKeepTheHomeScreenShown) 
         EXPECT_EQ(stack->PeekScreenName(), "MainMenu");
         EXPECT_TRUE(home->ActiveSelf()) << "the home screen stays shown";
         EXPECT_EQ(stack->GameWindowStack.size(), 1u);
+    }
+}
+
+TEST_F(MainMenuTest, TheEntriesPlayTheTapAtOnceAndOpenTheChapterScreenAfterTheButtonDelay) {
+    Quillmoor::Controllers::AudioManager::SoundStatus() = true;
+    GameObject* speaker = GameObject::Create("UIAudioController");
+    auto* source = speaker->AddComponent<engine::AudioSource>();
+    source->SetPlayOnAwake(false);
+    speaker->AddComponent<UIAudioController>()->ButtonTapSound =
+        std::make_shared<engine::AudioClip>("tap");
+    engine.Step(kFrame);
+    const auto entries = {&MainMenu::OnClassicModeCallingFromDownload,
+                          &MainMenu::OnFunModeCallingFromDownload};
+    for (auto entry : entries) {
+        source->ClearLog();
+        if (stack->PeekScreenName() != "MainMenu")
+            stack->OnBackButtonPressed(true);  // the chapter screen goes, the home screen shows
+        ASSERT_EQ(stack->PeekScreenName(), "MainMenu");
+
+        (menu->*entry)();
+        ASSERT_EQ(source->Log().size(), 1u) << "the tap plays with the call";
+        EXPECT_EQ(source->Log().front().clip, "tap");
+        EXPECT_EQ(stack->PeekScreenName(), "MainMenu");
+        Run(0.25);
+        EXPECT_EQ(stack->PeekScreenName(), "Episodes");
+        EXPECT_EQ(source->Log().size(), 1u) << "the mode's action itself is silent";
+        Run(1.0);
     }
 }
 

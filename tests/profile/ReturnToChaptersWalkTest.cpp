@@ -30,10 +30,15 @@ TEST(ReturnToChaptersWalkTest, WindowsThatReplaceThemselvesEndTheWalkAfterTheSta
     // without its bound ends too (at the home screen) and fails below instead of hanging.
     constexpr int kMaxReplacements = 40;
     int closes = 0;
+    std::string lastClosed;
     engine::Subscription replacing = StackManager::OnScreenStatusChangedEvent.Subscribe(
         [&](bool isSpawned, const std::string& name) {
             if (isSpawned || (name != "Episodes" && name != "Alpha" && name != "Beta"))
                 return;
+            // "Episodes" announces its one closing twice (hidden, then closed by the rule).
+            if (name == lastClosed)
+                return;
+            lastClosed = name;
             if (++closes > kMaxReplacements)
                 return;
             game.Stack().SpawnUIScreen(name == "Alpha" ? "Beta" : "Alpha", false, true);

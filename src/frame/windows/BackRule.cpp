@@ -139,15 +139,13 @@ void BackRule::CloseByName(StackManager& stack, engine::GameObject& window) {
         stack.DeSpawnTop();
         stack.SpawnUIScreen(kMainMenu, false, 0.0f, true);
         closing.dismissAfter = true;
-        closing.announce = false;
     } else if (!ownerClose || !ownerClose(stack, window, closing)) {
         stack.PopScreeen();
         ExtentionMenthods::OnWindowDespawned(&window);
         closing.dismissAfter = true;
     }
 
-    if (closing.announce)
-        StackManager::OnScreenStatusChangedEvent.Raise(false, name);
+    StackManager::OnScreenStatusChangedEvent.Raise(false, name);
     for (const std::string& other : closing.alsoClosed)
         StackManager::OnScreenStatusChangedEvent.Raise(false, other);
     stack.ManageUIInput(false);

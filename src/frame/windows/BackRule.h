@@ -36,7 +36,9 @@ class StackManager;
 //    its name; false leaves the window open. Then the close: the owner close installed by the
 //    level side when it takes the window, else "Episodes" (closed without the rule, then
 //    "MainMenu" opened), else the general close (closing effect, then hidden when pre-placed,
-//    destroyed when loaded); the closed notices follow, then the tap rule for a closing;
+//    destroyed when loaded); the closed notices follow, then the tap rule for a closing. The
+//    window's closed notice comes in every case, also when it stays open (the running level
+//    screen) and after the one "Episodes" raised on its own closing;
 // 6. the stack's CallBoost is cleared.
 //
 // A run never re-enters. Closes asked for while a run goes on (OnBackButtonPressed,
@@ -50,8 +52,6 @@ class BackRule {
   public:
     // What a window's own close leaves to the rule's last steps.
     struct Closing {
-        // The rule raises the closed notice for the window.
-        bool announce = true;
         // After the notices the window is hidden when pre-placed, else destroyed.
         bool dismissAfter = false;
         // Windows the close took down with it, announced closed in this order after it.

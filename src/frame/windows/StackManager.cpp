@@ -143,9 +143,12 @@ void StackManager::DeSpawnTop() {
     if (PrespawedScreen* record = FindPrespawned(name)) {
         record->screenObject->SetActive(false);
     } else if (name == "opponentFindScreen") {
+        // The duel's search leaves unannounced, taking the window below it out of sight.
         engine::Object::Destroy(window);
         if (engine::GameObject* below = PeekScreen())
             below->SetActive(false);
+        ManageUIInput(false);
+        return;
     } else if (name == kEpisodes) {
         window->SetActive(false);
     } else {

@@ -129,8 +129,9 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
     engine::GameObject* PopScreeen();
     // Pushes the window unless it is already on the stack; null is refused with a message.
     void PushScreen(engine::GameObject* PushObject);
-    // Closes the top window without the back rule. `delayTime` is not used. Asked for while
-    // the back rule runs, it is queued.
+    // Closes the top window without the back rule and announces it closed; the duel's
+    // "opponentFindScreen" instead is destroyed unannounced and hides the window below it.
+    // `delayTime` is not used. Asked for while the back rule runs, it is queued.
     void DeSpawnUIScreen(float delayTime);
     // Blocks input for `despawnDelay` + 0.5 s, closes the top window without the back rule
     // and opens `_ScreenName`. Asked for while the back rule runs, the whole step is queued
