@@ -70,26 +70,10 @@ void ShowcaseController::Awake() {
     pulse_ = Element(RightCard("Stats/Pulse"));
     counter_ = ElementOf<Text>(Element(RightCard("Controls/Counter")));
     faded_ = ElementOf<CanvasGroup>(Element(RightCard("Faded")));
-    WireButton(RightCard("Controls/Play"), "OnPlayButton", [this] {
-        StackManager* stack = StackManager::Instance();
-        if (stack == nullptr)
-            return;
-        GameObject* popup = stack->SpawnUIScreen(kPlayPopup, false, 0.0f, true);
-        if (popup == nullptr)
-            return;
-        Button* play = ElementOf<Button>(popup->FindChild("MainContent/BtnPlay")).Get();
-        if (play == nullptr)
-            return;
-        // The popup's "Play level" closes it and opens the first unfinished classic level,
-        // through the button pattern like every button of the game.
-        play->AddListener([this] {
-            Press("OnPlayLevelButton", [] {
-                if (StackManager* current = StackManager::Instance())
-                    current->OnBackButtonPressed(true);
-                LevelSelection::PlayFirstUnfinishedClassicLevel();
-            });
-        });
-    });
+    // Until the chapter screen takes the player there, Play opens the first unfinished
+    // classic level through the entry point the chapter screen will use.
+    WireButton(RightCard("Controls/Play"), "OnPlayButton",
+               [] { LevelSelection::PlayFirstUnfinishedClassicLevel(); });
     WireButton("Header/Language", "OnLanguageButton", [] {
         if (StackManager* stack = StackManager::Instance())
             stack->SpawnUIScreen(kLanguagePopup, false, 0.0f, true);

@@ -22,8 +22,8 @@ namespace desktop {
 // turning badge and the pulsing coin, and answers its buttons the way every button of the game
 // acts (the button pattern): a click the gate lets through closes it for 0.5 s, plays the tap
 // sound with the press bounce of the clicked button, and runs the button's action 0.2 s later
-// ("Play" opens the sample popup through the window stack, whose "Play level" closes it and
-// opens the first unfinished classic level (LevelSelection); "Fade" fades the faded panel in or
+// ("Play" opens the first unfinished classic level (LevelSelection), the level screen
+// "Gameplay"; "Fade" fades the faded panel in or
 // out, "Shop" and "Hint" have none; "Language", the globe in the header, opens the language
 // list through the window stack, and the home screen's localised labels follow the language
 // picked there). The counter counts the clicks taken, at the click, in the words of the
@@ -38,8 +38,6 @@ namespace desktop {
 // 1136 x 640 reference by its height. The scaler is the one of the canvas it sits under.
 class ShowcaseController : public engine::Behaviour {
   public:
-    // The popup "Play" opens.
-    static constexpr const char* kPlayPopup = "ShowcasePopup";
     // The language list the header's globe button opens.
     static constexpr const char* kLanguagePopup = "SelectLanguage";
 

@@ -37,11 +37,15 @@ void SetImage(GameObject* object, const std::string& path, const engine::Color* 
     auto* image = object != nullptr ? object->GetComponent<engine::Image>() : nullptr;
     if (image == nullptr)
         return;
-    if (image->SpritePath() != path) {
+    // No picture named (no default set for the level screen): the template's own stays.
+    if (!path.empty() && image->SpritePath() != path) {
         std::string error;
-        if (FoundMarkStyle::pictures == nullptr || path.empty() ||
-            !image->LoadSprite(*FoundMarkStyle::pictures, path, &error))
+        if (FoundMarkStyle::pictures == nullptr) {
             image->SetSprite(nullptr, path);
+        } else if (!image->LoadSprite(*FoundMarkStyle::pictures, path, &error)) {
+            engine::LogWarning("Gameplay") << "found-mark picture " << path << ": " << error;
+            image->SetSprite(nullptr, path);
+        }
     }
     if (colour != nullptr)
         image->SetColor(*colour);

@@ -33,7 +33,9 @@ class FoundMarkStyle {
         bool stretch = false;
     };
 
-    // The store ring pictures are loaded from; null (headless) records only their paths.
+    // The store ring pictures are loaded from, set by whoever owns the game's picture store
+    // (the desktop program, the test harness); null records only their paths. An empty
+    // picture name leaves the template's own picture in place.
     static inline engine::PictureStore* pictures = nullptr;
 
     // The player's shape and colour into the screen's selected sprites, colours and

@@ -200,6 +200,9 @@ bool LevelStart::Activate() {
         s.speedModeDataManageList.assign(7, 0);
     s.totalDifference = ModeSetup::DifferencesAskedFor(level, Config(), s.totalDifference);
 
+    // 11. The player's found-mark style onto both mark templates.
+    s.ManageSelectedSpotAndColorData();
+
     // 12. Hearts or the endless-tries sign.
     Show(s.infiniteHeart, s.isInfiniteAttempt);
     Show(s.heartParent, !s.isInfiniteAttempt);
@@ -281,7 +284,7 @@ void LevelStart::Deactivate() {
         Gameplay::links.aiCancelInvokeOnAIPlayer();
     if (engine::Input* input = engine::Input::Current())
         input->SetMultiTouchEnabled(false);
-    TimerWatch::instance.Reset();
+    TimerWatch::ForgetInstance();
     if (UIAudioController* audio = UIAudioController::Instance()) {
         audio->DisableBGSoundForUI(false);
         audio->EnableBGSoundForUI();
@@ -720,7 +723,7 @@ void LevelStart::StartCountdown() {
     s.endTime = static_cast<float>(RealNow()) + s.modeTime;
     s.isTimeStarted = true;
     const bool levelOne = start.gameType == GameType::NormalMode && start.levelNo == 1;
-    if (TimerWatch* face = TimerWatch::instance.Get(); face != nullptr && !levelOne) {
+    if (TimerWatch* face = TimerWatch::instance(); face != nullptr && !levelOne) {
         face->time_ = s.modeTime;
         face->ResetAndStart();
         s.StopCoroutine("TimeShow");

@@ -23,7 +23,7 @@ void TimeAdditions::Add(Gameplay& screen, bool isBoostTime, bool isRetryTimeAdd,
         engine::Engine* engine = engine::Engine::Current();
         const double now = engine ? engine->GetClock().RealtimeSinceStartup() : 0.0;
         screen.endTime = static_cast<float>(now) + screen.modeTime + amount;
-        if (TimerWatch* face = TimerWatch::instance.Get()) {
+        if (TimerWatch* face = TimerWatch::instance()) {
             face->time_ = screen.modeTime + amount;
             face->ResetAndStart();
         }

@@ -3,8 +3,7 @@
 #include "engine/Engine.h"
 
 void TimerWatch::OnEnable() {
-    if (!instance)
-        instance = this;
+    ClaimIfFree(this);
 }
 
 void TimerWatch::ResetAndStart() {

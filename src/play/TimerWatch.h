@@ -1,15 +1,19 @@
 #pragma once
 
 #include "engine/Behaviour.h"
-#include "engine/Ref.h"
+#include "frame/CurrentInstance.h"
 
-// The level screen's clock face. The first face to come up registers itself as `instance`;
-// the level screen clears the registration when it is hidden, so the next level's face
-// registers in turn. The hand's animation comes with the countdown's own work; this keeps the
-// duration it runs over and the time since its last start.
-class TimerWatch : public engine::Behaviour {
+// The level screen's clock face. The first face to come up becomes the current one
+// (`instance()`); the level screen forgets it when it is hidden, so the next level's face
+// becomes current in turn. The slot is run state of the game session and never keeps a face
+// alive. The hand's animation comes with the countdown's own work; this keeps the duration it
+// runs over and the time since its last start.
+class TimerWatch : public engine::Behaviour, public CurrentInstance<TimerWatch> {
   public:
-    static inline engine::Ref<TimerWatch> instance;
+    // The current face; null when none has come up since the level screen last forgot it.
+    static TimerWatch* instance() { return Existing(); }
+    // Forgets the current face, whichever it is.
+    static void ForgetInstance() { Slot() = nullptr; }
 
     // The duration the face runs over, in seconds.
     float time_ = 0.0f;

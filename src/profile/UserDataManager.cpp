@@ -242,6 +242,10 @@ void UserDataManager::ParseProgress(ProgressFile file, int bound, int completedB
             Log("the progress template could not be read");
         }
         file.document = ReadStored(file.name);
+        // No data folder to keep it in (a run with its data in memory): the fresh template
+        // is held as the progress, so the levels can still be played.
+        if (!file.document)
+            file.document = ReadTemplate(kLevelDataTemplate);
         if (!file.document) {
             Log("'" + file.name + "' is unavailable; the level index is left as it is");
             return;

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "play/Gameplay.h"
+#include "profile/LevelImageData.h"
+#include "profile/UserProfile.h"
+
 #include "OffscreenFixture.h"
 #include "app/AppHost.h"
 #include "app/MixerAudioSink.h"
@@ -23,6 +27,18 @@ namespace desktop {
 using namespace engine;
 
 namespace {
+
+// A one-level index on the profile of the open scene (the loading scene fills it in the
+// program), so Play has a level to open.
+inline void GiveTheProfileOneLevel() {
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_NE(profile, nullptr);
+    auto level = std::make_shared<LevelImageData>();
+    level->levelNo = 1;
+    level->chapterNo = 1;
+    level->levelName = "1";
+    profile->levelDataList = {level};
+}
 
 using Quillmoor::Controllers::AudioManager;
 using Quillmoor::Controllers::StackManager;
@@ -52,6 +68,7 @@ class DesktopSoundTest : public ::testing::Test {
         AudioManager::MusicStatus() = true;
     }
     void TearDown() override {
+        Gameplay::SelectLevel(nullptr);
         host_.reset();
         mixer_.reset();
         unsetenv("SDL_AUDIODRIVER");
@@ -67,6 +84,7 @@ class DesktopSoundTest : public ::testing::Test {
             mixer_ = std::make_unique<MixerAudioSink>(host_->GetEngine(), host_->SoundRoots());
         host_->Resize(640, 1136);
         ASSERT_TRUE(host_->Open("MainScene", "", error)) << error;
+        GiveTheProfileOneLevel();
         menu_ = GameObject::Find("UICanvas/MainMenu");
         ASSERT_NE(menu_, nullptr);
         audio_ = UIAudioController::Instance();
@@ -146,7 +164,7 @@ TEST_F(DesktopSoundTest, BootPlacesThePlayerWithItsClipsAndFadesTheMenuMusicIn) 
     EXPECT_EQ(Requested(Music(), Kind::Play).size(), 1u);
 }
 
-TEST_F(DesktopSoundTest, PlayClickSoundsAndBouncesAtOnceAndOpensThePopupAfterTheDelay) {
+TEST_F(DesktopSoundTest, PlayClickSoundsAndBouncesAtOnceAndOpensTheLevelAfterTheDelay) {
     Boot();
     Step(2);
     GameObject* play = Button("Play");
@@ -155,23 +173,23 @@ TEST_F(DesktopSoundTest, PlayClickSoundsAndBouncesAtOnceAndOpensThePopupAfterThe
     EXPECT_EQ(Requested(Taps(), Kind::PlayOneShot), std::vector<std::string>{"ButtonTapSound"});
     EXPECT_EQ(Showcase().Taps(), 1);
 
-    // The press dips by 0.1 and springs back; the popup waits for the pattern's delay.
+    // The press dips by 0.1 and springs back; the level screen waits for the pattern's delay.
     float lowest = play->rect().LocalScale().x;
     bool openedEarly = false;
     for (int i = 0; i < 8; ++i) {  // up to ~0.17 s after the click
         Step();
         lowest = std::min(lowest, play->rect().LocalScale().x);
-        openedEarly = openedEarly || StackManager::Instance()->PeekScreenName() == "ShowcasePopup";
+        openedEarly = openedEarly || StackManager::Instance()->PeekScreenName() == "Gameplay";
     }
     EXPECT_LT(lowest, 0.93f);
     EXPECT_GE(lowest, 0.9f - 1e-3f);
     EXPECT_FALSE(openedEarly);
     Step(6);  // past 0.2 s
-    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "ShowcasePopup");
+    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "Gameplay");
     Step(10);
     EXPECT_NEAR(play->rect().LocalScale().x, 1.0f, 1e-4f);
     EXPECT_NEAR(play->rect().LocalScale().y, 1.0f, 1e-4f);
-    // One tap, one sound: the popup's own opening adds none.
+    // One tap, one sound: the level screen's own opening adds none.
     EXPECT_EQ(Requested(Taps(), Kind::PlayOneShot).size(), 1u);
 }
 
@@ -197,8 +215,9 @@ TEST_F(DesktopSoundTest, EveryShowcaseButtonSoundsAndBouncesAndTheGateSwallowsAQ
         Step(40);
         EXPECT_NEAR(button->rect().LocalScale().x, 1.0f, 1e-4f);
     }
-    // Only the last button, "Play", opened the popup, once.
-    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "ShowcasePopup");
+    // Only the last button, "Play", opened the level screen, once.
+    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "Gameplay");
+    EXPECT_EQ(StackManager::Instance()->GameWindowStack.size(), 2u);
 }
 
 TEST_F(DesktopSoundTest, TheMusicSwitchStopsTheMusicAndBringsTheMenuTuneBack) {
@@ -234,7 +253,7 @@ TEST_F(DesktopSoundTest, TheSoundSwitchSilencesTapsButKeepsTheBounceAndTheAction
     EXPECT_TRUE(Requested(Taps(), Kind::PlayOneShot).empty());
     EXPECT_LT(play->rect().LocalScale().x, 0.99f);
     Step(12);
-    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "ShowcasePopup");
+    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "Gameplay");
 }
 
 TEST_F(DesktopSoundTest, TheGeneratedSoundsAreWhereTheProgramLooks) {

@@ -32,12 +32,12 @@ class FrameOnDesktopTest : public test::MainSceneFixture {
   protected:
     void SetUp() override { OpenMainScene(); }
 
-    // "Play" acts through the button pattern: its action opens the popup 0.2 s after the
-    // click. Steps until then, so the checks start on the popup's first frame.
-    void ClickPlayAndWaitForThePopup() {
-        Click(kPlay);
-        for (int frame = 0; frame < 60 && Top() != "ShowcasePopup"; ++frame)
-            Frames(1);
+    // The sample popup opened by name through the window stack, as a control's action opens
+    // a window; the checks start on the popup's first frame. (Play opens the level screen.)
+    void OpenThePopup() {
+        ASSERT_NE(StackManager::Instance()->SpawnUIScreen("ShowcasePopup", false, 0.0f, true),
+                  nullptr);
+        Frames(1);
     }
 
     void Escape() {
@@ -73,8 +73,8 @@ TEST_F(FrameOnDesktopTest, TheMainSceneConnectsItsHomeScreenToTheFrame) {
     EXPECT_TRUE(InputController::canInput());
 }
 
-TEST_F(FrameOnDesktopTest, PlayOpensThePopupWithItsTransitionsAndEscapeClosesIt) {
-    ClickPlayAndWaitForThePopup();
+TEST_F(FrameOnDesktopTest, ThePopupOpensWithItsTransitionsAndEscapeClosesIt) {
+    OpenThePopup();
     ASSERT_EQ(Top(), "ShowcasePopup");
     GameObject* popup = GameObject::Find(kPopup);
     ASSERT_NE(popup, nullptr);
@@ -96,7 +96,7 @@ TEST_F(FrameOnDesktopTest, PlayOpensThePopupWithItsTransitionsAndEscapeClosesIt)
     EXPECT_GT(backdropImage->GetColor().a, 0.0f);
     EXPECT_LT(backdropImage->GetColor().a, 0.7f) << "the authored 70 % is the fade's ceiling";
 
-    Seconds(0.35);  // 0.45 s after the click: both transitions are over
+    Seconds(0.35);  // 0.45 s after the opening: both transitions are over
     EXPECT_FLOAT_EQ(backdrop->DrawnAlpha(), 1.0f);
     EXPECT_NEAR(backdropImage->GetColor().a, 0.7f, 0.01f);
     EXPECT_FLOAT_EQ(content->rect().LocalScale().x, 1.0f);
@@ -115,7 +115,7 @@ TEST_F(FrameOnDesktopTest, PlayOpensThePopupWithItsTransitionsAndEscapeClosesIt)
 }
 
 TEST_F(FrameOnDesktopTest, ThePopupsCloseButtonClosesItThroughTheBackRule) {
-    Click(kPlay);
+    OpenThePopup();
     Seconds(0.5);
     Click("UICanvas/ShowcasePopup/MainContent/BtnClose");
     Frames(2);
@@ -148,7 +148,7 @@ TEST_F(FrameOnDesktopTest, MidFadeTheDimBackdropIsDrawnOverTheMenu) {
     const int menu = Brightness(corner);
     ASSERT_GT(menu, 300) << "the home screen's backdrop is a light gradient";
 
-    ClickPlayAndWaitForThePopup();
+    OpenThePopup();
     Seconds(0.1);
     const int midFade = Brightness(corner);
     Seconds(0.4);

@@ -16,7 +16,6 @@ using namespace engine;
 namespace {
 
 constexpr const char* kPlay = "UICanvas/MainMenu/Columns/Right/Card/Controls/Play";
-constexpr const char* kPlayLevel = "UICanvas/ShowcasePopup/MainContent/BtnPlay";
 
 // The desktop program's own start over a fresh data folder, so the level index is there as for
 // a new player.
@@ -44,16 +43,12 @@ class LevelFromHomeTest : public PersistentRunTest {
     }
 };
 
-// The desktop program plays: Play, then the popup's "Play level", opens the first unfinished
-// classic level with both pictures, the top bar and the circles of its differences. Set
-// SPOTDIFF_LEVEL_SHOT to a file name to keep the picture of the level screen.
+// The desktop program plays: the home window's Play opens the first unfinished classic level with
+// both pictures, the top bar and the circles of its differences. Set SPOTDIFF_LEVEL_SHOT to a file
+// name to keep the picture of the level screen.
 TEST_F(LevelFromHomeTest, PlayOpensTheFirstUnfinishedClassicLevelWithItsPictures) {
     Launch(FirstMorning(), "English");
     Click(kPlay);
-    WaitForTop("ShowcasePopup");
-    ASSERT_EQ(Top(), "ShowcasePopup");
-    Seconds(1.0);  // past the popup's intro and the button block
-    Click(kPlayLevel);
     WaitForTop("Gameplay");
     ASSERT_EQ(Top(), "Gameplay");
     Seconds(3.0);
@@ -90,9 +85,6 @@ TEST_F(LevelFromHomeTest, TheSecondLevelShowsTheClockAndThreeHearts) {
     ASSERT_GE(profile->levelDataList.size(), 2u);
     profile->levelDataList[0]->isLevelCompleted = true;
     Click(kPlay);
-    WaitForTop("ShowcasePopup");
-    Seconds(1.0);
-    Click(kPlayLevel);
     WaitForTop("Gameplay");
     ASSERT_EQ(Top(), "Gameplay");
     Seconds(3.0);

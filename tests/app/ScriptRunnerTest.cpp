@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +22,9 @@
 #include "frame/windows/StackManager.h"
 #include "platform/AppLifecycle.h"
 #include "platform/SystemLanguage.h"
+#include "play/Gameplay.h"
+#include "profile/LevelImageData.h"
+#include "profile/UserProfile.h"
 
 namespace desktop {
 
@@ -101,7 +105,7 @@ class ScriptRunnerTest : public ::testing::Test {
     }
 
     // The pixel at (x, y) from the top-left.
-    static Color32 At(const Picture& picture, int x, int y) {
+    static engine::Color32 At(const Picture& picture, int x, int y) {
         return picture
             .Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Width()) +
                       static_cast<std::size_t>(x)];
@@ -170,8 +174,8 @@ TEST_F(ScriptRunnerTest, ATapOnTheGlobeOpensTheLanguageListAndBackClosesIt) {
         ASSERT_EQ(list.Height(), size.second);
         // The corner of the screen is dimmed behind the list.
         const Viewport& screen = runner_->Screen();
-        const Color32 before = At(home, screen.x + 4, screen.y + 4);
-        const Color32 after = At(list, screen.x + 4, screen.y + 4);
+        const engine::Color32 before = At(home, screen.x + 4, screen.y + 4);
+        const engine::Color32 after = At(list, screen.x + 4, screen.y + 4);
         EXPECT_LT(after.r + after.g + after.b, (before.r + before.g + before.b) * 3 / 4);
 
         Play("at 5 back\nat 6 quit\n");
@@ -348,6 +352,134 @@ TEST_F(ScriptRunnerTest, AGameThatSendsItselfAwayComesBackAtTheNextCommand) {
     EXPECT_EQ(clock.FrameCount(), framesBefore + 1);
     EXPECT_NEAR(clock.RealtimeSinceStartup() - realBefore, 3.0, 1e-6);
     EXPECT_DOUBLE_EQ(runner_->Time(), 7.0);
+}
+
+}  // namespace
+}  // namespace desktop
+
+namespace desktop {
+namespace {
+
+constexpr const char* kPlayButton = "UICanvas/MainMenu/Columns/Right/Card/Controls/Play";
+
+// A scripted player opens the first unfinished level from the home window, finds three
+// differences (two on the first picture, one on the second) and misses once on the first
+// picture. The script is written as the run goes, from where the level screen put the
+// differences. Set SPOTDIFF_LEVEL_SCRIPT_SHOTS to a folder to keep the shots and the scripts
+// played.
+class LevelScriptTest : public ScriptRunnerTest {
+  protected:
+    // The object's centre in reference-layout units from the screen's top-left corner.
+    std::string ReferencePointOf(const GameObject& object) const {
+        const auto corners = object.rect().WorldCorners();
+        const Vector2 centre = (corners[0].XY() + corners[2].XY()) * 0.5f;
+        return ReferenceOfWorld(centre);
+    }
+    std::string ReferenceOfWorld(Vector2 world) const {
+        const float scale =
+            static_cast<float>(std::min(runner_->Screen().width, runner_->Screen().height)) /
+            640.0f;
+        const float screenHeight = static_cast<float>(host_->World().Screen().height);
+        return FormatFloat(world.x / scale) + " " + FormatFloat((screenHeight - world.y) / scale);
+    }
+    // A world point on the first picture at least 40 units away from every difference.
+    static std::optional<Vector2> AwayFromEveryDifference(const Gameplay& screen) {
+        GameObject* photo = screen.parent_1->FindChild("img_photo");
+        const GameObject* picture = photo != nullptr ? photo : screen.parent_1.Get();
+        const auto frame = picture->rect().WorldCorners();
+        for (float fy = 0.15f; fy < 0.9f; fy += 0.1f) {
+            for (float fx = 0.15f; fx < 0.9f; fx += 0.1f) {
+                const Vector2 at{frame[0].x + (frame[2].x - frame[0].x) * fx,
+                                 frame[0].y + (frame[2].y - frame[0].y) * fy};
+                bool clear = true;
+                for (const std::string& name : screen.normalDifferenceNameList) {
+                    const GameObject* patch = screen.parent_1->FindChild(name);
+                    if (patch == nullptr)
+                        continue;
+                    const auto c = patch->rect().WorldCorners();
+                    clear = clear && (at.x < c[0].x - 40 || at.x > c[2].x + 40 ||
+                                      at.y < c[0].y - 40 || at.y > c[2].y + 40);
+                }
+                if (clear)
+                    return at;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Plays the level the home window's Play opens; returns the screen after the shot.
+    Gameplay* PlayThreeFindsAndAMiss(const std::string& shot, std::string& script) {
+        Play("at 4 tap " + ReferencePoint(kPlayButton) + "\n");
+        script = "at 4 tap " + ReferencePoint(kPlayButton) + "\n";
+        Play(Shot(7, "opened.png"));  // a shot is the way to run frames up to a time
+        EXPECT_EQ(Top(), "Gameplay");
+        Gameplay* screen = Gameplay::Existing();
+        if (screen == nullptr || screen->normalDifferenceNameList.size() < 3)
+            return nullptr;
+        const auto& names = screen->normalDifferenceNameList;
+        const GameObject* holders[] = {screen->parent_1.Get(), screen->parent_2.Get(),
+                                       screen->parent_1.Get()};
+        std::string taps;
+        for (int i = 0; i < 3; ++i) {
+            const GameObject* patch = holders[i]->FindChild(names[static_cast<std::size_t>(i)]);
+            if (patch == nullptr)
+                return nullptr;
+            taps += "at " + std::to_string(7 + i) + " tap " + ReferencePointOf(*patch) + "\n";
+        }
+        const std::optional<Vector2> miss = AwayFromEveryDifference(*screen);
+        if (!miss)
+            return nullptr;
+        taps += "at 10 tap " + ReferenceOfWorld(*miss) + "\n";
+        const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+        const std::filesystem::path file =
+            keep != nullptr ? std::filesystem::path(keep) / shot : ShotFile(shot);
+        taps += "at 11.5 shot " + file.string() + "\n";
+        script += taps;
+        if (keep != nullptr)
+            (void)FileSystem::WriteText(std::filesystem::path(keep) / (shot + ".txt"), script);
+        Play(taps);
+        return Gameplay::Existing();
+    }
+};
+
+TEST_F(LevelScriptTest, LevelOneFromHomeThreeFindsAndAMissWithoutHearts) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    std::string script;
+    Gameplay* screen = PlayThreeFindsAndAMiss("level-one.png", script);
+    ASSERT_NE(screen, nullptr) << script;
+    EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 1);
+    EXPECT_EQ(screen->correctAttemptCount, 3) << script;
+    EXPECT_EQ(screen->wrongAttemptCount, 0) << "classic level 1 ignores misses";
+    for (const std::string& name :
+         std::vector<std::string>(screen->normalDifferenceNameList.begin(),
+                                  screen->normalDifferenceNameList.begin() + 3))
+        for (GameObject* holder : {screen->parent_1.Get(), screen->parent_2.Get()})
+            EXPECT_NE(holder->Parent()->FindChild("Correct_" + name), nullptr) << name;
+    Gameplay::SelectLevel(nullptr);
+}
+
+TEST_F(LevelScriptTest, LevelTwoFromHomeThreeFindsAndAMissBreakOneHeart) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_GE(profile->levelDataList.size(), 2u);
+    profile->levelDataList[0]->isLevelCompleted = true;
+    std::string script;
+    Gameplay* screen = PlayThreeFindsAndAMiss("level-two.png", script);
+    ASSERT_NE(screen, nullptr) << script;
+    EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 2);
+    EXPECT_EQ(screen->correctAttemptCount, 3) << script;
+    // The shot holds the broken heart; the miss counts once its animation is over.
+    Play(Shot(13, "later.png"));
+    EXPECT_EQ(screen->wrongAttemptCount, 1) << script;
+    int hearts = 0;
+    for (const GameObject* heart : screen->heartParent->Children())
+        hearts += heart->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(hearts, 2) << "one of three hearts gone";
+    Gameplay::SelectLevel(nullptr);
 }
 
 }  // namespace

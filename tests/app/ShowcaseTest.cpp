@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "play/Gameplay.h"
+#include "profile/LevelImageData.h"
+#include "profile/UserProfile.h"
+
 #include "OffscreenFixture.h"
 #include "app/AppHost.h"
 #include "app/ShowcaseController.h"
@@ -22,8 +26,21 @@ using namespace engine;
 
 namespace {
 
+// A one-level index on the profile of the open scene (the loading scene fills it in the
+// program), so Play has a level to open.
+inline void GiveTheProfileOneLevel() {
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_NE(profile, nullptr);
+    auto level = std::make_shared<LevelImageData>();
+    level->levelNo = 1;
+    level->chapterNo = 1;
+    level->levelName = "1";
+    profile->levelDataList = {level};
+}
+
 class ShowcaseTest : public ::testing::Test {
   protected:
+    void TearDown() override { Gameplay::SelectLevel(nullptr); }
     // With the build's generated art when `withArt`, else with none at all.
     void Open(bool withArt) {
         std::string error;
@@ -37,6 +54,7 @@ class ShowcaseTest : public ::testing::Test {
         ASSERT_TRUE(host_) << error;
         host_->Resize(640, 1136);
         ASSERT_TRUE(host_->Open("MainScene", "", error)) << error;
+        GiveTheProfileOneLevel();
         root_ = GameObject::Find("UICanvas/MainMenu");
         ASSERT_NE(root_, nullptr);
         controller_ = root_->GetComponent<ShowcaseController>();
@@ -89,20 +107,19 @@ TEST_F(ShowcaseTest, OpensWithStandInsWhenTheArtIsMissing) {
 TEST_F(ShowcaseTest, ButtonsClickBounceAndCount) {
     Open(false);
     Step(2);
-    Tap("Columns/Right/Card/Controls/Play");
-    EXPECT_EQ(controller_->Taps(), 1);
-    GameObject* play = root_->FindChild("Columns/Right/Card/Controls/Play");
-    Step(3);
-    EXPECT_LT(play->rect().LocalScale().x, 0.99f);  // squashed by the bounce
-    Step(60);
-    EXPECT_NEAR(play->rect().LocalScale().x, 1.0f, 1e-3f);  // and back
-    // Play also opened a popup over the menu; it closes as a window closes itself.
-    ASSERT_EQ(Quillmoor::Controllers::StackManager::Instance()->PeekScreenName(), "ShowcasePopup");
-    Quillmoor::Controllers::StackManager::Instance()->OnBackButtonPressed(true);
-    Step(40);  // past the back rule's input block
     Tap("Columns/Right/Card/Controls/Shop");
-    Step(40);                                      // each press blocks input for 0.5 s
-    Tap("Columns/Right/Card/Controls/Hint/Icon");  // a tap on the icon reaches its button
+    EXPECT_EQ(controller_->Taps(), 1);
+    GameObject* shop = root_->FindChild("Columns/Right/Card/Controls/Shop");
+    Step(3);
+    EXPECT_LT(shop->rect().LocalScale().x, 0.99f);  // squashed by the bounce
+    Step(60);
+    EXPECT_NEAR(shop->rect().LocalScale().x, 1.0f, 1e-3f);  // and back
+    Tap("Columns/Right/Card/Controls/Hint/Icon");           // a tap on the icon reaches its button
+    Step(40);                                               // each press blocks input for 0.5 s
+    // Play, last, opens the level screen over the menu.
+    Tap("Columns/Right/Card/Controls/Play");
+    Step(20);
+    EXPECT_EQ(Quillmoor::Controllers::StackManager::Instance()->PeekScreenName(), "Gameplay");
     EXPECT_EQ(controller_->Taps(), 3);
     const auto* counter =
         root_->FindChild("Columns/Right/Card/Controls/Counter")->GetComponent<Text>();

@@ -353,10 +353,10 @@ TEST_F(LevelStartTest, HidingTheScreenEndsMultiTouchAndFreesTheClockFace) {
     ASSERT_NE(level, nullptr);
     H().Advance(0.5);
     EXPECT_TRUE(H().GetInput().MultiTouchEnabled());
-    ASSERT_NE(TimerWatch::instance.Get(), nullptr);
+    ASSERT_NE(TimerWatch::instance(), nullptr);
     level->gameObject()->SetActive(false);
     EXPECT_FALSE(H().GetInput().MultiTouchEnabled());
-    EXPECT_EQ(TimerWatch::instance.Get(), nullptr);
+    EXPECT_EQ(TimerWatch::instance(), nullptr);
     EXPECT_FALSE(level->levelStart().IsActive());
 }
 

@@ -18,6 +18,7 @@
 #include "frame/windows/StackManager.h"
 #include "game/GameComponents.h"
 #include "game/GameWiring.h"
+#include "play/FoundMarkStyle.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"
 
@@ -79,6 +80,7 @@ GameHarness::GameHarness(const Options& options)
 #endif
     loader_ = std::make_unique<LayoutLoader>(*world_);
     loader_->SetPictureStore(pictures_.get());
+    FoundMarkStyle::pictures = pictures_.get();
     windows_ = std::make_unique<WindowLibrary>(*loader_, paths_->Resources());
     windows_->AddSearchRoot(TestWindowsRoot().parent_path());
     windows_->AddSearchRoot(generatedRoot_);
@@ -124,6 +126,8 @@ GameHarness::~GameHarness() {
     input_.reset();
     windows_.reset();
     loader_.reset();
+    if (FoundMarkStyle::pictures == pictures_.get())
+        FoundMarkStyle::pictures = nullptr;
     pictures_.reset();
     orientation_.reset();
     plugin_.reset();
