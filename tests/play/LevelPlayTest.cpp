@@ -7,7 +7,7 @@
 #include "chapters/AssetBundleManager.h"
 #include "engine/FileSystem.h"
 #include "engine/Image.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "play/LevelScreenFixture.h"
