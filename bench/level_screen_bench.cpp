@@ -156,9 +156,9 @@ class LevelScreen {
   public:
     LevelScreen() {
         std::string error;
-        AppHost::Options options;
+        desktop::AppHost::Options options;
         options.manualClock = true;
-        host_ = AppHost::Create(options, error);
+        host_ = desktop::AppHost::Create(options, error);
         if (!host_)
             return;
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -169,9 +169,9 @@ class LevelScreen {
         stretchSurface_ =
             SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         stretchTarget_ = SDL_CreateSoftwareRenderer(stretchSurface_);
-        renderer_ = std::make_unique<Renderer>(target_, host_->Fonts());
+        renderer_ = std::make_unique<desktop::Renderer>(target_, host_->Fonts());
         renderer_->SetViewport(host_->Resize(kWidth, kHeight).viewport);
-        stretching_ = std::make_unique<Renderer>(stretchTarget_, host_->Fonts());
+        stretching_ = std::make_unique<desktop::Renderer>(stretchTarget_, host_->Fonts());
         stretching_->SetViewport(renderer_->GetViewport());
         stretching_->SetDirectDraw(false);
         floor_ = std::make_unique<Floor>(floorTarget_);
@@ -213,7 +213,7 @@ class LevelScreen {
     // Zooms the first level picture (with its patches) about its top-left corner.
     void Zoom(float scale) { zoomed_->rect().SetLocalScale({scale, scale, 1.0f}); }
     void DrawFloor() { floor_->Draw(); }
-    const Renderer::Stats& Stats() const { return renderer_->LastFrame(); }
+    const desktop::Renderer::Stats& Stats() const { return renderer_->LastFrame(); }
 
   private:
     // The screen rectangle of an object's rect (axis-aligned objects only).
@@ -312,15 +312,15 @@ class LevelScreen {
         floor_->AddFill(ScreenRect(*strip), {230, 128, 51, 217});
     }
 
-    std::unique_ptr<AppHost> host_;
+    std::unique_ptr<desktop::AppHost> host_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* target_ = nullptr;
     SDL_Surface* floorSurface_ = nullptr;
     SDL_Renderer* floorTarget_ = nullptr;
     SDL_Surface* stretchSurface_ = nullptr;
     SDL_Renderer* stretchTarget_ = nullptr;
-    std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<Renderer> stretching_;
+    std::unique_ptr<desktop::Renderer> renderer_;
+    std::unique_ptr<desktop::Renderer> stretching_;
     std::unique_ptr<Floor> floor_;
     GameObject* zoomed_ = nullptr;
 };
@@ -343,7 +343,7 @@ bool WriteCrop(SDL_Surface* frame, int width, int height, const std::string& fil
     }
     SDL_FreeSurface(rgba);
     std::string error;
-    if (!Screenshot::WritePng(crop, file, error)) {
+    if (!desktop::Screenshot::WritePng(crop, file, error)) {
         std::fprintf(stderr, "level_screen_bench: %s\n", error.c_str());
         return false;
     }
@@ -406,7 +406,7 @@ int main(int argc, char** argv) {
             state.counters["per_floor"] = floorSeconds > 0.0 ? rendererSeconds / floorSeconds : 0.0;
             state.counters["per_stretching"] =
                 stretchSeconds > 0.0 ? rendererSeconds / stretchSeconds : 0.0;
-            const Renderer::Stats& stats = screen.Stats();
+            const desktop::Renderer::Stats& stats = screen.Stats();
             state.counters["elements"] = static_cast<double>(stats.images + stats.texts);
         })
         ->UseManualTime()

@@ -72,14 +72,14 @@ class Screen {
   public:
     Screen() {
         std::string error;
-        AppHost::Options options;
+        desktop::AppHost::Options options;
         options.manualClock = true;
-        host_ = AppHost::Create(options, error);
+        host_ = desktop::AppHost::Create(options, error);
         if (!host_)
             return;
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         target_ = SDL_CreateSoftwareRenderer(surface_);
-        renderer_ = std::make_unique<Renderer>(target_, host_->Fonts());
+        renderer_ = std::make_unique<desktop::Renderer>(target_, host_->Fonts());
         renderer_->SetViewport(host_->Resize(kWidth, kHeight).viewport);
         Build();
         host_->GetEngine().Step(1.0 / 60.0);
@@ -100,9 +100,9 @@ class Screen {
         renderer_->DrawFrame(host_->World());
         SDL_RenderPresent(target_);  // runs the queued drawing
     }
-    void Walk() { Renderer::Collect(host_->World(), list_); }
+    void Walk() { desktop::Renderer::Collect(host_->World(), list_); }
     std::size_t Items() const { return list_.items.size(); }
-    const Renderer::Stats& Stats() const { return renderer_->LastFrame(); }
+    const desktop::Renderer::Stats& Stats() const { return renderer_->LastFrame(); }
 
   private:
     void Build() {
@@ -149,11 +149,11 @@ class Screen {
         }
     }
 
-    std::unique_ptr<AppHost> host_;
+    std::unique_ptr<desktop::AppHost> host_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* target_ = nullptr;
-    std::unique_ptr<Renderer> renderer_;
-    Renderer::DrawList list_;
+    std::unique_ptr<desktop::Renderer> renderer_;
+    desktop::Renderer::DrawList list_;
 };
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
                 state.SetIterationTime(draw);
             }
             const auto n = static_cast<double>(state.iterations());
-            const Renderer::Stats& stats = screen.Stats();
+            const desktop::Renderer::Stats& stats = screen.Stats();
             state.counters["elements"] = static_cast<double>(stats.images + stats.texts);
             state.counters["triangles"] = static_cast<double>(stats.triangles);
             state.counters["draw_ms"] = drawSeconds / n * 1e3;

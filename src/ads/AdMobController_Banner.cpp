@@ -1,16 +1,12 @@
 #include "ads/AdMobController_Banner.h"
 
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
-void AdMobController_Banner::OnEnable() {
-    screenStatus_ = Quillmoor::Controllers::StackManager::OnScreenStatusChangedEvent.Subscribe(
-        [this](bool isSpawned, const std::string& screenName) {
-            OnScreenStatusChanged(isSpawned, screenName);
-        });
-}
-
-void AdMobController_Banner::OnDisable() {
-    screenStatus_.Reset();
+AdMobController_Banner::AdMobController_Banner() {
+    ListenWhileEnabled(Quillmoor::Controllers::StackManager::OnScreenStatusChangedEvent,
+                       [this](bool isSpawned, const std::string& screenName) {
+                           OnScreenStatusChanged(isSpawned, screenName);
+                       });
 }
 
 void AdMobController_Banner::OnScreenStatusChanged(bool isSpawned, const std::string& screenName) {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/Behaviour.h"
-#include "engine/Notice.h"
 #include "engine/Routine.h"
 
 // The bottom advertising banner. It follows the window stack: while active it hears every
@@ -14,6 +13,8 @@
 // Main loop only.
 class AdMobController_Banner : public engine::Behaviour {
   public:
+    AdMobController_Banner();
+
     // The ads network's banner is set up; window notices before that change nothing.
     bool isBannerInitialized = false;
     // The latest window notice heard once the banner was set up: opened or closed, and the
@@ -27,11 +28,4 @@ class AdMobController_Banner : public engine::Behaviour {
     // The banner update, started by name and restarted by every notice; it reads the
     // remembered window. It has nothing to update yet.
     engine::Routine changeAdStatus();
-
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-  private:
-    engine::Subscription screenStatus_;
 };

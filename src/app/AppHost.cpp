@@ -15,15 +15,17 @@
 #include "engine/SqliteSettings.h"
 #include "engine/UiComponents.h"
 #include "frame/ExtentionMenthods.h"
-#include "frame/LocaleManager.h"
-#include "frame/StackManager.h"
-#include "frame/UIAudioController.h"
+#include "frame/audio/UIAudioController.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/windows/StackManager.h"
 #include "game/GameComponents.h"
 #include "game/GameWiring.h"
 #include "home/MainMenu.h"
 #include "profile/XMLParser.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
 
 namespace {
 
@@ -78,12 +80,12 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
         const Paths paths = Paths::FromEnvironment();
         host->resources_ = paths.Resources();
         host->engine_->SetSettings(std::make_unique<SqliteSettings>(paths.SettingsFile()));
-        host->remoteSettings_ = std::make_unique<LocalRemoteSettings>(paths);
-        host->analytics_ = std::make_unique<LocalAnalytics>(paths);
-        host->reachability_ = std::make_unique<DesktopReachability>();
+        host->remoteSettings_ = std::make_unique<platform::LocalRemoteSettings>(paths);
+        host->analytics_ = std::make_unique<platform::LocalAnalytics>(paths);
+        host->reachability_ = std::make_unique<platform::DesktopReachability>();
         host->urlOpener_ = std::make_unique<SdlUrlOpener>();
-        host->storeUpdates_ = std::make_unique<DesktopStoreUpdates>();
-        host->socialLogin_ = std::make_unique<DesktopSocialLogin>();
+        host->storeUpdates_ = std::make_unique<platform::DesktopStoreUpdates>();
+        host->socialLogin_ = std::make_unique<platform::DesktopSocialLogin>();
         // The player record and progress files live in the data folder; their templates are
         // packaged resources.
         XMLParser::SetFolders(paths.Data(), paths.Resources());
@@ -217,4 +219,4 @@ bool AppHost::Open(std::string_view scene, std::string_view window, std::string&
     return LoadSceneFile(kFirstScene, error);
 }
 
-}  // namespace engine
+}  // namespace desktop

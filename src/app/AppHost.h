@@ -27,8 +27,10 @@
 #include "platform/UrlOpener.h"
 
 namespace engine {
-
 class SystemClock;
+}  // namespace engine
+
+namespace desktop {
 
 // The engine and the services around it that the desktop program runs, in a window or
 // offscreen: clock, frame loop, object world with the UI, game and program components
@@ -67,18 +69,18 @@ class AppHost {
     AppHost(const AppHost&) = delete;
     AppHost& operator=(const AppHost&) = delete;
 
-    Engine& GetEngine() { return *engine_; }
-    ObjectWorld& World() { return *world_; }
-    Input& GetInput() { return *input_; }
-    EventSystem& Events() { return *events_; }
-    PictureStore& Pictures() { return *pictures_; }
-    LayoutLoader& Loader() { return *loader_; }
-    WindowLibrary& Windows() { return *windows_; }
-    SceneFiles& Scenes() { return *scenes_; }
+    engine::Engine& GetEngine() { return *engine_; }
+    engine::ObjectWorld& World() { return *world_; }
+    engine::Input& GetInput() { return *input_; }
+    engine::EventSystem& Events() { return *events_; }
+    engine::PictureStore& Pictures() { return *pictures_; }
+    engine::LayoutLoader& Loader() { return *loader_; }
+    engine::WindowLibrary& Windows() { return *windows_; }
+    engine::SceneFiles& Scenes() { return *scenes_; }
     FontLibrary& Fonts() { return *fonts_; }
     const std::filesystem::path& Resources() const { return resources_; }
     // The system clock, for measuring frames; null with a manual clock.
-    SystemClock* RealClock() { return realClock_; }
+    engine::SystemClock* RealClock() { return realClock_; }
 
     // Fits the screen into a window (or offscreen target) of that many pixels and gives the
     // world the screen size when it changed.
@@ -91,7 +93,7 @@ class AppHost {
 
     // The interface root of the scene last connected to the frame; null before a scene with
     // one came up and once the object is gone.
-    GameObject* InterfaceRoot() const { return interfaceRoot_.Get(); }
+    engine::GameObject* InterfaceRoot() const { return interfaceRoot_.Get(); }
 
     // The generated interface art of this build.
     static std::filesystem::path BuildArtRoot();
@@ -120,28 +122,28 @@ class AppHost {
     ::GameSession session_;
     ::GameSession::Scope sessionScope_{session_};
     std::unique_ptr<FontLibrary> fonts_;
-    SystemClock* realClock_ = nullptr;
-    std::unique_ptr<Engine> engine_;
+    engine::SystemClock* realClock_ = nullptr;
+    std::unique_ptr<engine::Engine> engine_;
     // The outside services of a persistent run. They go after the objects that call them and
     // before the engine whose main loop their worker threads post to.
-    std::unique_ptr<LocalRemoteSettings> remoteSettings_;
-    std::unique_ptr<LocalAnalytics> analytics_;
-    std::unique_ptr<DesktopReachability> reachability_;
-    std::unique_ptr<UrlOpener> urlOpener_;
-    std::unique_ptr<DesktopStoreUpdates> storeUpdates_;
-    std::unique_ptr<DesktopSocialLogin> socialLogin_;
-    std::unique_ptr<ObjectWorld> world_;
-    std::unique_ptr<Input> input_;
-    std::unique_ptr<EventSystem> events_;
-    std::unique_ptr<PictureStore> pictures_;
-    std::unique_ptr<LayoutLoader> loader_;
-    std::unique_ptr<WindowLibrary> windows_;
-    std::unique_ptr<SceneFiles> scenes_;
+    std::unique_ptr<platform::LocalRemoteSettings> remoteSettings_;
+    std::unique_ptr<platform::LocalAnalytics> analytics_;
+    std::unique_ptr<platform::DesktopReachability> reachability_;
+    std::unique_ptr<platform::UrlOpener> urlOpener_;
+    std::unique_ptr<platform::DesktopStoreUpdates> storeUpdates_;
+    std::unique_ptr<platform::DesktopSocialLogin> socialLogin_;
+    std::unique_ptr<engine::ObjectWorld> world_;
+    std::unique_ptr<engine::Input> input_;
+    std::unique_ptr<engine::EventSystem> events_;
+    std::unique_ptr<engine::PictureStore> pictures_;
+    std::unique_ptr<engine::LayoutLoader> loader_;
+    std::unique_ptr<engine::WindowLibrary> windows_;
+    std::unique_ptr<engine::SceneFiles> scenes_;
     std::filesystem::path resources_;
-    Ref<GameObject> interfaceRoot_;
-    Subscription sceneLoaded_;
+    engine::Ref<engine::GameObject> interfaceRoot_;
+    engine::Subscription sceneLoaded_;
     ScreenFit::Result fit_;
     bool fitted_ = false;
 };
 
-}  // namespace engine
+}  // namespace desktop

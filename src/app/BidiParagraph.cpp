@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-namespace engine {
+namespace desktop {
 
 BidiParagraph::BidiParagraph(const std::u32string& text) {
     const auto length = static_cast<FriBidiStrIndex>(text.size());
@@ -48,4 +48,4 @@ std::vector<std::size_t> BidiParagraph::VisualOrder(std::size_t begin, std::size
     return order;
 }
 
-}  // namespace engine
+}  // namespace desktop

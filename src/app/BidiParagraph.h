@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace desktop {
 
 // The Unicode bidirectional algorithm (FriBiDi) over one paragraph of text.
 //
@@ -33,4 +33,4 @@ class BidiParagraph {
     std::uint8_t baseLevel_ = 0;
 };
 
-}  // namespace engine
+}  // namespace desktop

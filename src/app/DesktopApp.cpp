@@ -22,7 +22,7 @@
 #include "platform/DesktopAppLifecycle.h"
 #include "platform/DesktopDeviceOrientation.h"
 
-namespace engine {
+namespace desktop {
 
 namespace {
 
@@ -47,19 +47,19 @@ class DesktopLog {
             const char* value = std::getenv(std::string(name).c_str());
             return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
         };
-        auto file =
-            std::make_shared<LogFile>(Paths::Resolve(environment, {}, {}).Data() / "spotdiff.log");
-        previous_ = Log::InstallSink([file](const LogEntry& entry) {
-            Log::WriteToStandardError(entry);
+        auto file = std::make_shared<engine::LogFile>(
+            engine::Paths::Resolve(environment, {}, {}).Data() / "spotdiff.log");
+        previous_ = engine::Log::InstallSink([file](const engine::LogEntry& entry) {
+            engine::Log::WriteToStandardError(entry);
             file->Write(entry);
         });
     }
-    ~DesktopLog() { Log::InstallSink(std::move(previous_)); }
+    ~DesktopLog() { engine::Log::InstallSink(std::move(previous_)); }
     DesktopLog(const DesktopLog&) = delete;
     DesktopLog& operator=(const DesktopLog&) = delete;
 
   private:
-    LogSink previous_;
+    engine::LogSink previous_;
 };
 
 // The window, its renderer and everything fed from its events, for one run.
@@ -86,7 +86,7 @@ class Session {
     int Loop() {
         bool running = true;
         bool away = false;
-        SystemClock* clock = host_.RealClock();
+        engine::SystemClock* clock = host_.RealClock();
         if (clock != nullptr)
             clock->MeasureFrame();
         while (running) {
@@ -236,8 +236,8 @@ class Session {
     SDL_Renderer* target_;
     bool vsync_;
     Renderer renderer_;
-    DesktopAppLifecycle lifecycle_;
-    DesktopDeviceOrientation orientation_;
+    platform::DesktopAppLifecycle lifecycle_;
+    platform::DesktopDeviceOrientation orientation_;
     InputMapper mapper_;
     MixerAudioSink audio_;
     Viewport viewport_;
@@ -282,7 +282,7 @@ int DesktopApp::Run(const Options& options) {
     hostOptions.persistent = true;
     std::unique_ptr<AppHost> host = AppHost::Create(hostOptions, error);
     if (!host) {
-        LogError("DesktopApp") << "spotdiff: " << error;
+        engine::LogError("DesktopApp") << "spotdiff: " << error;
         SDL_Quit();
         return 1;
     }
@@ -307,7 +307,8 @@ int DesktopApp::Run(const Options& options) {
     if (target == nullptr)
         target = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (target == nullptr) {
-        LogError("DesktopApp") << "spotdiff: cannot draw into the window: " << SDL_GetError();
+        engine::LogError("DesktopApp")
+            << "spotdiff: cannot draw into the window: " << SDL_GetError();
         SDL_DestroyWindow(window);
         host.reset();
         SDL_Quit();
@@ -321,7 +322,7 @@ int DesktopApp::Run(const Options& options) {
     {
         Session session(*host, window, target, vsync);
         if (!host->Open(options.scene, options.window, error)) {
-            LogError("DesktopApp") << "spotdiff: " << error;
+            engine::LogError("DesktopApp") << "spotdiff: " << error;
             status = 1;
         } else {
             status = session.Loop();
@@ -335,4 +336,4 @@ int DesktopApp::Run(const Options& options) {
     return status;
 }
 
-}  // namespace engine
+}  // namespace desktop

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace engine {
+namespace desktop {
 
 // The desktop program in a window: opens an SDL window, boots the engine (AppHost), maps
 // the window's events to the engine (InputMapper), plays sound (MixerAudioSink) and draws
@@ -39,4 +39,4 @@ class DesktopApp {
     static int Run(const Options& options);
 };
 
-}  // namespace engine
+}  // namespace desktop

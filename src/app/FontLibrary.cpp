@@ -13,7 +13,7 @@
 #include <iterator>
 #include <set>
 
-namespace engine {
+namespace desktop {
 
 namespace {
 
@@ -262,18 +262,21 @@ std::unique_ptr<FontLibrary> FontLibrary::Open(std::string& error,
     return library;
 }
 
-Text::FontStyle FontLibrary::EffectiveStyle(std::string_view fontName, Text::FontStyle style) {
+engine::Text::FontStyle FontLibrary::EffectiveStyle(std::string_view fontName,
+                                                    engine::Text::FontStyle style) {
     const std::string name = Lower(fontName);
-    bool bold = style == Text::FontStyle::Bold || style == Text::FontStyle::BoldAndItalic;
-    bool italic = style == Text::FontStyle::Italic || style == Text::FontStyle::BoldAndItalic;
+    bool bold =
+        style == engine::Text::FontStyle::Bold || style == engine::Text::FontStyle::BoldAndItalic;
+    bool italic =
+        style == engine::Text::FontStyle::Italic || style == engine::Text::FontStyle::BoldAndItalic;
     bold = bold || name.find("bold") != std::string::npos;
     italic = italic || name.find("italic") != std::string::npos ||
              name.find("oblique") != std::string::npos;
     if (bold && italic)
-        return Text::FontStyle::BoldAndItalic;
+        return engine::Text::FontStyle::BoldAndItalic;
     if (bold)
-        return Text::FontStyle::Bold;
-    return italic ? Text::FontStyle::Italic : Text::FontStyle::Normal;
+        return engine::Text::FontStyle::Bold;
+    return italic ? engine::Text::FontStyle::Italic : engine::Text::FontStyle::Normal;
 }
 
 FontLibrary::FaceId FontLibrary::LatinFace(std::string_view fontName) const {
@@ -309,7 +312,7 @@ bool FontLibrary::HasGlyph(FaceId face, char32_t cp) {
     const auto key = std::make_pair(face, cp);
     if (const auto it = glyphs_.find(key); it != glyphs_.end())
         return it->second;
-    TTF_Font* font = Get(face, 16, Text::FontStyle::Normal, false);
+    TTF_Font* font = Get(face, 16, engine::Text::FontStyle::Normal, false);
     const bool has = font != nullptr && TTF_GlyphIsProvided32(font, cp) != 0;
     glyphs_.emplace(key, has);
     return has;
@@ -393,14 +396,17 @@ std::vector<FontLibrary::Run> FontLibrary::Itemize(const std::u32string& text,
     return runs;
 }
 
-TTF_Font* FontLibrary::Get(FaceId faceId, int pixelSize, Text::FontStyle style, bool rightToLeft) {
+TTF_Font* FontLibrary::Get(FaceId faceId, int pixelSize, engine::Text::FontStyle style,
+                           bool rightToLeft) {
     pixelSize = std::clamp(pixelSize, 1, 1000);
     const auto key = std::make_tuple(faceId, pixelSize, static_cast<int>(style), rightToLeft);
     if (const auto it = open_.find(key); it != open_.end())
         return it->second;
     const FaceInfo& face = Face(faceId);
-    const bool bold = style == Text::FontStyle::Bold || style == Text::FontStyle::BoldAndItalic;
-    const bool italic = style == Text::FontStyle::Italic || style == Text::FontStyle::BoldAndItalic;
+    const bool bold =
+        style == engine::Text::FontStyle::Bold || style == engine::Text::FontStyle::BoldAndItalic;
+    const bool italic =
+        style == engine::Text::FontStyle::Italic || style == engine::Text::FontStyle::BoldAndItalic;
     const std::filesystem::path* file = &face.regular;
     int synthetic = TTF_STYLE_NORMAL;
     if (bold && italic && !face.boldItalic.empty())
@@ -418,7 +424,7 @@ TTF_Font* FontLibrary::Get(FaceId faceId, int pixelSize, Text::FontStyle style, 
     if (font == nullptr) {
         if (!failedFiles_[*file]) {
             failedFiles_[*file] = true;
-            LogWarning("FontLibrary")
+            engine::LogWarning("FontLibrary")
                 << "spotdiff: cannot open font " << file->string() << ": " << TTF_GetError();
         }
     } else {
@@ -432,4 +438,4 @@ TTF_Font* FontLibrary::Get(FaceId faceId, int pixelSize, Text::FontStyle style, 
     return font;
 }
 
-}  // namespace engine
+}  // namespace desktop

@@ -13,7 +13,7 @@
 
 typedef struct _TTF_Font TTF_Font;
 
-namespace engine {
+namespace desktop {
 
 // Writing systems that need a face of their own. Latin also covers Greek and Cyrillic (the
 // Latin faces carry them); Common is spaces, digits and punctuation, which take the face of
@@ -125,10 +125,11 @@ class FontLibrary {
 
     // The face at a pixel size, style and shaping direction, opened on first use and kept;
     // null (with a message on stderr, once per file) when the file cannot be opened.
-    TTF_Font* Get(FaceId face, int pixelSize, Text::FontStyle style, bool rightToLeft);
+    TTF_Font* Get(FaceId face, int pixelSize, engine::Text::FontStyle style, bool rightToLeft);
 
     // The text's style plus what its font name asks for.
-    static Text::FontStyle EffectiveStyle(std::string_view fontName, Text::FontStyle style);
+    static engine::Text::FontStyle EffectiveStyle(std::string_view fontName,
+                                                  engine::Text::FontStyle style);
 
   private:
     FontLibrary() = default;
@@ -154,4 +155,4 @@ class FontLibrary {
     bool ttfStarted_ = false;
 };
 
-}  // namespace engine
+}  // namespace desktop

@@ -4,7 +4,9 @@
 
 #include "engine/GameObject.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
 
 namespace {
 
@@ -257,4 +259,4 @@ void ImageMesh::Filled(Rect rect, Image::FillMethod method, int origin, float am
     }
 }
 
-}  // namespace engine
+}  // namespace desktop

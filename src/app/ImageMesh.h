@@ -6,13 +6,13 @@
 #include "engine/Image.h"
 #include "engine/Math.h"
 
-namespace engine {
+namespace desktop {
 
 // One corner of a drawn triangle: a point in the element's local space and where it samples
 // its sprite, as a fraction of the sprite's rect with (0, 0) at the lower left.
 struct MeshVertex {
-    Vector2 position;
-    Vector2 uv;
+    engine::Vector2 position;
+    engine::Vector2 uv;
 };
 
 // Triangles in local space; indices into the vertices, three per triangle.
@@ -25,7 +25,7 @@ struct Mesh {
         indices.clear();
     }
     // Two triangles over an axis-aligned rectangle with its uv rectangle.
-    void AddQuad(Rect position, Rect uv);
+    void AddQuad(engine::Rect position, engine::Rect uv);
     // A convex polygon (in order) as a fan from its first vertex.
     void AddFan(const std::vector<MeshVertex>& polygon);
 };
@@ -52,29 +52,31 @@ class ImageMesh {
     static constexpr int kMaxTiles = 4096;
 
     struct Input {
-        Rect rect;
-        Vector2 pivot{0.5f, 0.5f};
-        Image::Type type = Image::Type::Simple;
+        engine::Rect rect;
+        engine::Vector2 pivot{0.5f, 0.5f};
+        engine::Image::Type type = engine::Image::Type::Simple;
         bool hasSprite = false;
-        Vector2 spriteSize;
+        engine::Vector2 spriteSize;
         std::array<float, 4> border{};  // left, bottom, right, top
         bool preserveAspect = false;
-        Image::FillMethod fillMethod = Image::FillMethod::Radial360;
+        engine::Image::FillMethod fillMethod = engine::Image::FillMethod::Radial360;
         int fillOrigin = 0;
         float fillAmount = 1.0f;
         bool fillClockwise = true;
     };
 
-    static Input From(const Image& image);
+    static Input From(const engine::Image& image);
     static void Build(const Input& input, Mesh& out);
 
     // The largest rect of the sprite's aspect inside `rect`, placed by `pivot` in the room
     // left over.
-    static Rect FitAspect(Rect rect, Vector2 spriteSize, Vector2 pivot);
-    static void Sliced(Rect rect, Vector2 spriteSize, std::array<float, 4> border, Mesh& out);
-    static void Tiled(Rect rect, Vector2 spriteSize, Mesh& out);
-    static void Filled(Rect rect, Image::FillMethod method, int origin, float amount,
-                       bool clockwise, Mesh& out);
+    static engine::Rect FitAspect(engine::Rect rect, engine::Vector2 spriteSize,
+                                  engine::Vector2 pivot);
+    static void Sliced(engine::Rect rect, engine::Vector2 spriteSize, std::array<float, 4> border,
+                       Mesh& out);
+    static void Tiled(engine::Rect rect, engine::Vector2 spriteSize, Mesh& out);
+    static void Filled(engine::Rect rect, engine::Image::FillMethod method, int origin,
+                       float amount, bool clockwise, Mesh& out);
 };
 
-}  // namespace engine
+}  // namespace desktop

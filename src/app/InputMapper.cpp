@@ -10,10 +10,11 @@
 #include "platform/DesktopAppLifecycle.h"
 #include "platform/DesktopDeviceOrientation.h"
 
-namespace engine {
+namespace desktop {
 
-InputMapper::InputMapper(Input& input, ObjectWorld* world, DesktopAppLifecycle* lifecycle,
-                         DesktopDeviceOrientation* orientation)
+InputMapper::InputMapper(engine::Input& input, engine::ObjectWorld* world,
+                         platform::DesktopAppLifecycle* lifecycle,
+                         platform::DesktopDeviceOrientation* orientation)
     : input_(input), world_(world), lifecycle_(lifecycle), orientation_(orientation) {}
 
 void InputMapper::AttachWindow(SDL_Window* window) {
@@ -62,19 +63,19 @@ void InputMapper::PlaceScreen() {
         area_ = area;
 }
 
-Vector2 InputMapper::PixelToScreen(float x, float y) const {
+engine::Vector2 InputMapper::PixelToScreen(float x, float y) const {
     return {x - static_cast<float>(area_.x),
             static_cast<float>(area_.height) - (y - static_cast<float>(area_.y))};
 }
 
-Vector2 InputMapper::ToScreen(int x, int y) const {
+engine::Vector2 InputMapper::ToScreen(int x, int y) const {
     const float scaleX = static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_);
     const float scaleY = static_cast<float>(pixelHeight_) / static_cast<float>(windowHeight_);
     return PixelToScreen((static_cast<float>(x) + 0.5f) * scaleX,
                          (static_cast<float>(y) + 0.5f) * scaleY);
 }
 
-Vector2 InputMapper::FingerToScreen(float x, float y) const {
+engine::Vector2 InputMapper::FingerToScreen(float x, float y) const {
     return PixelToScreen(x * static_cast<float>(pixelWidth_), y * static_cast<float>(pixelHeight_));
 }
 
@@ -116,7 +117,7 @@ bool InputMapper::Handle(const SDL_Event& event) {
 bool InputMapper::HandleMouseButton(const SDL_MouseButtonEvent& button, bool down) {
     if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT)
         return false;
-    const Vector2 position = ToScreen(button.x, button.y);
+    const engine::Vector2 position = ToScreen(button.x, button.y);
     if (down) {
         if (mouseDown_)
             return true;  // a second press without its release: the first one still holds
@@ -143,7 +144,7 @@ bool InputMapper::HandleMouseButton(const SDL_MouseButtonEvent& button, bool dow
 bool InputMapper::HandleMouseMotion(const SDL_MouseMotionEvent& motion) {
     if (motion.which == SDL_TOUCH_MOUSEID || !mouseDown_)
         return false;
-    const Vector2 position = ToScreen(motion.x, motion.y);
+    const engine::Vector2 position = ToScreen(motion.x, motion.y);
     if (ctrlPinch_) {
         // Upward motion spreads the fingers: a distance decrease below zero.
         ctrlPinched_ =
@@ -217,7 +218,7 @@ float InputMapper::FingerDistance() const {
 }
 
 bool InputMapper::HandleFinger(const SDL_TouchFingerEvent& finger) {
-    const Vector2 position = FingerToScreen(finger.x, finger.y);
+    const engine::Vector2 position = FingerToScreen(finger.x, finger.y);
     int slot = FingerSlot(finger.fingerId);
     if (finger.type == SDL_FINGERDOWN) {
         if (slot < 0)
@@ -250,13 +251,13 @@ bool InputMapper::HandleFinger(const SDL_TouchFingerEvent& finger) {
 }
 
 bool InputMapper::TextEditing() const {
-    const EventSystem* events = EventSystem::Current();
+    const engine::EventSystem* events = engine::EventSystem::Current();
     if (events == nullptr)
         return false;
-    const GameObject* selected = events->CurrentSelectedGameObject();
+    const engine::GameObject* selected = events->CurrentSelectedGameObject();
     if (selected == nullptr)
         return false;
-    const InputField* field = selected->GetComponent<InputField>();
+    const engine::InputField* field = selected->GetComponent<engine::InputField>();
     return field != nullptr && field->IsFocused();
 }
 
@@ -270,14 +271,14 @@ bool InputMapper::HandleKey(const SDL_KeyboardEvent& key) {
             return true;
         case SDLK_BACKSPACE:
             if (TextEditing())
-                input_.PressKey(Key::Backspace);
+                input_.PressKey(engine::Key::Backspace);
             else if (!repeat)
                 input_.PressBack();
             return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (!repeat)
-                input_.PressKey(Key::Return);
+                input_.PressKey(engine::Key::Return);
             return true;
         default:
             return false;
@@ -339,4 +340,4 @@ bool InputMapper::HandleWindow(const SDL_WindowEvent& window) {
     }
 }
 
-}  // namespace engine
+}  // namespace desktop

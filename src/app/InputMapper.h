@@ -9,11 +9,16 @@
 #include "engine/Math.h"
 
 namespace engine {
-
-class DesktopAppLifecycle;
-class DesktopDeviceOrientation;
 class Input;
 class ObjectWorld;
+}  // namespace engine
+
+namespace platform {
+class DesktopAppLifecycle;
+class DesktopDeviceOrientation;
+}  // namespace platform
+
+namespace desktop {
 
 // Turns the desktop window's SDL events into the engine's input and the platform's window
 // reports. The main loop hands it every event it polls (Handle); nothing here reads the
@@ -67,9 +72,9 @@ class InputMapper {
 
     // Not owned; the world, lifecycle and orientation may be null (then not fed). All must
     // outlive the mapper.
-    InputMapper(Input& input, ObjectWorld* world = nullptr,
-                DesktopAppLifecycle* lifecycle = nullptr,
-                DesktopDeviceOrientation* orientation = nullptr);
+    InputMapper(engine::Input& input, engine::ObjectWorld* world = nullptr,
+                platform::DesktopAppLifecycle* lifecycle = nullptr,
+                platform::DesktopDeviceOrientation* orientation = nullptr);
 
     // The window whose events come in: its size (SDL coordinates) and drawable size (pixels)
     // are read now and after every size change, and reported as for a size change. Null: the
@@ -90,13 +95,13 @@ class InputMapper {
 
     // The screen position of the centre of the pixel at window position (x, y), in screen
     // pixels from the screen's lower-left corner.
-    Vector2 ToScreen(int x, int y) const;
+    engine::Vector2 ToScreen(int x, int y) const;
     // A finger position given as fractions of the window.
-    Vector2 FingerToScreen(float x, float y) const;
+    engine::Vector2 FingerToScreen(float x, float y) const;
 
   private:
     static constexpr int kFingerSlots = 10;
-    static constexpr Vector2 kOffScreen{-1.0f, -1.0f};
+    static constexpr engine::Vector2 kOffScreen{-1.0f, -1.0f};
 
     bool HandleMouseButton(const SDL_MouseButtonEvent& button, bool down);
     bool HandleMouseMotion(const SDL_MouseMotionEvent& motion);
@@ -107,7 +112,7 @@ class InputMapper {
     void ReadWindowSize();
     void PlaceScreen();
     // Window pixels (from the top left, fractional) to screen position.
-    Vector2 PixelToScreen(float x, float y) const;
+    engine::Vector2 PixelToScreen(float x, float y) const;
     void ReleaseAll();
     // Adds `pixels` of distance decrease and reports the whole steps it completes; true when
     // it reported one.
@@ -120,13 +125,13 @@ class InputMapper {
     struct Finger {
         bool down = false;
         SDL_FingerID id = 0;
-        Vector2 position;
+        engine::Vector2 position;
     };
 
-    Input& input_;
-    ObjectWorld* world_;
-    DesktopAppLifecycle* lifecycle_;
-    DesktopDeviceOrientation* orientation_;
+    engine::Input& input_;
+    engine::ObjectWorld* world_;
+    platform::DesktopAppLifecycle* lifecycle_;
+    platform::DesktopDeviceOrientation* orientation_;
     SDL_Window* window_ = nullptr;
     int windowWidth_ = 640;
     int windowHeight_ = 1136;
@@ -138,7 +143,7 @@ class InputMapper {
     bool mouseDown_ = false;
     bool ctrlPinch_ = false;
     bool ctrlPinched_ = false;
-    Vector2 mousePosition_;
+    engine::Vector2 mousePosition_;
     float ctrlPinchLastY_ = 0.0f;
     float ctrlPinchAccumulated_ = 0.0f;
     float wheelAccumulated_ = 0.0f;
@@ -147,4 +152,4 @@ class InputMapper {
     float fingerDistance_ = -1.0f;
 };
 
-}  // namespace engine
+}  // namespace desktop

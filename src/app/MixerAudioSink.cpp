@@ -13,7 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
-namespace engine {
+namespace desktop {
 
 namespace {
 
@@ -61,17 +61,19 @@ MixerAudioSink::Sound::~Sound() {
         Mix_FreeChunk(chunk);
 }
 
-MixerAudioSink::MixerAudioSink(Engine& engine, std::vector<std::filesystem::path> soundRoots)
-    : roots_(std::move(soundRoots)), hook_(engine.AddPhaseHook(FramePhase::Update, [this, &engine] {
+MixerAudioSink::MixerAudioSink(engine::Engine& engine,
+                               std::vector<std::filesystem::path> soundRoots)
+    : roots_(std::move(soundRoots)),
+      hook_(engine.AddPhaseHook(engine::FramePhase::Update, [this, &engine] {
           Advance(engine.GetClock().UnscaledDeltaTime());
       })) {
     open_ = Open();
-    AudioSource::SetSink(this);
+    engine::AudioSource::SetSink(this);
 }
 
 MixerAudioSink::~MixerAudioSink() {
-    if (AudioSource::Sink() == this)
-        AudioSource::SetSink(nullptr);
+    if (engine::AudioSource::Sink() == this)
+        engine::AudioSource::SetSink(nullptr);
     if (open_) {
         Mix_HaltChannel(-1);
         sounds_.clear();
@@ -84,7 +86,7 @@ MixerAudioSink::~MixerAudioSink() {
 
 bool MixerAudioSink::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LogWarning("MixerAudioSink")
+        engine::LogWarning("MixerAudioSink")
             << "Audio: no audio device (" << SDL_GetError() << "); the game runs silently";
         return false;
     }
@@ -92,13 +94,13 @@ bool MixerAudioSink::Open() {
     if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
         0) {
-        LogWarning("MixerAudioSink")
+        engine::LogWarning("MixerAudioSink")
             << "Audio: no audio device (" << Mix_GetError() << "); the game runs silently";
         return false;
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        LogWarning("MixerAudioSink") << "Audio: OGG sounds cannot be decoded (" << Mix_GetError()
-                                     << "); WAV sounds still play";
+        engine::LogWarning("MixerAudioSink") << "Audio: OGG sounds cannot be decoded ("
+                                             << Mix_GetError() << "); WAV sounds still play";
     Mix_QuerySpec(&frequency_, &format_, &outputChannels_);
     channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
     return true;
@@ -108,7 +110,7 @@ void MixerAudioSink::ReportOnce(const std::string& key, const std::string& messa
     if (std::find(reported_.begin(), reported_.end(), key) != reported_.end())
         return;
     reported_.push_back(key);
-    LogWarning("MixerAudioSink") << message;
+    engine::LogWarning("MixerAudioSink") << message;
 }
 
 std::filesystem::path MixerAudioSink::FindSoundFile(std::string_view name) const {
@@ -130,7 +132,7 @@ std::filesystem::path MixerAudioSink::FindSoundFile(std::string_view name) const
     return {};
 }
 
-bool MixerAudioSink::Convert(const AudioClip& clip, Sound& sound) {
+bool MixerAudioSink::Convert(const engine::AudioClip& clip, Sound& sound) {
     const int channels = clip.Channels();
     const int frequency = clip.Frequency();
     if (channels < 1 || channels > 8 || frequency <= 0) {
@@ -200,7 +202,7 @@ bool MixerAudioSink::Convert(const AudioClip& clip, Sound& sound) {
     return sound.chunk != nullptr;
 }
 
-MixerAudioSink::Sound* MixerAudioSink::Load(const AudioClip& clip) {
+MixerAudioSink::Sound* MixerAudioSink::Load(const engine::AudioClip& clip) {
     if (!open_)
         return nullptr;
     if (!clip.Samples().empty()) {
@@ -254,7 +256,7 @@ void MixerAudioSink::HaltChunk(Mix_Chunk* chunk) {
     }
 }
 
-double MixerAudioSink::SoundLength(const AudioClip& clip) {
+double MixerAudioSink::SoundLength(const engine::AudioClip& clip) {
     Sound* sound = Load(clip);
     if (sound == nullptr || frequency_ <= 0 || outputChannels_ <= 0)
         return 0.0;
@@ -314,8 +316,8 @@ void MixerAudioSink::StopMain(std::uint64_t source) {
     voices_.erase(found);
 }
 
-void MixerAudioSink::Play(std::uint64_t source, const AudioClip& clip, float volume, bool loop,
-                          double delay) {
+void MixerAudioSink::Play(std::uint64_t source, const engine::AudioClip& clip, float volume,
+                          bool loop, double delay) {
     if (!open_)
         return;
     StopMain(source);
@@ -334,7 +336,8 @@ void MixerAudioSink::Play(std::uint64_t source, const AudioClip& clip, float vol
     StartMain(source, voice);
 }
 
-void MixerAudioSink::PlayOneShot(std::uint64_t source, const AudioClip& clip, float volume) {
+void MixerAudioSink::PlayOneShot(std::uint64_t source, const engine::AudioClip& clip,
+                                 float volume) {
     if (!open_)
         return;
     if (Sound* sound = Load(clip))
@@ -442,4 +445,4 @@ int MixerAudioSink::SoundingChannels() const {
     return open_ ? Mix_Playing(-1) : 0;
 }
 
-}  // namespace engine
+}  // namespace desktop

@@ -15,8 +15,10 @@
 #include "engine/Notice.h"
 
 namespace engine {
-
 class Engine;
+}  // namespace engine
+
+namespace desktop {
 
 // Plays what the audio sources ask for through SDL2_mixer.
 //
@@ -41,18 +43,18 @@ class Engine;
 //
 // It becomes the audio sources' sink when constructed and leaves when destroyed. SDL_mixer's
 // state is global: one sink at a time per process. Main loop only.
-class MixerAudioSink : public AudioSink {
+class MixerAudioSink : public engine::AudioSink {
   public:
-    MixerAudioSink(Engine& engine, std::vector<std::filesystem::path> soundRoots);
+    MixerAudioSink(engine::Engine& engine, std::vector<std::filesystem::path> soundRoots);
     ~MixerAudioSink() override;
     MixerAudioSink(const MixerAudioSink&) = delete;
     MixerAudioSink& operator=(const MixerAudioSink&) = delete;
 
     bool IsSilent() const { return !open_; }
 
-    void Play(std::uint64_t source, const AudioClip& clip, float volume, bool loop,
+    void Play(std::uint64_t source, const engine::AudioClip& clip, float volume, bool loop,
               double delay) override;
-    void PlayOneShot(std::uint64_t source, const AudioClip& clip, float volume) override;
+    void PlayOneShot(std::uint64_t source, const engine::AudioClip& clip, float volume) override;
     void Stop(std::uint64_t source) override;
     void Pause(std::uint64_t source) override;
     void UnPause(std::uint64_t source) override;
@@ -63,7 +65,7 @@ class MixerAudioSink : public AudioSink {
     void Advance(double seconds);
 
     // Seconds of the clip's sound, loading it; 0 when it cannot play (or silent).
-    double SoundLength(const AudioClip& clip);
+    double SoundLength(const engine::AudioClip& clip);
     // The file a clip name resolves to; empty when there is none or the name is refused.
     std::filesystem::path FindSoundFile(std::string_view name) const;
 
@@ -100,8 +102,8 @@ class MixerAudioSink : public AudioSink {
     };
 
     bool Open();
-    Sound* Load(const AudioClip& clip);
-    bool Convert(const AudioClip& clip, Sound& sound);
+    Sound* Load(const engine::AudioClip& clip);
+    bool Convert(const engine::AudioClip& clip, Sound& sound);
     void HaltChunk(Mix_Chunk* chunk);
     // A channel now given to the source, playing; -1 when all are taken.
     int StartChannel(Sound& sound, int loops, float volume, std::uint64_t source, bool main);
@@ -120,7 +122,7 @@ class MixerAudioSink : public AudioSink {
     std::vector<ChannelUse> channels_;
     std::unordered_map<std::uint64_t, Voice> voices_;
     std::vector<std::string> reported_;
-    Subscription hook_;
+    engine::Subscription hook_;
 };
 
-}  // namespace engine
+}  // namespace desktop

@@ -9,7 +9,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Numbers.h"
 
-namespace engine {
+namespace desktop {
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string Quoted(std::string_view word) {
 std::optional<double> Number(std::string_view word) {
     if (word.find(',') != std::string_view::npos)
         return std::nullopt;
-    return ParseDouble(word);
+    return engine::ParseDouble(word);
 }
 
 bool EndsWithPng(const std::string_view word) {
@@ -77,8 +77,8 @@ bool Ranged(std::string_view word, std::string_view what, double low, double hig
         return false;
     }
     if (*value < low || *value > high) {
-        message = std::string(what) + " " + std::string(word) + " is outside " + FormatDouble(low) +
-                  " to " + FormatDouble(high);
+        message = std::string(what) + " " + std::string(word) + " is outside " +
+                  engine::FormatDouble(low) + " to " + engine::FormatDouble(high);
         return false;
     }
     out = *value;
@@ -107,7 +107,7 @@ bool ParseLine(std::string_view line, PlayScript::Command& command, std::string&
     }
     if (*time > PlayScript::kLongestRun) {
         message = "the time " + std::string(words[1]) + " is beyond the longest run of " +
-                  FormatDouble(PlayScript::kLongestRun) + " seconds";
+                  engine::FormatDouble(PlayScript::kLongestRun) + " seconds";
         return false;
     }
     command.time = *time;
@@ -195,8 +195,8 @@ bool PlayScript::Parse(std::string_view text, PlayScript& out, Error& error) {
             return false;
         }
         if (!commands.empty() && command.time < commands.back().time) {
-            error = {number, "the time " + FormatDouble(command.time) + " goes back from " +
-                                 FormatDouble(commands.back().time) + " on line " +
+            error = {number, "the time " + engine::FormatDouble(command.time) + " goes back from " +
+                                 engine::FormatDouble(commands.back().time) + " on line " +
                                  std::to_string(commands.back().line)};
             return false;
         }
@@ -207,7 +207,7 @@ bool PlayScript::Parse(std::string_view text, PlayScript& out, Error& error) {
 }
 
 bool PlayScript::Load(const std::filesystem::path& file, PlayScript& out, std::string& error) {
-    const FileValue<std::string> text = FileSystem::ReadText(file);
+    const engine::FileValue<std::string> text = engine::FileSystem::ReadText(file);
     if (!text) {
         error = file.string() + ": cannot read the script: " + text.result.message;
         return false;
@@ -220,4 +220,4 @@ bool PlayScript::Load(const std::filesystem::path& file, PlayScript& out, std::s
     return true;
 }
 
-}  // namespace engine
+}  // namespace desktop

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace desktop {
 
 // What a player does and when, as text: the script `spotdiff --script FILE` plays
 // (ScriptRunner). One command a line:
@@ -73,4 +73,4 @@ class PlayScript {
     std::vector<Command> commands_;
 };
 
-}  // namespace engine
+}  // namespace desktop

@@ -19,7 +19,9 @@
 #include "engine/Text.h"
 #include "engine/TextMesh.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
 
 namespace {
 
@@ -593,4 +595,4 @@ void Renderer::DrawTextMesh(const DrawItem& item) {
     ++stats_.texts;
 }
 
-}  // namespace engine
+}  // namespace desktop

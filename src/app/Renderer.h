@@ -16,14 +16,17 @@ struct SDL_Renderer;
 struct SDL_Vertex;
 
 namespace engine {
-
-class FontLibrary;
 class GameObject;
 class Graphic;
 class Image;
 class ObjectWorld;
 class Text;
 class TextMesh;
+}  // namespace engine
+
+namespace desktop {
+
+class FontLibrary;
 
 // Where the world's screen lies in the render target, in target pixels from its top-left
 // corner. World space is that rect in pixels with the origin at its lower left.
@@ -71,9 +74,9 @@ class Renderer {
   public:
     // One element to draw, as the tree walk found it.
     struct DrawItem {
-        const Image* image = nullptr;  // exactly one of image, text and textMesh is set
-        const Text* text = nullptr;
-        const TextMesh* textMesh = nullptr;
+        const engine::Image* image = nullptr;  // exactly one of image, text and textMesh is set
+        const engine::Text* text = nullptr;
+        const engine::TextMesh* textMesh = nullptr;
         float alpha = 1.0f;  // canvas groups
         int layer = 0;
         int order = 0;
@@ -82,7 +85,7 @@ class Renderer {
     struct DrawList {
         std::vector<DrawItem> items;
         // Clip rectangles in world space.
-        std::vector<Rect> clips;
+        std::vector<engine::Rect> clips;
         void Clear() {
             items.clear();
             clips.clear();
@@ -103,15 +106,15 @@ class Renderer {
     void SetViewport(const Viewport& viewport) { viewport_ = viewport; }
     const Viewport& GetViewport() const { return viewport_; }
     // Behind everything inside the viewport, and the bars outside it.
-    void SetBackgroundColor(Color color) { background_ = color; }
-    void SetLetterboxColor(Color color) { letterbox_ = color; }
+    void SetBackgroundColor(engine::Color color) { background_ = color; }
+    void SetLetterboxColor(engine::Color color) { letterbox_ = color; }
 
     // Clears the target, draws the world's tree and ends the texture caches' frame. Does not
     // present.
-    void DrawFrame(ObjectWorld& world);
+    void DrawFrame(engine::ObjectWorld& world);
 
     // The tree walk alone: every element to draw, in draw order.
-    static void Collect(ObjectWorld& world, DrawList& out);
+    static void Collect(engine::ObjectWorld& world, DrawList& out);
 
     // On (the default): simple images draw from pictures scaled to their drawn size (see
     // TextureCache) and plain axis-aligned quads fill rectangles. Off: every image is
@@ -127,19 +130,19 @@ class Renderer {
     static constexpr int kMaxFittedSize = 4096;
 
     // Drops the kept world matrices when they may be stale.
-    void CheckMatrices(ObjectWorld& world);
-    const Matrix4x4& WorldMatrix(const GameObject& object);
+    void CheckMatrices(engine::ObjectWorld& world);
+    const engine::Matrix4x4& WorldMatrix(const engine::GameObject& object);
 
     void DrawImage(const DrawItem& item);
     // The target pixel box of mesh_ under `m` when it is one axis-aligned, unmirrored quad
     // sampling its whole sprite upright; false otherwise.
-    bool ScreenBox(const Mesh& mesh, const Matrix4x4& m, SDL_Rect& out) const;
+    bool ScreenBox(const Mesh& mesh, const engine::Matrix4x4& m, SDL_Rect& out) const;
     // Draws mesh_ (a simple image's quad) from its picture fitted to the drawn size: a copy
     // when the quad is a screen box, else triangles. False when it cannot, so the caller
     // draws it the general way.
-    bool DrawFitted(const Image& image, const Matrix4x4& m, Color color);
+    bool DrawFitted(const engine::Image& image, const engine::Matrix4x4& m, engine::Color color);
     // Fills mesh_ as a rectangle when it is a screen box; false otherwise.
-    bool FillBox(const Matrix4x4& m, Color color);
+    bool FillBox(const engine::Matrix4x4& m, engine::Color color);
     void DrawText(const DrawItem& item);
     void DrawTextMesh(const DrawItem& item);
     // Renders `layout` `width` pixels wide into the text cache under `key` and counts the
@@ -156,27 +159,27 @@ class Renderer {
     };
     enum class Snap { None, Vertices, Translate };
     // Maps the mesh to target pixels and draws it with `texture` (null: plain colour).
-    void Emit(const Mesh& mesh, const Matrix4x4& localToWorld, Color color, const UvMap& uv,
-              SDL_Texture* texture, Snap snap);
+    void Emit(const Mesh& mesh, const engine::Matrix4x4& localToWorld, engine::Color color,
+              const UvMap& uv, SDL_Texture* texture, Snap snap);
 
     SDL_Renderer* target_;
     FontLibrary& fonts_;
     TextureCache textures_;
     Viewport viewport_;
-    Color background_{0.08f, 0.09f, 0.13f, 1.0f};
-    Color letterbox_{0.02f, 0.02f, 0.03f, 1.0f};
+    engine::Color background_{0.08f, 0.09f, 0.13f, 1.0f};
+    engine::Color letterbox_{0.02f, 0.02f, 0.03f, 1.0f};
     DrawList list_;
-    const std::vector<Rect>* clips_ = nullptr;
+    const std::vector<engine::Rect>* clips_ = nullptr;
     int currentClip_ = -2;
     Mesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     Stats stats_;
     bool directDraw_ = true;
-    std::unordered_map<const GameObject*, Matrix4x4> matrices_;
+    std::unordered_map<const engine::GameObject*, engine::Matrix4x4> matrices_;
     std::uint64_t matrixChanges_ = 0;
-    std::vector<std::pair<Matrix4x4, Rect>> rootFrames_;
-    std::vector<std::pair<Matrix4x4, Rect>> newRootFrames_;
+    std::vector<std::pair<engine::Matrix4x4, engine::Rect>> rootFrames_;
+    std::vector<std::pair<engine::Matrix4x4, engine::Rect>> newRootFrames_;
 };
 
-}  // namespace engine
+}  // namespace desktop

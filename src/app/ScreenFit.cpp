@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace desktop {
 
 ScreenFit::Result ScreenFit::Fit(int width, int height) {
     width = std::max(1, width);
@@ -31,4 +31,4 @@ ScreenFit::Result ScreenFit::Fit(int width, int height) {
     return result;
 }
 
-}  // namespace engine
+}  // namespace desktop

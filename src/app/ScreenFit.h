@@ -2,7 +2,7 @@
 
 #include "app/Renderer.h"
 
-namespace engine {
+namespace desktop {
 
 // How the game's screen sits in a desktop window.
 //
@@ -39,4 +39,4 @@ class ScreenFit {
     static Result Fit(int width, int height);
 };
 
-}  // namespace engine
+}  // namespace desktop

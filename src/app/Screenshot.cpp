@@ -10,7 +10,7 @@
 #include "engine/FileSystem.h"
 #include "engine/ImageCodec.h"
 
-namespace engine {
+namespace desktop {
 
 namespace {
 
@@ -43,11 +43,12 @@ struct RendererDeleter {
 
 }  // namespace
 
-bool Screenshot::Capture(AppHost& host, int width, int height, int frames, Picture& out,
+bool Screenshot::Capture(AppHost& host, int width, int height, int frames, engine::Picture& out,
                          std::string& error) {
-    if (width < 1 || height < 1 || width > Picture::kMaxSide || height > Picture::kMaxSide) {
+    if (width < 1 || height < 1 || width > engine::Picture::kMaxSide ||
+        height > engine::Picture::kMaxSide) {
         error = "screenshot size " + std::to_string(width) + "x" + std::to_string(height) +
-                " is outside 1.." + std::to_string(Picture::kMaxSide);
+                " is outside 1.." + std::to_string(engine::Picture::kMaxSide);
         return false;
     }
     const OffscreenVideo video;
@@ -78,10 +79,10 @@ bool Screenshot::Capture(AppHost& host, int width, int height, int frames, Pictu
     return true;
 }
 
-Picture Screenshot::ReadSurface(SDL_Surface& surface) {
+engine::Picture Screenshot::ReadSurface(SDL_Surface& surface) {
     const int width = surface.w;
     const int height = surface.h;
-    Picture picture(width, height, "screenshot");
+    engine::Picture picture(width, height, "screenshot");
     SDL_LockSurface(&surface);
     auto pixels = picture.MutablePixels();
     for (int y = 0; y < height; ++y) {
@@ -99,14 +100,14 @@ Picture Screenshot::ReadSurface(SDL_Surface& surface) {
     return picture;
 }
 
-bool Screenshot::WritePng(const Picture& picture, const std::filesystem::path& file,
+bool Screenshot::WritePng(const engine::Picture& picture, const std::filesystem::path& file,
                           std::string& error) {
-    const EncodeResult encoded = ImageCodec::EncodePng(picture);
+    const engine::EncodeResult encoded = engine::ImageCodec::EncodePng(picture);
     if (!encoded) {
         error = "cannot encode the screenshot: " + encoded.error;
         return false;
     }
-    const FileResult written = FileSystem::WriteBytes(file, encoded.bytes);
+    const engine::FileResult written = engine::FileSystem::WriteBytes(file, encoded.bytes);
     if (!written) {
         error = written.message;
         return false;
@@ -114,4 +115,4 @@ bool Screenshot::WritePng(const Picture& picture, const std::filesystem::path& f
     return true;
 }
 
-}  // namespace engine
+}  // namespace desktop

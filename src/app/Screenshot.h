@@ -7,7 +7,7 @@
 
 struct SDL_Surface;
 
-namespace engine {
+namespace desktop {
 
 class AppHost;
 
@@ -25,15 +25,15 @@ class Screenshot {
     // Steps and draws `frames` frames (at least one is drawn) of the host's world into a
     // width x height target; the last frame's pixels (opaque) go to `out`. False with
     // `error` set when the software renderer cannot start.
-    static bool Capture(AppHost& host, int width, int height, int frames, Picture& out,
+    static bool Capture(AppHost& host, int width, int height, int frames, engine::Picture& out,
                         std::string& error);
 
     // The pixels of a surface in SDL_PIXELFORMAT_ARGB8888, made opaque.
-    static Picture ReadSurface(SDL_Surface& surface);
+    static engine::Picture ReadSurface(SDL_Surface& surface);
 
     // Encodes as PNG and writes atomically (the old file stays on failure).
-    static bool WritePng(const Picture& picture, const std::filesystem::path& file,
+    static bool WritePng(const engine::Picture& picture, const std::filesystem::path& file,
                          std::string& error);
 };
 
-}  // namespace engine
+}  // namespace desktop

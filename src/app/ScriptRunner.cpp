@@ -12,7 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Numbers.h"
 
-namespace engine {
+namespace desktop {
 
 // The window a visible run is shown in: the offscreen frame copied in, scaled to fit.
 class ScriptRunner::Window {
@@ -113,10 +113,10 @@ ScriptRunner::ScriptRunner(AppHost& host, const Options& options)
 
 std::unique_ptr<ScriptRunner> ScriptRunner::Create(AppHost& host, const Options& options,
                                                    std::string& error) {
-    if (options.width < 1 || options.height < 1 || options.width > Picture::kMaxSide ||
-        options.height > Picture::kMaxSide) {
+    if (options.width < 1 || options.height < 1 || options.width > engine::Picture::kMaxSide ||
+        options.height > engine::Picture::kMaxSide) {
         error = "the size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-                " is outside 1.." + std::to_string(Picture::kMaxSide);
+                " is outside 1.." + std::to_string(engine::Picture::kMaxSide);
         return nullptr;
     }
     std::unique_ptr<ScriptRunner> runner(new ScriptRunner(host, options));
@@ -169,8 +169,8 @@ bool ScriptRunner::MakeTarget(int width, int height, std::string& error) {
 }
 
 void ScriptRunner::Resize(int width, int height) {
-    width = std::clamp(width, 1, Picture::kMaxSide);
-    height = std::clamp(height, 1, Picture::kMaxSide);
+    width = std::clamp(width, 1, engine::Picture::kMaxSide);
+    height = std::clamp(height, 1, engine::Picture::kMaxSide);
     if (width == width_ && height == height_)
         return;
     std::string error;
@@ -179,21 +179,21 @@ void ScriptRunner::Resize(int width, int height) {
 }
 
 float ScriptRunner::ReferenceScale() const {
-    if (GameObject* root = host_.InterfaceRoot()) {
-        if (const auto* scaler = root->GetComponent<CanvasScaler>();
+    if (engine::GameObject* root = host_.InterfaceRoot()) {
+        if (const auto* scaler = root->GetComponent<engine::CanvasScaler>();
             scaler != nullptr && scaler->Enabled())
             return scaler->CurrentScale();
     }
     // No interface root yet: the reference every window is laid out for.
     const bool portrait = viewport_.height > viewport_.width;
-    return CanvasScaler::ScaleWithScreenSize(
+    return engine::CanvasScaler::ScaleWithScreenSize(
         {static_cast<float>(viewport_.width), static_cast<float>(viewport_.height)},
-        portrait ? Vector2{ScreenFit::kReferenceShort, ScreenFit::kReferenceLong}
-                 : Vector2{ScreenFit::kReferenceLong, ScreenFit::kReferenceShort},
+        portrait ? engine::Vector2{ScreenFit::kReferenceShort, ScreenFit::kReferenceLong}
+                 : engine::Vector2{ScreenFit::kReferenceLong, ScreenFit::kReferenceShort},
         portrait ? 0.0f : 1.0f);
 }
 
-Vector2 ScriptRunner::ToTarget(double x, double y) const {
+engine::Vector2 ScriptRunner::ToTarget(double x, double y) const {
     const double scale = ReferenceScale();
     return {static_cast<float>(viewport_.x + x * scale),
             static_cast<float>(viewport_.y + y * scale)};
@@ -257,7 +257,7 @@ void ScriptRunner::WindowEvents(std::initializer_list<SDL_WindowEventID> events)
 }
 
 void ScriptRunner::Tap(double x, double y) {
-    const Vector2 at = ToTarget(x, y);
+    const engine::Vector2 at = ToTarget(x, y);
     SDL_Event event{};
     event.type = SDL_MOUSEBUTTONDOWN;
     event.button.which = 0;
@@ -305,11 +305,11 @@ void ScriptRunner::Pause(double seconds) {
 bool ScriptRunner::Shot(const std::filesystem::path& file, std::string& error) {
     renderer_->DrawFrame(host_.World());
     SDL_RenderPresent(target_);
-    const Picture picture = Screenshot::ReadSurface(*surface_);
+    const engine::Picture picture = Screenshot::ReadSurface(*surface_);
     if (!Screenshot::WritePng(picture, file, error))
         return false;
     std::printf("spotdiff: wrote %s (%dx%d, at %s s, frame %lld)\n", file.string().c_str(), width_,
-                height_, FormatFixed(Time(), 3).c_str(), frames_);
+                height_, engine::FormatFixed(Time(), 3).c_str(), frames_);
     return true;
 }
 
@@ -391,4 +391,4 @@ int ScriptRunner::Main(const std::filesystem::path& file, const Options& options
     return status;
 }
 
-}  // namespace engine
+}  // namespace desktop

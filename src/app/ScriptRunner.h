@@ -15,7 +15,7 @@
 #include "platform/DesktopAppLifecycle.h"
 #include "platform/DesktopDeviceOrientation.h"
 
-namespace engine {
+namespace desktop {
 
 class AppHost;
 
@@ -98,7 +98,7 @@ class ScriptRunner {
     // Where the screen lies in the target, in target pixels from the top-left.
     const Viewport& Screen() const { return viewport_; }
     // The target pixel a reference-layout point falls on.
-    Vector2 ToTarget(double x, double y) const;
+    engine::Vector2 ToTarget(double x, double y) const;
 
   private:
     class Window;
@@ -120,8 +120,8 @@ class ScriptRunner {
     float ReferenceScale() const;
 
     AppHost& host_;
-    DesktopAppLifecycle lifecycle_;
-    DesktopDeviceOrientation orientation_;
+    platform::DesktopAppLifecycle lifecycle_;
+    platform::DesktopDeviceOrientation orientation_;
     InputMapper mapper_;
     std::unique_ptr<Window> window_;
     SDL_Surface* surface_ = nullptr;
@@ -139,4 +139,4 @@ class ScriptRunner {
     double awaySeconds_ = 0.0;
 };
 
-}  // namespace engine
+}  // namespace desktop

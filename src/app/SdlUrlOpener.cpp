@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace engine {
+namespace desktop {
 
 bool SdlUrlOpener::Open(std::string_view url) {
     const bool web = url.starts_with("https://") || url.starts_with("http://");
@@ -14,4 +14,4 @@ bool SdlUrlOpener::Open(std::string_view url) {
     return SDL_OpenURL(text.c_str()) == 0;
 }
 
-}  // namespace engine
+}  // namespace desktop

@@ -2,13 +2,13 @@
 
 #include "platform/UrlOpener.h"
 
-namespace engine {
+namespace desktop {
 
 // Opens links in the desktop's browser through SDL. Only links with an http or https scheme
 // are handed on: the desktop would otherwise run whatever handler a scheme names.
-class SdlUrlOpener : public UrlOpener {
+class SdlUrlOpener : public platform::UrlOpener {
   public:
     bool Open(std::string_view url) override;
 };
 
-}  // namespace engine
+}  // namespace desktop

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "chapters/LevelSelection.h"
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
 #include "engine/CanvasScaler.h"
@@ -14,10 +15,13 @@
 #include "engine/ObjectWorld.h"
 #include "engine/Text.h"
 #include "engine/TweenManager.h"
-#include "frame/ButtonPattern.h"
-#include "frame/StackManager.h"
+#include "frame/localisation/LocalizationExtention.h"
+#include "frame/windows/ButtonPattern.h"
+#include "frame/windows/StackManager.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
 
 using Quillmoor::Controllers::StackManager;
 
@@ -66,9 +70,25 @@ void ShowcaseController::Awake() {
     pulse_ = Element(RightCard("Stats/Pulse"));
     counter_ = ElementOf<Text>(Element(RightCard("Controls/Counter")));
     faded_ = ElementOf<CanvasGroup>(Element(RightCard("Faded")));
-    WireButton(RightCard("Controls/Play"), "OnPlayButton", [] {
-        if (StackManager* stack = StackManager::Instance())
-            stack->SpawnUIScreen(kPlayPopup, false, 0.0f, true);
+    WireButton(RightCard("Controls/Play"), "OnPlayButton", [this] {
+        StackManager* stack = StackManager::Instance();
+        if (stack == nullptr)
+            return;
+        GameObject* popup = stack->SpawnUIScreen(kPlayPopup, false, 0.0f, true);
+        if (popup == nullptr)
+            return;
+        Button* play = ElementOf<Button>(popup->FindChild("MainContent/BtnPlay")).Get();
+        if (play == nullptr)
+            return;
+        // The popup's "Play level" closes it and opens the first unfinished classic level,
+        // through the button pattern like every button of the game.
+        play->AddListener([this] {
+            Press("OnPlayLevelButton", [] {
+                if (StackManager* current = StackManager::Instance())
+                    current->OnBackButtonPressed(true);
+                LevelSelection::PlayFirstUnfinishedClassicLevel();
+            });
+        });
     });
     WireButton("Header/Language", "OnLanguageButton", [] {
         if (StackManager* stack = StackManager::Instance())
@@ -134,7 +154,7 @@ void ShowcaseController::Press(const char* actionName, std::function<void()> act
         return;
     ++taps_;
     if (Text* counter = counter_.Get())
-        counter->SetText("Taps: " + std::to_string(taps_));
+        LocalizationExtention::setTextWithkey(counter, "txtTaps", std::to_string(taps_), "###");
 }
 
 void ShowcaseController::ToggleFade() {
@@ -152,4 +172,4 @@ void ShowcaseController::ToggleFade() {
         .SetTarget(life);
 }
 
-}  // namespace engine
+}  // namespace desktop

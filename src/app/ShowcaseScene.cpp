@@ -17,7 +17,7 @@
 #include "engine/SceneFiles.h"
 #include "engine/WindowLibrary.h"
 
-namespace engine {
+namespace desktop {
 
 namespace {
 
@@ -48,9 +48,9 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
     return nlohmann::json::parse(text.str(), nullptr, false);
 }
 
-Picture StandIn() {
-    Picture picture(4, 4, "stand-in");
-    for (Color32& pixel : picture.MutablePixels())
+engine::Picture StandIn() {
+    engine::Picture picture(4, 4, "stand-in");
+    for (engine::Color32& pixel : picture.MutablePixels())
         pixel = {255, 255, 255, 255};
     return picture;
 }
@@ -64,7 +64,7 @@ void AddPaths(const nlohmann::json& tree, std::vector<std::string>& paths) {
 
 }  // namespace
 
-void ShowcaseScene::RegisterComponents(ComponentRegistry& registry) {
+void ShowcaseScene::RegisterComponents(engine::ComponentRegistry& registry) {
     registry.Register<ShowcaseController>("ShowcaseController");
 }
 
@@ -74,7 +74,7 @@ std::vector<std::string> ShowcaseScene::SpritePaths(const nlohmann::json& tree) 
     return paths;
 }
 
-std::vector<std::string> ShowcaseScene::ProvidePictures(PictureStore& store,
+std::vector<std::string> ShowcaseScene::ProvidePictures(engine::PictureStore& store,
                                                         const std::vector<std::string>& paths) {
     std::vector<std::string> missing;
     for (const std::string& path : paths) {
@@ -89,10 +89,12 @@ std::vector<std::string> ShowcaseScene::ProvidePictures(PictureStore& store,
 std::vector<std::string> ShowcaseScene::StartFlowPictures(const std::filesystem::path& resources) {
     std::vector<std::string> paths;
     for (const char* scene : kScenes)
-        AddPaths(ReadJson(resources / SceneFiles::kFolder / (std::string(scene) + ".json")), paths);
-    for (const char* window : kOpenedWindows)
-        AddPaths(ReadJson(resources / WindowLibrary::kFolder / (std::string(window) + ".json")),
+        AddPaths(ReadJson(resources / engine::SceneFiles::kFolder / (std::string(scene) + ".json")),
                  paths);
+    for (const char* window : kOpenedWindows)
+        AddPaths(
+            ReadJson(resources / engine::WindowLibrary::kFolder / (std::string(window) + ".json")),
+            paths);
     return paths;
 }
 
@@ -104,15 +106,15 @@ void ShowcaseScene::ProvideStartFlowPictures(AppHost& host) {
     std::string names;
     for (const std::string& path : missing)
         names += (names.empty() ? "" : ", ") + path;
-    LogWarning("ShowcaseScene")
+    engine::LogWarning("ShowcaseScene")
         << "spotdiff: interface art not found (" << names
         << "); plain stand-ins are drawn. Build the interface_art target to generate it.";
 }
 
-ShowcaseController* ShowcaseScene::Dress(GameObject& menu) {
+ShowcaseController* ShowcaseScene::Dress(engine::GameObject& menu) {
     if (auto* existing = menu.GetComponent<ShowcaseController>())
         return existing;
     return menu.AddComponent<ShowcaseController>();
 }
 
-}  // namespace engine
+}  // namespace desktop

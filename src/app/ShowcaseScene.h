@@ -7,11 +7,14 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
-
-class AppHost;
 class ComponentRegistry;
 class GameObject;
 class PictureStore;
+}  // namespace engine
+
+namespace desktop {
+
+class AppHost;
 class ShowcaseController;
 
 // The desktop program's preparation of the game's scenes: the pictures they draw and the demo
@@ -32,16 +35,16 @@ class ShowcaseScene {
     // The scenes of the start flow, whose pictures get stand-ins.
     static constexpr const char* kScenes[] = {"LoadingScene", "MainScene"};
     // The packaged windows the home screen opens; their pictures get stand-ins as well.
-    static constexpr const char* kOpenedWindows[] = {"ShowcasePopup", "SelectLanguage"};
+    static constexpr const char* kOpenedWindows[] = {"ShowcasePopup", "SelectLanguage", "Gameplay"};
 
     // Registers the program's own components ("ShowcaseController").
-    static void RegisterComponents(ComponentRegistry& registry);
+    static void RegisterComponents(engine::ComponentRegistry& registry);
 
     // Every "sprite" path in a layout tree, in tree order, each once.
     static std::vector<std::string> SpritePaths(const nlohmann::json& tree);
     // Registers a stand-in for each path the store cannot load; returns the paths stood in
     // for.
-    static std::vector<std::string> ProvidePictures(PictureStore& store,
+    static std::vector<std::string> ProvidePictures(engine::PictureStore& store,
                                                     const std::vector<std::string>& paths);
     // Every picture the start flow's scenes and the home screen's windows name, each once.
     static std::vector<std::string> StartFlowPictures(const std::filesystem::path& resources);
@@ -49,7 +52,7 @@ class ShowcaseScene {
     static void ProvideStartFlowPictures(AppHost& host);
 
     // Adds the demo driver to a home screen that has none yet; returns the driver.
-    static ShowcaseController* Dress(GameObject& menu);
+    static ShowcaseController* Dress(engine::GameObject& menu);
 };
 
-}  // namespace engine
+}  // namespace desktop

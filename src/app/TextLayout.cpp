@@ -15,7 +15,7 @@
 #include "app/BidiParagraph.h"
 #include "app/FontLibrary.h"
 
-namespace engine {
+namespace desktop {
 
 namespace {
 
@@ -110,7 +110,8 @@ class Paragraph {
 
     Paragraph(FontLibrary& fonts, std::u32string text, const TextLayout::Params& params)
         : text_(std::move(text)), bidi_(text_) {
-        const Text::FontStyle style = FontLibrary::EffectiveStyle(params.fontName, params.style);
+        const engine::Text::FontStyle style =
+            FontLibrary::EffectiveStyle(params.fontName, params.style);
         for (const FontLibrary::Run& run : fonts.Itemize(text_, params.fontName)) {
             TTF_Font* font = fonts.Get(run.face, params.pixelSize, style, run.rightToLeft);
             if (font != nullptr)
@@ -317,9 +318,9 @@ int TextLayout::BestFitSize(FontLibrary& fonts, std::string_view text, Params pa
     return lo;
 }
 
-Text::Measurer TextLayout::MakeMeasurer(FontLibrary& fonts) {
-    auto cache = std::make_shared<std::unordered_map<std::string, Vector2>>();
-    return [&fonts, cache](const Text& text, float maxWidth) {
+engine::Text::Measurer TextLayout::MakeMeasurer(FontLibrary& fonts) {
+    auto cache = std::make_shared<std::unordered_map<std::string, engine::Vector2>>();
+    return [&fonts, cache](const engine::Text& text, float maxWidth) {
         Params params;
         params.fontName = text.Font();
         params.style = text.GetFontStyle();
@@ -336,7 +337,8 @@ Text::Measurer TextLayout::MakeMeasurer(FontLibrary& fonts) {
         if (const auto it = cache->find(key); it != cache->end())
             return it->second;
         const TextLayout layout = Build(fonts, text.GetText(), params);
-        const Vector2 size{static_cast<float>(layout.Width()), static_cast<float>(layout.Height())};
+        const engine::Vector2 size{static_cast<float>(layout.Width()),
+                                   static_cast<float>(layout.Height())};
         if (cache->size() >= 4096)
             cache->clear();
         cache->emplace(std::move(key), size);
@@ -353,7 +355,7 @@ SDL_Surface* TextLayout::Render(int width) const {
     if (target == nullptr)
         return nullptr;
     SDL_FillRect(target, nullptr, 0x00FFFFFFu);
-    const float column = AlignmentFraction(alignment_).x;
+    const float column = engine::AlignmentFraction(alignment_).x;
     const SDL_Color white{255, 255, 255, 255};
     for (const Line& line : lines_) {
         const int lineX =
@@ -398,4 +400,4 @@ SDL_Surface* TextLayout::Render(int width) const {
     return target;
 }
 
-}  // namespace engine
+}  // namespace desktop

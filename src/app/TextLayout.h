@@ -10,7 +10,7 @@
 typedef struct _TTF_Font TTF_Font;
 struct SDL_Surface;
 
-namespace engine {
+namespace desktop {
 
 class FontLibrary;
 
@@ -33,11 +33,11 @@ class TextLayout {
   public:
     struct Params {
         std::string fontName;
-        Text::FontStyle style = Text::FontStyle::Normal;
+        engine::Text::FontStyle style = engine::Text::FontStyle::Normal;
         int pixelSize = 14;
         float lineSpacing = 1.0f;
         int wrapWidth = 0;  // pixels; 0 never wraps
-        Alignment alignment = Alignment::UpperLeft;
+        engine::Alignment alignment = engine::Alignment::UpperLeft;
     };
     struct Piece {
         TTF_Font* font = nullptr;
@@ -66,7 +66,7 @@ class TextLayout {
     // Measures texts for Text::PreferredSize with these fonts, at the font size in canvas
     // units; results are remembered (a bounded cache), as layout passes ask every frame.
     // The library must outlive the measurer.
-    static Text::Measurer MakeMeasurer(FontLibrary& fonts);
+    static engine::Text::Measurer MakeMeasurer(FontLibrary& fonts);
 
     const std::vector<Line>& Lines() const { return lines_; }
     int Width() const { return width_; }
@@ -84,7 +84,7 @@ class TextLayout {
     int width_ = 0;
     int height_ = 0;
     bool splitWords_ = false;
-    Alignment alignment_ = Alignment::UpperLeft;
+    engine::Alignment alignment_ = engine::Alignment::UpperLeft;
 };
 
-}  // namespace engine
+}  // namespace desktop

@@ -7,7 +7,9 @@
 
 #include "engine/Log.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
@@ -389,4 +391,4 @@ void TextureCache::EndFrame() {
     ++frame_;
 }
 
-}  // namespace engine
+}  // namespace desktop

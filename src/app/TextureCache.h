@@ -13,7 +13,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 
-namespace engine {
+namespace desktop {
 
 // The renderer's textures: pictures uploaded once and kept while the picture lives, and
 // rastered texts kept while they are drawn.
@@ -65,14 +65,14 @@ class TextureCache {
 
     // The picture's texture at mip `level` (0 = full size; clamped to the smallest level);
     // a null texture when the picture is empty or the upload fails.
-    Level ForPicture(const std::shared_ptr<const Picture>& picture, int level);
+    Level ForPicture(const std::shared_ptr<const engine::Picture>& picture, int level);
     // The part `source` of the picture (pixels, rows from the top; clipped to the picture)
     // scaled to width x height, as the class comment says; a null texture when the picture or
     // the part is empty, the size is not positive or the upload fails.
-    Level ForPictureAt(const std::shared_ptr<const Picture>& picture, PixelRect source, int width,
-                       int height);
+    Level ForPictureAt(const std::shared_ptr<const engine::Picture>& picture,
+                       engine::PixelRect source, int width, int height);
     // Drops the textures of `picture`, so the next draw uploads its current pixels.
-    void Invalidate(const Picture& picture);
+    void Invalidate(const engine::Picture& picture);
 
     // The text texture stored under `key`, or null; marks it used this frame.
     const TextTexture* FindText(const std::string& key);
@@ -88,12 +88,12 @@ class TextureCache {
 
   private:
     struct FittedTexture {
-        PixelRect source;
+        engine::PixelRect source;
         Level level;
         std::int64_t lastUsed = 0;
     };
     struct PictureEntry {
-        std::weak_ptr<const Picture> picture;
+        std::weak_ptr<const engine::Picture> picture;
         // The picture as its textures were made from it, once recorded.
         bool recorded = false;
         int width = 0;
@@ -103,21 +103,21 @@ class TextureCache {
         std::int64_t checkedFrame = -1;
         std::vector<Level> levels;
         // Pixels of the smallest level made so far, for making the next one.
-        std::vector<Color32> lastLevelPixels;
+        std::vector<engine::Color32> lastLevelPixels;
         std::vector<FittedTexture> fitted;
     };
 
-    static std::uint64_t Sample(const Picture& picture);
+    static std::uint64_t Sample(const engine::Picture& picture);
     // The picture's entry, its textures dropped when the picture changed since they were made.
-    PictureEntry& Entry(const std::shared_ptr<const Picture>& picture);
-    bool Upload(PictureEntry& entry, const Picture& picture);
-    void AddLevel(PictureEntry& entry, FilterMode filter);
+    PictureEntry& Entry(const std::shared_ptr<const engine::Picture>& picture);
+    bool Upload(PictureEntry& entry, const engine::Picture& picture);
+    void AddLevel(PictureEntry& entry, engine::FilterMode filter);
     static void Release(PictureEntry& entry);
 
     SDL_Renderer* renderer_;
-    std::unordered_map<const Picture*, PictureEntry> pictures_;
+    std::unordered_map<const engine::Picture*, PictureEntry> pictures_;
     std::unordered_map<std::string, TextTexture> texts_;
     std::int64_t frame_ = 0;
 };
 
-}  // namespace engine
+}  // namespace desktop

@@ -202,9 +202,9 @@ bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
 
 int TakeScreenshot(const Arguments& args) {
     std::string error;
-    engine::AppHost::Options options;
+    desktop::AppHost::Options options;
     options.manualClock = true;  // fixed steps: the same picture on every run
-    std::unique_ptr<engine::AppHost> host = engine::AppHost::Create(options, error);
+    std::unique_ptr<desktop::AppHost> host = desktop::AppHost::Create(options, error);
     if (!host) {
         engine::LogError("Screenshot") << "spotdiff: " << error;
         return 1;
@@ -219,8 +219,8 @@ int TakeScreenshot(const Arguments& args) {
     std::fputs("spotdiff: screenshot run: the player's data is kept in memory, nothing is saved\n",
                stderr);
     engine::Picture shot;
-    if (!engine::Screenshot::Capture(*host, width, height, args.frames, shot, error) ||
-        !engine::Screenshot::WritePng(shot, args.screenshot, error)) {
+    if (!desktop::Screenshot::Capture(*host, width, height, args.frames, shot, error) ||
+        !desktop::Screenshot::WritePng(shot, args.screenshot, error)) {
         engine::LogError("Screenshot") << "spotdiff: " << error;
         return 1;
     }
@@ -250,15 +250,15 @@ int main(int argc, char** argv) {
     if (args.engineDemo)
         return EngineDemo();
     if (!args.script.empty())
-        return engine::ScriptRunner::Main(
+        return desktop::ScriptRunner::Main(
             args.script, {args.width > 0 ? args.width : 640, args.height > 0 ? args.height : 1136,
                           args.visible});
     if (!args.screenshot.empty())
         return TakeScreenshot(args);
-    engine::DesktopApp::Options options;
+    desktop::DesktopApp::Options options;
     options.scene = args.scene;
     options.window = args.window;
     options.width = args.width;
     options.height = args.height;
-    return engine::DesktopApp::Run(options);
+    return desktop::DesktopApp::Run(options);
 }

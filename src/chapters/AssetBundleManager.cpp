@@ -292,10 +292,10 @@ void AssetBundleManager::ReportFaultyLevel(std::string_view levelName) {
     const FirebaseController* hub = FirebaseController::Existing();
     if (hub == nullptr || !hub->analytics || !hub->firebaseInitialized.load())
         return;
-    engine::AnalyticsService* service = engine::AnalyticsService::Current();
+    platform::AnalyticsService* service = platform::AnalyticsService::Current();
     if (service == nullptr)
         return;
-    const std::array<engine::AnalyticsParameter, 1> parameters{{
+    const std::array<platform::AnalyticsParameter, 1> parameters{{
         {"level", "level-" + std::string(levelName)},
     }};
     service->LogEvent("level_error", parameters);

@@ -15,8 +15,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
-#include "frame/InputController.h"
-#include "frame/StackManager.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 #include "profile/AdPlacement.h"
 #include "profile/CoinType.h"
 #include "profile/SessionManager.h"
@@ -180,15 +180,15 @@ void MarkUploaded(int levelNo, bool uploaded) {
 
 }  // namespace
 
+DataBaseManager::DataBaseManager() {
+    ListenWhileEnabled(SessionManager::OnSessionChangedEvent, [this](const SessionInfo& session) {
+        OnSessionChanged(session.isFreshLaunchSession);
+    });
+}
+
 void DataBaseManager::OnEnable() {
     TempClassicLastUnlockLevel = 0;
     TempFunmodeLastUnlockLevel = 0;
-    sessionChanged_ = SessionManager::OnSessionChangedEvent.Subscribe(
-        [this](const SessionInfo& session) { OnSessionChanged(session.isFreshLaunchSession); });
-}
-
-void DataBaseManager::OnDisable() {
-    sessionChanged_.Reset();
 }
 
 void DataBaseManager::SyncWSUserProfileData(const CloudItem& item) {
@@ -224,7 +224,7 @@ void DataBaseManager::SyncWSUserProfileData(const CloudItem& item) {
             const std::optional<int> count = ReadInt(attribute.attributeValue);
             engine::Engine* current = engine::Engine::Current();
             if (count && current != nullptr)
-                current->Settings().SetInt(UserProfile::kTotalInAppsKey, *count);
+                current->Settings().SetInt(ActivityCounters::kTotalInAppsKey, *count);
         }
     }
     if (coinsCopied)

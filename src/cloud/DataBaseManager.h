@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "engine/Notice.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "frame/Singleton.h"
@@ -25,6 +24,8 @@
 // is gone.
 class DataBaseManager : public Singleton<DataBaseManager> {
   public:
+    DataBaseManager();
+
     // Names of the delayed call and the routine this controller starts by name.
     static constexpr std::string_view kEnableTouch = "EnableTouch";
     static constexpr std::string_view kDisableCommonSycWithDelay = "DisableCommonSycWithDelay";
@@ -80,8 +81,8 @@ class DataBaseManager : public Singleton<DataBaseManager> {
     // without a cloud id.
     void GetUserDataFromAWS();
 
-    // The session listener: a session that is not a fresh launch reads and merges the cloud
-    // record again.
+    // The session listener, heard while active: a session that is not a fresh launch reads and
+    // merges the cloud record again.
     void OnSessionChanged(bool isFreshLaunchSession);
 
     // Sends the mode marks of level `levelNo` from the level index to its cloud level row;
@@ -118,7 +119,6 @@ class DataBaseManager : public Singleton<DataBaseManager> {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     void ShowOverlay(bool ShouldCallDisableLoading, float delay, bool onTopLayer);
@@ -126,6 +126,4 @@ class DataBaseManager : public Singleton<DataBaseManager> {
 
     // Shown and not hidden since, whether or not an overlay object exists.
     bool overlayUp_ = false;
-    // Held while active: every new play session reaches OnSessionChanged.
-    engine::Subscription sessionChanged_;
 };

@@ -1,8 +1,8 @@
 #include "duel/RoomExit.h"
 
 #include "engine/CanvasScaler.h"
-#include "frame/OrientationDetector.h"
-#include "frame/StackManager.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/StackManager.h"
 
 void RestorePortraitAfterRoom() {
     auto* stack = Quillmoor::Controllers::StackManager::Instance();
@@ -11,5 +11,5 @@ void RestorePortraitAfterRoom() {
             scaler->SetReferenceResolution({640.0f, 1136.0f});
     }
     if (auto* orientation = OrientationDetector::Instance())
-        orientation->LockOrientationToPortrait(false, engine::ScreenOrientation::Portrait);
+        orientation->LockOrientationToPortrait(false, platform::ScreenOrientation::Portrait);
 }

@@ -1,7 +1,7 @@
 #include "duel/WinnerScreen.h"
 
 #include "duel/RoomExit.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
 bool WinnerScreen::OnBackButton() {
     if (!doLeaveRoom)

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/Behaviour.h"
-#include "frame/BackHandler.h"
+#include "frame/windows/BackHandler.h"
 
 // The duel's result screen (window "WinnerScreen"). The back key may leave it only once the
 // player has left the duel's room; leaving returns to an upright home screen.

@@ -4,8 +4,8 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
-#include "frame/BackHandler.h"
 #include "frame/CurrentInstance.h"
+#include "frame/windows/BackHandler.h"
 
 namespace engine {
 class AudioSource;

@@ -5,6 +5,7 @@
 #include "engine/EventSystem.h"
 #include "engine/LoadContext.h"
 #include "engine/ObjectPath.h"
+#include "engine/Utf8.h"
 
 namespace engine {
 
@@ -19,34 +20,6 @@ const std::array<EnumName<InputField::ContentType>, 7> InputField::kContentTypeN
 }};
 
 namespace {
-
-// Splits UTF-8 text into code points (each kept as its bytes; a broken sequence counts its
-// bytes one by one).
-std::vector<std::string_view> CodePoints(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        std::size_t len = 1;
-        if (lead >= 0xF0)
-            len = 4;
-        else if (lead >= 0xE0)
-            len = 3;
-        else if (lead >= 0xC0)
-            len = 2;
-        if (i + len > s.size())
-            len = 1;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-                len = 1;
-                break;
-            }
-        }
-        out.push_back(s.substr(i, len));
-        i += len;
-    }
-    return out;
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -116,8 +89,8 @@ bool Accept(InputField::ContentType type, const std::string& text, std::string& 
 
 std::string InputField::Filter(std::string_view prefix, std::string_view text) const {
     std::string out(prefix);
-    std::size_t count = CodePoints(out).size();
-    for (std::string_view piece : CodePoints(text)) {
+    std::size_t count = Utf8::Count(out);
+    for (std::string_view piece : Utf8::Split(text)) {
         if (characterLimit_ > 0 && count >= static_cast<std::size_t>(characterLimit_))
             break;
         std::string cp(piece);
@@ -177,7 +150,7 @@ void InputField::TypeText(std::string_view utf8) {
 void InputField::EraseLast() {
     if (!focused_ || text_.empty())
         return;
-    const auto points = CodePoints(text_);
+    const auto points = Utf8::Split(text_);
     text_.resize(text_.size() - points.back().size());
     UpdateDisplay();
     onValueChanged_.Invoke(text_);
@@ -205,7 +178,7 @@ void InputField::SetPlaceholder(Graphic* placeholder) {
 std::string InputField::DisplayedText() const {
     if (contentType_ != ContentType::Password)
         return text_;
-    return std::string(CodePoints(text_).size(), '*');
+    return std::string(Utf8::Count(text_), '*');
 }
 
 void InputField::UpdateDisplay() {

@@ -227,11 +227,13 @@ void ObjectWorld::SyncBehaviour(Behaviour& b) {
             AddToList(updates_, b, &Behaviour::updateSlot_);
         else
             AddToList(starts_, b, &Behaviour::startSlot_);
+        b.listeners_.JoinAll();
         b.OnEnable();
     } else if (!want && b.enabledState_) {
         b.enabledState_ = false;
         RemoveFromList(updates_, b, &Behaviour::updateSlot_);
         RemoveFromList(starts_, b, &Behaviour::startSlot_);
+        b.listeners_.LeaveAll();
         b.OnDisable();
     }
 }

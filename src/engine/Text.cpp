@@ -9,20 +9,13 @@
 
 #include "engine/LoadContext.h"
 #include "engine/RectTransform.h"
+#include "engine/Utf8.h"
 
 namespace engine {
 
 namespace {
 
 thread_local Text::Measurer measurer;
-
-// Code points of UTF-8 text (continuation bytes not counted).
-std::size_t CodePoints(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        n += (c & 0xC0) != 0x80 ? 1 : 0;
-    return n;
-}
 
 Vector2 Estimate(const Text& text, float maxWidth) {
     const float charWidth = static_cast<float>(text.FontSize()) * 0.5f;
@@ -33,7 +26,7 @@ Vector2 Estimate(const Text& text, float maxWidth) {
     for (;;) {
         const std::size_t nl = rest.find('\n');
         const std::string_view line = rest.substr(0, nl);
-        float width = static_cast<float>(CodePoints(line)) * charWidth;
+        float width = static_cast<float>(Utf8::Count(line)) * charWidth;
         ++lines;
         if (maxWidth > 0.0f && width > maxWidth) {
             const float wrapped = std::ceil(width / maxWidth);

@@ -15,7 +15,7 @@
 #include "engine/Object.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Ref.h"
-#include "frame/WindowEffect.h"
+#include "frame/windows/WindowEffect.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/SceneManager.h"
 #include "engine/SettingsStore.h"
 #include "engine/TweenManager.h"
-#include "frame/LocaleManager.h"
-#include "frame/OrientationDetector.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "platform/SystemLanguage.h"
 
 namespace {
@@ -35,6 +35,13 @@ engine::SettingsStore* Settings() {
 
 }  // namespace
 
+LoadingScene::LoadingScene() {
+    ListenWhileEnabled([this] {
+        return World().Scenes().SceneLoaded().Subscribe(
+            [this](const std::string& sceneName) { OnSceneLoaded(sceneName); });
+    });
+}
+
 void LoadingScene::Awake() {
     // The tree must outlive the switch to the main scene: the load's notice reaches it there
     // and it removes itself afterwards.
@@ -42,14 +49,8 @@ void LoadingScene::Awake() {
 }
 
 void LoadingScene::OnEnable() {
-    sceneLoaded_ = World().Scenes().SceneLoaded().Subscribe(
-        [this](const std::string& sceneName) { OnSceneLoaded(sceneName); });
     ChangeAnimation();
     CheckForUserLanguage();
-}
-
-void LoadingScene::OnDisable() {
-    sceneLoaded_.Reset();
 }
 
 void LoadingScene::Start() {
@@ -66,7 +67,7 @@ void LoadingScene::ApplyCanvasScaling() {
         return;
     const OrientationDetector* orientation = OrientationDetector::Instance();
     const bool landscape = orientation != nullptr && orientation->currentOrientation ==
-                                                         engine::ScreenOrientation::LandscapeLeft;
+                                                         platform::ScreenOrientation::LandscapeLeft;
     scaler->SetMatchWidthOrHeight(landscape ? kLandscapeMatch : kPortraitMatch);
 }
 
@@ -100,7 +101,7 @@ void LoadingScene::CheckForUserLanguage() {
 }
 
 std::string LoadingScene::GetSystemLanguageCode() {
-    return LocaleManager::LanguageCodeForSystemName(engine::SystemLanguage::Current());
+    return LocaleManager::LanguageCodeForSystemName(platform::SystemLanguage::Current());
 }
 
 engine::Routine LoadingScene::LoadMainScreen() {

@@ -7,7 +7,6 @@
 #include "engine/Animator.h"
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
-#include "engine/Notice.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/SceneLoadOperation.h"
@@ -43,6 +42,8 @@
 // Main loop only.
 class LoadingScene : public engine::Behaviour, public engine::LayoutBound {
   public:
+    LoadingScene();
+
     // The background load's progress in percent, 0 to 100.
     float ProgressValue = 0.0f;
     // The paced percentage.
@@ -88,7 +89,6 @@ class LoadingScene : public engine::Behaviour, public engine::LayoutBound {
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
 
   private:
     engine::Routine LoadMainScreen();
@@ -99,5 +99,4 @@ class LoadingScene : public engine::Behaviour, public engine::LayoutBound {
     std::string eyeFramesPath_ = "Eye";
     std::vector<engine::Ref<engine::GameObject>> eyeFrames_;
     std::shared_ptr<engine::SceneLoadOperation> load_;
-    engine::Subscription sceneLoaded_;
 };

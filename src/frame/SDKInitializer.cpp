@@ -3,17 +3,15 @@
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
 
-void SDKInitializer::OnEnable() {
-    if (links.ipAddressFetched)
-        ipAddressFetched_ = links.ipAddressFetched([this] { OnIpAddressFetched(); });
+SDKInitializer::SDKInitializer() {
+    ListenWhileEnabled([this] {
+        return links.ipAddressFetched ? links.ipAddressFetched([this] { OnIpAddressFetched(); })
+                                      : engine::Subscription{};
+    });
 }
 
 void SDKInitializer::Start() {
     StartCoroutine("FirstRequest", FirstRequest());
-}
-
-void SDKInitializer::OnDisable() {
-    ipAddressFetched_.Reset();
 }
 
 engine::Routine SDKInitializer::FirstRequest() {

@@ -22,6 +22,8 @@
 // One per run, on the Singleton base. Main loop only.
 class SDKInitializer : public Singleton<SDKInitializer> {
   public:
+    SDKInitializer();
+
     // The services the gate starts live above the frame; the start-up wiring
     // (game/GameWiring) installs each start. An empty one starts nothing.
     struct Links {
@@ -74,12 +76,8 @@ class SDKInitializer : public Singleton<SDKInitializer> {
     static bool HasConsent();
 
   protected:
-    void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
 
   private:
     engine::Routine FirstRequest();
-
-    engine::Subscription ipAddressFetched_;
 };

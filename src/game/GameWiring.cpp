@@ -17,18 +17,18 @@
 #include "duel/opponentFindScreen.h"
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
-#include "frame/BackRule.h"
-#include "frame/BrightnessPopup.h"
-#include "frame/ConnectionLostPopup.h"
-#include "frame/IconSizeHandler.h"
-#include "frame/OrientationChangedTrigger.h"
 #include "frame/SDKInitializer.h"
-#include "frame/ScaleMainMenuEventBg.h"
-#include "frame/ScreenTest.h"
-#include "frame/StackManager.h"
-#include "frame/TextStatusUpdater.h"
-#include "frame/UIAudioController.h"
-#include "frame/animatorSounds.h"
+#include "frame/audio/UIAudioController.h"
+#include "frame/audio/animatorSounds.h"
+#include "frame/effects/TextStatusUpdater.h"
+#include "frame/orientation/IconSizeHandler.h"
+#include "frame/orientation/OrientationChangedTrigger.h"
+#include "frame/orientation/ScaleMainMenuEventBg.h"
+#include "frame/orientation/ScreenTest.h"
+#include "frame/windows/BackRule.h"
+#include "frame/windows/BrightnessPopup.h"
+#include "frame/windows/ConnectionLostPopup.h"
+#include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "play/FindRoutine.h"
 #include "play/Gameplay.h"
@@ -91,7 +91,7 @@ void WireFrame() {
         if (MoreGamesMainMenu* screen = MoreGamesMainMenu::Existing())
             screen->AdjestPaggingLandScapeOriChg();
     };
-    OrientationChangedTrigger::links.orientationChanged = [](engine::ScreenOrientation turned) {
+    OrientationChangedTrigger::links.orientationChanged = [](platform::ScreenOrientation turned) {
         if (Gameplay* levelScreen = Gameplay::Existing())
             levelScreen->onOrientationChanged(turned);
     };

@@ -4,8 +4,8 @@
 
 #include "engine/Log.h"
 #include "frame/Constants.h"
-#include "frame/InputController.h"
-#include "frame/StackManager.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 #include "profile/UserProfile.h"
 
 using Quillmoor::Controllers::InputController;

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -46,4 +46,4 @@ AnalyticsService* AnalyticsService::Current() {
     return registry.empty() ? nullptr : registry.back();
 }
 
-}  // namespace engine
+}  // namespace platform

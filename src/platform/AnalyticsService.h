@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-namespace engine {
+namespace platform {
 
 // Outcome of the analytics service's start-up check.
 enum class AnalyticsDependencyStatus : int {
@@ -62,4 +62,4 @@ class AnalyticsService {
     virtual void SetCurrentScreen(std::string_view screenName) = 0;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/AppLifecycle.h"
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -31,4 +31,4 @@ void AppLifecycle::RaiseFocus(bool focused) {
     focus_.Raise(focused);
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -2,7 +2,7 @@
 
 #include "engine/Notice.h"
 
-namespace engine {
+namespace platform {
 
 // The app's pause and focus callbacks, and the request to leave the foreground.
 //
@@ -25,9 +25,9 @@ class AppLifecycle {
     static AppLifecycle* Current();
 
     // True when the app goes to the background, false when it comes back.
-    Notice<bool>& OnApplicationPause() { return pause_; }
+    engine::Notice<bool>& OnApplicationPause() { return pause_; }
     // False when the app loses the input focus, true when it gets it back.
-    Notice<bool>& OnApplicationFocus() { return focus_; }
+    engine::Notice<bool>& OnApplicationFocus() { return focus_; }
 
     // The values last raised (not paused and focused before any raise).
     bool IsPaused() const { return paused_; }
@@ -43,11 +43,11 @@ class AppLifecycle {
     void RaiseFocus(bool focused);
 
   private:
-    Notice<bool> pause_;
-    Notice<bool> focus_;
+    engine::Notice<bool> pause_;
+    engine::Notice<bool> focus_;
     bool paused_ = false;
     bool focused_ = true;
     AppLifecycle* previous_ = nullptr;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -102,11 +102,11 @@ DecodedClip AudioClipDecoder::Decode(std::span<const std::uint8_t> bytes, std::s
             out = Refused(name, "the samples end early (" + std::to_string(frames) + " of " +
                                     std::to_string(info.frames) + " frames)");
         else
-            out.clip = std::make_shared<AudioClip>(std::move(name), std::move(samples),
-                                                   info.channels, info.samplerate);
+            out.clip = std::make_shared<engine::AudioClip>(std::move(name), std::move(samples),
+                                                           info.channels, info.samplerate);
     }
     sf_close(sound);
     return out;
 }
 
-}  // namespace engine
+}  // namespace platform

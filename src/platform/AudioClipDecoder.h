@@ -8,11 +8,11 @@
 
 #include "engine/AudioClip.h"
 
-namespace engine {
+namespace platform {
 
 // The outcome of decoding a recording: a clip with its samples, or why there is none.
 struct DecodedClip {
-    std::shared_ptr<AudioClip> clip;
+    std::shared_ptr<engine::AudioClip> clip;
     // Empty on success.
     std::string error;
 
@@ -35,4 +35,4 @@ class AudioClipDecoder {
     static DecodedClip Decode(std::span<const std::uint8_t> bytes, std::string name);
 };
 
-}  // namespace engine
+}  // namespace platform

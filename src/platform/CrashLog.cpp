@@ -1,6 +1,6 @@
 #include "platform/CrashLog.h"
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -21,4 +21,4 @@ CrashLog* CrashLog::Current() {
     return current;
 }
 
-}  // namespace engine
+}  // namespace platform

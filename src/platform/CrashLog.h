@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace engine {
+namespace platform {
 
 // The crash-log service: custom keys and breadcrumb lines that travel with the next crash
 // report. Both calls are fire-and-forget: the service never answers and never fails towards the
@@ -28,4 +28,4 @@ class CrashLog {
     CrashLog* previous_ = nullptr;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -5,13 +5,13 @@
 
 #include "engine/Log.h"
 
-namespace engine {
+namespace platform {
 
 DesktopAppLifecycle::DesktopAppLifecycle(std::function<void()> leave) : leave_(std::move(leave)) {}
 
 void DesktopAppLifecycle::SendToBackground() {
     if (!leave_) {
-        LogWarning("DesktopAppLifecycle")
+        engine::LogWarning("DesktopAppLifecycle")
             << "DesktopAppLifecycle: no window to send to the background";
         return;
     }
@@ -43,4 +43,4 @@ void DesktopAppLifecycle::Update() {
     }
 }
 
-}  // namespace engine
+}  // namespace platform

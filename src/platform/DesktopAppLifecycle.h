@@ -4,7 +4,7 @@
 
 #include "platform/AppLifecycle.h"
 
-namespace engine {
+namespace platform {
 
 // The lifecycle of the desktop window, fed with the window's focus and minimise reports.
 //
@@ -42,4 +42,4 @@ class DesktopAppLifecycle : public AppLifecycle {
     bool foreground_ = true;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace engine {
+namespace platform {
 
 DesktopDeviceOrientation::DesktopDeviceOrientation(ResizeWindow resizeWindow)
     : resizeWindow_(std::move(resizeWindow)) {}
@@ -46,4 +46,4 @@ void DesktopDeviceOrientation::FitWindow() {
         resizeWindow_(height_, width_);
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -4,7 +4,7 @@
 
 #include "platform/DeviceOrientation.h"
 
-namespace engine {
+namespace platform {
 
 // Orientation of the desktop window: its shape stands for the device held one way or the other.
 //
@@ -47,4 +47,4 @@ class DesktopDeviceOrientation : public DeviceOrientation {
     int height_ = 1136;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -4,7 +4,7 @@
 
 #include "engine/Log.h"
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -34,8 +34,8 @@ std::optional<std::size_t> DeviceOrientation::SwitchIndex(ScreenOrientation orie
 
 bool DeviceOrientation::SetOrientation(ScreenOrientation orientation) {
     if (!ScreenOrientationFromInt(static_cast<int>(orientation))) {
-        LogWarning("DeviceOrientation") << "DeviceOrientation: no screen orientation "
-                                        << static_cast<int>(orientation) << " (1-5)";
+        engine::LogWarning("DeviceOrientation") << "DeviceOrientation: no screen orientation "
+                                                << static_cast<int>(orientation) << " (1-5)";
         return false;
     }
     requested_ = orientation;
@@ -51,8 +51,9 @@ bool DeviceOrientation::IsRotationAllowed(ScreenOrientation orientation) const {
 bool DeviceOrientation::SetRotationAllowed(ScreenOrientation orientation, bool allowed) {
     const auto index = SwitchIndex(orientation);
     if (!index) {
-        LogWarning("DeviceOrientation") << "DeviceOrientation: no rotation switch for orientation "
-                                        << static_cast<int>(orientation) << " (1-4)";
+        engine::LogWarning("DeviceOrientation")
+            << "DeviceOrientation: no rotation switch for orientation "
+            << static_cast<int>(orientation) << " (1-4)";
         return false;
     }
     allowed_[*index] = allowed;
@@ -105,4 +106,4 @@ std::optional<DeviceAttitude> DeviceOrientation::DeviceAttitudeFromInt(int value
     return static_cast<DeviceAttitude>(value);
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-namespace engine {
+namespace platform {
 
 // The platform's numbering, kept because stored values and listeners compare against it.
 enum class ScreenOrientation : int {
@@ -88,4 +88,4 @@ class DeviceOrientation {
     DeviceOrientation* previous_ = nullptr;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/DevicePlugin.h"
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -21,4 +21,4 @@ DevicePlugin* DevicePlugin::Current() {
     return current;
 }
 
-}  // namespace engine
+}  // namespace platform

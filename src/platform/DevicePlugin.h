@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-namespace engine {
+namespace platform {
 
 // The maker's device plug-in: what the device itself says about rotation, asked for by the
 // orientation controller at start-up and on every focus gain, and its screen brightness and
@@ -57,4 +57,4 @@ class DevicePlugin {
     DevicePlugin* previous_ = nullptr;
 };
 
-}  // namespace engine
+}  // namespace platform

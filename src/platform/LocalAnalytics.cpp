@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -28,7 +28,8 @@ std::string ValueText(const AnalyticsParameter& parameter) {
 
 LocalAnalytics::LocalAnalytics(Path logFile) : logFile_(std::move(logFile)) {}
 
-LocalAnalytics::LocalAnalytics(const Paths& paths) : LocalAnalytics(paths.Data() / FileName) {}
+LocalAnalytics::LocalAnalytics(const engine::Paths& paths)
+    : LocalAnalytics(paths.Data() / FileName) {}
 
 LocalAnalytics::~LocalAnalytics() {
     if (checker_.joinable())
@@ -40,7 +41,7 @@ void LocalAnalytics::CheckDependenciesAsync(DependencyContinuation continuation)
         checker_.join();
     checker_ = std::jthread([this, continuation = std::move(continuation)] {
         const Path folder = logFile_.parent_path();
-        const bool ready = folder.empty() || FileSystem::CreateFolder(folder).Ok();
+        const bool ready = folder.empty() || engine::FileSystem::CreateFolder(folder).Ok();
         if (continuation) {
             continuation(ready ? AnalyticsDependencyStatus::Available
                                : AnalyticsDependencyStatus::UnavailableOther);
@@ -72,7 +73,7 @@ void LocalAnalytics::Log(std::string_view message) {
     Append("crumb " + Quoted(message));
 }
 
-FileResult LocalAnalytics::LastWriteError() const {
+engine::FileResult LocalAnalytics::LastWriteError() const {
     std::lock_guard lock(mutex_);
     return lastWriteError_;
 }
@@ -87,9 +88,9 @@ void LocalAnalytics::Append(const std::string& line) {
         out.flush();
     }
     if (!out) {
-        lastWriteError_ =
-            FileResult{FileError::IoError, "append to " + logFile_.string() + " failed"};
+        lastWriteError_ = engine::FileResult{engine::FileError::IoError,
+                                             "append to " + logFile_.string() + " failed"};
     }
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -11,7 +11,7 @@
 #include "platform/AnalyticsService.h"
 #include "platform/CrashLog.h"
 
-namespace engine {
+namespace platform {
 
 // The analytics and crash-log service of this machine: every report becomes one line
 // appended to a log file, in call order:
@@ -36,7 +36,7 @@ class LocalAnalytics : public AnalyticsService, public CrashLog {
 
     explicit LocalAnalytics(Path logFile);
     // The log in the data folder.
-    explicit LocalAnalytics(const Paths& paths);
+    explicit LocalAnalytics(const engine::Paths& paths);
     ~LocalAnalytics() override;
 
     void CheckDependenciesAsync(DependencyContinuation continuation) override;
@@ -49,15 +49,15 @@ class LocalAnalytics : public AnalyticsService, public CrashLog {
 
     const Path& LogFile() const { return logFile_; }
     // The failure of the latest line that could not be written; Ok when none failed.
-    FileResult LastWriteError() const;
+    engine::FileResult LastWriteError() const;
 
   private:
     void Append(const std::string& line);
 
     const Path logFile_;
     mutable std::mutex mutex_;
-    FileResult lastWriteError_;
+    engine::FileResult lastWriteError_;
     std::jthread checker_;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -8,7 +8,7 @@
 
 #include "engine/FileSystem.h"
 
-namespace engine {
+namespace platform {
 
 LocalRemoteSettings::LocalRemoteSettings(Path settingsFile, Path packagedFile, Clock clock)
     : settingsFile_(std::move(settingsFile)),
@@ -16,7 +16,7 @@ LocalRemoteSettings::LocalRemoteSettings(Path settingsFile, Path packagedFile, C
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); })),
       worker_([this](std::stop_token stop) { Run(std::move(stop)); }) {}
 
-LocalRemoteSettings::LocalRemoteSettings(const Paths& paths, Clock clock)
+LocalRemoteSettings::LocalRemoteSettings(const engine::Paths& paths, Clock clock)
     : LocalRemoteSettings(paths.Data() / FileName, paths.Resources() / FileName, std::move(clock)) {
 }
 
@@ -104,13 +104,14 @@ void LocalRemoteSettings::Serve(Request& request) {
 
 std::optional<LocalRemoteSettings::Values> LocalRemoteSettings::ReadSource(
     std::string& reason) const {
-    const Path& file = FileSystem::FileExists(settingsFile_) ? settingsFile_ : packagedFile_;
-    if (!FileSystem::FileExists(file)) {
+    const Path& file =
+        engine::FileSystem::FileExists(settingsFile_) ? settingsFile_ : packagedFile_;
+    if (!engine::FileSystem::FileExists(file)) {
         reason = "remote settings: neither " + settingsFile_.string() + " nor " +
                  packagedFile_.string() + " exists";
         return std::nullopt;
     }
-    FileValue<std::string> text = FileSystem::ReadText(file);
+    engine::FileValue<std::string> text = engine::FileSystem::ReadText(file);
     if (!text) {
         reason = "remote settings: " + text.result.message;
         return std::nullopt;
@@ -184,4 +185,4 @@ std::optional<std::string> LocalRemoteSettings::Value(std::string_view key) cons
     return it->second;
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -16,7 +16,7 @@
 #include "engine/Paths.h"
 #include "platform/RemoteSettingsService.h"
 
-namespace engine {
+namespace platform {
 
 // The remote-settings service of this machine: the "server" is a JSON file holding one object
 // whose members are the settings. A member's value is taken as text: a string as it is, a
@@ -50,7 +50,7 @@ class LocalRemoteSettings : public RemoteSettingsService {
     LocalRemoteSettings(Path settingsFile, Path packagedFile, Clock clock = {});
     // The settings file in the data folder and the packaged one among the resources, both
     // named FileName.
-    explicit LocalRemoteSettings(const Paths& paths, Clock clock = {});
+    explicit LocalRemoteSettings(const engine::Paths& paths, Clock clock = {});
     ~LocalRemoteSettings() override;
 
     std::shared_future<void> FetchAsync(std::chrono::seconds cacheAge,
@@ -100,4 +100,4 @@ class LocalRemoteSettings : public RemoteSettingsService {
     std::jthread worker_;
 };
 
-}  // namespace engine
+}  // namespace platform

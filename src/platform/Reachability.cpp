@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -29,4 +29,4 @@ bool DesktopReachability::IsReachable() const {
     return offline == nullptr || std::string_view(offline) != "1";
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace engine {
+namespace platform {
 
 // Whether the device can reach a network right now, by mobile data or by a local network. A
 // cheap, synchronous reading of the device's link state; it says nothing about whether a given
@@ -33,4 +33,4 @@ class DesktopReachability : public Reachability {
     bool IsReachable() const override;
 };
 
-}  // namespace engine
+}  // namespace platform

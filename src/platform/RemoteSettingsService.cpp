@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -116,4 +116,4 @@ double RemoteSettingsService::ToDouble(std::string_view text) {
     return value;
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace platform {
 
 // Outcome of the last fetch, with the numbers the service reports.
 enum class RemoteFetchStatus : int {
@@ -93,4 +93,4 @@ class RemoteSettingsService {
     static double ToDouble(std::string_view text);
 };
 
-}  // namespace engine
+}  // namespace platform

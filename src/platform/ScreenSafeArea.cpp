@@ -6,7 +6,7 @@
 
 #include "engine/Log.h"
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -34,7 +34,7 @@ ScreenSafeArea* ScreenSafeArea::Current() {
 bool ScreenSafeArea::SetInsets(Insets insets) {
     if (!IsValidInset(insets.left) || !IsValidInset(insets.right) || !IsValidInset(insets.top) ||
         !IsValidInset(insets.bottom)) {
-        LogWarning("ScreenSafeArea")
+        engine::LogWarning("ScreenSafeArea")
             << "ScreenSafeArea: insets must be finite and not negative (left " << insets.left
             << ", right " << insets.right << ", top " << insets.top << ", bottom " << insets.bottom
             << ")";
@@ -44,7 +44,7 @@ bool ScreenSafeArea::SetInsets(Insets insets) {
     return true;
 }
 
-Rect ScreenSafeArea::Area(int screenWidth, int screenHeight) const {
+engine::Rect ScreenSafeArea::Area(int screenWidth, int screenHeight) const {
     const float width = static_cast<float>(std::max(screenWidth, 0));
     const float height = static_cast<float>(std::max(screenHeight, 0));
     const float left = std::min(insets_.left, width);
@@ -54,4 +54,4 @@ Rect ScreenSafeArea::Area(int screenWidth, int screenHeight) const {
     return {left, bottom, width - left - right, height - bottom - top};
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -2,7 +2,7 @@
 
 #include "engine/Math.h"
 
-namespace engine {
+namespace platform {
 
 // The part of the screen that is clear of notches, cut-outs and rounded corners, in pixels
 // with the origin at the lower left, as the platform reports it for the screen's current size.
@@ -32,7 +32,7 @@ class ScreenSafeArea {
     // The safe area of a screen of this size. Insets that do not fit (negative, or together
     // wider or taller than the screen) are cut back so the area stays inside the screen with
     // a size of zero or more.
-    virtual Rect Area(int screenWidth, int screenHeight) const;
+    virtual engine::Rect Area(int screenWidth, int screenHeight) const;
 
     // False, with a message and nothing changed, for a negative or non-finite inset.
     bool SetInsets(Insets insets);
@@ -43,4 +43,4 @@ class ScreenSafeArea {
     ScreenSafeArea* previous_ = nullptr;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -4,7 +4,7 @@
 
 #include "engine/Log.h"
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -26,15 +26,15 @@ SocialLogin* SocialLogin::Current() {
 }
 
 void DesktopSocialLogin::Init(std::function<void()> done) {
-    LogInfo("DesktopSocialLogin")
+    engine::LogInfo("DesktopSocialLogin")
         << "social login: no social-network client on this device; it stays off";
     if (done)
         done();
 }
 
 void DesktopSocialLogin::ActivateApp() {
-    LogInfo("DesktopSocialLogin")
+    engine::LogInfo("DesktopSocialLogin")
         << "social login: no social-network client on this device; nothing reported";
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace engine {
+namespace platform {
 
 // The social network's login client: its start-up and the app-activation report the network
 // counts installs and active users by. Logins themselves are not offered here yet.
@@ -39,4 +39,4 @@ class DesktopSocialLogin : public SocialLogin {
     void ActivateApp() override;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -4,7 +4,7 @@
 
 #include "engine/Log.h"
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -26,15 +26,15 @@ StoreUpdates* StoreUpdates::Current() {
 }
 
 void DesktopStoreUpdates::RequestUpdateInfo(AnswerContinuation answer) {
-    LogInfo("DesktopStoreUpdates")
+    engine::LogInfo("DesktopStoreUpdates")
         << "store updates: no app store on this device; no update is offered";
     if (answer)
         answer(StoreUpdateAnswer::NoUpdate);
 }
 
 void DesktopStoreUpdates::StartUpdatePrompt() {
-    LogInfo("DesktopStoreUpdates")
+    engine::LogInfo("DesktopStoreUpdates")
         << "store updates: no app store on this device; no prompt is shown";
 }
 
-}  // namespace engine
+}  // namespace platform

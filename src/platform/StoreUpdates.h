@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace engine {
+namespace platform {
 
 // The store's answer to "is a newer version of this app published?".
 enum class StoreUpdateAnswer : int {
@@ -46,4 +46,4 @@ class DesktopStoreUpdates : public StoreUpdates {
     void StartUpdatePrompt() override;
 };
 
-}  // namespace engine
+}  // namespace platform

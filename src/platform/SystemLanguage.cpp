@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -140,4 +140,4 @@ void SystemLanguage::SetOverride(std::optional<std::string> name) {
     languageOverride = std::move(name);
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace platform {
 
 // The system language as its English name, in the engine's one-word spelling ("English",
 // "German", "ChineseSimplified", "SerboCroatian"), read from the POSIX locale variables.
@@ -46,4 +46,4 @@ class SystemLanguage {
     static std::span<const Entry> Table();
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/Toast.h"
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -21,4 +21,4 @@ Toast* Toast::Current() {
     return current;
 }
 
-}  // namespace engine
+}  // namespace platform

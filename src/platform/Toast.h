@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace engine {
+namespace platform {
 
 // The system toast: a short text the operating system shows over the app for a while, then
 // removes by itself. Fire-and-forget: the service never answers and never fails towards the
@@ -27,4 +27,4 @@ class Toast {
     Toast* previous_ = nullptr;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/UrlOpener.h"
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -21,4 +21,4 @@ UrlOpener* UrlOpener::Current() {
     return current;
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace engine {
+namespace platform {
 
 // Hands a link to the platform to open outside the app (a store page, a web page).
 //
@@ -24,4 +24,4 @@ class UrlOpener {
     UrlOpener* previous_ = nullptr;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -230,4 +230,4 @@ WebResponse CurlWebRequest::Fetch(const std::string& url, double timeoutSeconds,
     return response;
 }
 
-}  // namespace engine
+}  // namespace platform

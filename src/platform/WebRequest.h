@@ -12,7 +12,7 @@
 
 #include "engine/Routine.h"
 
-namespace engine {
+namespace platform {
 
 // Why a web request failed.
 enum class WebError {
@@ -47,7 +47,7 @@ struct WebResponse {
 // One request in flight, awaited by a routine (co_await operation). The answer is written
 // once, from whichever thread carried the transfer; Response() may be read only after
 // IsDone() said true on the reading thread.
-class WebRequestOperation : public AsyncOperation {
+class WebRequestOperation : public engine::AsyncOperation {
   public:
     bool IsDone() const override { return done_.load(std::memory_order_acquire); }
     float Progress() const override { return IsDone() ? 1.0f : 0.0f; }
@@ -123,4 +123,4 @@ class CurlWebRequest : public WebRequest {
     std::vector<Worker> workers_;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -10,7 +10,7 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
-#include "frame/InputController.h"
+#include "frame/windows/InputController.h"
 #include "play/FoundMarkStyle.h"
 #include "play/Gameplay.h"
 #include "play/PlayState.h"
@@ -296,9 +296,9 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
     const std::string n = std::to_string(index);
     if (panel != nullptr) {
         GameObject* check = panel->FindChild("imgChekGameplay_" + n);
-        if (isOtherPlayer && check != nullptr) {
+        if (isOtherPlayer && check != nullptr && s.redimgChek) {
             if (auto* image = check->GetComponent<engine::Image>())
-                image->SetSprite(image->GetSprite(), s.redimgChek);
+                image->SetSprite(s.redimgChek);
         }
         if (mode == GameModes::BonusMode)
             Show(panel->FindChild("imgCoinCircle_" + n), false);

@@ -1,6 +1,130 @@
 #include "play/Gameplay.h"
 
+#include <string>
+#include <string_view>
+
+#include "engine/Animator.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/ScrollRect.h"
+#include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/audio/UIAudioController.h"
+#include "play/Countdown.h"
+#include "play/LevelContent.h"
+#include "play/LevelStart.h"
+#include "play/TimeAdditions.h"
+#include "play/TopPanelLayout.h"
+#include "play/VariantChoice.h"
+#include "profile/UserProfile.h"
+#include "services/Analytics.h"
+#include "services/FirebaseController.h"
+
+namespace {
+
+constexpr const char* kPortrait = "portraitModeObj";
+constexpr const char* kLandscape = "landscapeModeObj";
+
+std::string In(std::string_view parent, std::string_view path) {
+    return std::string(parent) + "/" + std::string(path);
+}
+
+// The sprite an image of the layout shows; the layout's hidden "ModeSprites" images carry the
+// sprites the screen swaps in at run time, so they load through the same picture store.
+void SpriteOf(engine::Binder& binder, std::string_view name, std::shared_ptr<engine::Sprite>& out) {
+    engine::Ref<engine::Image> holder;
+    if (binder.Element("ModeSprites/" + std::string(name), holder))
+        out = holder->GetSprite();
+}
+
+}  // namespace
+
+void Gameplay::Bind(engine::Binder& binder) {
+    const std::string top = In(kPortrait, "TopBar");
+    const std::string panel = In(kPortrait, "TopPanel");
+    const std::string pictures = In(kPortrait, "Pictures");
+    const std::string picturesL = In(kLandscape, "Pictures");
+    const std::string bottom = In(kPortrait, "BottomBar");
+
+    binder.Object(kPortrait, portraitModeObj);
+    binder.Object(kLandscape, landscapeModeObj);
+    binder.Element(In(pictures, "scrollRect_1"), scrollRect_1);
+    binder.Element(In(pictures, "scrollRect_2"), scrollRect_2);
+    binder.Element(In(picturesL, "scrollRect_1L"), scrollRect_1L);
+    binder.Element(In(picturesL, "scrollRect_2L"), scrollRect_2L);
+    binder.Object(In(pictures, "scrollRect_1/Content_1/img_photo"), parent_1);
+    binder.Object(In(pictures, "scrollRect_2/Content_2/img_photo"), parent_2);
+    binder.Object(In(picturesL, "scrollRect_1L/Content_1L/img_photo"), parent_1L);
+    binder.Object(In(picturesL, "scrollRect_2L/Content_2L/img_photo"), parent_2L);
+
+    binder.Object(In(panel, "regularAndNightModeObj"), regularAndNightModeObj);
+    binder.Object(In(panel, "bonusModeObj"), bonusModeObj);
+    binder.Object(In(panel, "speedModeObj"), speedModeObj);
+    binder.Object(In(panel, "MultiSpeedModeObj"), MultiSpeedModeObj);
+    binder.Object(In(panel, "RobotModeObj"), RobotModeObj);
+    binder.Object(In(panel, "bonusModePaggingObj_P"), bonusModePaggingObj_P);
+    binder.Object(In(kLandscape, "bonusModePaggingObj_L"), bonusModePaggingObj_L);
+    binder.Object(In(top, "OfflineModeObj"), OfflineModeObj);
+    binder.Object(In(top, "MultiPlayerModeObj"), MultiPlayerModeObj);
+    binder.Element(In(top, "MultiPlayerModeObj/MePlayer/MeScoreText"), MeScoreText);
+    binder.Element(In(top, "MultiPlayerModeObj/OtherPlayer/OtherScoreText"), OtherScoreText);
+
+    const std::string offline = In(top, "OfflineModeObj");
+    binder.Object(In(offline, "pauseBtn_Top"), pauseBtn_Top);
+    binder.Object(In(offline, "mainTimerObj"), mainTimerObj);
+    binder.Element(In(offline, "mainTimerObj/timerText"), timerText);
+    binder.Element(In(offline, "mainTimerObj/ClockFace"), timerAnimator);
+    binder.Object(In(offline, "mainAttemptObj"), mainAttemptObj);
+    binder.Object(In(offline, "mainAttemptObj/heartParent"), heartParent);
+    binder.Object(In(offline, "mainAttemptObj/infiniteHeart"), infiniteHeart);
+
+    binder.Object(In(bottom, "pauseBtn_Bottum"), pauseBtn_Bottum);
+    binder.Object(In(bottom, "Hintbtn_Bottum"), Hintbtn_Bottum);
+    binder.Object(In(bottom, "combopowerObj"), combopowerObj);
+    binder.Element(In(bottom, "extraTimeOffer/videoSecText"), videoSecText);
+
+    binder.Object(In(kPortrait, "correctAttemptObj"), correctAttemptObj);
+    binder.Object(In(kLandscape, "correctAttemptObj_L"), correctAttemptObj_L);
+    binder.Object(In(kPortrait, "wrongAttemptObj"), wrongAttemptObj);
+    binder.Object(In(kLandscape, "wrongAttemptObj_L"), wrongAttemptObj_L);
+
+    binder.Object("bonusBlackBg", bonusBlackBg);
+    binder.Object("bonusBlackBg_L", bonusBlackBg_L);
+    binder.Object("levelStartAnimObj", levelStartAnimObj);
+    binder.Object("SpeedModelevelStartAnimObj", SpeedModelevelStartAnimObj);
+    binder.Object("BonusModelevelStartAnimObj", BonusModelevelStartAnimObj);
+    binder.Object("RobotModelevelStartAnimObj", RobotModelevelStartAnimObj);
+    binder.Object("nightModeStartAnimObj", nightModeStartAnimObj);
+    binder.Object("nightModeBannerObj", nightModeBannerObj);
+    binder.Object("hardLevelNotificationObj", hardLevelNotificationObj);
+    binder.Object("rewardContainer", rewardContainer);
+    binder.Object("selectButton", selectButton);
+    binder.Object("nxtButton", nxtButton);
+    binder.Element("", gameplayCanvasGroup);
+    binder.Element("BackGround", backGroundImage);
+
+    SpriteOf(binder, "regularModeSprite", regularModeSprite);
+    SpriteOf(binder, "nightModeSprite", nightModeSprite);
+    SpriteOf(binder, "speedModeSprite", speedModeSprite);
+    SpriteOf(binder, "bonusModeSprite", bonusModeSprite);
+    SpriteOf(binder, "checkMarkHoldeRegularModeSprite", checkMarkHoldeRegularModeSprite);
+    SpriteOf(binder, "checkMarkHolderNightModeSprite", checkMarkHolderNightModeSprite);
+    SpriteOf(binder, "checkMarkHolderBonusModeSprite", checkMarkHolderBonusModeSprite);
+    SpriteOf(binder, "levelStartBonusModeSprite", levelStartBonusModeSprite);
+    SpriteOf(binder, "levelStartBonusModeBgSprite", levelStartBonusModeBgSprite);
+    SpriteOf(binder, "levelStartSpeedModeSprite", levelStartSpeedModeSprite);
+    SpriteOf(binder, "levelStartSpeedModeBgSprite", levelStartSpeedModeBgSprite);
+    SpriteOf(binder, "levelStartRobotModeSprite", levelStartRobotModeSprite);
+    SpriteOf(binder, "levelStartRobotModeBgSprite", levelStartRobotModeBgSprite);
+    SpriteOf(binder, "redimgChek", redimgChek);
+}
+
+Gameplay::Gameplay()
+    : levelStart_(std::make_unique<LevelStart>(*this)),
+      variantChoice_(std::make_unique<VariantChoice>(*this)),
+      levelContent_(std::make_unique<LevelContent>(*this)) {}
+
+Gameplay::~Gameplay() = default;
 
 void Gameplay::Awake() {
     ClaimIfFree(this);
@@ -8,13 +132,155 @@ void Gameplay::Awake() {
 
 void Gameplay::OnEnable() {
     ClaimIfFree(this);
+    levelStart_->Activate();
 }
 
-void Gameplay::onOrientationChanged(engine::ScreenOrientation) {}
+void Gameplay::Start() {
+    // Only a screen that became active with a level to play starts it.
+    if (levelStart_->IsActive())
+        StartCoroutine("LevelStart", levelStart_->Run());
+}
+
+void Gameplay::OnDisable() {
+    levelStart_->Deactivate();
+}
+
+void Gameplay::ShowHardLevelNotification(bool isboost) {
+    StartCoroutine("ShowHardLevelNotification", levelStart_->HardLevelNotice(isboost));
+}
+
+void Gameplay::SetUpUIForLevelStartAnim() {
+    StartCoroutine("SetUpUIForLevelStartAnim", levelStart_->LevelStartBanner());
+}
+
+void Gameplay::SetSoundReletedMode() {
+    UIAudioController* audio = UIAudioController::Instance();
+    if (audio == nullptr)
+        return;
+    audio->DisableBGSoundForUI(false);
+    const UserProfile* profile = UserProfile::Instance();
+    const GameModes mode = profile ? profile->gameMode : GameModes::RegularMode;
+    const bool duel = profile && profile->gameType == GameType::MultiplayerMode;
+    const std::shared_ptr<engine::AudioClip>* clip = &regularModeSound;
+    if (mode == GameModes::BonusMode)
+        clip = &bonusModeSound;
+    else if (mode == GameModes::SpeedMode)
+        clip = &speedModeSound;
+    else if (mode == GameModes::NightMode)
+        clip = &nightModeSound;
+    else if (mode == GameModes::RobotMode || duel)
+        clip = &robotMultiPlayerModeSound;
+    if (*clip)
+        audio->EnableBGSoundForUI(*clip, false, false);
+}
+
+void Gameplay::FireBaseEventsFunctionsCall() {
+    FirebaseController* hub = FirebaseController::Existing();
+    const UserProfile* profile = UserProfile::Instance();
+    if (hub == nullptr || !hub->analytics || profile == nullptr)
+        return;
+    Analytics& analytics = *hub->analytics;
+    switch (profile->gameType) {
+        case GameType::NormalMode:
+            analytics.LogModePlayedEvent("classic");
+            analytics.SetScreenName("gameplay_classic");
+            break;
+        case GameType::FunMode:
+            if (profile->gameMode == GameModes::NightMode)
+                analytics.LogModePlayedEvent("funmode_nightmode");
+            else if (profile->gameMode == GameModes::RobotMode)
+                analytics.LogModePlayedEvent("funmode_robotmode");
+            else if (profile->gameMode == GameModes::SpeedMode)
+                analytics.LogModePlayedEvent("funmode_speedmode");
+            analytics.SetScreenName("gameplay_funmode");
+            break;
+        case GameType::MultiplayerMode:
+            if (UserProfile* writable = UserProfile::Instance()) {
+                writable->MePlayerProfileData.score = 0;
+                writable->otherPlayerProfileData.score = 0;
+            }
+            analytics.LogModePlayedEvent("multiplayer");
+            analytics.SetScreenName("gameplay_multiplayer");
+            break;
+        case GameType::SpecialEvent:
+            break;
+    }
+}
+
+void Gameplay::destroyAllChild(engine::GameObject* parent, std::string_view ignoreName) {
+    if (parent == nullptr)
+        return;
+    for (engine::GameObject* child : parent->Children()) {
+        if (child->Name() != ignoreName)
+            engine::Object::Destroy(child);
+    }
+}
+
+void Gameplay::SetTopPanelDifferencePosition() {
+    TopPanelLayout::Arrange(regularAndNightModeObj.Get(), totalDifference);
+}
+
+void Gameplay::ResumeTimer(float delay, bool forced) {
+    Countdown::Resume(*this, delay, forced);
+}
+
+engine::Routine Gameplay::TimeShow() {
+    return Countdown::TimeShow(*this);
+}
+
+void Gameplay::OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboPowerTimeAdd) {
+    TimeAdditions::Add(*this, isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd);
+}
+
+void Gameplay::onOrientationChanged(platform::ScreenOrientation) {}
 
 void Gameplay::PauseTimer() {
     if (isPauseTimeCalled)
         return;
     isPauseTimeCalled = true;
     Constants::isGamePlaying() = false;
+}
+
+std::shared_ptr<LevelImageData> Gameplay::SelectedLevel() {
+    return LevelContent::SelectedLevel();
+}
+
+void Gameplay::SelectLevel(std::shared_ptr<LevelImageData> level) {
+    LevelContent::SelectLevel(std::move(level));
+}
+
+Gameplay::ChoiceSettings Gameplay::CurrentChoiceSettings() {
+    return VariantChoice::CurrentChoiceSettings();
+}
+
+Gameplay::PictureList Gameplay::ChooseDifferences(const ChoiceSettings& settings) {
+    return variantChoice_->ChooseDifferences(settings);
+}
+
+std::string Gameplay::FinalDifferenceListWithHardCategory(const ChoiceSettings& settings) {
+    return variantChoice_->FinalDifferenceListWithHardCategory(settings);
+}
+
+std::string Gameplay::FinalDifferenceListWithEasyCategory(const ChoiceSettings& settings) {
+    return variantChoice_->FinalDifferenceListWithEasyCategory(settings);
+}
+
+std::string Gameplay::FinalDifferenceListForBonusMode(const ChoiceSettings& settings) {
+    return variantChoice_->FinalDifferenceListForBonusMode(settings);
+}
+
+Gameplay::PictureList Gameplay::PicturesForChoice(std::string_view choiceText) const {
+    return variantChoice_->PicturesForChoice(choiceText);
+}
+
+void Gameplay::PlaceLevelContent(const PictureList& chosen, std::string_view levelName) {
+    levelContent_->PlaceLevelContent(chosen, levelName);
+}
+
+engine::Routine Gameplay::FillImageData() {
+    return levelContent_->FillImageData();
+}
+
+engine::Routine Gameplay::FillImageData_Multiplayer(int roundNo) {
+    return levelContent_->FillImageData_Multiplayer(roundNo);
 }

@@ -7,8 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/AudioClip.h"
 #include "engine/Behaviour.h"
+#include "engine/Bindings.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/Notice.h"
 #include "engine/Picture.h"
 #include "engine/PointerEvents.h"
@@ -25,9 +28,17 @@
 #include "profile/GameModes.h"
 
 struct LevelImageData;
+class LevelContent;
+class LevelStart;
+class VariantChoice;
+
 namespace engine {
+class Animator;
 class AudioClip;
+class CanvasGroup;
 class Image;
+class ScrollRect;
+class Sprite;
 class Text;
 }  // namespace engine
 
@@ -35,9 +46,14 @@ class Text;
 // is made for every level and destroyed when the level's windows are unwound, so every level
 // starts from these defaults.
 //
-// The flags below are what the window stack's back rule and the windows above the level read
-// and set; the rest of the level's state grows here with the play mechanisms. Main loop only.
+// The screen's objects are bound from its layout (assets/windows/Gameplay.json) by path; the
+// state fields start at the defaults below for every level. The level's lifecycle (activation,
+// the start routine of the first frame, deactivation) lives in LevelStart; this class keeps the
+// state record that the level's mechanisms and the windows above the level read and set.
+//
+// Main loop only.
 class Gameplay : public engine::Behaviour,
+                 public engine::LayoutBound,
                  public CurrentInstance<Gameplay>,
                  public engine::PointerDownHandler,
                  public engine::PointerUpHandler,
@@ -51,6 +67,20 @@ class Gameplay : public engine::Behaviour,
         std::function<std::optional<LevelDifferenceData>(const LevelImageData&)> loadContent;
         // The analytics report of a level whose content is broken.
         std::function<void(std::string_view levelName)> reportFaultyLevel;
+        // The computer opponent (duel layer): prepare it for a robot level, cancel its
+        // pending finds, reset it for the level after the duel tutorial.
+        std::function<void()> aiInitData;
+        std::function<void()> aiCancelInvokeOnAIPlayer;
+        std::function<void()> aiResetForSeedMode;
+        // The duel room's "StartTime" property as sent (service seconds); none without a room
+        // or property. And the current service time in seconds.
+        std::function<std::optional<std::string>()> duelRoomStartTime;
+        std::function<double()> serviceTime;
+        // The store review service: whether the review reward may be offered at that level
+        // (asking changes nothing), and the store's review request, made only when the offer
+        // is shown. Empty: no offer.
+        std::function<bool(int levelNo)> reviewRewardAvailable;
+        std::function<void()> requestStoreReview;
     };
     static inline Links links;
 
@@ -108,7 +138,7 @@ class Gameplay : public engine::Behaviour,
     // On entry to the loading routine the wanted number of differences; on its exit the
     // number of patches placed (a chosen picture that no layer places is not counted, so the
     // level can always be won).
-    int totalDifference = 0;
+    int totalDifference = 7;
     // The name of every placed patch, in choice order. A duel's later rounds append to it.
     std::vector<std::string> normalDifferenceNameList;
     // The picture holders: portrait (1 unchanged, 2 changed) and landscape. Each is a
@@ -126,6 +156,213 @@ class Gameplay : public engine::Behaviour,
     std::vector<std::string> hardCategoryList;
     std::vector<DifferenceCategory> totalDifferenceCategoryList;
 
+    // --- Screen references, bound from the layout. ---
+
+    // The scroll views around the four holders.
+    engine::Ref<engine::ScrollRect> scrollRect_1;
+    engine::Ref<engine::ScrollRect> scrollRect_2;
+    engine::Ref<engine::ScrollRect> scrollRect_1L;
+    engine::Ref<engine::ScrollRect> scrollRect_2L;
+    // The portrait and landscape layouts of the screen.
+    engine::Ref<engine::GameObject> portraitModeObj;
+    engine::Ref<engine::GameObject> landscapeModeObj;
+    // The top-panel variants carrying the check-mark circles of a mode.
+    engine::Ref<engine::GameObject> regularAndNightModeObj;
+    engine::Ref<engine::GameObject> bonusModeObj;
+    engine::Ref<engine::GameObject> speedModeObj;
+    engine::Ref<engine::GameObject> MultiSpeedModeObj;
+    engine::Ref<engine::GameObject> RobotModeObj;
+    // The single-player and the two-player top bars.
+    engine::Ref<engine::GameObject> OfflineModeObj;
+    engine::Ref<engine::GameObject> MultiPlayerModeObj;
+    // The bonus mode's page indicators.
+    engine::Ref<engine::GameObject> bonusModePaggingObj_P;
+    engine::Ref<engine::GameObject> bonusModePaggingObj_L;
+    // Full-screen dimming images (portrait, landscape).
+    engine::Ref<engine::GameObject> bonusBlackBg;
+    engine::Ref<engine::GameObject> bonusBlackBg_L;
+    // The level-start banner in use (the start routine swaps in a mode's banner), and the
+    // banners of the speed, bonus and robot modes.
+    engine::Ref<engine::GameObject> levelStartAnimObj;
+    engine::Ref<engine::GameObject> SpeedModelevelStartAnimObj;
+    engine::Ref<engine::GameObject> BonusModelevelStartAnimObj;
+    engine::Ref<engine::GameObject> RobotModelevelStartAnimObj;
+    // The night opening.
+    engine::Ref<engine::GameObject> nightModeStartAnimObj;
+    engine::Ref<engine::GameObject> nightModeBannerObj;
+    engine::Ref<engine::GameObject> hardLevelNotificationObj;
+    // The countdown display and the hearts row.
+    engine::Ref<engine::GameObject> mainTimerObj;
+    engine::Ref<engine::GameObject> mainAttemptObj;
+    engine::Ref<engine::Text> timerText;
+    // The hearts ("imgHeartRed_0..2", each with a "heart_break" child) and the endless-tries
+    // sign shown instead of them.
+    engine::Ref<engine::GameObject> heartParent;
+    engine::Ref<engine::GameObject> infiniteHeart;
+    // Pause buttons, the bottom hint button (child "videoHint"), the combo-power button.
+    engine::Ref<engine::GameObject> pauseBtn_Top;
+    engine::Ref<engine::GameObject> pauseBtn_Bottum;
+    engine::Ref<engine::GameObject> Hintbtn_Bottum;
+    engine::Ref<engine::GameObject> combopowerObj;
+    // The two score texts of the robot mode and the duel.
+    engine::Ref<engine::Text> MeScoreText;
+    engine::Ref<engine::Text> OtherScoreText;
+    // The author-test buttons.
+    engine::Ref<engine::GameObject> selectButton;
+    engine::Ref<engine::GameObject> nxtButton;
+    // The label of the extra-time offer.
+    engine::Ref<engine::Text> videoSecText;
+    // Fades the whole screen in.
+    engine::Ref<engine::CanvasGroup> gameplayCanvasGroup;
+    // The screen background and its sprite per mode.
+    engine::Ref<engine::Image> backGroundImage;
+    std::shared_ptr<engine::Sprite> regularModeSprite;
+    std::shared_ptr<engine::Sprite> nightModeSprite;
+    std::shared_ptr<engine::Sprite> speedModeSprite;
+    std::shared_ptr<engine::Sprite> bonusModeSprite;
+    // The sprite of an empty check-mark circle per mode.
+    std::shared_ptr<engine::Sprite> checkMarkHoldeRegularModeSprite;
+    std::shared_ptr<engine::Sprite> checkMarkHolderNightModeSprite;
+    std::shared_ptr<engine::Sprite> checkMarkHolderBonusModeSprite;
+    // Icon and banner sprites of the level-start banner.
+    std::shared_ptr<engine::Sprite> levelStartBonusModeSprite;
+    std::shared_ptr<engine::Sprite> levelStartBonusModeBgSprite;
+    std::shared_ptr<engine::Sprite> levelStartSpeedModeSprite;
+    std::shared_ptr<engine::Sprite> levelStartSpeedModeBgSprite;
+    std::shared_ptr<engine::Sprite> levelStartRobotModeSprite;
+    std::shared_ptr<engine::Sprite> levelStartRobotModeBgSprite;
+    // The check icon's sprite for an opponent's find.
+    std::shared_ptr<engine::Sprite> redimgChek;
+    // The found-mark templates (portrait, landscape), copied for every mark.
+    engine::Ref<engine::GameObject> correctAttemptObj;
+    engine::Ref<engine::GameObject> correctAttemptObj_L;
+    // The one wrong mark of each layout (child "correct_trail").
+    engine::Ref<engine::GameObject> wrongAttemptObj;
+    engine::Ref<engine::GameObject> wrongAttemptObj_L;
+    // The reward banner (child "attempts").
+    engine::Ref<engine::GameObject> rewardContainer;
+    // Background music per mode (robot mode and duels share one); none when the build ships
+    // no clip, and then the mode plays no music.
+    std::shared_ptr<engine::AudioClip> regularModeSound;
+    std::shared_ptr<engine::AudioClip> nightModeSound;
+    std::shared_ptr<engine::AudioClip> speedModeSound;
+    std::shared_ptr<engine::AudioClip> bonusModeSound;
+    std::shared_ptr<engine::AudioClip> robotMultiPlayerModeSound;
+    // Played with the level-start banner.
+    std::shared_ptr<engine::AudioClip> speedTransitionSound;
+    // The font of the chapter-unlocked toast.
+    std::string notificationFont;
+    // The clock face's animator; its position is the target of the speed banner.
+    engine::Ref<engine::Animator> timerAnimator;
+
+    // --- State of the level (defaults are the values of a new level). ---
+
+    // Differences found.
+    int correctAttemptCount = 0;
+    // The current speed-mode slot.
+    int speedModeCurrentAttempt = 0;
+    // The level's time in seconds, set by the start routine.
+    float modeTime = 0.0f;
+    // Real time since start-up at which the countdown ends; set when it starts.
+    float endTime = 0.0f;
+    // The time rescue's grant in seconds; set at the start.
+    float extraTime = 0.0f;
+    // Night torch round time in seconds.
+    float timeForPathComplete = 0.0f;
+    bool isTimeStarted = false;
+    // The screen is in the portrait layout.
+    bool isPortrait = true;
+    // Endless tries: the hearts are replaced by `infiniteHeart` (author build).
+    bool isInfiniteAttempt = false;
+    // A tutorial step is open; the start routine waits for it to clear.
+    bool isHelpAvailable = false;
+    // Set and cleared with isHelpAvailable; while set when the countdown starts, the retry
+    // time and the start boost are left to the tutorial.
+    bool isHelpLevel = false;
+    // The start boost window is open; that window clears it when it is hidden.
+    bool IsboostAvailable = false;
+    // The player took the start boost (set by the boost window).
+    bool isBoostTimeAdd = false;
+    // The review-reward window is open; that window clears it when it is hidden.
+    bool IsReviewRewardAvailable = false;
+    // The duel may start (set by the duel's start countdown).
+    bool MultiplayerGameRedy = false;
+    // The level was not completed before this play (every game type but the special event).
+    bool isLevelCompleteFirstTime = false;
+    // The level has been lost.
+    bool isLevelFailed = false;
+    // Rescue windows opened in this level.
+    int rescueCall = 0;
+    // In-level video state.
+    bool vedioplaying = false;
+    bool isAdButtonPress = false;
+    // The banner layout has not been applied yet in this level (the banner controller clears
+    // it).
+    bool isAdLoadInitial = false;
+    // Scale of the current speed-mode slot (1 in a speed duel).
+    float SpeedModescaleValue = 1.5f;
+    // Speed-mode slot states: five in a level, seven in a speed duel.
+    std::vector<int> speedModeDataManageList = std::vector<int>(5, 0);
+    // Difference names already sent in the duel.
+    std::vector<std::string> QJVInfoRPCManaged;
+    // The speed order and the names of the player's own finds already counted in a duel.
+    std::vector<std::string> speedModeDifferencesList;
+    std::vector<std::string> selectNameList;
+    // The parents of the four holders; set at the start.
+    engine::Ref<engine::GameObject> scrollContent_1;
+    engine::Ref<engine::GameObject> scrollContent_2;
+    engine::Ref<engine::GameObject> scrollContent_1L;
+    engine::Ref<engine::GameObject> scrollContent_2L;
+    // The top panel whose check-mark circles this mode uses; set at the start.
+    engine::Ref<engine::GameObject> checkMarkParent;
+    // Landscape x positions of the two scroll views; set to -325 and 325 at the start.
+    float initialPosScrollrect_1L = 0.0f;
+    float initialPosScrollrect_2L = 0.0f;
+    // Seconds left below which the extra-time offer shows.
+    int watchVideoTime = 11;
+    int lastSelectedHelpChildDifference = -1;
+    // The found-mark colours.
+    engine::Color selectedSpotOuterColor{1.0f, 1.0f, 1.0f, 1.0f};
+    engine::Color selectedSpotInnerColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // The difference the hint marker points at.
+    std::string currentShowhintDifferenceName;
+
+    Gameplay();
+    ~Gameplay() override;
+
+    void Bind(engine::Binder& binder) override;
+
+    // The level chosen for play (MainMenu::SelectLevelData); null when none is.
+    static std::shared_ptr<LevelImageData> SelectedLevel();
+    // Makes `level` the level chosen for play.
+    static void SelectLevel(std::shared_ptr<LevelImageData> level);
+    // The lifecycle of this screen (activation, start routine, deactivation).
+    LevelStart& levelStart() { return *levelStart_; }
+
+    // The hard-level notice; `isboost` when a start offer has already dimmed the screen.
+    void ShowHardLevelNotification(bool isboost);
+    // The level-start banner routine, started on this screen.
+    void SetUpUIForLevelStartAnim();
+    // Stops the music at once and starts the current mode's tune (bonus, speed, night, robot
+    // or duel, else regular); a mode without a clip plays none.
+    void SetSoundReletedMode();
+    // Reports the mode played and names the screen for analytics; nothing without the
+    // analytics hub or in the special event.
+    void FireBaseEventsFunctionsCall();
+    // Destroys every direct child of `parent` not named `ignoreName`.
+    static void destroyAllChild(engine::GameObject* parent, std::string_view ignoreName);
+    // Lays the top panel's circles out for `totalDifference`: evenly spaced around the
+    // panel's centre, narrowing the spacing so that any count fits.
+    void SetTopPanelDifferencePosition();
+
+    // Resumes the countdown after `delay` seconds (at once when 0); see Countdown.
+    void ResumeTimer(float delay, bool forced);
+    // The countdown display routine; start it by name ("TimeShow").
+    engine::Routine TimeShow();
+    // Time granted to the countdown (retry, boost, combo power or the time rescue); see
+    // TimeAdditions.
+    void OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboPowerTimeAdd);
+
     // Pauses the countdown: marks it paused and tells the game that no countdown runs. A second
     // call while paused does nothing.
     void PauseTimer();
@@ -133,7 +370,7 @@ class Gameplay : public engine::Behaviour,
     // Lays the screen out for `orientation`: called when the screen becomes active and on every
     // orientation notice while it exists. The portrait and landscape layouts come with the level
     // screen's own layout; until then the screen keeps the layout it was loaded with.
-    void onOrientationChanged(engine::ScreenOrientation orientation);
+    void onOrientationChanged(platform::ScreenOrientation orientation);
 
     // The loading routine of a level that is not a duel: waits one frame and then while an
     // interstitial is on screen, loads the level's document and pictures from the source the
@@ -170,67 +407,37 @@ class Gameplay : public engine::Behaviour,
     //
     // The pointer handlers and the tap test (TapTest), the find routine that marks all four
     // holders (FindRoutine), the found-mark style (FoundMarkStyle) and the miss routine with
-    // the hearts (MissRoutine). The members below are the facade those classes work through.
+    // the hearts (MissRoutine). The members below, with the level's state above (finds,
+    // templates, hearts, score texts), are the facade those classes work through.
 
     using ClipPtr = std::shared_ptr<engine::AudioClip>;
 
-    // Differences found so far; the next find's index from 0.
-    int correctAttemptCount = 0;
     // Misses counted so far, 0 to 3; the index of the next heart to break.
     int wrongAttemptCount = 0;
     // The third miss is under way (from its tap until its heart has broken).
     bool isWrongAttemp = false;
-    // Tries are endless (the level-author build).
-    bool isInfiniteAttempt = false;
     // A find routine is between its first and third step.
     bool callCorrectAttempt = false;
     // Speed mode: a find was just made; misses are ignored until the next difference.
     bool ManageAttemptCallSpeedModeLessSec = false;
     // The chosen mark shape stretches to the patch size.
     bool isStrachable = false;
-    // Duel: the player's own finds already counted and sent.
-    std::vector<std::string> selectNameList;
-    // The level was lost; with isLevelCompleted, set once per level.
-    bool isLevelFailed = false;
-    // Overlays that keep taps out: the duel's waiting overlay and the tutorial help.
+    // The duel's waiting overlay keeps taps out.
     bool isShowLoading = false;
-    bool IsHelpAvailable = false;
     // The combo power was used in this level (the level end then waits 2 s).
     bool isComboPowerApplied = false;
-    // The portrait layout is shown.
-    bool isPortrait = true;
     // Seconds left on the countdown at its last tick.
     float timeDifference = 0.0f;
-    // Speed mode: the difference slot being played.
-    int speedModeCurrentAttempt = 0;
     // The hint on display.
-    std::string currentShowhintDifferenceName;
     engine::Ref<engine::GameObject> hintAnimationObj;
     engine::Ref<engine::GameObject> hintIdleAnim;
-    // Tutorial idle counters, reset by every tap.
-    int lastSelectedHelpChildDifference = -1;
+    // Tutorial idle counter, reset by every tap.
     int timerForHandAnimationHelp = 0;
 
-    // Found-mark templates (portrait, landscape) and their style.
-    engine::Ref<engine::GameObject> correctAttemptObj;
-    engine::Ref<engine::GameObject> correctAttemptObj_L;
+    // The player's found-mark pictures.
     std::string selectedSpotShadowSprite;
     std::string selectedSpotOuterSprite;
     std::string selectedSpotInnerSprite;
-    engine::Color selectedSpotOuterColor{1.0f, 1.0f, 1.0f, 1.0f};
-    engine::Color selectedSpotInnerColor{1.0f, 1.0f, 1.0f, 1.0f};
-    // The wrong marks, the hearts and the reward banner.
-    engine::Ref<engine::GameObject> wrongAttemptObj;
-    engine::Ref<engine::GameObject> wrongAttemptObj_L;
-    engine::Ref<engine::GameObject> heartParent;
-    engine::Ref<engine::GameObject> infiniteHeart;
-    engine::Ref<engine::GameObject> rewardContainer;
-    // The top panel: "imgChekGameplay_" + n, "imgCoinCircle_" + n and "differences_text".
-    engine::Ref<engine::GameObject> checkMarkParent;
-    engine::Ref<engine::Text> MeScoreText;
-    engine::Ref<engine::Text> OtherScoreText;
-    // Check-icon sprite path for an opponent's find.
-    std::string redimgChek;
     engine::Ref<engine::GameObject> bonusCoinAnimationTemplate;
     engine::Ref<engine::GameObject> bonusTextAnimationTemplate;
 
@@ -280,8 +487,6 @@ class Gameplay : public engine::Behaviour,
     std::vector<engine::GameObject*> HoldersInTapOrder() const;
 
     // Calls into the mechanisms of later work, each doing its minimal documented part.
-    // The countdown runs again: clears the pause and tells the game a countdown runs.
-    void ResumeTimer(float delay = 0.0f, bool isForced = false);
     // Time added after the attempt rescue with little time left: the seconds join
     // `timeDifference` and the countdown resumes.
     void AddTimerOnLastAttempAndTimerLess(float seconds);
@@ -313,16 +518,13 @@ class Gameplay : public engine::Behaviour,
   protected:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
 
   private:
-    // Fills the category lists and table from `displayTextureList`.
-    void BuildDifferenceTable();
-    // Loads the level's content through the content loader (built in below its limit, else
-    // from the content folders) into `displayTextureList` and `jsonFileData`.
-    void LoadFromContentLoader(const LevelImageData& level);
-    // The packaged-resource source: the mode's folder under "ImageData/" plus the selected
-    // folder name.
-    void LoadFromPackagedResources();
+    std::unique_ptr<LevelStart> levelStart_;
+    std::unique_ptr<VariantChoice> variantChoice_;
+    std::unique_ptr<LevelContent> levelContent_;
 
     // --- Taps, finds and misses (behaviour) ---
     FindRoutine finds_{*this};

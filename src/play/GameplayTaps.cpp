@@ -5,7 +5,7 @@
 #include "engine/ElementTweens.h"
 #include "engine/Log.h"
 #include "frame/Constants.h"
-#include "frame/InputController.h"
+#include "frame/windows/InputController.h"
 #include "play/FoundMarkStyle.h"
 #include "play/Gameplay.h"
 #include "play/TapTest.h"
@@ -51,7 +51,7 @@ void Gameplay::OnPointerUp(const engine::PointerEvent& eventData) {
     TapTest::Release release;
     release.canInput = InputController::canInput();
     release.isShowLoading = isShowLoading;
-    release.isHelpAvailable = IsHelpAvailable;
+    release.isHelpAvailable = isHelpAvailable;
     release.isNightMode = CurrentMode() == GameModes::NightMode;
     release.dragging = eventData.dragging;
     release.touchCount = eventData.touchCount + 1;  // the released pointer was down
@@ -158,11 +158,6 @@ void Gameplay::OnAttemptAdded() {
 
 engine::Routine Gameplay::AttemptAddAnimation() {
     return misses_.AttemptAddAnimation();
-}
-
-void Gameplay::ResumeTimer(float, bool) {
-    isPauseTimeCalled = false;
-    Constants::isGamePlaying() = true;
 }
 
 void Gameplay::AddTimerOnLastAttempAndTimerLess(float seconds) {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/Behaviour.h"
-#include "frame/BackHandler.h"
+#include "frame/windows/BackHandler.h"
 
 // The level screen's tutorial overlay (window "HelpTapToSelect"), one page per step. The back
 // key may close it only after the shown page's action was taken, so a tutorial step cannot be

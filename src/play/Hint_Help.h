@@ -5,7 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Behaviour.h"
-#include "frame/BackHandler.h"
+#include "frame/windows/BackHandler.h"
 
 namespace engine {
 class LoadContext;

@@ -6,8 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
-#include "frame/OrientationDetector.h"
-#include "frame/StackManager.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "profile/UserProfile.h"
 
@@ -89,7 +89,7 @@ void LevelScreenBack::PauseLevel(StackManager& stack, Gameplay* level) {
             scaler->SetReferenceResolution(kPortraitReference);
     }
     if (OrientationDetector* orientation = OrientationDetector::Instance())
-        orientation->LockOrientationToPortrait(false, engine::ScreenOrientation::Portrait);
+        orientation->LockOrientationToPortrait(false, platform::ScreenOrientation::Portrait);
     stack.SpawnUIScreen("PausePopup", false, 0.0f, true);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/BackRule.h"
+#include "frame/windows/BackRule.h"
 
 class Gameplay;
 

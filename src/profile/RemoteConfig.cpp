@@ -300,13 +300,13 @@ bool RemoteConfig::RestoreKey(const RemoteKey& row, bool throughReader) {
 }
 
 bool RemoteConfig::FetchedNumberIsUnreadable(std::string_view key, bool integer) const {
-    const engine::RemoteSettingsService* service = engine::RemoteSettingsService::Current();
+    const platform::RemoteSettingsService* service = platform::RemoteSettingsService::Current();
     if (!service || !Holds(remoteConfigKeys, key))
         return false;
     const std::string text = service->Value(key).value_or(std::string());
     if (integer)
         return !engine::ParseInt(text).has_value();
-    const double value = engine::RemoteSettingsService::ToDouble(text);
+    const double value = platform::RemoteSettingsService::ToDouble(text);
     if (std::fabs(value) > std::numeric_limits<float>::max())
         return true;
     // The service reads every text it cannot convert as 0; a true zero reads as zero here too.
@@ -391,7 +391,7 @@ void RemoteConfig::OnFirebaseInitialized(const std::shared_ptr<const ServiceLink
 
 std::shared_future<void> RemoteConfig::RequestFetch(const std::shared_ptr<const ServiceLink>& link,
                                                     std::chrono::seconds cacheAge) {
-    engine::RemoteSettingsService* service = engine::RemoteSettingsService::Current();
+    platform::RemoteSettingsService* service = platform::RemoteSettingsService::Current();
     if (!service || !link)
         return {};
     try {
@@ -410,20 +410,20 @@ std::shared_future<void> RemoteConfig::InitializeFirebaseRemoteConfig() {
     return FetchDataAsync();
 }
 
-void RemoteConfig::FetchComplete(const engine::RemoteSettingsService& service) {
+void RemoteConfig::FetchComplete(const platform::RemoteSettingsService& service) {
     if (link_)
         CompleteFetch(link_, service);
 }
 
 void RemoteConfig::CompleteFetch(const std::shared_ptr<const ServiceLink>& link,
-                                 const engine::RemoteSettingsService& service) {
-    const engine::RemoteFetchStatus status = service.LastFetchStatus();
-    if (status == engine::RemoteFetchStatus::Failure) {
+                                 const platform::RemoteSettingsService& service) {
+    const platform::RemoteFetchStatus status = service.LastFetchStatus();
+    if (status == platform::RemoteFetchStatus::Failure) {
         // The reason is only of interest to a debugger; a failed fetch changes nothing.
         (void)service.LastFetchFailureReason();
         return;
     }
-    if (status != engine::RemoteFetchStatus::Success)
+    if (status != platform::RemoteFetchStatus::Success)
         return;
     link->loop->Post([link] {
         if (RemoteConfig* config = link->self.Get())
@@ -432,7 +432,7 @@ void RemoteConfig::CompleteFetch(const std::shared_ptr<const ServiceLink>& link,
 }
 
 void RemoteConfig::OnFetchSucceeded() {
-    engine::RemoteSettingsService* service = engine::RemoteSettingsService::Current();
+    platform::RemoteSettingsService* service = platform::RemoteSettingsService::Current();
     if (!service)
         return;
     service->Activate();
@@ -442,7 +442,7 @@ void RemoteConfig::OnFetchSucceeded() {
 }
 
 void RemoteConfig::FetchAllKeys() {
-    if (const engine::RemoteSettingsService* service = engine::RemoteSettingsService::Current())
+    if (const platform::RemoteSettingsService* service = platform::RemoteSettingsService::Current())
         remoteConfigKeys = service->Keys();
     StartCoroutine("InitializeServerVariables", InitializeServerVariables());
     isServiceReady = true;
@@ -452,35 +452,35 @@ void RemoteConfig::FetchAllKeys() {
 
 std::string RemoteConfig::GetStringValue(std::string_view key,
                                          std::string_view defaultValue) const {
-    const engine::RemoteSettingsService* service = engine::RemoteSettingsService::Current();
+    const platform::RemoteSettingsService* service = platform::RemoteSettingsService::Current();
     if (service && Holds(remoteConfigKeys, key))
         return service->GetString(key);
     return std::string(defaultValue);
 }
 
 bool RemoteConfig::GetBoolValue(std::string_view key, bool defaultValue) const {
-    const engine::RemoteSettingsService* service = engine::RemoteSettingsService::Current();
+    const platform::RemoteSettingsService* service = platform::RemoteSettingsService::Current();
     if (service && Holds(remoteConfigKeys, key))
         return service->GetBool(key);
     return defaultValue;
 }
 
 int64_t RemoteConfig::GetLongValue(std::string_view key, int64_t defaultValue) const {
-    const engine::RemoteSettingsService* service = engine::RemoteSettingsService::Current();
+    const platform::RemoteSettingsService* service = platform::RemoteSettingsService::Current();
     if (service && Holds(remoteConfigKeys, key))
         return service->GetLong(key);
     return defaultValue;
 }
 
 double RemoteConfig::GetDoubleValue(std::string_view key, double defaultValue) const {
-    const engine::RemoteSettingsService* service = engine::RemoteSettingsService::Current();
+    const platform::RemoteSettingsService* service = platform::RemoteSettingsService::Current();
     if (service && Holds(remoteConfigKeys, key))
         return service->GetDouble(key);
     return defaultValue;
 }
 
 std::optional<std::vector<uint8_t>> RemoteConfig::GetByteArrayValue(std::string_view key) const {
-    const engine::RemoteSettingsService* service = engine::RemoteSettingsService::Current();
+    const platform::RemoteSettingsService* service = platform::RemoteSettingsService::Current();
     if (service && Holds(remoteConfigKeys, key))
         return service->GetBytes(key);
     return std::nullopt;

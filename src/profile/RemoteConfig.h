@@ -24,8 +24,11 @@
 
 namespace engine {
 class MainLoop;
-class RemoteSettingsService;
 }  // namespace engine
+
+namespace platform {
+class RemoteSettingsService;
+}  // namespace platform
 
 // One entry of an order list: a remote key of the tables or a named step of the controller.
 struct RemoteOrderStep {
@@ -123,7 +126,7 @@ class RemoteConfig : public engine::Behaviour,
     // Continuation of a fetch, on the service's thread: reads the status of `service`. Failure
     // and pending change nothing. Success hands to the main loop the activation, FetchAllKeys
     // and the hub's ready call (the values apply one frame after that).
-    void FetchComplete(const engine::RemoteSettingsService& service);
+    void FetchComplete(const platform::RemoteSettingsService& service);
     // Main loop: takes the service's keys, starts the apply routine, sets isServiceReady.
     void FetchAllKeys();
 
@@ -176,7 +179,7 @@ class RemoteConfig : public engine::Behaviour,
     // controller, which may be gone by then.
     static void OnFirebaseInitialized(const std::shared_ptr<const ServiceLink>& link);
     static void CompleteFetch(const std::shared_ptr<const ServiceLink>& link,
-                              const engine::RemoteSettingsService& service);
+                              const platform::RemoteSettingsService& service);
     void OnFetchSucceeded();
 
     engine::Routine RestoreAtFirstFrame();

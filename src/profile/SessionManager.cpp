@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Numbers.h"
 #include "engine/SettingsStore.h"
-#include "frame/OrientationDetector.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 
@@ -93,9 +93,9 @@ std::string SessionManager::DayKey(int year, int dayOfYear) {
     return "SD" + std::to_string(year) + std::to_string(dayOfYear);
 }
 
-void SessionManager::OnEnable() {
-    pauseSubscription_ = OrientationDetector::OnAppPauseResumeHandle.Subscribe(
-        [this](bool pause) { OnAppPauseResumeHandle(pause); });
+SessionManager::SessionManager() {
+    ListenWhileEnabled(OrientationDetector::OnAppPauseResumeHandle,
+                       [this](bool pause) { OnAppPauseResumeHandle(pause); });
 }
 
 void SessionManager::Start() {
@@ -109,7 +109,6 @@ void SessionManager::Start() {
 }
 
 void SessionManager::OnDisable() {
-    pauseSubscription_.Reset();
     if (engine::Engine* running = engine::Engine::Current())
         StoreNow(running->Settings(), kLastClosedTimeKey, running->GetClock());
 }
@@ -194,8 +193,8 @@ void SessionManager::OnSessionChangedDetected(bool isFreshSession, double backgr
         } else {
             // Without the profile the day would go uncounted for good: the day key now says
             // it was counted. Count it in the profile's own setting.
-            settings.SetInt(UserProfile::kTotalPlayedDaysKey,
-                            settings.GetInt(UserProfile::kTotalPlayedDaysKey, 0) + 1);
+            settings.SetInt(ActivityCounters::kTotalPlayedDaysKey,
+                            settings.GetInt(ActivityCounters::kTotalPlayedDaysKey, 0) + 1);
         }
     }
 

@@ -32,6 +32,8 @@
 // Listens to OrientationDetector's pause/resume notice while active. Main loop only.
 class SessionManager : public Singleton<SessionManager> {
   public:
+    SessionManager();
+
     // Installed by the start-up wiring (game/GameWiring): hands each new session's count to
     // the ad attempt counter. Empty for nothing.
     struct Links {
@@ -84,10 +86,6 @@ class SessionManager : public Singleton<SessionManager> {
     static std::string DayKey(int year, int dayOfYear);
 
   protected:
-    void OnEnable() override;
     void Start() override;
     void OnDisable() override;
-
-  private:
-    engine::Subscription pauseSubscription_;
 };

@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
+#include <exception>
 #include <limits>
 
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 #include "engine/SettingsStore.h"
 #include "frame/ProductType.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
+#include "platform/DevicePlugin.h"
 #include "platform/Reachability.h"
+#include "platform/UrlOpener.h"
+#include "profile/ComputerOpponentNames.h"
+#include "profile/RemoteConfig.h"
+#include "profile/SessionManager.h"
 #include "profile/XMLParser.h"
 
 using Quillmoor::Controllers::StackManager;
@@ -25,51 +31,13 @@ void Log(const std::string& message) {
         "UserProfile", "profile: UserProfile: " + message);
 }
 
+// The rate-us flow when no remote settings are up: the built-in value of `abtest_rateus_flow`.
+constexpr int kBuiltInRateUsFlow = 1;
+
 }  // namespace
 
 UserProfile* UserProfile::Instance() {
     return FindInScenes();
-}
-
-BalanceChange UserProfile::SetTotalCoin(int countsToUpdate, CoinType coinType,
-                                        bool coinsFromAdmin) {
-    if (!_UserProfileData)
-        return {};
-    BalanceChange change =
-        _UserProfileData->setTotalCoinsInDatabase(countsToUpdate, coinType, coinsFromAdmin);
-    if (!change)
-        return change;
-    // Raised after the save, so a listener reading the record sees it saved; it may change the
-    // balance again from inside the notice.
-    OnGameDataUpdatedEvent.Raise(GameDataType::Coin, _UserProfileData->_TotalCoins);
-    return change;
-}
-
-BalanceChange UserProfile::UpdateTotalCoin(int countsToUpdate, CoinType coinType,
-                                           bool coinsFromAdmin) {
-    return SetTotalCoin(countsToUpdate, coinType, coinsFromAdmin);
-}
-
-BalanceChange UserProfile::SetTotalHint(int countsToUpdate, HintType hintType,
-                                        bool hintsFromAdmin) {
-    if (!_UserProfileData)
-        return {};
-    BalanceChange change =
-        _UserProfileData->setTotalHintsInDatabase(countsToUpdate, hintType, hintsFromAdmin);
-    if (!change)
-        return change;
-    OnGameDataUpdatedEvent.Raise(GameDataType::HintPower, _UserProfileData->_TotalHints);
-    return change;
-}
-
-BalanceChange UserProfile::UpdateTotalHint(int countsToUpdate, HintType hintType,
-                                           bool hintsFromAdmin) {
-    return SetTotalHint(countsToUpdate, hintType, hintsFromAdmin);
-}
-
-void UserProfile::setTotalCoinsFromDataBase() {
-    if (_UserProfileData)
-        OnGameDataUpdatedEvent.Raise(GameDataType::Coin, _UserProfileData->_TotalCoins);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -110,8 +78,8 @@ void UserProfile::Start() {
     SetCustomiseDefaultDataOnLaunch();
 
     // Balance labels that became active before the record existed show it now.
-    OnGameDataUpdatedEvent.Raise(GameDataType::Coin, _UserProfileData->_TotalCoins);
-    OnGameDataUpdatedEvent.Raise(GameDataType::HintPower, _UserProfileData->_TotalHints);
+    Balances().AnnounceCoins();
+    Balances().AnnounceHints();
 }
 
 void UserProfile::OnEnable() {
@@ -121,7 +89,7 @@ void UserProfile::OnEnable() {
     // Set on this controller: asking Instance() here would pin the single instance while the
     // scene is still coming up.
     gameType = GameType::NormalMode;
-    FillComputerOpponentNames();
+    ComputerOpponentNames::Fill(AIPlayerNameList_M, AIPlayerNameList_F);
     TotalModeTime = 90.0f;
 
     if (engine::SettingsStore* settings = Settings()) {
@@ -136,11 +104,13 @@ void UserProfile::OnEnable() {
     }
 }
 
-void UserProfile::FillComputerOpponentNames() {
-    AIPlayerNameList_M = MaleComputerOpponentNames();
-    AIPlayerNameList_F = FemaleComputerOpponentNames();
-    ShuffleGenericList(AIPlayerNameList_M);
-    ShuffleGenericList(AIPlayerNameList_F);
+int UserProfile::CurrentSessionCount() {
+    // Without a session controller (or before its first session) no count is known, and the
+    // average-videos property is not set.
+    const SessionManager* sessions = SessionManager::Existing();
+    return sessions != nullptr && sessions->currentSessionInfo
+               ? sessions->currentSessionInfo->currentSessionCount
+               : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,7 +118,7 @@ void UserProfile::FillComputerOpponentNames() {
 // ---------------------------------------------------------------------------------------------
 
 bool UserProfile::isInternetAvailable() const {
-    const engine::Reachability* reachability = engine::Reachability::Current();
+    const platform::Reachability* reachability = platform::Reachability::Current();
     return reachability != nullptr && reachability->IsReachable();
 }
 
@@ -339,7 +309,76 @@ void UserProfile::RedirectToClassicEpisode() {
         links.openClassicChapters();
 }
 
-void UserProfile::OnSpentCoinUpdate(const std::string& location, int valueSpent) {
-    if (links.coinSpent)
-        links.coinSpent(location, valueSpent);
+// ---------------------------------------------------------------------------------------------
+// Device plug-in and store page.
+// ---------------------------------------------------------------------------------------------
+
+int UserProfile::GetDeviceBrightness() const {
+    constexpr int kUnreachable = 100;
+    const platform::DevicePlugin* plugin = platform::DevicePlugin::Current();
+    if (plugin == nullptr)
+        return kUnreachable;
+    try {
+        return plugin->DeviceBrightness();
+    } catch (const std::exception& error) {
+        engine::LogWarning("UserProfile")
+            << "profile: UserProfile: the device brightness cannot be read: " << error.what();
+        return kUnreachable;
+    }
+}
+
+int UserProfile::GetDeviceMemory() const {
+    constexpr int kUnreachable = -1;
+    const platform::DevicePlugin* plugin = platform::DevicePlugin::Current();
+    if (plugin == nullptr)
+        return kUnreachable;
+    std::string answer;
+    try {
+        answer = plugin->GetInternalStorageSizeinMB();
+    } catch (const std::exception& error) {
+        engine::LogWarning("UserProfile")
+            << "profile: UserProfile: the free storage cannot be read: " << error.what();
+        return kUnreachable;
+    }
+    if (answer.empty())
+        return kUnreachable;
+    for (std::size_t at = answer.find("MB"); at != std::string::npos; at = answer.find("MB"))
+        answer.erase(at, 2);
+    const std::string first = answer.substr(0, answer.find('|'));
+    return engine::ParseInt(first).value_or(0);
+}
+
+void UserProfile::OnRateus() {
+    OpenApplicationReviewPage();
+}
+
+bool UserProfile::OpenApplicationReviewPage() {
+    platform::UrlOpener* opener = platform::UrlOpener::Current();
+    if (opener == nullptr || !opener->Open(RateUsURL)) {
+        // Not marked as rated: the player never saw the page, so the prompts may ask again.
+        engine::LogWarning("UserProfile")
+            << "profile: UserProfile: the store page '" << RateUsURL << "' cannot be opened";
+        return false;
+    }
+    if (engine::SettingsStore* settings = Settings())
+        settings->SetInt(kRateUsDoneKey, 1);
+    return true;
+}
+
+void UserProfile::ShowRateUSManag() {
+    engine::SettingsStore* settings = Settings();
+    StackManager* stack = StackManager::Instance();
+    if (settings == nullptr || stack == nullptr)
+        return;
+    if (settings->GetInt(kFeedBackGivenKey, 0) != 0 || settings->GetInt(kRateUsDoneKey, 0) != 0)
+        return;
+    const RemoteConfig* config = RemoteConfig::Existing();
+    const int flow = config != nullptr ? config->abtest_rateus_flow : kBuiltInRateUsFlow;
+    const bool starFlow = flow == 1;
+    const char* window = nullptr;
+    if (settings->GetInt(kDoShowRateUsKey, 0) == 1)
+        window = starFlow ? "RateUsStarPopup" : "RateUsPopup";
+    else
+        window = starFlow ? "LikeTheGame" : "LoveOurGame";
+    stack->SpawnUIScreen(window, false, true);
 }

@@ -14,20 +14,25 @@
 #include "engine/Math.h"
 #include "engine/Notice.h"
 #include "engine/Picture.h"
-#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "frame/CurrentInstance.h"
 #include "frame/CustomiseData_Scriptable.h"
 #include "frame/GameDataType.h"
-#include "frame/GameSession.h"
 #include "frame/GameType.h"
+#include "profile/ActivityCounters.h"
 #include "profile/AdPlacement.h"
 #include "profile/CoinType.h"
+#include "profile/CompleteChapters.h"
+#include "profile/DuelRecords.h"
 #include "profile/GameModes.h"
 #include "profile/HintType.h"
+#include "profile/LeagueTable.h"
 #include "profile/LevelImageData.h"
+#include "profile/ListShuffle.h"
 #include "profile/Origin.h"
 #include "profile/OtherPlayerData.h"
+#include "profile/ProfileBalances.h"
+#include "profile/ProfileLinks.h"
 #include "profile/SendQJVImageData.h"
 #include "profile/UserProfileData.h"
 #include "profile/UserProperty.h"
@@ -56,22 +61,8 @@ class SettingsStore;
 // them. Main loop only.
 class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile> {
   public:
-    // What the profile asks of the service hub, the cloud layer and the home screen above it;
-    // the start-up wiring (game/GameWiring) installs them. An empty link means "not there":
-    // nothing is sent or opened.
-    struct Links {
-        // Analytics: a user property, and a coin spend (location, amount).
-        std::function<void(UserProperty, const std::string&)> userProperty;
-        std::function<void(const std::string& location, int value)> coinSpent;
-        // The home screen's classic entry (the chapter screen).
-        std::function<void()> openClassicChapters;
-        // The cloud layer's social-login sync window.
-        std::function<void()> socialSyncPopup;
-        // The cloud layer's list of chapters complete on the device, null without a cloud
-        // layer; and its "every chapter is complete" flag.
-        std::function<std::vector<int>*()> downloadedChapters;
-        std::function<void(bool)> allChaptersDownloaded;
-    };
+    // The hooks into the folders above; installed by the start-up wiring (game/GameWiring).
+    using Links = ProfileLinks;
     static inline Links links;
 
     // The controller, or null while the scene holds no active one.
@@ -96,20 +87,6 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     static constexpr std::string_view kStatusShapePrefix = "statusShape";
     static constexpr std::string_view kStatusColorPrefix = "statusColor";
     static constexpr std::string_view kStatusAvatarPrefix = "statusAvatar";
-    // Activity counters (integers, default 0).
-    static constexpr std::string_view kTotalAdsSeenKey = "TotalAdsSeen";
-    static constexpr std::string_view kTotalLevelSkipAdsKey = "TotalLevelSkipAds";
-    static constexpr std::string_view kTotalRescueAdsKey = "TotalRescueAds";
-    static constexpr std::string_view kTotalRewardedOtherAdsKey = "TotalRewardedOtherAds";
-    static constexpr std::string_view kTotalAdBannerClickedKey = "TotalAdBannerClicked";
-    static constexpr std::string_view kTotalInterestitialAdsClickKey = "TotalInterestitialAdsClick";
-    static constexpr std::string_view kTotalPlayedDaysKey = "TotalPlayedDays";
-    static constexpr std::string_view kTotalInAppsKey = "TotalInApps";
-    static constexpr std::string_view kShopOpenCountKey = "ShopOpenCount";
-    // How many computer-opponent names each list holds.
-    static constexpr std::size_t kMaleNameCount = 144;
-    static constexpr std::size_t kFemaleNameCount = 101;
-
     // --- Fields, in the order the scene data lists them. ---
 
     // The player record; null until it has been loaded or created.
@@ -219,41 +196,35 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
 
     // --- Balances. ---
 
-    // The coin balance of the record; 0 while there is no record.
-    int GetTotalCoin() const { return _UserProfileData ? _UserProfileData->_TotalCoins : 0; }
-    // The hint balance of the record; 0 while there is no record.
-    int GetTotalHint() const { return _UserProfileData ? _UserProfileData->_TotalHints : 0; }
-
-    // Each one, in this order: adds `countsToUpdate` (negative to take) to the total, moves the
-    // kind's running counter, sends the kind's single-field cloud update through the record's
-    // cloud hook (nothing goes out while no cloud layer is installed), saves the record stamped,
-    // and raises OnGameDataUpdatedEvent with the new total. The operator flag (grants through
-    // the cloud) counts the amount as free and sends it as the operator kind, whatever the kind
-    // argument says. A kind value outside the enum moves the total only: no counter, no cloud
-    // update, but the save and the notice still happen.
-    //
-    // Refused, with nothing changed, saved, sent or raised (the result is false):
-    //  - there is no record yet;
-    //  - a spend that is not the operator's would take the total below zero (callers check the
-    //    balance first; this keeps a missed check from storing a debt);
-    //  - the total or the counter would leave the 32-bit range.
-    // A failed save does not undo the change: the record in memory stays the truth and the next
-    // save writes it. The result tells the caller both: it tests true when the change was
-    // applied, and its `save` (Saved()) says whether the record file was written.
-    BalanceChange SetTotalCoin(int countsToUpdate, CoinType coinType, bool coinsFromAdmin = false);
+    // The balance operations of ProfileBalances on the record (see there); totals read 0 and
+    // every change is refused while there is no record. SetTotalCoin and UpdateTotalCoin are
+    // one operation under two names, as are the hint twins.
+    int GetTotalCoin() const { return Balances().Coins(); }
+    int GetTotalHint() const { return Balances().Hints(); }
+    BalanceChange SetTotalCoin(int countsToUpdate, CoinType coinType, bool coinsFromAdmin = false) {
+        return Balances().ChangeCoins(countsToUpdate, coinType, coinsFromAdmin);
+    }
     BalanceChange UpdateTotalCoin(int countsToUpdate, CoinType coinType,
-                                  bool coinsFromAdmin = false);
-    BalanceChange SetTotalHint(int countsToUpdate, HintType hintType, bool hintsFromAdmin = false);
+                                  bool coinsFromAdmin = false) {
+        return Balances().ChangeCoins(countsToUpdate, coinType, coinsFromAdmin);
+    }
+    BalanceChange SetTotalHint(int countsToUpdate, HintType hintType, bool hintsFromAdmin = false) {
+        return Balances().ChangeHints(countsToUpdate, hintType, hintsFromAdmin);
+    }
     BalanceChange UpdateTotalHint(int countsToUpdate, HintType hintType,
-                                  bool hintsFromAdmin = false);
-
+                                  bool hintsFromAdmin = false) {
+        return Balances().ChangeHints(countsToUpdate, hintType, hintsFromAdmin);
+    }
     // Raises OnGameDataUpdatedEvent with the coin total as it is, after the cloud merge replaced
     // the balance; changes and saves nothing. Nothing is raised while there is no record.
-    void setTotalCoinsFromDataBase();
+    void setTotalCoinsFromDataBase() { Balances().AnnounceCoins(); }
 
     // Reports a coin spend to analytics (changes no balance); nothing while the service hub or
     // its analytics is missing.
-    void OnSpentCoinUpdate(const std::string& location, int valueSpent);
+    void OnSpentCoinUpdate(const std::string& location, int valueSpent) {
+        if (links.coinSpent)
+            links.coinSpent(location, valueSpent);
+    }
 
     // --- Device, pictures, customise selection. ---
 
@@ -288,7 +259,10 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     // unstacked, named "Support_Notification". Null when there is no stack or window.
     engine::GameObject* SupportNotificationShow();
     // Asks the cloud layer to show its social-login sync window.
-    void CallingFacebookCoinCollectPopup();
+    void CallingFacebookCoinCollectPopup() {
+        if (links.socialSyncPopup)
+            links.socialSyncPopup();
+    }
     // The return to the classic chapter screen after a long pause, when the top window is
     // "MainMenu", "Episodes" or "WinnerScreen": classic game type, the windows above the home
     // screen closed through the back rule, then the home screen's classic entry. The closing
@@ -297,52 +271,60 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     // screen was reached, so a refusing window is never covered.
     void RedirectToClassicEpisode();
 
-    // --- Activity counters, each with its analytics user property. ---
+    // --- Activity counters (ActivityCounters), each with its analytics user property. ---
 
     // One completed rewarded video of placement `mPlacement`, or, with `reset`, every video
     // counter back to 0 (the placement is then not read).
-    void UpdateTotalAdsSeen(bool reset, AdPlacement mPlacement);
-    void UpdateTotalAdBannerClicked(bool reset);
-    void UpdateTotalInterestitialAdsClicked(bool reset);
-    void UpdateTotalPlayedDays(bool reset);
-    void UpdateTotalInApps(bool reset);
-    int GetTotalAdsSeen() const;
-    int GetTotalAdBannerClicked() const;
-    int GetShopOpenCount() const;
-    int GetTotalInApps() const;
+    void UpdateTotalAdsSeen(bool reset, AdPlacement mPlacement) {
+        reset ? Counters().ResetAdsSeen() : Counters().AdSeen(mPlacement, CurrentSessionCount());
+    }
+    void UpdateTotalAdBannerClicked(bool reset) { Counters().BannerClicked(reset); }
+    void UpdateTotalInterestitialAdsClicked(bool reset) { Counters().InterstitialClicked(reset); }
+    void UpdateTotalPlayedDays(bool reset) { Counters().PlayedDay(reset); }
+    void UpdateTotalInApps(bool reset) { Counters().InApp(reset); }
+    int GetTotalAdsSeen() const { return Counters().AdsSeen(); }
+    int GetTotalAdBannerClicked() const { return Counters().BannerClicks(); }
+    int GetShopOpenCount() const { return Counters().ShopOpens(); }
+    int GetTotalInApps() const { return Counters().InApps(); }
     // Days played; 1 before the first one is counted.
-    int GetTotalPlayedDays() const;
+    int GetTotalPlayedDays() const { return Counters().PlayedDays(); }
 
-    // --- Rank and league. ---
+    // --- Rank and league (LeagueTable). ---
 
     // The rank before the latest duel (true), or the record's rank, never below 0 (false).
-    int GetUserRank(bool isPreUserRank) const;
+    int GetUserRank(bool isPreUserRank) const {
+        return isPreUserRank ? PreUserRank : LeagueTable::RankOf(_UserProfileData.get());
+    }
     // The league (from 1) a rank falls into against the remote league thresholds.
-    int GetUserLeague(int UserRankValue) const;
-    int GetUserLeague(bool ispreUserRank) const;
-    // The same over an explicit threshold list (ascending ranks at which leagues start).
-    static int LeagueOfRank(int rank, const std::vector<int>& thresholds);
+    int GetUserLeague(int UserRankValue) const {
+        return LeagueTable::Current().LeagueOf(UserRankValue);
+    }
+    int GetUserLeague(bool ispreUserRank) const {
+        return GetUserLeague(GetUserRank(ispreUserRank));
+    }
 
     // --- Shuffles and duel levels. ---
 
-    // Shuffles `list` in place, every order equally likely, drawing from the engine's seedable
-    // random source (from a time-seeded one when no engine runs). Lists of fewer than two
-    // elements are left as they are.
+    // Shuffles `list` in place, every order equally likely (ListShuffle).
     template <class T>
-    static void ShuffleGenericList(std::vector<T>& list);
+    static void ShuffleGenericList(std::vector<T>& list) {
+        ListShuffle::Shuffle(list);
+    }
 
     // Refills the cloud layer's list of chapters whose content is complete on the device
     // (DataBaseManager's DownloadedChapter and AllChapterDownloaded); nothing without a cloud
     // layer.
-    void GetDownoadedChapterList();
+    void GetDownoadedChapterList() {
+        CompleteChapters(links).Refill(levelDataList, _UserProfileData.get(),
+                                       CompleteChapters::LevelsPerChapter());
+    }
     // Levels for a duel from the first (and second) complete chapter that the opponent also
     // has; shuffles `otherPlayerChapterNoList` in place. Empty when the two share no chapter
     // (or there is no cloud layer to know the device's chapters).
-    std::vector<int> getDownloadedLevelList(std::vector<int>& otherPlayerChapterNoList);
-
-    // The computer-opponent names in their fixed order.
-    static const std::vector<std::string>& MaleComputerOpponentNames();
-    static const std::vector<std::string>& FemaleComputerOpponentNames();
+    std::vector<int> getDownloadedLevelList(std::vector<int>& otherPlayerChapterNoList) {
+        return DuelRecords::Levels(otherPlayerChapterNoList, CompleteChapters(links).Listed(),
+                                   CompleteChapters::LevelsPerChapter());
+    }
 
     // --- Device plug-in and store page. ---
 
@@ -367,31 +349,11 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
   private:
     // Null when no engine runs.
     static engine::SettingsStore* Settings();
-    // Adds 1 to a counter (or stores 0 with `reset`) and returns the new value.
-    static int Count(std::string_view key, bool reset);
-    // Sets an analytics user property; nothing while the service hub or its analytics is
-    // missing.
-    static void SendUserProperty(UserProperty property, const std::string& value);
+    ProfileBalances Balances() const {
+        return ProfileBalances(_UserProfileData.get(), OnGameDataUpdatedEvent);
+    }
+    ActivityCounters Counters() const { return ActivityCounters(Settings(), links.userProperty); }
     // The play-session count of the session controller; 0 while there is none.
     static int CurrentSessionCount();
-    void FillComputerOpponentNames();
     bool Owns(const std::vector<std::string>& owned, int id) const;
 };
-
-template <class T>
-void UserProfile::ShuffleGenericList(std::vector<T>& list) {
-    const int count = static_cast<int>(list.size());
-    if (count < 2)
-        return;
-    // From the back: the element at k trades places with one drawn from k to the end.
-    auto shuffle = [&list, count](auto draw) {
-        for (int n = count; n >= 1; --n) {
-            const int k = n - 1;
-            const int j = draw(k, count);
-            if (j != k)
-                std::swap(list[static_cast<std::size_t>(j)], list[static_cast<std::size_t>(k)]);
-        }
-    };
-    engine::Random& random = GameSession::Current().Rng();
-    shuffle([&random](int min, int max) { return random.Range(min, max); });
-}

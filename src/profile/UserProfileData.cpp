@@ -17,6 +17,8 @@
 #include "frame/GameSession.h"
 #include "frame/ProductType.h"
 #include "profile/DataEncryptor.h"
+#include "profile/DuelRecords.h"
+#include "profile/ProfileBalances.h"
 #include "profile/UserProfile.h"
 #include "profile/XmlToClass.h"
 
@@ -244,29 +246,30 @@ engine::FileResult UserProfileData::setCompletedAchievementID(
 }
 
 engine::FileResult UserProfileData::setMultiplayerMatchResult(int iWin) {
-    Kind kind = Kind::TotalMultiplayerTied;
     UserProfile* profile = UserProfile::Instance();
-    const auto rememberRank = [&] {
-        if (profile != nullptr)
-            profile->PreUserRank = _UserRank;
-    };
-    if (iWin == -1) {
-        ++_TotalMultiplayerLost;
-        rememberRank();
-        _UserRank = std::max(_UserRank - 1, 0);
-        _WinStrike = _WinStrike > 0 ? 0 : _WinStrike - 1;
-        kind = Kind::TotalMultiplayerLost;
-    } else if (iWin == 1) {
-        ++_TotalMultiplayerWon;
-        rememberRank();
-        ++_UserRank;
-        _WinStrike = (_WinStrike < 0 ? 0 : _WinStrike) + 1;
-        kind = Kind::TotalMultiplayerWon;
-    } else {
-        ++_TotalMultiplayerTied;
-    }
-    UserProfileDataClassToAWS(kind);
-    return UserProfileDataClassToXml(true);
+    return DuelRecords(*this).RecordMatch(iWin,
+                                          profile != nullptr ? &profile->PreUserRank : nullptr);
+}
+
+BalanceChange UserProfileData::setTotalCoinsInDatabase(int countsToUpdate, CoinType coinType,
+                                                       bool coinsFromAdmin) {
+    return ProfileBalances::ChangeRecordCoins(*this, countsToUpdate, coinType, coinsFromAdmin);
+}
+
+BalanceChange UserProfileData::setTotalHintsInDatabase(int countsToUpdate, HintType hintType,
+                                                       bool hintsFromAdmin) {
+    return ProfileBalances::ChangeRecordHints(*this, countsToUpdate, hintType, hintsFromAdmin);
+}
+
+void UserProfileData::UpdateFromCoinsToAddData(int coinsToAdd) {
+    if (coinsToAdd <= 0)
+        return;
+    // Through the controller when one is up, so the coin labels hear of the grant.
+    UserProfile* profile = UserProfile::Instance();
+    if (profile != nullptr && profile->_UserProfileData.get() == this)
+        profile->SetTotalCoin(coinsToAdd, CoinType::freeCoins, true);
+    else
+        setTotalCoinsInDatabase(coinsToAdd, CoinType::freeCoins, true);
 }
 
 void UserProfileData::UpdateAchivement() {
@@ -274,12 +277,7 @@ void UserProfileData::UpdateAchivement() {
 }
 
 void UserProfileData::MultiplayerDataUpdates(int i) {
-    if (i == 0)
-        UserProfileDataClassToAWS(Kind::TotalMultiplayerTied);
-    else if (i == 1)
-        UserProfileDataClassToAWS(Kind::TotalMultiplayerWon);
-    else if (i == -1)
-        UserProfileDataClassToAWS(Kind::TotalMultiplayerLost);
+    DuelRecords(*this).SendMatchCounter(i);
 }
 
 void UserProfileData::UpdateTotalInAppsInAWS() {

@@ -1,6 +1,6 @@
 #include "results/RescueAttemptPopup.h"
 
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
 bool RescueAttemptPopup::OnBackButton() {
     if (isButtonClicked)

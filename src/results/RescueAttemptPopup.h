@@ -4,7 +4,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Notice.h"
-#include "frame/BackHandler.h"
+#include "frame/windows/BackHandler.h"
 
 // The attempt rescue offered at the third miss (window "RescueAttemptABTestPopup"). The window
 // closes itself through the window stack's back rule; the back key only reaches it through

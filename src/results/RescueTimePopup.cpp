@@ -1,6 +1,6 @@
 #include "results/RescueTimePopup.h"
 
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
 bool RescueTimePopup::OnBackButton() {
     if (isButtonClicked)

@@ -4,7 +4,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Notice.h"
-#include "frame/BackHandler.h"
+#include "frame/windows/BackHandler.h"
 
 // The time rescue offered when the countdown runs out (window "RescueTimeABTestPopup"). The window
 // closes itself through the window stack's back rule; the back key only reaches it through

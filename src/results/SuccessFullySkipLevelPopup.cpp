@@ -1,6 +1,6 @@
 #include "results/SuccessFullySkipLevelPopup.h"
 
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
 bool SuccessFullySkipLevelPopup::OnBackButton() {
     if (isButtonClicked)

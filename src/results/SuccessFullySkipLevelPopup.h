@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/Behaviour.h"
-#include "frame/BackHandler.h"
+#include "frame/windows/BackHandler.h"
 
 // The notice that a level was skipped (window "SuccessFullySkipLevelPopup"). It closes itself
 // through the window stack's back rule; the back key acts as its OK button until a button was

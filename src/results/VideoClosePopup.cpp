@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
 bool VideoClosePopup::OnBackButton() {
     if (isContinuePressed)

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/Behaviour.h"
-#include "frame/BackHandler.h"
+#include "frame/windows/BackHandler.h"
 
 // The notice shown at a level's end before a rewarded video the player still owes (window
 // "VideoClosePopup"). Continuing records that the notice was seen and closes it through the

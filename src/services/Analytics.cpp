@@ -3,13 +3,15 @@
 #include <array>
 #include <string>
 
+#include "engine/Engine.h"
+#include "engine/SettingsStore.h"
 #include "platform/AnalyticsService.h"
 #include "services/FirebaseController.h"
 
 namespace {
 
-engine::AnalyticsService* ReadyService(const FirebaseController& hub) {
-    return hub.firebaseInitialized.load() ? engine::AnalyticsService::Current() : nullptr;
+platform::AnalyticsService* ReadyService(const FirebaseController& hub) {
+    return hub.firebaseInitialized.load() ? platform::AnalyticsService::Current() : nullptr;
 }
 
 }  // namespace
@@ -30,7 +32,7 @@ void Analytics::SetUserProperty(UserProperty property, std::string_view value) {
     const std::string_view name = UserPropertyName(property);
     if (name.empty())
         return;
-    if (engine::AnalyticsService* service = ReadyService(hub_))
+    if (platform::AnalyticsService* service = ReadyService(hub_))
         service->SetUserProperty(name, value);
 }
 
@@ -39,14 +41,50 @@ void Analytics::LogVirtualCurrencySpent(VirtualCurrency currency, std::string_vi
     const std::string_view name = VirtualCurrencyName(currency);
     if (name.empty())
         return;
-    engine::AnalyticsService* service = ReadyService(hub_);
+    platform::AnalyticsService* service = ReadyService(hub_);
     if (service == nullptr)
         return;
-    using Service = engine::AnalyticsService;
-    const std::array<engine::AnalyticsParameter, 3> parameters{{
+    using Service = platform::AnalyticsService;
+    const std::array<platform::AnalyticsParameter, 3> parameters{{
         {Service::VirtualCurrencyNameParameter, std::string(name)},
         {Service::ItemNameParameter, std::string(item)},
         {Service::ValueParameter, static_cast<std::int64_t>(value)},
     }};
     service->LogEvent(Service::SpendVirtualCurrencyEvent, parameters);
+}
+
+void Analytics::LogLevelStart(int levelNo) {
+    platform::AnalyticsService* service = ReadyService(hub_);
+    if (service == nullptr)
+        return;
+    const std::array<platform::AnalyticsParameter, 1> parameters{{
+        {"Level", "Level_" + std::to_string(levelNo)},
+    }};
+    service->LogEvent("fbase_levelstart", parameters);
+}
+
+void Analytics::StartTutorial() {
+    platform::AnalyticsService* service = ReadyService(hub_);
+    engine::Engine* engine = engine::Engine::Current();
+    if (service == nullptr || engine == nullptr)
+        return;
+    if (engine->Settings().GetInt("fbase_start_tut", 0) != 0)
+        return;
+    engine->Settings().SetInt("fbase_start_tut", 1);
+    service->LogEvent("fbase_start_tut", {});
+}
+
+void Analytics::LogModePlayedEvent(std::string_view mode) {
+    platform::AnalyticsService* service = ReadyService(hub_);
+    if (service == nullptr)
+        return;
+    const std::array<platform::AnalyticsParameter, 1> parameters{{
+        {"mode", std::string(mode)},
+    }};
+    service->LogEvent("mode_played", parameters);
+}
+
+void Analytics::SetScreenName(std::string_view screenName) {
+    if (platform::AnalyticsService* service = ReadyService(hub_))
+        service->SetCurrentScreen(screenName);
 }

@@ -28,6 +28,15 @@ class Analytics {
     void SetUserProperty(UserProperty property, std::string_view value);
     // The service's standard spend event: currency name, item name and amount.
     void LogVirtualCurrencySpent(VirtualCurrency currency, std::string_view item, int value);
+    // "fbase_levelstart" with the level as "Level" = "Level_" + number.
+    void LogLevelStart(int levelNo);
+    // "fbase_start_tut", once per device (stored "fbase_start_tut"), only while the hub is
+    // ready, so a start reported before that is sent on a later level 1.
+    void StartTutorial();
+    // "mode_played" with "mode" = `mode` ("classic", "multiplayer", "funmode_nightmode", ...).
+    void LogModePlayedEvent(std::string_view mode);
+    // Names the current screen for the service ("gameplay_classic", ...).
+    void SetScreenName(std::string_view screenName);
 
   private:
     const FirebaseController& hub_;

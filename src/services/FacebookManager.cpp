@@ -23,7 +23,7 @@ void FacebookManager::Awake() {
 }
 
 void FacebookManager::InitFacebook() {
-    engine::SocialLogin* client = engine::SocialLogin::Current();
+    platform::SocialLogin* client = platform::SocialLogin::Current();
     if (client == nullptr) {
         Log("no social-network client on this device");
         return;
@@ -46,7 +46,7 @@ void FacebookManager::InitFacebook() {
 }
 
 void FacebookManager::InitCallback() {
-    engine::SocialLogin* client = engine::SocialLogin::Current();
+    platform::SocialLogin* client = platform::SocialLogin::Current();
     if (client == nullptr || !client->IsInitialized()) {
         Log("the social-network client did not start");
         return;

@@ -3,7 +3,7 @@
 #include "frame/Singleton.h"
 
 // The game's side of the social-network login client: its start-up and the app-activation
-// report. The client is the platform's current engine::SocialLogin, looked up at each use;
+// report. The client is the platform's current platform::SocialLogin, looked up at each use;
 // without one (the desktop) every call writes one line and does nothing else.
 //
 // One per run; it survives scene loads. Main loop only.

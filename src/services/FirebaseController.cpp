@@ -20,26 +20,27 @@ void FirebaseController::Start() {
 void FirebaseController::InitializeFirebase() {
     if (startUp_->initialized.load() || startUp_->checking.load())
         return;
-    engine::AnalyticsService* service = engine::AnalyticsService::Current();
+    platform::AnalyticsService* service = platform::AnalyticsService::Current();
     if (service == nullptr)
         return;
     if (startUp_->answered.load()) {
         LogCrashlyticsLogs(
             "analytics start-up check answered " +
-            std::string(engine::AnalyticsDependencyStatusName(startUp_->status.load())) +
+            std::string(platform::AnalyticsDependencyStatusName(startUp_->status.load())) +
             "; asking again");
     }
     startUp_->checking.store(true);
-    service->CheckDependenciesAsync([startUp = startUp_](engine::AnalyticsDependencyStatus status) {
-        startUp->status.store(status);
-        startUp->answered.store(true);
-        if (status == engine::AnalyticsDependencyStatus::Available) {
-            startUp->initialized.store(true);
-            if (!startUp->announced.exchange(true))
-                OnFirebaseInitializedEvent.Raise();
-        }
-        startUp->checking.store(false);
-    });
+    service->CheckDependenciesAsync(
+        [startUp = startUp_](platform::AnalyticsDependencyStatus status) {
+            startUp->status.store(status);
+            startUp->answered.store(true);
+            if (status == platform::AnalyticsDependencyStatus::Available) {
+                startUp->initialized.store(true);
+                if (!startUp->announced.exchange(true))
+                    OnFirebaseInitializedEvent.Raise();
+            }
+            startUp->checking.store(false);
+        });
 }
 
 void FirebaseController::SetRemoteConfigServiceReady() {
@@ -47,11 +48,11 @@ void FirebaseController::SetRemoteConfigServiceReady() {
 }
 
 void FirebaseController::LogCrashlyticsCustomKeys(std::string_view key, std::string_view value) {
-    if (engine::CrashLog* log = engine::CrashLog::Current())
+    if (platform::CrashLog* log = platform::CrashLog::Current())
         log->SetCustomKey(key, value);
 }
 
 void FirebaseController::LogCrashlyticsLogs(std::string_view logMessage) {
-    if (engine::CrashLog* log = engine::CrashLog::Current())
+    if (platform::CrashLog* log = platform::CrashLog::Current())
         log->Log(logMessage);
 }

@@ -19,8 +19,8 @@ class RemoteConfig;
 // never created on demand, so callers test Existing() first and skip their report while it is
 // null.
 //
-// The services themselves are the platform's current ones (engine::AnalyticsService,
-// engine::RemoteSettingsService and engine::CrashLog): whoever starts the program, or a test,
+// The services themselves are the platform's current ones (platform::AnalyticsService,
+// platform::RemoteSettingsService and platform::CrashLog): whoever starts the program, or a test,
 // installs them by constructing them; the hub looks them up at each use.
 //
 // Threads: the start-up check answers on the analytics service's thread, and the readiness
@@ -35,8 +35,8 @@ class FirebaseController : public engine::Behaviour, public CurrentInstance<Fire
         std::atomic<bool> checking{false};
         std::atomic<bool> announced{false};
         std::atomic<bool> answered{false};
-        std::atomic<engine::AnalyticsDependencyStatus> status{
-            engine::AnalyticsDependencyStatus::UnavailableOther};
+        std::atomic<platform::AnalyticsDependencyStatus> status{
+            platform::AnalyticsDependencyStatus::UnavailableOther};
     };
     const std::shared_ptr<StartUp> startUp_ = std::make_shared<StartUp>();
 
@@ -60,7 +60,7 @@ class FirebaseController : public engine::Behaviour, public CurrentInstance<Fire
     // Set once the start-up check answered "available"; never cleared.
     std::atomic<bool>& firebaseInitialized = startUp_->initialized;
     // The start-up check's latest answer (UnavailableOther before any answer).
-    std::atomic<engine::AnalyticsDependencyStatus>& dependencyStatus = startUp_->status;
+    std::atomic<platform::AnalyticsDependencyStatus>& dependencyStatus = startUp_->status;
 
     // Asks the analytics service to check that it can run, unless the hub is initialised
     // already or a check is in flight. Without an installed analytics service nothing is

@@ -42,14 +42,14 @@ void InAppUpdateController::StartInAppUpdateFlow() {
 }
 
 engine::Routine InAppUpdateController::CheckForUpdate() {
-    engine::StoreUpdates* store = engine::StoreUpdates::Current();
+    platform::StoreUpdates* store = platform::StoreUpdates::Current();
     if (store == nullptr) {
         Log("no app store on this device; no update check");
         co_return;
     }
     // Shared with the store's continuation, which may outlive this routine.
-    auto answer = std::make_shared<std::optional<engine::StoreUpdateAnswer>>();
-    store->RequestUpdateInfo([answer](engine::StoreUpdateAnswer reply) { *answer = reply; });
+    auto answer = std::make_shared<std::optional<platform::StoreUpdateAnswer>>();
+    store->RequestUpdateInfo([answer](platform::StoreUpdateAnswer reply) { *answer = reply; });
     if (!answer->has_value()) {
         // The wait is made outside the co_await: this compiler destroys a capturing lambda
         // temporary of an awaited expression twice, which released `answer` under the store.
@@ -57,16 +57,16 @@ engine::Routine InAppUpdateController::CheckForUpdate() {
         co_await std::move(arrived);
     }
 
-    if (**answer == engine::StoreUpdateAnswer::Failed) {
+    if (**answer == platform::StoreUpdateAnswer::Failed) {
         Log("the store could not be asked for updates");
         co_return;
     }
-    if (**answer != engine::StoreUpdateAnswer::UpdateAvailable)
+    if (**answer != platform::StoreUpdateAnswer::UpdateAvailable)
         co_return;
 
     engine::Engine* running = engine::Engine::Current();
     // The store may have gone while its answer was awaited.
-    store = engine::StoreUpdates::Current();
+    store = platform::StoreUpdates::Current();
     if (running == nullptr || store == nullptr)
         co_return;
     engine::SettingsStore& settings = running->Settings();

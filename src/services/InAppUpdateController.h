@@ -9,7 +9,7 @@
 // one is, shows the store's own update prompt, at most once every
 // RemoteConfig::eap_inappudpate_sessioncount play sessions.
 //
-// The store service is the platform's current engine::StoreUpdates, looked up at each use;
+// The store service is the platform's current platform::StoreUpdates, looked up at each use;
 // without one (the desktop) the check writes one line and ends. One per run; main loop only.
 class InAppUpdateController : public Singleton<InAppUpdateController> {
   public:

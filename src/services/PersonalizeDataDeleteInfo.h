@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/Behaviour.h"
-#include "frame/BackHandler.h"
+#include "frame/windows/BackHandler.h"
 
 // The page about a pending personal-data erasure request (window "PersonalizeDataDeleteInfo").
 // Until the request is cancelled the back key runs the page's own back action instead of

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "engine/Log.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
 bool PersonalizeDeleteNotice::OnBackButton() {
     engine::LogDebug("PersonalizeDeleteNotice") << "PersonalizeDeleteNotice: back key, erasure "

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/Behaviour.h"
-#include "frame/BackHandler.h"
+#include "frame/windows/BackHandler.h"
 
 // The notice shown while a personal-data erasure is pending (window "PersonalizeDeleteNotice").
 // Until the player cancels the erasure, the back key offers to quit the game instead of

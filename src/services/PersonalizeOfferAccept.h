@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/Behaviour.h"
-#include "frame/BackHandler.h"
+#include "frame/windows/BackHandler.h"
 
 // The personalised-offer question (window "PersonalizeOfferAccept"). The back key may close it
 // only once the player has answered.

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
 using engine::GameObject;
 using Quillmoor::Controllers::StackManager;

@@ -14,11 +14,14 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
-#include "frame/AudioManager.h"
-#include "frame/StackManager.h"
-#include "frame/UIAudioController.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/UIAudioController.h"
+#include "frame/windows/StackManager.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 using Quillmoor::Controllers::AudioManager;
@@ -273,4 +276,4 @@ TEST_F(DesktopSoundTest, TheMixerPlaysTheMenuMusicFromTheBootAndFollowsItsFade) 
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

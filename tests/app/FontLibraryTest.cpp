@@ -7,7 +7,10 @@
 
 #include "app/FontLibrary.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 class FontLibraryTest : public ::testing::Test {
@@ -131,4 +134,4 @@ TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

@@ -9,11 +9,14 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Ref.h"
-#include "frame/FadeGameObjectAnim.h"
-#include "frame/InputController.h"
-#include "frame/StackManager.h"
+#include "frame/effects/FadeGameObjectAnim.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 using Quillmoor::Controllers::InputController;
@@ -158,4 +161,4 @@ TEST_F(FrameOnDesktopTest, MidFadeTheDimBackdropIsDrawnOverTheMenu) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

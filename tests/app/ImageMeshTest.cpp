@@ -6,7 +6,10 @@
 
 #include "app/ImageMesh.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 float TriangleArea(Vector2 a, Vector2 b, Vector2 c) {
@@ -238,4 +241,4 @@ TEST(ImageMeshTest, ImagesWithoutSpritesDrawTheirRect) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

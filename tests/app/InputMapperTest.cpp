@@ -19,7 +19,10 @@
 #include "platform/DesktopAppLifecycle.h"
 #include "platform/DesktopDeviceOrientation.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 constexpr int kWidth = 400;
@@ -136,8 +139,8 @@ class InputMapperTest : public testing::Test {
     ObjectWorld world_{engine_};
     Input input_{engine_};
     EventSystem events_{world_, input_};
-    DesktopAppLifecycle lifecycle_;
-    DesktopDeviceOrientation orientation_;
+    platform::DesktopAppLifecycle lifecycle_;
+    platform::DesktopDeviceOrientation orientation_;
     InputMapper mapper_{input_, &world_, &lifecycle_, &orientation_};
     GameObject* top_ = nullptr;
     GameObject* hidden_ = nullptr;
@@ -230,7 +233,7 @@ TEST_F(InputMapperTest, ALetterboxedScreenTakesPositionsFromItsOwnCorner) {
     mapper_.Handle(Window(SDL_WINDOWEVENT_SIZE_CHANGED, 600, 800));
     EXPECT_EQ(fitted.back(), (std::pair<int, int>{600, 800}));
     EXPECT_EQ(world_.Screen().width, kWidth);  // the fit owns the world's size
-    EXPECT_EQ(orientation_.Orientation(), ScreenOrientation::Portrait);
+    EXPECT_EQ(orientation_.Orientation(), platform::ScreenOrientation::Portrait);
 
     const Vector2 corner = mapper_.ToScreen(100, 799);
     EXPECT_FLOAT_EQ(corner.x, 0.5f);
@@ -427,18 +430,18 @@ TEST_F(InputMapperTest, ResizeSetsTheScreenAndTheOrientation) {
     mapper_.Handle(Window(SDL_WINDOWEVENT_SIZE_CHANGED, 1280, 720));
     EXPECT_EQ(world_.Screen().width, 1280);
     EXPECT_EQ(world_.Screen().height, 720);
-    EXPECT_EQ(orientation_.Orientation(), ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(orientation_.Orientation(), platform::ScreenOrientation::LandscapeLeft);
 
     // The pixel density is kept without a window to ask.
     mapper_.SetWindowSize(400, 800, 800, 1600);
     mapper_.Handle(Window(SDL_WINDOWEVENT_SIZE_CHANGED, 300, 500));
     EXPECT_EQ(world_.Screen().width, 600);
     EXPECT_EQ(world_.Screen().height, 1000);
-    EXPECT_EQ(orientation_.Orientation(), ScreenOrientation::Portrait);
+    EXPECT_EQ(orientation_.Orientation(), platform::ScreenOrientation::Portrait);
 
     mapper_.Handle(Window(SDL_WINDOWEVENT_SIZE_CHANGED, 0, 0));  // ignored
     EXPECT_EQ(world_.Screen().width, 600);
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

@@ -12,12 +12,15 @@
 #include "engine/ScrollRect.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
-#include "frame/InputController.h"
-#include "frame/LocaleManager.h"
-#include "frame/StackManager.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 #include "platform/SystemLanguage.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 using Quillmoor::Controllers::InputController;
@@ -36,14 +39,14 @@ class LanguagePickerDesktopTest : public test::MainSceneFixture {
   protected:
     void SetUp() override {
         // A device in English, so the first launch keeps English whatever this machine says.
-        SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         OpenMainScene();
     }
 
     void TearDown() override {
         MainSceneFixture::TearDown();
         LocaleManager::SetResources({}, nullptr);
-        SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
     }
 
     // Opens the list from the home screen and waits until its rows are shown and its
@@ -159,5 +162,71 @@ TEST_F(LanguagePickerDesktopTest, PickingJapaneseRedrawsTheLabelsInJapanese) {
     EXPECT_EQ(MarkedRows(), std::vector<std::string>{"Japanese"});
 }
 
+// Every label of the home screen and of the quit window carries its id: a pick relabels the
+// home screen under the list, the counter keeps counting in the new words, and the quit window
+// opened afterwards (and switched while shown) follows the current language.
+TEST_F(LanguagePickerDesktopTest, PickingFrenchRelabelsTheHomeScreenAndTheQuitWindow) {
+    LocaleManager* manager = LocaleManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    const std::string card = "UICanvas/MainMenu/Columns/";
+    const std::string controls = card + "Right/Card/Controls/";
+    struct Label {
+        std::string path;
+        std::string english;
+        std::string french;
+    };
+    const std::vector<Label> home = {
+        {"UICanvas/MainMenu/Header/Title", "Spot the Difference", "Trouve la différence"},
+        {card + "Left/Card/Title", "Hello in many scripts", "Bonjour dans bien des écritures"},
+        {card + "Right/Card/Title", "Elements", "Éléments"},
+        {card + "Right/Card/Stats/Badge/Label", "NEW", "NEUF"},
+        {controls + "Play/Label", "Play", "Jouer"},
+        {controls + "Shop/Label", "Shop", "Boutique"},
+        {controls + "Fade/Label", "Fade", "Fondu"},
+        {card + "Right/Card/Faded/Label", "A faded panel: tap Fade",
+         "Un panneau estompé : touche Fondu"},
+        {kLevelLabel, "Level 7", "Niveau 7"},
+    };
+    for (const Label& label : home)
+        EXPECT_EQ(TextAt(label.path.c_str()), label.english) << label.path;
+    const std::string counter = controls + "Counter";
+    EXPECT_EQ(TextAt(counter.c_str()), "Taps: 0");
+
+    OpenPicker();
+    GameObject* french = GameObject::Find(kRows)->FindChild("French");
+    ASSERT_NE(french, nullptr);
+    ScrollTo(*french);
+    Click(std::string(kRows) + "/French");
+    ASSERT_EQ(manager->currentLocale->languageName, "French");
+    Seconds(0.6);
+    Click(kCloseButton);
+    Seconds(0.6);
+    ASSERT_EQ(Top(), "MainMenu");
+    for (const Label& label : home)
+        EXPECT_EQ(TextAt(label.path.c_str()), label.french) << label.path;
+    EXPECT_EQ(TextAt(counter.c_str()), "Touches : 1") << "the globe's click, in French";
+
+    for (int frame = 0; frame < 120 && !InputController::canInput(); ++frame)
+        Frames(1);
+    Click(controls + "Shop");
+    EXPECT_EQ(TextAt(counter.c_str()), "Touches : 2");
+
+    Seconds(0.6);
+    host_->GetInput().PressBack();
+    Frames(1);
+    ASSERT_EQ(Top(), "QuitGamePopup");
+    const std::string quit = "UICanvas/QuitGamePopup/MainContent/";
+    EXPECT_EQ(TextAt((quit + "Title").c_str()), "Quitter le jeu ?");
+    EXPECT_EQ(TextAt((quit + "BtnYes/Label").c_str()), "Oui");
+    EXPECT_EQ(TextAt((quit + "BtnNo/Label").c_str()), "Non");
+
+    manager->ChangeLocale("Japanese");
+    Frames(1);
+    EXPECT_EQ(TextAt((quit + "Title").c_str()), "ゲームを終了しますか？");
+    EXPECT_EQ(TextAt((quit + "BtnYes/Label").c_str()), "はい");
+    EXPECT_EQ(TextAt((quit + "BtnNo/Label").c_str()), "いいえ");
+    EXPECT_EQ(TextAt((controls + "Play/Label").c_str()), "プレイ");
+}
+
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

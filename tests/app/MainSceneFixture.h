@@ -8,9 +8,9 @@
 #include "OffscreenFixture.h"
 #include "app/AppHost.h"
 #include "engine/GameObject.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
-namespace engine::test {
+namespace desktop::test {
 
 // The program's home view headless: a host on a manual clock with the build's interface art,
 // "MainScene" open and drawn into an offscreen target each frame, so a test can click through
@@ -46,10 +46,10 @@ class MainSceneFixture : public ::testing::Test {
     // A press and release at the object's centre a frame apart, as the input mapper reports a
     // click.
     void Click(const std::string& path) {
-        GameObject* object = GameObject::Find(path);
+        engine::GameObject* object = engine::GameObject::Find(path);
         ASSERT_NE(object, nullptr) << path;
         const auto corners = object->rect().WorldCorners();
-        const Vector2 centre = (corners[0].XY() + corners[2].XY()) * 0.5f;
+        const engine::Vector2 centre = (corners[0].XY() + corners[2].XY()) * 0.5f;
         host_->GetInput().PointerDown(centre);
         Frames(1);
         host_->GetInput().PointerUp(centre);
@@ -66,4 +66,4 @@ class MainSceneFixture : public ::testing::Test {
     std::unique_ptr<OffscreenTarget> target_;
 };
 
-}  // namespace engine::test
+}  // namespace desktop::test

@@ -17,7 +17,10 @@
 #include "engine/ObjectWorld.h"
 #include "support/RecordingLog.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -256,4 +259,4 @@ TEST_F(MixerAudioSinkTest, WithoutADeviceTheGameRunsSilentlyAndIsToldOnce) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

@@ -17,7 +17,7 @@
 #include "engine/Image.h"
 #include "engine/Picture.h"
 
-namespace engine::test {
+namespace desktop::test {
 
 // A host on a manual clock with in-memory settings, for tests that draw. Its art root is an
 // empty folder, so nothing depends on generated art unless a test registers pictures.
@@ -36,22 +36,24 @@ inline std::unique_ptr<AppHost> MakeHost(std::string* error = nullptr) {
 }
 
 // A root canvas scaled to the reference of the orientation, as the game's windows are.
-inline GameObject* MakeCanvas(ObjectWorld& world, bool portrait, const char* name = "Canvas") {
-    GameObject* root = world.CreateObject(name);
-    root->AddComponent<Canvas>();
-    auto* scaler = root->AddComponent<CanvasScaler>();
-    scaler->SetReferenceResolution(portrait ? Vector2{640, 1136} : Vector2{1136, 640});
+inline engine::GameObject* MakeCanvas(engine::ObjectWorld& world, bool portrait,
+                                      const char* name = "Canvas") {
+    engine::GameObject* root = world.CreateObject(name);
+    root->AddComponent<engine::Canvas>();
+    auto* scaler = root->AddComponent<engine::CanvasScaler>();
+    scaler->SetReferenceResolution(portrait ? engine::Vector2{640, 1136}
+                                            : engine::Vector2{1136, 640});
     scaler->SetMatchWidthOrHeight(portrait ? 0.0f : 1.0f);
     return root;
 }
 
 // A child with an image of a plain colour, centred at `position` in its parent.
-inline Image* AddBox(GameObject& parent, const char* name, Vector2 position, Vector2 size,
-                     Color color) {
-    GameObject* object = GameObject::Create(name, &parent);
+inline engine::Image* AddBox(engine::GameObject& parent, const char* name, engine::Vector2 position,
+                             engine::Vector2 size, engine::Color color) {
+    engine::GameObject* object = engine::GameObject::Create(name, &parent);
     object->rect().SetAnchoredPosition(position);
     object->rect().SetSizeDelta(size);
-    auto* image = object->AddComponent<Image>();
+    auto* image = object->AddComponent<engine::Image>();
     image->SetColor(color);
     return image;
 }
@@ -83,7 +85,7 @@ class OffscreenTarget {
     }
 
     // The drawn pixel at target pixel (x, y) from the top-left.
-    Color32 At(int x, int y) const {
+    engine::Color32 At(int x, int y) const {
         const auto* row = reinterpret_cast<const Uint32*>(
             static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
         const Uint32 p = row[x];
@@ -91,7 +93,7 @@ class OffscreenTarget {
                 static_cast<std::uint8_t>(p), 255};
     }
     // The pixel under a world point.
-    Color32 AtWorld(Vector2 world) const {
+    engine::Color32 AtWorld(engine::Vector2 world) const {
         const Viewport& v = renderer_->GetViewport();
         return At(v.x + static_cast<int>(world.x), v.y + v.height - 1 - static_cast<int>(world.y));
     }
@@ -104,12 +106,12 @@ class OffscreenTarget {
 };
 
 // Channels within `tolerance` of each other.
-inline bool Near(Color32 a, Color32 b, int tolerance = 3) {
+inline bool Near(engine::Color32 a, engine::Color32 b, int tolerance = 3) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
 }
 
-inline std::string Describe(Color32 c) {
+inline std::string Describe(engine::Color32 c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
            ")";
 }
@@ -125,7 +127,7 @@ class HostWithCanvasTest : public ::testing::Test {
     }
 
     std::unique_ptr<AppHost> host_;
-    GameObject* canvas_ = nullptr;
+    engine::GameObject* canvas_ = nullptr;
 };
 
-}  // namespace engine::test
+}  // namespace desktop::test

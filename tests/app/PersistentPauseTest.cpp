@@ -1,7 +1,10 @@
 // The persistent desktop run across app pauses, delivered as the desktop window delivers them.
 #include "PersistentRunFixture.h"
 
-namespace engine::persistent_run {
+namespace desktop::persistent_run {
+
+using namespace engine;
+
 namespace {
 
 TEST_F(PersistentRunTest, APauseOfTwoMinutesOrMoreStartsANewPlaySession) {
@@ -10,7 +13,8 @@ TEST_F(PersistentRunTest, APauseOfTwoMinutesOrMoreStartsANewPlaySession) {
         settings.SetInt(SDKInitializer::kConsentKey, 1);
         settings.SetInt(SDKInitializer::kPersonalizeOfferKey, 1);
     });
-    WriteAll(data_ / LocalRemoteSettings::FileName, std::string("{\"") + kRounds + "\": 7}");
+    WriteAll(data_ / platform::LocalRemoteSettings::FileName,
+             std::string("{\"") + kRounds + "\": 7}");
     lifecycle_.emplace();
     ASSERT_NO_FATAL_FAILURE(Launch(FirstMorning(), "English"));
     RemoteConfig* config = RemoteConfig::Existing();
@@ -32,7 +36,7 @@ TEST_F(PersistentRunTest, APauseOfTwoMinutesOrMoreStartsANewPlaySession) {
         // A fetch asked now is served after any fetch asked before it; once it is done and the
         // main loop has run, whatever an earlier fetch would apply has been applied.
         const auto settleFetches = [&] {
-            RemoteSettingsService* service = RemoteSettingsService::Current();
+            platform::RemoteSettingsService* service = platform::RemoteSettingsService::Current();
             ASSERT_NE(service, nullptr);
             service->FetchAsync(std::chrono::hours(2), [] {}).wait();
             Seconds(0.1);
@@ -114,7 +118,7 @@ TEST_F(PersistentRunTest, APauseOfTwoMinutesOrMoreStartsANewPlaySession) {
                 ASSERT_NO_FATAL_FAILURE(settleFetches());
                 EXPECT_EQ(config->Multiplayer_NoOfRound, 0) << "fetched without a new session";
             }
-            EXPECT_EQ(Settings().GetInt(UserProfile::kTotalPlayedDaysKey), 1);
+            EXPECT_EQ(Settings().GetInt(ActivityCounters::kTotalPlayedDaysKey), 1);
             EXPECT_EQ(Top(), "MainMenu");
             EXPECT_NE(GameObject::Find("MainMenu"), nullptr) << "the home screen was hidden";
         }
@@ -131,7 +135,7 @@ TEST_F(PersistentRunTest, APauseOfTwoMinutesOrMoreStartsANewPlaySession) {
     EXPECT_EQ(relaunched.sessionCountOfDay, 4);
     EXPECT_TRUE(relaunched.isFreshLaunchSession);
     EXPECT_EQ(relaunched.lastSessionLength, lastPlayed);
-    EXPECT_EQ(Settings().GetInt(UserProfile::kTotalPlayedDaysKey), 1);
+    EXPECT_EQ(Settings().GetInt(ActivityCounters::kTotalPlayedDaysKey), 1);
 }
 
 // The return goes to the classic chapter screen; a build that packages none keeps the home
@@ -157,4 +161,4 @@ TEST_F(PersistentRunTest, ALongPauseOnTheHomeScreenReturnsToTheClassicChapterScr
 }
 
 }  // namespace
-}  // namespace engine::persistent_run
+}  // namespace desktop::persistent_run

@@ -31,9 +31,9 @@
 #include "engine/SqliteSettings.h"
 #include "frame/Constants.h"
 #include "frame/CustomiseData_Scriptable.h"
-#include "frame/LocaleManager.h"
 #include "frame/SDKInitializer.h"
-#include "frame/StackManager.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/windows/StackManager.h"
 #include "platform/DesktopAppLifecycle.h"
 #include "platform/LocalAnalytics.h"
 #include "platform/LocalRemoteSettings.h"
@@ -50,7 +50,7 @@
 #include "services/InAppUpdateController.h"
 #include "support/TempFolder.h"
 
-namespace engine::persistent_run {
+namespace desktop::persistent_run {
 
 namespace fs = std::filesystem;
 using Quillmoor::Controllers::StackManager;
@@ -119,7 +119,9 @@ class ScopedVariable {
 class PersistentRunTest : public ::testing::Test {
   protected:
     // 2026-01-01 08:00 UTC; local time is UTC on the manual clock.
-    static WallTime FirstMorning() { return ManualClock::DefaultStart() + std::chrono::hours(8); }
+    static engine::WallTime FirstMorning() {
+        return engine::ManualClock::DefaultStart() + std::chrono::hours(8);
+    }
 
     void SetUp() override {
         root_ = UniqueTempFolder("spotdiff-persistent");
@@ -130,7 +132,7 @@ class PersistentRunTest : public ::testing::Test {
     void TearDown() override {
         onFrame_ = nullptr;
         Quit();
-        SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
         cacheVariable_.reset();
         dataVariable_.reset();
         std::error_code ignored;
@@ -141,16 +143,16 @@ class PersistentRunTest : public ::testing::Test {
     // a consent window) left them.
     template <class Write>
     void SeedSettings(Write write) {
-        SqliteSettings settings(Paths::FromEnvironment().SettingsFile());
+        engine::SqliteSettings settings(engine::Paths::FromEnvironment().SettingsFile());
         write(settings);
         settings.Save();
     }
 
     // Starts the program at `utc` with `language` as the system language and runs frames until
     // the home screen is on top and the loading screen gone, then `settle` seconds more.
-    void Launch(WallTime utc, const std::string& language, double settle = 1.5) {
+    void Launch(engine::WallTime utc, const std::string& language, double settle = 1.5) {
         ASSERT_FALSE(host_) << "the previous run was not ended";
-        SystemLanguage::SetOverride(language);
+        platform::SystemLanguage::SetOverride(language);
         AppHost::Options options;
         options.persistent = true;
         options.manualClock = true;
@@ -161,13 +163,13 @@ class PersistentRunTest : public ::testing::Test {
         host_->Resize(640, 1136);
         ASSERT_TRUE(host_->Open("", "", error)) << error;
         int frames = 0;
-        while ((GameObject::Find(kLoadingScreen) != nullptr || Top() != "MainMenu") &&
+        while ((engine::GameObject::Find(kLoadingScreen) != nullptr || Top() != "MainMenu") &&
                frames < 900) {
             Frame();
             ++frames;
         }
         ASSERT_EQ(Top(), "MainMenu") << "the start flow did not arrive at the home screen";
-        ASSERT_EQ(GameObject::Find(kLoadingScreen), nullptr);
+        ASSERT_EQ(engine::GameObject::Find(kLoadingScreen), nullptr);
         // A persistent run always has a player record, loaded or new.
         ASSERT_NE(UserProfile::Instance(), nullptr);
         ASSERT_NE(UserProfile::Instance()->_UserProfileData, nullptr);
@@ -206,8 +208,10 @@ class PersistentRunTest : public ::testing::Test {
         }
     }
 
-    ManualClock& Clock() { return dynamic_cast<ManualClock&>(host_->GetEngine().GetClock()); }
-    SettingsStore& Settings() { return host_->GetEngine().Settings(); }
+    engine::ManualClock& Clock() {
+        return dynamic_cast<engine::ManualClock&>(host_->GetEngine().GetClock());
+    }
+    engine::SettingsStore& Settings() { return host_->GetEngine().Settings(); }
     static std::string Top() {
         StackManager* stack = StackManager::Instance();
         return stack != nullptr ? stack->PeekScreenName() : "";
@@ -217,7 +221,7 @@ class PersistentRunTest : public ::testing::Test {
     // The stored record read back as a later start-up would find it, through a settings store
     // of its own that knows the file enciphered (so the read never re-enciphers anything).
     UserProfileDataLoad LoadStoredRecord() const {
-        MemorySettings settings;
+        engine::MemorySettings settings;
         settings.SetInt(UserProfileData::kEncryptorFlagKey, 1);
         return UserProfileData::LoadOrCreate(data_, settings, CustomiseData_Scriptable{});
     }
@@ -236,10 +240,10 @@ class PersistentRunTest : public ::testing::Test {
     // The desktop window's lifecycle, for a test that pauses the app; made before the launch,
     // as the desktop program makes it before the start flow, so the pause listeners find it.
     // Outlives the host (TearDown ends the run first).
-    std::optional<DesktopAppLifecycle> lifecycle_;
+    std::optional<platform::DesktopAppLifecycle> lifecycle_;
     std::unique_ptr<AppHost> host_;
     // Called after every frame when set: a test's observer of the whole run.
     std::function<void()> onFrame_;
 };
 
-}  // namespace engine::persistent_run
+}  // namespace desktop::persistent_run

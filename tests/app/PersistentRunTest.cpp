@@ -2,7 +2,10 @@
 // and the scene's own controllers.
 #include "PersistentRunFixture.h"
 
-namespace engine::persistent_run {
+namespace desktop::persistent_run {
+
+using namespace engine;
+
 namespace {
 
 TEST_F(PersistentRunTest, FirstLaunchSetsUpThePlayersFolder) {
@@ -61,7 +64,7 @@ TEST_F(PersistentRunTest, FirstLaunchSetsUpThePlayersFolder) {
     EXPECT_TRUE(sessions->currentSessionInfo->isFreshLaunchSession);
     EXPECT_EQ(sessions->currentSessionInfo->lastSessionLength.count(), 0);
     EXPECT_EQ(Settings().GetInt(SessionManager::kSessionCountKey), 1);
-    EXPECT_EQ(Settings().GetInt(UserProfile::kTotalPlayedDaysKey), 1);
+    EXPECT_EQ(Settings().GetInt(ActivityCounters::kTotalPlayedDaysKey), 1);
 
     // With no language picked yet, the system language is the one in use, and it is stored.
     LocaleManager* locale = LocaleManager::Instance();
@@ -84,7 +87,7 @@ TEST_F(PersistentRunTest, FirstLaunchSetsUpThePlayersFolder) {
     EXPECT_FALSE(RemoteConfig::Existing()->isServiceReady);
     // Reports are dropped while analytics is not started: nothing reaches its log.
     UserProfile::Instance()->OnSpentCoinUpdate("home", 5);
-    EXPECT_FALSE(fs::exists(data_ / LocalAnalytics::FileName));
+    EXPECT_FALSE(fs::exists(data_ / platform::LocalAnalytics::FileName));
 }
 
 TEST_F(PersistentRunTest, LaterLaunchesLoadTheRecordAndCountTheSessions) {
@@ -129,7 +132,7 @@ TEST_F(PersistentRunTest, LaterLaunchesLoadTheRecordAndCountTheSessions) {
         const SessionInfo session = *SessionManager::Existing()->currentSessionInfo;
         EXPECT_EQ(session.currentSessionCount, r.sessionCount);
         EXPECT_EQ(session.sessionCountOfDay, r.sessionOfDay);
-        EXPECT_EQ(Settings().GetInt(UserProfile::kTotalPlayedDaysKey), r.daysPlayed);
+        EXPECT_EQ(Settings().GetInt(ActivityCounters::kTotalPlayedDaysKey), r.daysPlayed);
         if (r.sessionCount == 2) {
             EXPECT_EQ(session.lastSessionLength, firstLength);
         }
@@ -209,7 +212,8 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
         settings.SetInt(SDKInitializer::kPersonalizeOfferKey, 1);
     });
     // The "server" of this machine: a settings file in the data folder.
-    WriteAll(data_ / LocalRemoteSettings::FileName, std::string("{\"") + kRounds + "\": 7}");
+    WriteAll(data_ / platform::LocalRemoteSettings::FileName,
+             std::string("{\"") + kRounds + "\": 7}");
 
     // Every frame from the start of the run notes, in game time, when the gate first came up,
     // when it opened and when each start was first seen.
@@ -284,7 +288,7 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
 
     // With analytics started, reports reach its log in the data folder.
     UserProfile::Instance()->OnSpentCoinUpdate("home", 5);
-    const std::string log = ReadAll(data_ / LocalAnalytics::FileName);
+    const std::string log = ReadAll(data_ / platform::LocalAnalytics::FileName);
     EXPECT_NE(log.find("event \"spend_virtual_currency\" \"virtual_currency_name\"=\"Coin\" "
                        "\"item_name\"=\"home\" \"value\"=5\n"),
               std::string::npos)
@@ -313,4 +317,4 @@ TEST_F(PersistentRunTest, TheScenesOwnControllersAreTheOnesThatRun) {
 }
 
 }  // namespace
-}  // namespace engine::persistent_run
+}  // namespace desktop::persistent_run

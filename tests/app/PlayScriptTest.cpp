@@ -11,7 +11,10 @@
 #include "app/PlayScript.h"
 #include "engine/FileSystem.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 using Action = PlayScript::Action;
@@ -255,4 +258,4 @@ TEST_F(ScriptProgramTest, AGoodScriptPlaysWritesItsShotsRelativeToTheCurrentFold
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

@@ -23,7 +23,10 @@
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 using test::AddBox;
@@ -422,4 +425,4 @@ TEST_F(RendererFrameTest, AResizedScreenMovesTheContent) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

@@ -4,7 +4,10 @@
 
 #include "app/ScreenFit.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 TEST(ScreenFitTest, PhoneShapesFillTheWindowOthersAreLetterboxed) {
@@ -39,4 +42,4 @@ TEST(ScreenFitTest, PhoneShapesFillTheWindowOthersAreLetterboxed) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

@@ -17,12 +17,15 @@
 #include "engine/GameObject.h"
 #include "engine/ImageCodec.h"
 #include "engine/Numbers.h"
-#include "frame/LocaleManager.h"
-#include "frame/StackManager.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/windows/StackManager.h"
 #include "platform/AppLifecycle.h"
 #include "platform/SystemLanguage.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 constexpr const char* kLanguageButton = "UICanvas/MainMenu/Header/Language";
@@ -36,7 +39,7 @@ class ScriptRunnerTest : public ::testing::Test {
     void TearDown() override { Close(); }
 
     void Start(ScriptRunner::Options options = {}) {
-        SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         AppHost::Options hostOptions;
         hostOptions.manualClock = true;
         std::string error;
@@ -56,7 +59,7 @@ class ScriptRunnerTest : public ::testing::Test {
         runner_.reset();
         host_.reset();
         LocaleManager::SetResources({}, nullptr);
-        SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
     }
 
     void Play(const std::string& text) {
@@ -202,7 +205,7 @@ TEST_F(ScriptRunnerTest, ShotsLandAtTheScriptedGameTime) {
     AppHost::Options options;
     options.manualClock = true;
     std::string error;
-    SystemLanguage::SetOverride("English");
+    platform::SystemLanguage::SetOverride("English");
     host_ = AppHost::Create(options, error);
     ASSERT_TRUE(host_) << error;
     host_->Resize(640, 1136);
@@ -293,7 +296,7 @@ TEST_F(ScriptRunnerTest, RotateSwapsTheScreenAsAResizedWindowDoes) {
 TEST_F(ScriptRunnerTest, APauseIsTimeAwayWithoutFrames) {
     Start();
     Play(Shot(kHomeUp, "before.png"));
-    AppLifecycle* lifecycle = AppLifecycle::Current();
+    platform::AppLifecycle* lifecycle = platform::AppLifecycle::Current();
     ASSERT_NE(lifecycle, nullptr);
     std::vector<bool> pauses;
     std::vector<bool> focus;
@@ -326,7 +329,7 @@ TEST_F(ScriptRunnerTest, APauseIsTimeAwayWithoutFrames) {
 TEST_F(ScriptRunnerTest, AGameThatSendsItselfAwayComesBackAtTheNextCommand) {
     Start();
     Play(Shot(kHomeUp, "before.png"));
-    AppLifecycle* lifecycle = AppLifecycle::Current();
+    platform::AppLifecycle* lifecycle = platform::AppLifecycle::Current();
     ASSERT_NE(lifecycle, nullptr);
     std::vector<bool> pauses;
     auto onPause = lifecycle->OnApplicationPause().Subscribe([&](bool p) { pauses.push_back(p); });
@@ -348,4 +351,4 @@ TEST_F(ScriptRunnerTest, AGameThatSendsItselfAwayComesBackAtTheNextCommand) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

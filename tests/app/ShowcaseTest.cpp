@@ -14,9 +14,12 @@
 #include "engine/CanvasScaler.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 class ShowcaseTest : public ::testing::Test {
@@ -139,4 +142,4 @@ TEST_F(ShowcaseTest, FollowsTheOrientationOfTheScreen) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

@@ -12,11 +12,14 @@
 #include "engine/GameObject.h"
 #include "engine/Picture.h"
 #include "frame/LoadingScene.h"
-#include "frame/OrientationChangedTrigger.h"
-#include "frame/StackManager.h"
+#include "frame/orientation/OrientationChangedTrigger.h"
+#include "frame/windows/StackManager.h"
 #include "platform/SystemLanguage.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 using Quillmoor::Controllers::StackManager;
@@ -28,7 +31,7 @@ constexpr const char* kLoadingScreen = "LoadingCanvas/LoadingScreen";
 class StartFlowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         AppHost::Options options;
         options.manualClock = true;
         std::string error;
@@ -37,7 +40,7 @@ class StartFlowTest : public ::testing::Test {
     }
     void TearDown() override {
         host_.reset();
-        SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
     }
 
     std::string Top() const {
@@ -134,4 +137,4 @@ TEST_F(StartFlowTest, NamedScenesAndWindowsStillOpenDirectly) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

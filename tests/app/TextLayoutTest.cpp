@@ -13,7 +13,10 @@
 #include "app/Screenshot.h"
 #include "app/TextLayout.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 class TextLayoutTest : public ::testing::Test {
@@ -370,4 +373,4 @@ TEST_F(TextLayoutTest, MixedScriptsPicture) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

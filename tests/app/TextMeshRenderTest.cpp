@@ -10,7 +10,10 @@
 #include "engine/GameObject.h"
 #include "engine/TextMesh.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 using TextMeshRenderTest = test::HostWithCanvasTest;
@@ -113,4 +116,4 @@ TEST_F(TextMeshRenderTest, ColourAndCharacterSizeApply) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

@@ -8,7 +8,10 @@
 #include "engine/Image.h"
 #include "engine/Sprite.h"
 
-namespace engine {
+namespace desktop {
+
+using namespace engine;
+
 namespace {
 
 using test::Describe;
@@ -133,4 +136,4 @@ TEST_F(TextureCacheTest, FittingKeepsTransparentEdgesFromDarkening) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace desktop

@@ -64,7 +64,7 @@ class ContentLoaderTest : public ContentLoaderFixture {
         return levels;
     }
 
-    engine::RecordingAnalytics analytics;
+    platform::RecordingAnalytics analytics;
     FirebaseController* hub = nullptr;
 };
 

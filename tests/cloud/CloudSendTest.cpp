@@ -74,7 +74,7 @@ TEST_F(CloudSendTest, AKindIsSetOnThePlayersProfileRowKeyedByTheCloudId) {
 
 TEST_F(CloudSendTest, ThePurchaseCounterIsTheStoredOne) {
     StartOnline();
-    Settings().SetInt(UserProfile::kTotalInAppsKey, 3);
+    Settings().SetInt(ActivityCounters::kTotalInAppsKey, 3);
     Record().UserProfileDataClassToAWS(Kind::TotalInApps);
     ASSERT_EQ(gateway->updates.size(), 1u);
     EXPECT_EQ(gateway->updates[0].attributes,
@@ -96,7 +96,7 @@ TEST_F(CloudSendTest, TheAdvertsMarkIsSetAfterTenVideosAndSendsNothingOfItsOwn) 
     StartOnline();
     for (const Case& c : cases) {
         Record()._TotalAdSeen_10 = 0;
-        Settings().SetInt(UserProfile::kTotalAdsSeenKey, c.videosSeen);
+        Settings().SetInt(ActivityCounters::kTotalAdsSeenKey, c.videosSeen);
         gateway->updates.clear();
         Record().UserProfileDataClassToAWS(c.kind);
         EXPECT_EQ(Record()._TotalAdSeen_10, c.markAfter)
@@ -107,7 +107,7 @@ TEST_F(CloudSendTest, TheAdvertsMarkIsSetAfterTenVideosAndSendsNothingOfItsOwn) 
     }
     // A mark once set is never taken back by fewer videos (a reset counter).
     Record()._TotalAdSeen_10 = 1;
-    Settings().SetInt(UserProfile::kTotalAdsSeenKey, 0);
+    Settings().SetInt(ActivityCounters::kTotalAdsSeenKey, 0);
     Record().UserProfileDataClassToAWS(Kind::TotalAdSeen_10);
     EXPECT_EQ(Record()._TotalAdSeen_10, 1);
 }

@@ -16,7 +16,7 @@
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
-#include "frame/InputController.h"
+#include "frame/windows/InputController.h"
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -240,7 +240,7 @@ TEST_F(DataBaseManagerTest, TheCloudRecordIsCopiedFieldByFieldWithoutAStamp) {
     EXPECT_TRUE(Record().GDPR_user);
     EXPECT_TRUE(Record().ads_personalized_status);
     EXPECT_EQ(Record()._SpentCoins, 0);
-    EXPECT_EQ(Settings().GetInt(UserProfile::kTotalInAppsKey), 4);
+    EXPECT_EQ(Settings().GetInt(ActivityCounters::kTotalInAppsKey), 4);
     EXPECT_EQ(coinNotices, std::vector<GameDataType>{GameDataType::Coin});
     // Saved without a stamp: the file holds the cloud's time.
     auto stored = UserProfileData::LoadOrCreate(data, Settings(), profile->customiseData);

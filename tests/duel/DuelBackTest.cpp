@@ -10,15 +10,15 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
-#include "frame/InputController.h"
-#include "frame/OrientationDetector.h"
-#include "frame/StackManager.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 #include "support/RecordingDeviceOrientation.h"
 
-using engine::DeviceAttitude;
 using engine::GameObject;
 using engine::Ref;
-using engine::ScreenOrientation;
+using platform::DeviceAttitude;
+using platform::ScreenOrientation;
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
 
@@ -89,7 +89,7 @@ class DuelBackTest : public ::testing::Test {
 
     engine::Engine engine;
     engine::ObjectWorld world{engine};
-    engine::RecordingDeviceOrientation device{&world};
+    platform::RecordingDeviceOrientation device{&world};
     engine::CanvasScaler* scaler = nullptr;
     StackManager* stack = nullptr;
     Ref<GameObject> home;

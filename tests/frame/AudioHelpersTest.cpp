@@ -12,9 +12,9 @@
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
 #include "engine/SceneManager.h"
-#include "frame/AudioManager.h"
-#include "frame/AudioReplaceManager.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/AudioReplaceManager.h"
 
 using engine::AudioClip;
 using engine::AudioSource;

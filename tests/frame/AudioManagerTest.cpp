@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Notice.h"
 #include "engine/SettingsStore.h"
-#include "frame/AudioManager.h"
+#include "frame/audio/AudioManager.h"
 
 using Quillmoor::Controllers::AudioManager;
 

@@ -9,9 +9,9 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
-#include "frame/BackHandler.h"
-#include "frame/InputController.h"
-#include "frame/StackManager.h"
+#include "frame/windows/BackHandler.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 #include "support/GameHarness.h"
 
 using engine::GameHarness;

@@ -19,9 +19,9 @@
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
-#include "frame/AudioManager.h"
-#include "frame/AudioReplaceManager.h"
 #include "frame/Constants.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/AudioReplaceManager.h"
 #include "profile/XMLParser.h"
 #include "support/Mutations.h"
 #include "support/RecordingLog.h"
@@ -31,7 +31,7 @@
 
 namespace fs = std::filesystem;
 using engine::GameObject;
-using engine::RecordingWebRequest;
+using platform::RecordingWebRequest;
 
 namespace {
 

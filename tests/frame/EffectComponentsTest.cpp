@@ -10,23 +10,23 @@
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Text.h"
-#include "frame/AudioManager.h"
-#include "frame/AutoDestroy.h"
-#include "frame/DeleteObject.h"
-#include "frame/DisableObject.h"
-#include "frame/EmojiManage.h"
-#include "frame/HandAnimaRing.h"
 #include "frame/NotificationHelper_WSA.h"
-#include "frame/PlayerStartanimatorSounds.h"
-#include "frame/ShowToast.h"
-#include "frame/TextStatusUpdater.h"
-#include "frame/UIAudioController.h"
-#include "frame/animationTime.h"
-#include "frame/animatorSounds.h"
-#include "frame/particleAttractorLinear_1.h"
-#include "frame/rotaion_Z_axis.h"
-#include "frame/setCoinAnimTarget.h"
-#include "frame/sizeDelta.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/PlayerStartanimatorSounds.h"
+#include "frame/audio/UIAudioController.h"
+#include "frame/audio/animatorSounds.h"
+#include "frame/effects/AutoDestroy.h"
+#include "frame/effects/DeleteObject.h"
+#include "frame/effects/DisableObject.h"
+#include "frame/effects/HandAnimaRing.h"
+#include "frame/effects/TextStatusUpdater.h"
+#include "frame/effects/animationTime.h"
+#include "frame/effects/particleAttractorLinear_1.h"
+#include "frame/effects/rotaion_Z_axis.h"
+#include "frame/effects/setCoinAnimTarget.h"
+#include "frame/effects/sizeDelta.h"
+#include "frame/localisation/EmojiManage.h"
+#include "frame/windows/ShowToast.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 #include "support/RecordingToast.h"
@@ -448,11 +448,11 @@ TEST_F(EffectComponentsTest, ToastGoesToTheSystemToastForTheLongDurationWhenTher
     ShowToast* toast = ShowToast::Instance();
     ASSERT_NE(toast, nullptr);
     toast->MyShowToastMethod("no service: nothing shown");
-    engine::RecordingToast system;
+    platform::RecordingToast system;
     toast->MyShowToastMethod("Saved");
     EXPECT_EQ(
         system.ShownToasts(),
-        (std::vector<engine::RecordingToast::Shown>{{"Saved", engine::Toast::Duration::Long}}));
+        (std::vector<platform::RecordingToast::Shown>{{"Saved", platform::Toast::Duration::Long}}));
 }
 
 TEST_F(EffectComponentsTest, NotificationIsComposedWithEscapedTextsAndDropped) {

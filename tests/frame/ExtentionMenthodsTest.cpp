@@ -15,7 +15,7 @@
 #include "engine/ParticleSystem.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
-#include "frame/WindowEffect.h"
+#include "frame/windows/WindowEffect.h"
 
 using engine::GameObject;
 using engine::Ref;

@@ -13,8 +13,8 @@
 #include "frame/Constants.h"
 #include "frame/CurrentInstance.h"
 #include "frame/FrameState.h"
-#include "frame/InputController.h"
-#include "frame/OrientationDetector.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/InputController.h"
 #include "home/MainMenu.h"
 #include "play/PlayState.h"
 

@@ -9,10 +9,10 @@
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/ObjectWorld.h"
-#include "frame/InputController.h"
-#include "frame/OrientationDetector.h"
-#include "frame/PrespawedScreen.h"
-#include "frame/StackManager.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/PrespawedScreen.h"
+#include "frame/windows/StackManager.h"
 #include "support/RecordingDeviceOrientation.h"
 
 using engine::GameObject;
@@ -61,7 +61,7 @@ class InputGateTest : public ::testing::Test {
     engine::Engine engine;
     engine::ObjectWorld world{engine};
     engine::Input input{engine};
-    engine::RecordingDeviceOrientation device{&world};
+    platform::RecordingDeviceOrientation device{&world};
     InputController* controller = nullptr;
 };
 
@@ -198,7 +198,7 @@ TEST_F(InputGateTest, TimedBlockHoldsTheOrientationUnlessAHardLockOutlivesIt) {
 
     // A screen forces portrait while the gate is closed: the block's end keeps that lock.
     InputController::DisableInputForDelay(0.5f);
-    detector.LockOrientationToPortrait(false, engine::ScreenOrientation::Portrait);
+    detector.LockOrientationToPortrait(false, platform::ScreenOrientation::Portrait);
     Run(1.0);
     EXPECT_TRUE(InputController::canInput());
     EXPECT_TRUE(detector.isOrientationLocked);

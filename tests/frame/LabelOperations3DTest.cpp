@@ -11,9 +11,9 @@
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
 #include "engine/TextMesh.h"
-#include "frame/LocaleManager.h"
-#include "frame/LocaleText_uGUI.h"
-#include "frame/LocalizationExtention.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/localisation/LocaleText_uGUI.h"
+#include "frame/localisation/LocalizationExtention.h"
 #include "platform/SystemLanguage.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +26,7 @@ namespace {
 class LabelOperations3DTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         engine.Settings().SetInt("DefaultLanguage", 1);
         LocaleManager::SetResources(fs::path(__FILE__).parent_path() / "fixtures" / "locales");
         ASSERT_NE(LocaleManager::Instance(), nullptr);
@@ -34,7 +34,7 @@ class LabelOperations3DTest : public ::testing::Test {
         mesh->SetText("Designed");
     }
     void TearDown() override {
-        engine::SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
         LocaleManager::SetResources({}, nullptr);
     }
 

@@ -16,10 +16,10 @@
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
 #include "frame/GameSession.h"
-#include "frame/LocaleData.h"
-#include "frame/LocaleManager.h"
-#include "frame/LocaleManager_Velloran.h"
-#include "frame/StringTableFile.h"
+#include "frame/localisation/LocaleData.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/localisation/LocaleManager_Velloran.h"
+#include "frame/localisation/StringTableFile.h"
 #include "platform/SystemLanguage.h"
 #include "support/Mutations.h"
 #include "support/RecordingLog.h"
@@ -60,7 +60,7 @@ void CheckList(const std::optional<LocaleData>& data, const std::string& error,
 class LanguageFilesMutationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         root = UniqueTempFolder("language-mutation");
         fs::create_directories(root / "Locales");
         fs::copy_file(kFixtures / "Locale.xml", root / "Locale.xml");
@@ -74,7 +74,7 @@ class LanguageFilesMutationTest : public ::testing::Test {
     }
     void TearDown() override {
         logged.reset();
-        engine::SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
         LocaleManager::SetResources({}, nullptr);
         LocaleManager_Velloran::SetResources({});
         std::error_code ignored;

@@ -18,11 +18,11 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "frame/Constants.h"
-#include "frame/InputController.h"
-#include "frame/LanguageChangeHandler.h"
-#include "frame/LocaleManager.h"
-#include "frame/SelectLanguage.h"
-#include "frame/StackManager.h"
+#include "frame/localisation/LanguageChangeHandler.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/localisation/SelectLanguage.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 #include "platform/SystemLanguage.h"
 #include "support/GameHarness.h"
 #include "support/TempFolder.h"
@@ -100,7 +100,7 @@ class LanguagePicker {
   public:
     explicit LanguagePicker(const std::vector<Language>& languages,
                             std::optional<std::string> storedLanguage = std::nullopt) {
-        engine::SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         LocaleManager::SetResources(WriteResources(languages));
         harness = std::make_unique<GameHarness>();
         pictures = ShippedPictures(*harness);
@@ -115,7 +115,7 @@ class LanguagePicker {
         notice.Reset();
         harness.reset();
         LocaleManager::SetResources({}, nullptr);
-        engine::SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
     }
 
     engine::SettingsStore& Settings() { return harness->GetEngine().Settings(); }
@@ -383,7 +383,7 @@ TEST(LanguagePickerTest, TheDebugCyclerShowsTheNameLaterAndRemovesItselfOutsideT
 
 TEST(LanguagePickerTest, TheShippedWindowListsTheShippedLanguages) {
     // The packaged list and tables, as the game ships them.
-    engine::SystemLanguage::SetOverride("English");
+    platform::SystemLanguage::SetOverride("English");
     LocaleManager::SetResources(kAssets);
     {
         GameHarness harness;
@@ -402,7 +402,7 @@ TEST(LanguagePickerTest, TheShippedWindowListsTheShippedLanguages) {
         EXPECT_EQ(rows->GetChild(0)->Name(), "English");
     }
     LocaleManager::SetResources({}, nullptr);
-    engine::SystemLanguage::SetOverride(std::nullopt);
+    platform::SystemLanguage::SetOverride(std::nullopt);
 }
 
 }  // namespace

@@ -11,29 +11,29 @@
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
 #include "engine/RectTransform.h"
-#include "frame/AnchorPreset.h"
-#include "frame/CustomTransfromSetter.h"
-#include "frame/ExtraTallDeviceController.h"
-#include "frame/IconSizeHandler.h"
-#include "frame/Locale.h"
-#include "frame/LocaleManager.h"
-#include "frame/ManageScreenInCenter_Windows.h"
-#include "frame/OrientationChangedTrigger.h"
-#include "frame/OrientationDetector.h"
-#include "frame/ScaleMainMenuEventBg.h"
-#include "frame/UIPivotHandler.h"
-#include "frame/UIPopup.h"
-#include "frame/UIPopup_Position.h"
-#include "frame/WSA_LanguageWiseSizeChanges.h"
+#include "frame/localisation/Locale.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/localisation/WSA_LanguageWiseSizeChanges.h"
+#include "frame/orientation/AnchorPreset.h"
+#include "frame/orientation/CustomTransfromSetter.h"
+#include "frame/orientation/ExtraTallDeviceController.h"
+#include "frame/orientation/IconSizeHandler.h"
+#include "frame/orientation/ManageScreenInCenter_Windows.h"
+#include "frame/orientation/OrientationChangedTrigger.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/orientation/ScaleMainMenuEventBg.h"
+#include "frame/orientation/UIPivotHandler.h"
+#include "frame/orientation/UIPopup_Position.h"
+#include "frame/windows/UIPopup.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
-using engine::DeviceAttitude;
 using engine::GameHarness;
 using engine::GameObject;
-using engine::ScreenOrientation;
 using engine::Vector2;
 using engine::Vector3;
+using platform::DeviceAttitude;
+using platform::ScreenOrientation;
 
 namespace {
 
@@ -52,7 +52,7 @@ void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what) {
 
 // Releases rotation as the level screen does and turns the device; the orientation
 // controller's periodic check announces the turn.
-void Turn(GameHarness& h, DeviceAttitude attitude) {
+void Turn(GameHarness& h, platform::DeviceAttitude attitude) {
     OrientationDetector* detector = OrientationDetector::Instance();
     detector->UnlockOrientation(true, 0.0f);
     h.Frame();
@@ -226,9 +226,9 @@ TEST(LayoutComponentsTest, EachComponentAppliesItsOrientationAndScreenValuesWhen
         GameHarness h;
         h.World().SetScreenSize(c.shortSide, c.longSide);
         if (c.landscape) {
-            Turn(h, DeviceAttitude::LandscapeLeft);
+            Turn(h, platform::DeviceAttitude::LandscapeLeft);
             ASSERT_EQ(OrientationDetector::Instance()->currentOrientation,
-                      ScreenOrientation::LandscapeLeft);
+                      platform::ScreenOrientation::LandscapeLeft);
             ASSERT_EQ(h.World().Screen().width, c.longSide);
         }
         const Probe probe = BuildProbe(h);
@@ -292,7 +292,7 @@ TEST(LayoutComponentsTest, TurningTheDeviceReappliesEveryComponent) {
         ExpectProbe(probe, PortraitOn(1080, 2340, 0.0f));
     }
 
-    Turn(h, DeviceAttitude::LandscapeLeft);
+    Turn(h, platform::DeviceAttitude::LandscapeLeft);
     {
         SCOPED_TRACE("turned to landscape");
         // A notice in landscape matches the height, tall screen or not; the two once-only
@@ -303,7 +303,7 @@ TEST(LayoutComponentsTest, TurningTheDeviceReappliesEveryComponent) {
         ExpectProbe(probe, landscape);
     }
 
-    h.Orientation().SetAttitude(DeviceAttitude::Portrait);
+    h.Orientation().SetAttitude(platform::DeviceAttitude::Portrait);
     h.Advance(0.5);
     {
         SCOPED_TRACE("back to portrait");
@@ -312,7 +312,7 @@ TEST(LayoutComponentsTest, TurningTheDeviceReappliesEveryComponent) {
 
     // A hidden element leaves the notice: it keeps its values until shown again.
     probe.root->SetActive(false);
-    Turn(h, DeviceAttitude::LandscapeLeft);
+    Turn(h, platform::DeviceAttitude::LandscapeLeft);
     ExpectNear(probe.popup->rect().LocalScale(), {0.9f, 0.9f, 1.0f}, "hidden popup");
     probe.root->SetActive(true);
     ExpectNear(probe.popup->rect().LocalScale(), {0.8f, 0.8f, 1.0f}, "shown popup");
@@ -322,7 +322,7 @@ TEST(LayoutComponentsTest, LandscapeRightNoticeChangesNoPerOrientationValue) {
     GameHarness h;
     h.World().SetScreenSize(1080, 1920);
     const Probe probe = BuildProbe(h);
-    OrientationDetector::OnOrientationChanged.Raise(ScreenOrientation::LandscapeRight);
+    OrientationDetector::OnOrientationChanged.Raise(platform::ScreenOrientation::LandscapeRight);
     // The controller still says portrait, which the transform setter reads instead.
     SCOPED_TRACE("after a landscape-right notice");
     ExpectProbe(probe, PortraitOn(1080, 1920, 1.0f));
@@ -354,7 +354,7 @@ TEST(LayoutComponentsTest, MainCanvasWithoutATopWindowOnlyTakesItsMatch) {
     ExpectNear(scaler->ReferenceResolution(), {800.0f, 600.0f}, "reference");
     EXPECT_FLOAT_EQ(scaler->MatchWidthOrHeight(), 0.0f);
 
-    OrientationDetector::OnOrientationChanged.Raise(ScreenOrientation::LandscapeLeft);
+    OrientationDetector::OnOrientationChanged.Raise(platform::ScreenOrientation::LandscapeLeft);
     ExpectNear(scaler->ReferenceResolution(), {800.0f, 600.0f}, "reference after a notice");
 }
 

@@ -14,8 +14,8 @@
 #include "engine/SceneFiles.h"
 #include "engine/SettingsStore.h"
 #include "engine/TweenManager.h"
-#include "frame/LocaleManager.h"
-#include "frame/OrientationDetector.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "platform/SystemLanguage.h"
 #include "support/GameHarness.h"
 
@@ -36,7 +36,7 @@ class LoadingSceneTest : public ::testing::Test {
         : harness_(GameHarness::Options{false, true}), scenes_(harness_.Loader(), kAssets) {}
 
     void SetUp() override {
-        SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         LocaleManager::SetResources(kAssets);
         // The language controller's once-per-install step is done, so only the loading
         // screen's own step follows the system language.
@@ -44,7 +44,7 @@ class LoadingSceneTest : public ::testing::Test {
     }
     void TearDown() override {
         LocaleManager::SetResources({});
-        SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
     }
 
     SettingsStore& Settings() { return harness_.GetEngine().Settings(); }
@@ -137,7 +137,7 @@ TEST_F(LoadingSceneTest, FollowsTheSystemLanguageUntilThePlayerPicksOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.system) + " picked " + std::to_string(c.picked));
-        SystemLanguage::SetOverride(c.system);
+        platform::SystemLanguage::SetOverride(c.system);
         Settings().SetInt("systemLanguageOnLaunch", c.picked);
         Settings().SetString("CurrentLanguage", c.stored);
         Launch();
@@ -154,7 +154,7 @@ TEST_F(LoadingSceneTest, FollowsTheSystemLanguageUntilThePlayerPicksOne) {
 }
 
 TEST_F(LoadingSceneTest, AGreekSystemGetsGreekAtEveryLaunchUntilAPick) {
-    SystemLanguage::SetOverride("Greek");
+    platform::SystemLanguage::SetOverride("Greek");
     for (int launch = 0; launch < 2; ++launch) {
         Launch();
         EXPECT_EQ(LocaleManager::Instance()->currentLocale->languageName, "Greek");
@@ -168,11 +168,11 @@ TEST_F(LoadingSceneTest, AGreekSystemGetsGreekAtEveryLaunchUntilAPick) {
 
 TEST_F(LoadingSceneTest, ScalesItsCanvasForTheOrientationOnItsFirstFrame) {
     struct Case {
-        ScreenOrientation orientation;
+        platform::ScreenOrientation orientation;
         float match;
     };
-    for (const Case& c :
-         {Case{ScreenOrientation::Portrait, 1.0f}, Case{ScreenOrientation::LandscapeLeft, 0.7f}}) {
+    for (const Case& c : {Case{platform::ScreenOrientation::Portrait, 1.0f},
+                          Case{platform::ScreenOrientation::LandscapeLeft, 0.7f}}) {
         SCOPED_TRACE(static_cast<int>(c.orientation));
         OrientationDetector::Instance()->currentOrientation = c.orientation;
         Launch();

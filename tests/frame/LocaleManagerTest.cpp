@@ -19,8 +19,8 @@
 #include "engine/PictureStore.h"
 #include "engine/PngCodec.h"
 #include "engine/SettingsStore.h"
-#include "frame/LocaleData.h"
-#include "frame/LocaleManager.h"
+#include "frame/localisation/LocaleData.h"
+#include "frame/localisation/LocaleManager.h"
 #include "platform/SystemLanguage.h"
 
 namespace fs = std::filesystem;
@@ -32,13 +32,13 @@ const fs::path kFixtures = fs::path(__FILE__).parent_path() / "fixtures" / "loca
 class LocaleManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         LocaleManager::SetResources(kFixtures, &pictures);
         notices = LocaleManager::OnLocaleChangedEvent.Subscribe(
             [this](const Locale& locale) { changes.push_back(locale.languageName); });
     }
     void TearDown() override {
-        engine::SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
         LocaleManager::SetResources({}, nullptr);
     }
 
@@ -201,7 +201,7 @@ TEST_F(LocaleManagerTest, AStoredNameWithoutEntryLeavesTheLanguageUnset) {
 }
 
 TEST_F(LocaleManagerTest, FirstLaunchFollowsTheSystemLanguageOnce) {
-    engine::SystemLanguage::SetOverride("Greek");
+    platform::SystemLanguage::SetOverride("Greek");
     LocaleManager& manager = Boot();
     // The step runs after the start-up, not inside it.
     EXPECT_EQ(manager.currentLocale->languageName, "English");
@@ -220,7 +220,7 @@ TEST_F(LocaleManagerTest, FirstLaunchFollowsTheSystemLanguageOnce) {
 }
 
 TEST_F(LocaleManagerTest, ASystemLanguageWithoutEntryKeepsTheCurrentOne) {
-    engine::SystemLanguage::SetOverride("French");  // "FR" is only on the dropped repeat
+    platform::SystemLanguage::SetOverride("French");  // "FR" is only on the dropped repeat
     Settings().SetString("CurrentLanguage", "German");
     LocaleManager& manager = Boot();
     Frame();
@@ -249,7 +249,7 @@ TEST_F(LocaleManagerTest, SystemNamesMapByTheSharedTable) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(LocaleManager::LanguageCodeForSystemName(c.name), c.code) << c.name;
-    engine::SystemLanguage::SetOverride("Malay");
+    platform::SystemLanguage::SetOverride("Malay");
     EXPECT_EQ(LocaleManager::getSystemLanguage(), "MS");
 }
 

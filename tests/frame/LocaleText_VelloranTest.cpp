@@ -17,8 +17,8 @@
 #include "engine/Text.h"
 #include "engine/TextMesh.h"
 #include "frame/GameSession.h"
-#include "frame/LocaleManager_Velloran.h"
-#include "frame/LocaleText_Velloran.h"
+#include "frame/localisation/LocaleManager_Velloran.h"
+#include "frame/localisation/LocaleText_Velloran.h"
 #include "platform/SystemLanguage.h"
 #include "support/TempFolder.h"
 
@@ -55,7 +55,7 @@ class VelloranTest : public ::testing::Test {
         fs::create_directories(root / "Locales");
         LocaleManager_Velloran::SetResources(root);
         GameSession::Current().Reset();  // a fresh run: no language controller yet
-        engine::SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         engine::Text::SetMeasurer(MeasureByCharacters);
         Table("EN", R"(<string name="title" ScaleFactor="1">Title</string>
                        <string name="hello" ScaleFactor="1">Hello world</string>
@@ -63,7 +63,7 @@ class VelloranTest : public ::testing::Test {
     }
     void TearDown() override {
         engine::Text::SetMeasurer({});
-        engine::SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
         LocaleManager_Velloran::SetResources({});
         fs::remove_all(root);
     }
@@ -99,7 +99,7 @@ class VelloranTest : public ::testing::Test {
 TEST_F(VelloranTest, FirstCreationFollowsTheSystemLanguageLaterOnesTheStoredNumber) {
     Table("SK", R"(<string name="title" ScaleFactor="1">Nadpis</string>)");
     Table("DE", R"(<string name="title" ScaleFactor="1">Titel</string>)");
-    engine::SystemLanguage::SetOverride("Slovak");
+    platform::SystemLanguage::SetOverride("Slovak");
     std::vector<Locales> notices;
     auto listening = LocaleManager_Velloran::OnLocaleChangedEvent.Subscribe(
         [&](Locales locale) { notices.push_back(locale); });
@@ -123,7 +123,7 @@ TEST_F(VelloranTest, FirstCreationFollowsTheSystemLanguageLaterOnesTheStoredNumb
     EXPECT_EQ(LocaleManager_Velloran::Existing(), manager);
 
     engine::Object::Destroy(holder);
-    engine::SystemLanguage::SetOverride("German");
+    platform::SystemLanguage::SetOverride("German");
     manager = Create();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->currentLocale, Locales::SK);
@@ -220,7 +220,7 @@ TEST_F(VelloranTest, SystemLanguagesMapByContainment) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(LocaleManager_Velloran::LocaleForSystemName(c.name), c.expected) << c.name;
-    engine::SystemLanguage::SetOverride("Vietnamese");
+    platform::SystemLanguage::SetOverride("Vietnamese");
     EXPECT_EQ(LocaleManager_Velloran::getSystemLanguage(), Locales::VI);
     EXPECT_EQ(LocaleManager_Velloran::NameOf(Locales::ZHsi), "ZHsi");
 }

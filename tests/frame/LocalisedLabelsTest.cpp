@@ -14,12 +14,12 @@
 #include "engine/RectTransform.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
-#include "frame/LocaleImage.h"
-#include "frame/LocaleManager.h"
-#include "frame/LocaleText_uGUI.h"
-#include "frame/Locale_FormattedText.h"
-#include "frame/LocalizationExtention.h"
-#include "frame/ManageFontType.h"
+#include "frame/localisation/LocaleImage.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/localisation/LocaleText_uGUI.h"
+#include "frame/localisation/Locale_FormattedText.h"
+#include "frame/localisation/LocalizationExtention.h"
+#include "frame/localisation/ManageFontType.h"
 #include "platform/SystemLanguage.h"
 
 namespace fs = std::filesystem;
@@ -33,13 +33,13 @@ const fs::path kFixtures = fs::path(__FILE__).parent_path() / "fixtures" / "loca
 class LocalisedLabelsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::SystemLanguage::SetOverride("English");
+        platform::SystemLanguage::SetOverride("English");
         engine.Settings().SetInt("DefaultLanguage", 1);
         LocaleManager::SetResources(kFixtures, &pictures);
         manager = LocaleManager::Instance();
     }
     void TearDown() override {
-        engine::SystemLanguage::SetOverride(std::nullopt);
+        platform::SystemLanguage::SetOverride(std::nullopt);
         LocaleManager::SetResources({}, nullptr);
     }
 

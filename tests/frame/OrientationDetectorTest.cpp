@@ -6,16 +6,16 @@
 
 #include "engine/Engine.h"
 #include "engine/ObjectWorld.h"
-#include "frame/OrientationDetector.h"
-#include "frame/ScreenManager.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/orientation/ScreenManager.h"
 #include "platform/DevicePlugin.h"
 #include "platform/ScreenSafeArea.h"
 #include "support/RecordingAppLifecycle.h"
 #include "support/RecordingDeviceOrientation.h"
 
-using engine::DeviceAttitude;
-using engine::ScreenOrientation;
-using engine::ScreenSafeArea;
+using platform::DeviceAttitude;
+using platform::ScreenOrientation;
+using platform::ScreenSafeArea;
 
 namespace {
 
@@ -65,9 +65,9 @@ class OrientationDetectorTest : public ::testing::Test {
 
     engine::Engine engine;
     engine::ObjectWorld world{engine};
-    engine::RecordingDeviceOrientation device{&world};
-    engine::RecordingAppLifecycle lifecycle;
-    engine::DevicePlugin plugin;
+    platform::RecordingDeviceOrientation device{&world};
+    platform::RecordingAppLifecycle lifecycle;
+    platform::DevicePlugin plugin;
     std::vector<ScreenOrientation> notices;
     std::vector<bool> pauseNotices;
     engine::Subscription orientationLog = OrientationDetector::OnOrientationChanged.Subscribe(
@@ -414,7 +414,7 @@ TEST(OrientationDetectorPauseTest, OnePauseNoticePerLeaveAndOneResumeNoticePerRe
         SCOPED_TRACE(c.name);
         engine::Engine caseEngine;
         engine::ObjectWorld caseWorld{caseEngine};
-        engine::RecordingAppLifecycle caseLifecycle;
+        platform::RecordingAppLifecycle caseLifecycle;
         std::vector<bool> pauseNotices;
         const engine::Subscription log = OrientationDetector::OnAppPauseResumeHandle.Subscribe(
             [&pauseNotices](bool paused) { pauseNotices.push_back(paused); });

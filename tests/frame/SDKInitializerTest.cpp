@@ -26,7 +26,7 @@
 #include "support/RecordingStoreUpdates.h"
 
 using engine::GameHarness;
-using engine::StoreUpdateAnswer;
+using platform::StoreUpdateAnswer;
 
 namespace {
 
@@ -136,9 +136,9 @@ class Rig {
     }
 
     // Declared first: they outlive the game objects whose callbacks reach them.
-    engine::RecordingAnalytics analytics;
-    engine::RecordingStoreUpdates store;
-    engine::RecordingSocialLogin social;
+    platform::RecordingAnalytics analytics;
+    platform::RecordingStoreUpdates store;
+    platform::RecordingSocialLogin social;
     std::vector<Start> starts;
     GameHarness h;
     AdMobController* ads = nullptr;
@@ -348,7 +348,7 @@ TEST(InAppUpdatePromptRuleTest, PromptsAtMostOnceEveryIntervalSessions) {
 
 class InAppUpdateControllerTest : public ::testing::Test {
   protected:
-    engine::RecordingStoreUpdates store;
+    platform::RecordingStoreUpdates store;
     GameHarness h;
     InAppUpdateController* controller =
         h.World().CreateObject("InAppUpdateController")->AddComponent<InAppUpdateController>();
@@ -367,7 +367,7 @@ TEST_F(InAppUpdateControllerTest, PromptsOnlyForAPublishedUpdateAndRemembersTheS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::RecordingStoreUpdates caseStore(c.answer);
+        platform::RecordingStoreUpdates caseStore(c.answer);
         engine::SettingsStore& settings = h.GetEngine().Settings();
         settings.DeleteKey(InAppUpdateController::kLastPromptSessionKey);
         settings.SetInt(SessionManager::kSessionCountKey, 4);
@@ -432,7 +432,7 @@ TEST(InAppUpdateWithoutStoreTest, NoStoreMeansNoCheck) {
         h.World().CreateObject("InAppUpdateController")->AddComponent<InAppUpdateController>();
     controller->StartInAppUpdateFlow();
     h.Advance(0.5);
-    engine::RecordingStoreUpdates lateStore(StoreUpdateAnswer::UpdateAvailable);
+    platform::RecordingStoreUpdates lateStore(StoreUpdateAnswer::UpdateAvailable);
     h.Advance(0.5);
     EXPECT_EQ(lateStore.Requests(), 0) << "the check ended at once";
 }
@@ -445,7 +445,7 @@ class FacebookManagerTest : public ::testing::Test {
 };
 
 TEST_F(FacebookManagerTest, StartsTheClientOnceAndActivatesTheAppEachTime) {
-    engine::RecordingSocialLogin client;
+    platform::RecordingSocialLogin client;
     manager->InitFacebook();
     EXPECT_EQ(client.Inits(), 1);
     EXPECT_EQ(client.Activations(), 1) << "the start-up's end activates the app";
@@ -456,7 +456,7 @@ TEST_F(FacebookManagerTest, StartsTheClientOnceAndActivatesTheAppEachTime) {
 }
 
 TEST_F(FacebookManagerTest, AFailedStartUpActivatesNothingAndIsAskedAgainNextTime) {
-    engine::RecordingSocialLogin client(false);
+    platform::RecordingSocialLogin client(false);
     manager->InitFacebook();
     manager->InitFacebook();
     EXPECT_EQ(client.Inits(), 2);
@@ -464,7 +464,7 @@ TEST_F(FacebookManagerTest, AFailedStartUpActivatesNothingAndIsAskedAgainNextTim
 }
 
 TEST_F(FacebookManagerTest, AStartUpInProgressIsNotAskedTwice) {
-    engine::RecordingSocialLogin client;
+    platform::RecordingSocialLogin client;
     client.DeferStartUp(true);
     manager->InitFacebook();
     manager->InitFacebook();
@@ -476,7 +476,7 @@ TEST_F(FacebookManagerTest, AStartUpInProgressIsNotAskedTwice) {
 }
 
 TEST_F(FacebookManagerTest, AStartUpEndingAfterTheManagerIsGoneIsIgnored) {
-    engine::RecordingSocialLogin client;
+    platform::RecordingSocialLogin client;
     client.DeferStartUp(true);
     manager->InitFacebook();
     engine::Object::Destroy(manager->gameObject());
@@ -487,7 +487,7 @@ TEST_F(FacebookManagerTest, AStartUpEndingAfterTheManagerIsGoneIsIgnored) {
 
 TEST_F(FacebookManagerTest, WithoutAClientNothingHappens) {
     manager->InitFacebook();
-    engine::RecordingSocialLogin lateClient;
+    platform::RecordingSocialLogin lateClient;
     h.Frame();
     EXPECT_EQ(lateClient.Inits(), 0);
     EXPECT_EQ(lateClient.Activations(), 0);

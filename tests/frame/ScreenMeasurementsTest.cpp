@@ -8,18 +8,18 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
-#include "frame/OrientationDetector.h"
-#include "frame/ScreenManager.h"
-#include "frame/ScreenTest.h"
-#include "frame/StackManager.h"
-#include "frame/iPhoneXSafeArea.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/orientation/ScreenManager.h"
+#include "frame/orientation/ScreenTest.h"
+#include "frame/orientation/iPhoneXSafeArea.h"
+#include "frame/windows/StackManager.h"
 #include "platform/ScreenSafeArea.h"
 #include "support/GameHarness.h"
 #include "support/RecordingDeviceOrientation.h"
 
 using engine::Rect;
-using engine::ScreenOrientation;
-using engine::ScreenSafeArea;
+using platform::ScreenOrientation;
+using platform::ScreenSafeArea;
 
 namespace {
 
@@ -60,7 +60,7 @@ class ScreenMeasurementsTest : public ::testing::Test {
 
     engine::Engine engine;
     engine::ObjectWorld world{engine};
-    engine::RecordingDeviceOrientation device;
+    platform::RecordingDeviceOrientation device;
     ScreenSafeArea safeArea;
 };
 

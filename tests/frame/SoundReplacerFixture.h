@@ -11,9 +11,9 @@
 #include "engine/Engine.h"
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
-#include "frame/AudioManager.h"
-#include "frame/AudioReplaceManager.h"
 #include "frame/Constants.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/AudioReplaceManager.h"
 #include "profile/XMLParser.h"
 #include "support/RecordingWebRequest.h"
 #include "support/TempFolder.h"
@@ -61,7 +61,7 @@ class Fixture : public ::testing::Test {
 
     engine::Engine engine;
     engine::ObjectWorld world{engine};
-    engine::RecordingWebRequest web;
+    platform::RecordingWebRequest web;
     std::filesystem::path root;
     std::filesystem::path data;
     // The switch as the build set it.

@@ -19,12 +19,12 @@
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
-#include "frame/AudioManager.h"
-#include "frame/AudioReplaceManager.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
-#include "frame/InputController.h"
-#include "frame/ReplaceSounds.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/AudioReplaceManager.h"
+#include "frame/audio/ReplaceSounds.h"
+#include "frame/windows/InputController.h"
 #include "profile/XMLParser.h"
 #include "support/RecordingWebRequest.h"
 #include "support/TempFolder.h"
@@ -32,7 +32,7 @@
 
 namespace fs = std::filesystem;
 using engine::GameObject;
-using engine::RecordingWebRequest;
+using platform::RecordingWebRequest;
 using Requests = std::vector<std::string>;
 
 namespace {
@@ -287,7 +287,7 @@ TEST_F(SoundReplacerTest, AFailedOrMalformedRunChangesNothing) {
         {"list missing", [](RecordingWebRequest&) {}, "Audio file not found ... "},
         {"server unreachable",
          [](RecordingWebRequest& w) {
-             w.Fail(kList, engine::WebError::ConnectFailed, "Connection refused");
+             w.Fail(kList, platform::WebError::ConnectFailed, "Connection refused");
          },
          "Audio file not found ... "},
         {"list not XML", [](RecordingWebRequest& w) { w.Serve(kList, "<html>oops"); },

@@ -11,7 +11,7 @@
 #include "engine/ObjectWorld.h"
 #include "engine/TreeSerializer.h"
 #include "engine/UiComponents.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "game/GameComponents.h"
 
 using engine::GameObject;

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include "frame/LocaleData.h"
-#include "frame/LocaleManager.h"
+#include "frame/localisation/LocaleData.h"
+#include "frame/localisation/LocaleManager.h"
 #include "platform/SystemLanguage.h"
 
 namespace {
@@ -141,7 +141,7 @@ TEST_F(StringTablesTest, EverySystemLanguageWithACodeHasAnAvailableEntry) {
     const std::optional<LocaleData> data = LocaleData::Load(AssetsRoot(), nullptr);
     ASSERT_TRUE(data);
     std::vector<std::string> systemNames = {"ChineseTraditional"};
-    for (const engine::SystemLanguage::Entry& entry : engine::SystemLanguage::Table())
+    for (const platform::SystemLanguage::Entry& entry : platform::SystemLanguage::Table())
         systemNames.emplace_back(entry.name);
     std::set<std::string> codes;
     for (const std::string& systemName : systemNames) {
@@ -226,6 +226,28 @@ TEST_F(StringTablesTest, EveryLanguageTranslatesTheFrameAndLevelPlayTexts) {
         const std::map<std::string, std::string> table = LoadTable(TableFile(language.code)).ById();
         for (const std::string& id : kPlayIds)
             EXPECT_TRUE(table.count(id)) << id;
+    }
+}
+
+// The labels of the desktop home screen, the popup it opens and the quit window: every
+// language translates them, so a switch never leaves one of them in English.
+const std::vector<std::string> kHomeIds = {
+    "txt_gamename",  "txtHelloScripts", "txtElements", "txtNewCaps",
+    "txtPlay",       "txtShop",         "txtFade",     "txtTaps",
+    "txtFadedPanel", "txt_levelNo",     "txtLetsPlay", "txtShowcaseDesc",
+    "txtClose",      "txtQuitGame",     "txtYes",      "txtNo"};
+
+TEST_F(StringTablesTest, EveryLanguageTranslatesTheHomeScreenAndQuitWindowLabels) {
+    const std::map<std::string, std::string> english = english_.ById();
+    ASSERT_TRUE(english.count("txtTaps"));
+    EXPECT_EQ(Placeholders(english.at("txtTaps")), std::multiset<std::string>{"###"});
+    for (const ListedLanguage& language : languages_) {
+        SCOPED_TRACE(language.name);
+        const std::map<std::string, std::string> table = LoadTable(TableFile(language.code)).ById();
+        for (const std::string& id : kHomeIds) {
+            ASSERT_TRUE(english.count(id)) << id;
+            EXPECT_TRUE(table.count(id)) << id;
+        }
     }
 }
 

@@ -14,8 +14,8 @@
 #include "engine/LoadContext.h"
 #include "engine/RectTransform.h"
 #include "engine/SettingsStore.h"
-#include "frame/AudioManager.h"
-#include "frame/UIAudioController.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/UIAudioController.h"
 #include "play/Gameplay.h"
 #include "support/GameHarness.h"
 

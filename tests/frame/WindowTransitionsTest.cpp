@@ -14,20 +14,20 @@
 #include "engine/Ref.h"
 #include "engine/UiComponents.h"
 #include "frame/ExtentionMenthods.h"
-#include "frame/FadeGameObjectAnim.h"
-#include "frame/InputController.h"
-#include "frame/OrientationDetector.h"
-#include "frame/PopUpTrasitionAnim.h"
-#include "frame/ScaleGameObjectAnim.h"
-#include "frame/StackManager.h"
+#include "frame/effects/FadeGameObjectAnim.h"
+#include "frame/effects/ScaleGameObjectAnim.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/PopUpTrasitionAnim.h"
+#include "frame/windows/StackManager.h"
 #include "game/GameComponents.h"
 #include "support/GameHarness.h"
 
 using engine::GameObject;
 using engine::Ref;
-using engine::ScreenOrientation;
 using engine::Vector2;
 using engine::Vector3;
+using platform::ScreenOrientation;
 using Quillmoor::Controllers::InputController;
 
 namespace {

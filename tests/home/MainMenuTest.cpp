@@ -6,8 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
-#include "frame/InputController.h"
-#include "frame/StackManager.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "profile/UserProfile.h"
 

@@ -8,7 +8,10 @@
 #include "support/RecordingAppLifecycle.h"
 #include "support/RecordingLog.h"
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
+
 namespace {
 
 // What the notices of a lifecycle said, in order.
@@ -114,4 +117,4 @@ TEST(RecordingAppLifecycleTest, RaisesExactlyWhatTheTestAsksRepeatsIncluded) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform

@@ -12,7 +12,7 @@
 #include "platform/AudioClipDecoder.h"
 #include "support/WavBytes.h"
 
-using engine::AudioClipDecoder;
+using platform::AudioClipDecoder;
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST(AudioClipDecoderTest, WavAndOggRecordingsBecomeClipsWithTheirSamples) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.bytes.empty());
-        const engine::DecodedClip decoded = AudioClipDecoder::Decode(Bytes(c.bytes), "door_v2");
+        const platform::DecodedClip decoded = AudioClipDecoder::Decode(Bytes(c.bytes), "door_v2");
         ASSERT_TRUE(decoded.Ok()) << decoded.error;
         EXPECT_EQ(decoded.clip->Name(), "door_v2");
         EXPECT_EQ(decoded.clip->Channels(), c.channels);
@@ -126,7 +126,7 @@ TEST(AudioClipDecoderTest, AnythingButAPlayableWavOrOggIsRefusedWithAReason) {
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
-        const engine::DecodedClip decoded = AudioClipDecoder::Decode(Bytes(bytes), "x");
+        const platform::DecodedClip decoded = AudioClipDecoder::Decode(Bytes(bytes), "x");
         EXPECT_FALSE(decoded.Ok());
         EXPECT_EQ(decoded.clip, nullptr);
         EXPECT_NE(decoded.error.find("\"x\""), std::string::npos) << decoded.error;

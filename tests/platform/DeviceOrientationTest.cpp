@@ -10,7 +10,10 @@
 #include "support/RecordingDeviceOrientation.h"
 #include "support/RecordingLog.h"
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
+
 namespace {
 
 using SO = ScreenOrientation;
@@ -157,4 +160,4 @@ TEST(RecordingDeviceOrientationTest, ScreenFollowsTheDeviceWithinTheSwitches) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform

@@ -10,7 +10,10 @@
 #include "engine/FileSystem.h"
 #include "platform/LocalAnalytics.h"
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -116,4 +119,4 @@ TEST_F(LocalAnalyticsTest, AnUnwritableLogIsUnavailableAndReportsAreDroppedQuiet
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform

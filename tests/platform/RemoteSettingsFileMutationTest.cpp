@@ -20,7 +20,10 @@
 #include "support/Mutations.h"
 #include "support/TempFolder.h"
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -130,4 +133,4 @@ TEST(RemoteSettingsFileMutationTest, AFetchOfADamagedFileServesItWholeOrKeepsThe
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform

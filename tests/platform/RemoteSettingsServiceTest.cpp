@@ -15,7 +15,10 @@
 #include "platform/RemoteSettingsService.h"
 #include "support/RecordingRemoteSettings.h"
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -407,4 +410,4 @@ TEST(RecordingRemoteSettingsTest, ScriptedOutcomesDriveStatusValuesAndThreads) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace engine {
+namespace platform {
 namespace {
 
 TEST(SystemLanguageTest, LocaleNamesGiveEnglishNames) {
@@ -122,4 +122,4 @@ TEST(SystemLanguageTest, OverrideReplacesTheEnvironmentUntilCleared) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace platform

@@ -9,9 +9,9 @@
 #include "platform/WebRequest.h"
 #include "support/LoopbackHttpServer.h"
 
-using engine::CurlWebRequest;
-using engine::WebError;
-using engine::WebResponse;
+using platform::CurlWebRequest;
+using platform::WebError;
+using platform::WebResponse;
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string BodyOf(const WebResponse& response) {
 
 // Waits for an operation carried on a worker thread; the bound only keeps a broken client
 // from hanging the suite, it is not what the test checks.
-void AwaitDone(const engine::WebRequestOperation& operation) {
+void AwaitDone(const platform::WebRequestOperation& operation) {
     for (int i = 0; i < 3000 && !operation.IsDone(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
@@ -65,7 +65,7 @@ TEST_F(WebRequestTest, AnswersAndFailuresOfAGet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const WebResponse response = CurlWebRequest::Fetch(c.url, c.timeout, c.maxBytes);
-        EXPECT_EQ(engine::WebErrorName(response.error), engine::WebErrorName(c.error))
+        EXPECT_EQ(platform::WebErrorName(response.error), platform::WebErrorName(c.error))
             << response.message;
         EXPECT_EQ(response.Ok(), c.error == WebError::None);
         EXPECT_EQ(response.status, c.status);
@@ -87,7 +87,7 @@ TEST_F(WebRequestTest, AnswersAndFailuresOfAGet) {
 TEST_F(WebRequestTest, AnAsynchronousGetCompletesOnItsOperation) {
     server.Add("/list.xml", {200, "<root/>", false});
     CurlWebRequest client;
-    EXPECT_EQ(engine::WebRequest::Current(), &client);
+    EXPECT_EQ(platform::WebRequest::Current(), &client);
 
     const auto ok = client.Get(server.Url("/list.xml"), 10.0);
     const auto missing = client.Get(server.Url("/nothing"), 10.0);
@@ -105,7 +105,7 @@ TEST_F(WebRequestTest, AnAsynchronousGetCompletesOnItsOperation) {
 
 TEST_F(WebRequestTest, ShuttingTheClientDownCancelsARequestWithoutATimeLimit) {
     server.Add("/stall", {200, "", true});
-    std::shared_ptr<engine::WebRequestOperation> operation;
+    std::shared_ptr<platform::WebRequestOperation> operation;
     {
         CurlWebRequest client;
         operation = client.Get(server.Url("/stall"), 0.0);
@@ -120,18 +120,18 @@ TEST_F(WebRequestTest, ShuttingTheClientDownCancelsARequestWithoutATimeLimit) {
 }
 
 TEST_F(WebRequestTest, APrivateClientIsNeverCurrentAndTheCurrentOneIsRestored) {
-    EXPECT_EQ(engine::WebRequest::Current(), nullptr);
+    EXPECT_EQ(platform::WebRequest::Current(), nullptr);
     {
         CurlWebRequest outer;
         {
             CurlWebRequest hidden(false);
-            EXPECT_EQ(engine::WebRequest::Current(), &outer);
+            EXPECT_EQ(platform::WebRequest::Current(), &outer);
             CurlWebRequest inner;
-            EXPECT_EQ(engine::WebRequest::Current(), &inner);
+            EXPECT_EQ(platform::WebRequest::Current(), &inner);
         }
-        EXPECT_EQ(engine::WebRequest::Current(), &outer);
+        EXPECT_EQ(platform::WebRequest::Current(), &outer);
     }
-    EXPECT_EQ(engine::WebRequest::Current(), nullptr);
+    EXPECT_EQ(platform::WebRequest::Current(), nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "engine/Text.h"
 #include "frame/Constants.h"
-#include "frame/InputController.h"
+#include "frame/windows/InputController.h"
 #include "home/MainMenu.h"
 #include "play/LevelScreenFixture.h"
 #include "profile/CoinType.h"
@@ -142,7 +142,10 @@ TEST_F(FindRoutineTest, TheBonusCoinIsPaidOncePerDifferenceAndNeverOnAReplay) {
     // A replay of the level: the record lists both, so only the new one pays.
     engine::Object::Destroy(screen.gameObject());
     harness.Frame();
+    // Made as the first screen was, before a level is selected, so its own start stays idle.
+    MainMenu::SelectLevelData().reset();
     LevelScreen replay(harness);
+    MainMenu::SelectLevelData() = record;
     replay.Place({{"a_1_e", {-150.0f, 0.0f}}, {"a_2_e", {0.0f, 0.0f}}, {"a_3_e", {150.0f, 0.0f}}});
     record->differencesDone = "a_11_e,a_1_e";  // "a_11_e" does not list "a_1_e" by its text
     ASSERT_TRUE(harness.Tap(LevelScreen::Path(false, "a_1_e")));

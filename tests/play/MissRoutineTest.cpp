@@ -6,7 +6,7 @@
 
 #include "engine/Image.h"
 #include "frame/Constants.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "play/LevelScreenFixture.h"
 #include "profile/LevelImageData.h"

@@ -278,7 +278,7 @@ TEST_F(PatchPlacementTest, LevelsBelowTheLimitAreBuiltInTheRestComeFromContentFo
 }
 
 TEST_F(PatchPlacementTest, FaultyContentPlacesWhatItCanAndIsReported) {
-    engine::RecordingAnalytics analytics;
+    platform::RecordingAnalytics analytics;
     FirebaseController::Existing()->InitializeFirebase();
     struct Case {
         const char* what;

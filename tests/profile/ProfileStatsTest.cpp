@@ -15,10 +15,11 @@
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
 #include "engine/SettingsStore.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "platform/DevicePlugin.h"
 #include "platform/UrlOpener.h"
 #include "profile/AdPlacement.h"
+#include "profile/ComputerOpponentNames.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-class RecordingUrlOpener : public engine::UrlOpener {
+class RecordingUrlOpener : public platform::UrlOpener {
   public:
     bool Open(std::string_view url) override {
         opened.emplace_back(url);
@@ -46,7 +47,7 @@ class ProfileStatsTest : public ::testing::Test {
     UserProfile& profile() { return *UserProfile::Instance(); }
     engine::SettingsStore& Settings() { return game.GetEngine().Settings(); }
 
-    engine::RecordingAnalytics analytics;
+    platform::RecordingAnalytics analytics;
     engine::GameHarness game;
 };
 
@@ -131,8 +132,8 @@ TEST_F(ProfileStatsTest, ResetsClearTheirCountersAndReportNothing) {
 }
 
 TEST(ProfileCounters, AreKeptWhileAnalyticsIsNotUp) {
-    engine::RecordingAnalytics down(engine::RecordingAnalytics::Completion::Synchronous,
-                                    engine::AnalyticsDependencyStatus::UnavailableOther);
+    platform::RecordingAnalytics down(platform::RecordingAnalytics::Completion::Synchronous,
+                                      platform::AnalyticsDependencyStatus::UnavailableOther);
     engine::GameHarness other;
     FirebaseController::Existing()->InitializeFirebase();
     UserProfile& fresh = *UserProfile::Instance();
@@ -184,7 +185,7 @@ TEST(ProfileLeague, RanksFallIntoLeaguesByThreshold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "rank " << c.rank << " over " << c.thresholds.size() << " thresholds");
-        EXPECT_EQ(UserProfile::LeagueOfRank(c.rank, c.thresholds), c.league);
+        EXPECT_EQ(LeagueTable::LeagueOfRank(c.rank, c.thresholds), c.league);
     }
 }
 
@@ -230,7 +231,7 @@ TEST(ProfileShuffle, EveryOrderIsEquallyLikelyAndASeedReplaysIt) {
     // The same seed gives the same order.
     auto shuffled = [](std::uint64_t seed) {
         engine::Engine run(nullptr, seed);
-        std::vector<std::string> names = UserProfile::MaleComputerOpponentNames();
+        std::vector<std::string> names = ComputerOpponentNames::Male();
         UserProfile::ShuffleGenericList(names);
         return names;
     };
@@ -326,7 +327,7 @@ TEST_F(ProfileStatsTest, TheChapterScanListsChaptersWhoseLevelsAreAllOnTheDevice
 }
 
 // A plug-in whose queries fail.
-class BrokenPlugin : public engine::DevicePlugin {
+class BrokenPlugin : public platform::DevicePlugin {
   public:
     int DeviceBrightness() const override { throw std::runtime_error("no activity"); }
     std::string GetInternalStorageSizeinMB() const override {
@@ -343,7 +344,7 @@ TEST(ProfileDevice, BrightnessAndFreeStorageFromThePlugIn) {
     EXPECT_EQ(profile->GetDeviceBrightness(), 100) << "no plug-in";
     EXPECT_EQ(profile->GetDeviceMemory(), -1) << "no plug-in";
 
-    engine::DevicePlugin plugin;
+    platform::DevicePlugin plugin;
     plugin.SetDeviceBrightness(42);
     EXPECT_EQ(profile->GetDeviceBrightness(), 42);
     struct Case {

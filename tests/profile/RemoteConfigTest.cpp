@@ -21,7 +21,7 @@
 #include "support/RecordingRemoteSettings.h"
 
 using engine::GameObject;
-using engine::RecordingRemoteSettings;
+using platform::RecordingRemoteSettings;
 using Values = std::map<std::string, std::string, std::less<>>;
 
 namespace {

@@ -135,7 +135,7 @@ class RemoteKeysTest : public ::testing::Test {
 
     engine::Engine engine_;
     engine::ObjectWorld world_{engine_};
-    engine::RecordingRemoteSettings service_;
+    platform::RecordingRemoteSettings service_;
     GameObject* holder_ = nullptr;
 };
 
@@ -275,7 +275,7 @@ TEST_F(RemoteKeysTest, AFetchWithoutKeysStoresEachFetchDefaultAndTheNextLaunchRe
         return keepsCurrent(row) ? Other(ref, row) : row.builtIn;
     };
 
-    service_.Script(engine::RecordingRemoteSettings::Success({}));
+    service_.Script(platform::RecordingRemoteSettings::Success({}));
     config->FetchDataAsync();
     Frame();  // hand-over to the main loop
     Frame();  // the apply routine

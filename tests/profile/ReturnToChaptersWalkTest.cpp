@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Notice.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"

@@ -15,7 +15,7 @@
 #include "engine/SettingsStore.h"
 #include "frame/DateTime.h"
 #include "frame/GameType.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
@@ -99,7 +99,7 @@ class SessionManagerTest : public ::testing::Test {
     std::size_t Fetches() const { return remote.CacheAges().size() - fetchesAtBoot_; }
     const SessionInfo& Last() const { return sessions.back(); }
 
-    engine::RecordingRemoteSettings remote;
+    platform::RecordingRemoteSettings remote;
     std::unique_ptr<engine::GameHarness> game;
     std::vector<SessionInfo> sessions;
 

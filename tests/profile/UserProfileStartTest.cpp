@@ -17,9 +17,10 @@
 #include "engine/SettingsStore.h"
 #include "frame/CustomiseData_Scriptable.h"
 #include "frame/ProductType.h"
-#include "frame/StackManager.h"
+#include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "platform/Reachability.h"
+#include "profile/ComputerOpponentNames.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
@@ -151,8 +152,8 @@ TEST_F(UserProfileStartTest, ANewProfileComesUpWithItsRecordWorkingValuesAndName
         std::size_t count;
     };
     for (const Names& names :
-         {Names{profile->AIPlayerNameList_M, UserProfile::MaleComputerOpponentNames(), 144},
-          Names{profile->AIPlayerNameList_F, UserProfile::FemaleComputerOpponentNames(), 101}}) {
+         {Names{profile->AIPlayerNameList_M, ComputerOpponentNames::Male(), 144},
+          Names{profile->AIPlayerNameList_F, ComputerOpponentNames::Female(), 101}}) {
         ASSERT_EQ(names.fixed.size(), names.count);
         EXPECT_TRUE(std::is_permutation(names.list.begin(), names.list.end(), names.fixed.begin(),
                                         names.fixed.end()));
@@ -309,7 +310,7 @@ TEST(UserProfileReachability, OnlineOnlyWhenThePlatformSaysSo) {
     holder->SetActive(false);
     auto* profile = holder->AddComponent<UserProfile>();
     EXPECT_FALSE(profile->isInternetAvailable()) << "no reading: offline";
-    engine::RecordingReachability link(true);
+    platform::RecordingReachability link(true);
     EXPECT_TRUE(profile->isInternetAvailable());
     link.SetOnline(false);
     EXPECT_FALSE(profile->isInternetAvailable());
@@ -321,16 +322,16 @@ TEST(UserProfileReachability, OnlineOnlyWhenThePlatformSaysSo) {
         bool online;
     };
     const std::vector<Case> cases = {{nullptr, true}, {"1", false}, {"0", true}, {"", true}};
-    engine::DesktopReachability desktop;
+    platform::DesktopReachability desktop;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
         if (c.value == nullptr)
-            unsetenv(engine::DesktopReachability::kOfflineVariable);
+            unsetenv(platform::DesktopReachability::kOfflineVariable);
         else
-            setenv(engine::DesktopReachability::kOfflineVariable, c.value, 1);
+            setenv(platform::DesktopReachability::kOfflineVariable, c.value, 1);
         EXPECT_EQ(profile->isInternetAvailable(), c.online);
     }
-    unsetenv(engine::DesktopReachability::kOfflineVariable);
+    unsetenv(platform::DesktopReachability::kOfflineVariable);
 }
 
 // --- The return to the classic chapter screen after a long pause. ---

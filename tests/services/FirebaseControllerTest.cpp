@@ -17,9 +17,9 @@
 #include "support/RecordingCrashLog.h"
 #include "support/RecordingRemoteSettings.h"
 
-using engine::AnalyticsDependencyStatus;
 using engine::GameObject;
-using engine::RecordingAnalytics;
+using platform::AnalyticsDependencyStatus;
+using platform::RecordingAnalytics;
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST_F(FirebaseControllerTest, TheHubExistsOnlyOnceItCameUpAndUntilItIsDestroyed
 }
 
 TEST_F(FirebaseControllerTest, CustomKeysGoToTheCrashLogAndTheLatestValueWins) {
-    engine::RecordingCrashLog crashLog;
+    platform::RecordingCrashLog crashLog;
     auto* hub = GameObject::Create("RemoteConfig")->AddComponent<FirebaseController>();
 
     hub->LogCrashlyticsCustomKeys("CurrentScreen", "MainMenu");
@@ -65,7 +65,7 @@ TEST_F(FirebaseControllerTest, BreadcrumbsGoToTheCrashLogInCallOrderAndAreNotKey
     auto* hub = GameObject::Create("RemoteConfig")->AddComponent<FirebaseController>();
     hub->LogCrashlyticsLogs("dropped: no crash log yet");
 
-    engine::RecordingCrashLog crashLog;
+    platform::RecordingCrashLog crashLog;
     const std::vector<std::string> lines = {"MainMenu_PlayButton", "", "Episodes_Back_Button",
                                             "MainMenu_PlayButton"};
     for (const std::string& line : lines)
@@ -79,7 +79,7 @@ TEST_F(FirebaseControllerTest, WithoutACrashLogTheKeysAreDroppedQuietly) {
     hub->LogCrashlyticsCustomKeys("CurrentScreen", "MainMenu");
 
     // A crash log that comes up later starts empty: nothing was queued for it.
-    engine::RecordingCrashLog crashLog;
+    platform::RecordingCrashLog crashLog;
     EXPECT_TRUE(crashLog.KeyWrites().empty());
     hub->LogCrashlyticsCustomKeys("CurrentScreen", "Gameplay");
     EXPECT_EQ(crashLog.Key("CurrentScreen"), "Gameplay");
@@ -125,9 +125,9 @@ TEST_F(FirebaseControllerTest, AnUnavailableServiceGivesNoNoticeAndIsNotedAtTheN
           AnalyticsDependencyStatus::UnavailableMissing,
           AnalyticsDependencyStatus::UnavailableUpdateRequired,
           AnalyticsDependencyStatus::UnavailableOther}) {
-        const std::string name(engine::AnalyticsDependencyStatusName(answer));
+        const std::string name(platform::AnalyticsDependencyStatusName(answer));
         SCOPED_TRACE(name);
-        engine::RecordingCrashLog crashLog;
+        platform::RecordingCrashLog crashLog;
         RecordingAnalytics analytics(RecordingAnalytics::Completion::Synchronous, answer);
         ReadinessListener listener;
         GameObject* holder = GameObject::Create("RemoteConfig");
@@ -152,12 +152,12 @@ TEST_F(FirebaseControllerTest, AnUnavailableServiceGivesNoNoticeAndIsNotedAtTheN
 }
 
 // Keeps the start-up continuation until the test answers it.
-class HeldAnalytics : public engine::AnalyticsService {
+class HeldAnalytics : public platform::AnalyticsService {
   public:
     void CheckDependenciesAsync(DependencyContinuation continuation) override {
         held.push_back(std::move(continuation));
     }
-    void LogEvent(std::string_view, std::span<const engine::AnalyticsParameter>) override {}
+    void LogEvent(std::string_view, std::span<const platform::AnalyticsParameter>) override {}
     void SetUserProperty(std::string_view, std::string_view) override {}
     void SetCurrentScreen(std::string_view) override {}
     std::vector<DependencyContinuation> held;
@@ -271,8 +271,9 @@ TEST_F(FirebaseControllerTest, TheHubTakesTheRemoteSettingsStoreOfItsHolder) {
 
 TEST_F(FirebaseControllerTest, ReadinessStartsAFetchWhoseValuesReachTheStore) {
     RecordingAnalytics analytics(RecordingAnalytics::Completion::OnThread);
-    engine::RecordingRemoteSettings remote(engine::RecordingRemoteSettings::Completion::OnThread);
-    remote.Script(engine::RecordingRemoteSettings::Success({{"noofchapter_episode", "55"}}));
+    platform::RecordingRemoteSettings remote(
+        platform::RecordingRemoteSettings::Completion::OnThread);
+    remote.Script(platform::RecordingRemoteSettings::Success({{"noofchapter_episode", "55"}}));
     int remoteReady = 0;
     const auto readySubscription =
         FirebaseController::OnFirebaseRemoteConfigServiceReady.Subscribe([&] { ++remoteReady; });

@@ -13,9 +13,9 @@
 #include "engine/Image.h"
 #include "engine/MemorySettings.h"
 #include "engine/UiComponents.h"
-#include "frame/InputController.h"
-#include "frame/OrientationDetector.h"
-#include "frame/StackManager.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 #include "game/GameComponents.h"
 #include "game/GameWiring.h"
 #include "profile/UserProfile.h"
@@ -60,15 +60,15 @@ GameHarness::GameHarness(const Options& options)
     engine_ = std::make_unique<Engine>(std::move(clock));
     engine_->SetSettings(std::make_unique<MemorySettings>());
 
-    lifecycle_ = std::make_unique<RecordingAppLifecycle>();
-    crashLog_ = std::make_unique<RecordingCrashLog>();
-    plugin_ = std::make_unique<DevicePlugin>();
+    lifecycle_ = std::make_unique<platform::RecordingAppLifecycle>();
+    crashLog_ = std::make_unique<platform::RecordingCrashLog>();
+    plugin_ = std::make_unique<platform::DevicePlugin>();
     world_ = std::make_unique<ObjectWorld>(*engine_);
     world_->SetScreenSize(640, 1136);
     RegisterUiComponents(world_->Components());
     RegisterGameComponents(world_->Components());
     WireGameFolders();
-    orientation_ = std::make_unique<RecordingDeviceOrientation>(world_.get());
+    orientation_ = std::make_unique<platform::RecordingDeviceOrientation>(world_.get());
     input_ = std::make_unique<Input>(*engine_);
     events_ = std::make_unique<EventSystem>(*world_, *input_);
 

@@ -75,11 +75,11 @@ class GameHarness {
     LayoutLoader& Loader() { return *loader_; }
     WindowLibrary& Windows() { return *windows_; }
     const Paths& GetPaths() const { return *paths_; }
-    RecordingAppLifecycle& Lifecycle() { return *lifecycle_; }
-    RecordingDeviceOrientation& Orientation() { return *orientation_; }
-    RecordingCrashLog& CrashLog() { return *crashLog_; }
+    platform::RecordingAppLifecycle& Lifecycle() { return *lifecycle_; }
+    platform::RecordingDeviceOrientation& Orientation() { return *orientation_; }
+    platform::RecordingCrashLog& CrashLog() { return *crashLog_; }
     RecordingLog& RecordedLog() { return log_; }
-    DevicePlugin& Plugin() { return *plugin_; }
+    platform::DevicePlugin& Plugin() { return *plugin_; }
     // The interface root "UICanvas".
     GameObject* Canvas() const { return canvas_.Get(); }
     Quillmoor::Controllers::StackManager& Stack();
@@ -135,11 +135,11 @@ class GameHarness {
     std::unique_ptr<Paths> paths_;
     ManualClock* clock_ = nullptr;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<RecordingAppLifecycle> lifecycle_;
-    std::unique_ptr<RecordingCrashLog> crashLog_;
-    std::unique_ptr<DevicePlugin> plugin_;
+    std::unique_ptr<platform::RecordingAppLifecycle> lifecycle_;
+    std::unique_ptr<platform::RecordingCrashLog> crashLog_;
+    std::unique_ptr<platform::DevicePlugin> plugin_;
     std::unique_ptr<ObjectWorld> world_;
-    std::unique_ptr<RecordingDeviceOrientation> orientation_;
+    std::unique_ptr<platform::RecordingDeviceOrientation> orientation_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<PictureStore> pictures_;

@@ -11,7 +11,7 @@
 #include "platform/AnalyticsService.h"
 #include "support/JoinThreads.h"
 
-namespace engine {
+namespace platform {
 
 // Analytics for tests: records every event, property write and screen in order, and answers
 // the start-up check with a scripted status, inside the call (Synchronous) or on a thread of
@@ -124,4 +124,4 @@ class RecordingAnalytics : public AnalyticsService {
     std::vector<std::string> screens_;
 };
 
-}  // namespace engine
+}  // namespace platform

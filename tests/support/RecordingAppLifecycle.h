@@ -5,7 +5,7 @@
 
 #include "platform/AppLifecycle.h"
 
-namespace engine {
+namespace platform {
 
 // Lifecycle for tests: the test raises the callbacks in the order and number it wants (repeats
 // included, as some platforms send them), and every notice and background request is recorded.
@@ -38,9 +38,9 @@ class RecordingAppLifecycle : public AppLifecycle {
 
   private:
     std::vector<std::string> log_;
-    Subscription pauseLog_;
-    Subscription focusLog_;
+    engine::Subscription pauseLog_;
+    engine::Subscription focusLog_;
     int backgroundRequests_ = 0;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -8,7 +8,7 @@
 
 #include "platform/CrashLog.h"
 
-namespace engine {
+namespace platform {
 
 // Crash log for tests: keeps every key write in order, the latest value per key, and every
 // breadcrumb line.
@@ -35,4 +35,4 @@ class RecordingCrashLog : public CrashLog {
     std::vector<std::string> lines_;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include "engine/ObjectWorld.h"
 #include "platform/DeviceOrientation.h"
 
-namespace engine {
+namespace platform {
 
 // Orientation for tests, behaving like a phone: the test turns the device (SetAttitude), the
 // screen follows under auto-rotation when the reading is usable and its rotation allowed, and
@@ -20,7 +20,7 @@ class RecordingDeviceOrientation : public DeviceOrientation {
         bool allowed;
     };
 
-    explicit RecordingDeviceOrientation(ObjectWorld* world = nullptr) : world_(world) {}
+    explicit RecordingDeviceOrientation(engine::ObjectWorld* world = nullptr) : world_(world) {}
 
     ScreenOrientation Orientation() const override { return shown_; }
     DeviceAttitude Attitude() const override { return attitude_; }
@@ -80,7 +80,7 @@ class RecordingDeviceOrientation : public DeviceOrientation {
             world_->SetScreenSize(world_->Screen().height, world_->Screen().width);
     }
 
-    ObjectWorld* world_;
+    engine::ObjectWorld* world_;
     ScreenOrientation shown_ = ScreenOrientation::Portrait;
     DeviceAttitude attitude_ = DeviceAttitude::Portrait;
     std::vector<ScreenOrientation> requests_;
@@ -88,4 +88,4 @@ class RecordingDeviceOrientation : public DeviceOrientation {
     int turns_ = 0;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -2,7 +2,7 @@
 
 #include "platform/Reachability.h"
 
-namespace engine {
+namespace platform {
 
 // Link state for tests: online until told otherwise; counts how often it was asked, so a test
 // can tell that a caller checked before acting.
@@ -22,4 +22,4 @@ class RecordingReachability : public Reachability {
     mutable int asked_ = 0;
 };
 
-}  // namespace engine
+}  // namespace platform

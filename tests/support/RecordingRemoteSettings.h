@@ -14,7 +14,7 @@
 #include "platform/RemoteSettingsService.h"
 #include "support/JoinThreads.h"
 
-namespace engine {
+namespace platform {
 
 // Remote settings for tests, with scripted fetch outcomes.
 //
@@ -164,4 +164,4 @@ class RecordingRemoteSettings : public RemoteSettingsService {
     int activations_ = 0;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/SocialLogin.h"
 
-namespace engine {
+namespace platform {
 
 // Social-network client for tests: a start-up succeeds or fails as scripted, inside the call
 // (the default) or when the test calls FinishPending; counts start-ups and activations.
@@ -58,4 +58,4 @@ class RecordingSocialLogin : public SocialLogin {
     int activations_ = 0;
 };
 
-}  // namespace engine
+}  // namespace platform

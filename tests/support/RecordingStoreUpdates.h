@@ -6,7 +6,7 @@
 
 #include "platform/StoreUpdates.h"
 
-namespace engine {
+namespace platform {
 
 // Store update service for tests: answers each query with a scripted answer, inside the call
 // (the default) or when the test calls AnswerPending; counts queries and prompts. `onRequest`,
@@ -54,4 +54,4 @@ class RecordingStoreUpdates : public StoreUpdates {
     int prompts_ = 0;
 };
 
-}  // namespace engine
+}  // namespace platform

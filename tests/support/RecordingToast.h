@@ -6,7 +6,7 @@
 
 #include "platform/Toast.h"
 
-namespace engine {
+namespace platform {
 
 // System toast for tests: keeps every toast shown, in order.
 class RecordingToast : public Toast {
@@ -26,4 +26,4 @@ class RecordingToast : public Toast {
     std::vector<Shown> shown_;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -8,7 +8,7 @@
 
 #include "platform/WebRequest.h"
 
-namespace engine {
+namespace platform {
 
 // Scripted web answers for tests: each address answers what the test served for it, and any
 // other address answers 404. Answers are ready at once (a waiting routine sees them on its
@@ -77,4 +77,4 @@ class RecordingWebRequest : public WebRequest {
     std::vector<std::pair<std::shared_ptr<WebRequestOperation>, WebResponse>> held_;
 };
 
-}  // namespace engine
+}  // namespace platform

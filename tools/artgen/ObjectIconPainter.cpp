@@ -61,7 +61,8 @@ void ObjectIconPainter::Register(PainterRegistry& registry) {
     registry.Add("coin", Coin);
     registry.Add("coin_stack", CoinStack);
     registry.Add("hint", Hint);
-    registry.Add("heart", Heart, {"empty"});
+    registry.Add("heart", Heart, {"empty", "broken"});
+    registry.Add("check_circle", CheckCircle, {"done"});
     registry.Add("star", Star, {"empty"});
     registry.Add("lock", Lock);
     registry.Add("clock", Clock);
@@ -151,10 +152,59 @@ void ObjectIconPainter::Heart(CairoCanvas& canvas, const ArtEntry& entry) {
         IconStyle::Shine(canvas, heart, Shapes::Ellipse(31, 30, 12, 7, -35), 22, 40, 0.35);
         return;
     }
+    if (entry.variant == "broken") {
+        // Two halves pushed apart along a zig-zag crack, a little duller than a whole heart.
+        const PathFn left =
+            Shapes::Polygon({{0, 0}, {50, 0}, {44, 30}, {54, 46}, {42, 64}, {48, 96}, {0, 96}});
+        const PathFn right =
+            Shapes::Polygon({{54, 0}, {96, 0}, {96, 96}, {52, 96}, {46, 64}, {58, 46}, {48, 30}});
+        const PathFn shiftedLeft = [=](cairo_t* cr) {
+            cairo_save(cr);
+            cairo_translate(cr, -4, 2);
+            heart(cr);
+            cairo_restore(cr);
+        };
+        const PathFn shiftedRight = [=](cairo_t* cr) {
+            cairo_save(cr);
+            cairo_translate(cr, 4, 4);
+            heart(cr);
+            cairo_restore(cr);
+        };
+        canvas.Clipped(left, [&] {
+            IconStyle::Solid(canvas, shiftedLeft, Colour::Hex(0xF0808A), Colour::Hex(0xC8324E),
+                             Colour::Hex(0x8A1430), 14, 84);
+        });
+        canvas.Clipped(right, [&] {
+            IconStyle::Solid(canvas, shiftedRight, Colour::Hex(0xF0808A), Colour::Hex(0xC8324E),
+                             Colour::Hex(0x8A1430), 14, 84);
+        });
+        return;
+    }
     IconStyle::Solid(canvas, heart, Colour::Hex(0xFF8A94), Palette::kRedDeep, Colour::Hex(0xA8163A),
                      14, 84);
     IconStyle::Shine(canvas, heart, Shapes::Ellipse(31, 30, 13, 8, -35), 21, 40, 0.75);
     canvas.Fill(Shapes::Circle(23, 45, 3.2), Palette::kWhite.WithAlpha(0.7));
+}
+
+void ObjectIconPainter::CheckCircle(CairoCanvas& canvas, const ArtEntry& entry) {
+    // A round slot of the level's top panel: empty, it is a recessed disc in the entry's tone;
+    // "done", the disc is filled with that tone and carries a white tick.
+    IconStyle::Begin(canvas);
+    const Colour tone = entry.colour.value_or(Colour::Hex(0x8E7CC3));
+    const PathFn disc = Shapes::Circle(48, 47, 38);
+    IconStyle::DropShadow(canvas, disc);
+    if (entry.variant == "done") {
+        IconStyle::Solid(canvas, disc, tone.Lighter(0.35), tone, tone.Darker(0.35), 9, 85, 3);
+        IconStyle::Shine(canvas, disc, Shapes::Ellipse(36, 26, 20, 10, -20), 9, 40, 0.55);
+        const PathFn tick =
+            Shapes::Polygon({{27, 48}, {34, 41}, {43, 50}, {63, 30}, {70, 37}, {43, 64}});
+        canvas.Shadow(tick, 0, 2, 2, Colour::Hex(0x000000, 0.3));
+        canvas.Fill(tick, Palette::kWhite);
+        return;
+    }
+    canvas.Fill(disc, Colour::Hex(0xFFFFFF, 0.92));
+    canvas.InnerShadow(disc, 0, 3, 3, tone.Darker(0.3).WithAlpha(0.45));
+    canvas.Stroke(Shapes::Circle(48, 47, 36.5), 3, tone);
 }
 
 void ObjectIconPainter::Star(CairoCanvas& canvas, const ArtEntry& entry) {

@@ -15,6 +15,7 @@ class ObjectIconPainter {
     static void CoinStack(CairoCanvas& canvas, const ArtEntry& entry);
     static void Hint(CairoCanvas& canvas, const ArtEntry& entry);
     static void Heart(CairoCanvas& canvas, const ArtEntry& entry);
+    static void CheckCircle(CairoCanvas& canvas, const ArtEntry& entry);
     static void Star(CairoCanvas& canvas, const ArtEntry& entry);
     static void Lock(CairoCanvas& canvas, const ArtEntry& entry);
     static void Clock(CairoCanvas& canvas, const ArtEntry& entry);

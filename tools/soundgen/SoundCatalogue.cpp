@@ -35,8 +35,13 @@ bool SoundCatalogue::WriteAll(const std::filesystem::path& dir, std::string& err
     }
     for (const Entry& entry : Entries()) {
         const std::filesystem::path file = dir / (entry.name + ".wav");
-        const std::string bytes = entry.render().Encode();
-        if (std::string problem = generated::WriteIfChanged(file, bytes); !problem.empty()) {
+        std::string problem;
+        const std::string bytes = entry.render().Encode(&problem);
+        if (bytes.empty()) {
+            error = "cannot encode " + file.string() + ": " + problem;
+            return false;
+        }
+        if (problem = generated::WriteIfChanged(file, bytes); !problem.empty()) {
             error = "cannot write " + problem;
             return false;
         }

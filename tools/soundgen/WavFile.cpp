@@ -1,21 +1,15 @@
 #include "soundgen/WavFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include <sndfile.h>
 
 namespace engine::soundgen {
 
 namespace {
-
-void PutU16(std::string& out, std::uint32_t v) {
-    out.push_back(static_cast<char>(v & 0xFFu));
-    out.push_back(static_cast<char>((v >> 8) & 0xFFu));
-}
-
-void PutU32(std::string& out, std::uint32_t v) {
-    PutU16(out, v & 0xFFFFu);
-    PutU16(out, v >> 16);
-}
 
 std::uint32_t GetU16(const std::string& in, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(in[at])) |
@@ -24,6 +18,50 @@ std::uint32_t GetU16(const std::string& in, std::size_t at) {
 
 std::uint32_t GetU32(const std::string& in, std::size_t at) {
     return GetU16(in, at) | (GetU16(in, at + 2) << 16);
+}
+
+// The growing byte buffer libsndfile writes a recording into, through its virtual I/O.
+struct MemoryFile {
+    std::string bytes;
+    sf_count_t at = 0;
+
+    static MemoryFile& Of(void* user) { return *static_cast<MemoryFile*>(user); }
+    static sf_count_t Length(void* user) { return static_cast<sf_count_t>(Of(user).bytes.size()); }
+    static sf_count_t Seek(sf_count_t offset, int whence, void* user) {
+        MemoryFile& file = Of(user);
+        const sf_count_t base = whence == SEEK_CUR   ? file.at
+                                : whence == SEEK_END ? Length(user)
+                                                     : 0;
+        if (base + offset < 0)
+            return -1;
+        file.at = base + offset;
+        return file.at;
+    }
+    static sf_count_t Read(void* out, sf_count_t count, void* user) {
+        MemoryFile& file = Of(user);
+        const sf_count_t left = std::max<sf_count_t>(0, Length(user) - file.at);
+        const sf_count_t n = std::min(count, left);
+        if (n > 0)
+            std::memcpy(out, file.bytes.data() + file.at, static_cast<std::size_t>(n));
+        file.at += n;
+        return n;
+    }
+    static sf_count_t Write(const void* in, sf_count_t count, void* user) {
+        MemoryFile& file = Of(user);
+        const auto end = static_cast<std::size_t>(file.at + count);
+        if (end > file.bytes.size())
+            file.bytes.resize(end);
+        std::memcpy(file.bytes.data() + file.at, in, static_cast<std::size_t>(count));
+        file.at += count;
+        return count;
+    }
+    static sf_count_t Tell(void* user) { return Of(user).at; }
+};
+
+std::string EncodeFailed(std::string* error, const std::string& why) {
+    if (error != nullptr)
+        *error = why;
+    return {};
 }
 
 std::optional<WavFile> Fail(std::string* error, const std::string& why) {
@@ -47,27 +85,27 @@ int WavFile::Peak() const {
     return peak;
 }
 
-std::string WavFile::Encode() const {
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    const auto blockAlign = static_cast<std::uint32_t>(channels * 2);
-    std::string out;
-    out.reserve(44 + dataBytes);
-    out += "RIFF";
-    PutU32(out, 36 + dataBytes);
-    out += "WAVE";
-    out += "fmt ";
-    PutU32(out, 16);
-    PutU16(out, 1);  // PCM
-    PutU16(out, static_cast<std::uint32_t>(channels));
-    PutU32(out, static_cast<std::uint32_t>(sampleRate));
-    PutU32(out, static_cast<std::uint32_t>(sampleRate) * blockAlign);
-    PutU16(out, blockAlign);
-    PutU16(out, 16);
-    out += "data";
-    PutU32(out, dataBytes);
-    for (const std::int16_t s : samples)
-        PutU16(out, static_cast<std::uint16_t>(s));
-    return out;
+std::string WavFile::Encode(std::string* error) const {
+    MemoryFile file;
+    SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write,
+                     &MemoryFile::Tell};
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    const auto frames = static_cast<sf_count_t>(channels > 0 ? samples.size() / channels : 0);
+    if (channels < 1 || sampleRate < 1 ||
+        static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels) != samples.size())
+        return EncodeFailed(error, "not a whole number of frames at a positive rate");
+    SNDFILE* sound = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+    if (sound == nullptr)
+        return EncodeFailed(error, sf_strerror(nullptr));
+    const sf_count_t written = sf_writef_short(sound, samples.data(), frames);
+    const std::string problem = written == frames ? "" : sf_strerror(sound);
+    sf_close(sound);
+    if (!problem.empty())
+        return EncodeFailed(error, problem);
+    return std::move(file.bytes);
 }
 
 std::optional<WavFile> WavFile::Parse(const std::string& bytes, std::string* error) {

@@ -1,1 +1,0 @@
-#include "frame/BackgroundMusic_WSA.h"

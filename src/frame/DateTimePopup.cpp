@@ -1,6 +1,0 @@
-#include "frame/DateTimePopup.h"
-
-void DateTimePopup::Bind(engine::Binder& binder) {
-    binder.Handler("OnCloseButtonPressed", [this] { OnCloseButtonPressed(); });
-    binder.Handler("OnAdjustTimeButtonPressed", [this] { OnAdjustTimeButtonPressed(); });
-}

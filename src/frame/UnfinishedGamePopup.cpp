@@ -1,6 +1,0 @@
-#include "frame/UnfinishedGamePopup.h"
-
-void UnfinishedGamePopup::Bind(engine::Binder& binder) {
-    binder.Handler("OnYesButtonPressed", [this] { OnYesButtonPressed(); });
-    binder.Handler("OnNoButtonPressed", [this] { OnNoButtonPressed(); });
-}

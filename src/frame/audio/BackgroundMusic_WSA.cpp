@@ -1,0 +1,1 @@
+#include "frame/audio/BackgroundMusic_WSA.h"

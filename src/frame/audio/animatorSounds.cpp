@@ -1,0 +1,23 @@
+#include "frame/audio/animatorSounds.h"
+
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
+#include "frame/audio/UIAudioController.h"
+
+void animatorSounds::onFind_opponent_Ding() {
+    if (UIAudioController* player = UIAudioController::Instance())
+        player->OnPlayAudioOneShot(find_opponent_Ding);
+}
+
+void animatorSounds::onStopThisAudioSource() {
+    if (engine::AudioSource* source = links.searchSound ? links.searchSound() : nullptr)
+        source->Stop();
+}
+
+std::function<void()> animatorSounds::FindHandler(std::string_view name) {
+    if (name == "onFind_opponent_Ding")
+        return [this] { onFind_opponent_Ding(); };
+    if (name == "onStopThisAudioSource")
+        return [this] { onStopThisAudioSource(); };
+    return {};
+}

@@ -1,0 +1,1 @@
+#include "frame/effects/SetDefaultPropertiesForVideo.h"

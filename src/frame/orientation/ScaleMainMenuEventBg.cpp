@@ -1,0 +1,21 @@
+#include "frame/orientation/ScaleMainMenuEventBg.h"
+
+#include <iostream>
+
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+
+void ScaleMainMenuEventBg::OnEnable() {
+    Invoke("ManageScaleOfTransform", kDelay, [this] { ManageScaleOfTransform(); });
+}
+
+void ScaleMainMenuEventBg::ManageScaleOfTransform() {
+    const engine::GameObject* canvas = links.mainCanvas ? links.mainCanvas() : nullptr;
+    if (canvas == nullptr) {
+        engine::LogWarning("ScaleMainMenuEventBg")
+            << "ScaleMainMenuEventBg: no main canvas; \"" << Name() << "\" keeps its size";
+        return;
+    }
+    const float height = canvas->rect().Height();
+    rect().SetSizeDelta({height, height});
+}

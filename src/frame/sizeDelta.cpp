@@ -1,8 +1,0 @@
-#include "frame/sizeDelta.h"
-
-#include "engine/GameObject.h"
-
-void sizeDelta::Update() {
-    if (engine::GameObject* target = glow.Get())
-        target->rect().SetSizeDelta(rect().SizeDelta());
-}

@@ -1,0 +1,23 @@
+#include "frame/windows/BrightnessPopup.h"
+
+#include "frame/windows/ButtonPattern.h"
+#include "frame/windows/StackManager.h"
+
+void BrightnessPopup::Bind(engine::Binder& binder) {
+    binder.Handler("OnCloseButtonPressed", [this] { OnCloseButtonPressed(); });
+}
+
+void BrightnessPopup::OnCloseButtonPressed() {
+    ButtonPattern::Press(*this, "OnCloseButton", [this] { OnCloseButton(); },
+                         {kCloseBlockSeconds, ButtonPattern::Sound::Close});
+}
+
+void BrightnessPopup::OnCloseButton() {
+    if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
+        stack->OnBackButtonPressed(true);
+}
+
+void BrightnessPopup::OnDisable() {
+    if (links.hidden)
+        links.hidden();
+}

@@ -1,0 +1,6 @@
+#include "frame/windows/DateTimePopup.h"
+
+void DateTimePopup::Bind(engine::Binder& binder) {
+    binder.Handler("OnCloseButtonPressed", [this] { OnCloseButtonPressed(); });
+    binder.Handler("OnAdjustTimeButtonPressed", [this] { OnAdjustTimeButtonPressed(); });
+}

@@ -1,0 +1,12 @@
+#include "frame/windows/NotePopup.h"
+
+#include "frame/windows/StackManager.h"
+
+void NotePopup::Bind(engine::Binder& binder) {
+    binder.Handler("OnOkButtonPressed", [this] { OnOkButtonPressed(); });
+}
+
+void NotePopup::OnOkButtonPressed() {
+    if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
+        stack->OnBackButtonPressed(true);
+}

@@ -1,0 +1,805 @@
+#include "play/LevelStart.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Ease.h"
+#include "engine/ElementTweens.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/ScrollRect.h"
+#include "engine/SettingsStore.h"
+#include "engine/Text.h"
+#include "frame/Constants.h"
+#include "frame/ExtentionMenthods.h"
+#include "frame/audio/UIAudioController.h"
+#include "frame/localisation/LocalizationExtention.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
+#include "play/Gameplay.h"
+#include "play/LevelTutorials.h"
+#include "play/TimerWatch.h"
+#include "profile/LevelImageData.h"
+#include "profile/RemoteConfig.h"
+#include "profile/UserDataManager.h"
+#include "profile/UserProfile.h"
+#include "services/Analytics.h"
+#include "services/FirebaseController.h"
+
+using Quillmoor::Controllers::InputController;
+using Quillmoor::Controllers::StackManager;
+
+namespace {
+
+engine::SettingsStore* Settings() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? &engine->Settings() : nullptr;
+}
+
+int StoredInt(std::string_view key, int fallback = 0) {
+    const engine::SettingsStore* settings = Settings();
+    return settings ? settings->GetInt(key, fallback) : fallback;
+}
+
+void StoreInt(std::string_view key, int value) {
+    if (engine::SettingsStore* settings = Settings())
+        settings->SetInt(key, value);
+}
+
+double RealNow() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? engine->GetClock().RealtimeSinceStartup() : 0.0;
+}
+
+void Show(const engine::Ref<engine::GameObject>& object, bool active) {
+    if (object)
+        object->SetActive(active);
+}
+
+// The remote settings. A game without the settings controller (a window opened on its own)
+// gets one made with the built-in values, as the frame's controllers are made on demand.
+const RemoteConfig& Config() {
+    if (const RemoteConfig* config = RemoteConfig::Existing())
+        return *config;
+    engine::LogInfo("Gameplay") << "no remote settings; the level runs on the built-in values";
+    return *engine::GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
+}
+
+// The float-to-text conversion of labels: whole numbers without a fraction.
+std::string FloatText(float value) {
+    char text[32];
+    if (std::floor(value) == value)
+        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
+    else
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+std::string Replace(std::string text, std::string_view from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return text;
+}
+
+bool IsFlagClear(const bool* flag) {
+    return !*flag;
+}
+
+}  // namespace
+
+ModeSetup::Level LevelStart::CurrentLevel(const Gameplay& screen) {
+    ModeSetup::Level level;
+    if (const UserProfile* profile = UserProfile::Instance()) {
+        level.gameType = profile->gameType;
+        level.mode = profile->gameMode;
+        level.currentRoundNo = profile->currentRoundNo;
+    }
+    if (const auto selected = Gameplay::SelectedLevel()) {
+        level.levelNo = selected->levelNo;
+        level.chapterNo = selected->chapterNo;
+    }
+    level.isBoostTimeAdd = screen.isBoostTimeAdd;
+    level.newUserNewLevelDifficulty = StoredInt("NewUserNewLevelDifficulty");
+    level.nightModePlayedBefore =
+        StoredInt("NightModeHelpDone") != 0 || StoredInt("NightModePlayed") != 0;
+    return level;
+}
+
+bool LevelStart::IsHardLevel(const LevelImageData& level) {
+    return level.levelName.find_first_of("Hh") != std::string::npos;
+}
+
+bool LevelStart::IsHardOfferLevel() const {
+    const auto selected = Gameplay::SelectedLevel();
+    const UserProfile* profile = UserProfile::Instance();
+    if (!selected || profile == nullptr || !IsHardLevel(*selected))
+        return false;
+    return profile->gameType == GameType::NormalMode || profile->gameType == GameType::SpecialEvent;
+}
+
+bool LevelStart::Activate() {
+    const auto selected = Gameplay::SelectedLevel();
+    if (!selected) {
+        engine::LogWarning("Gameplay") << "no level is selected; the level screen plays nothing";
+        return false;
+    }
+    activated_ = true;
+    Gameplay& s = screen_;
+    UserProfile* profile = UserProfile::Instance();
+    const GameType gameType = profile ? profile->gameType : GameType::NormalMode;
+    const GameModes mode = profile ? profile->gameMode : GameModes::RegularMode;
+
+    // 1. Fresh level state.
+    s.vedioplaying = false;
+    if (profile) {
+        profile->isRobotModeMatchTied = true;
+        profile->isFunmodeRewardLevelComplete = false;
+    }
+    s.isAdLoadInitial = true;
+    s.IsboostAvailable = false;
+    s.IsReviewRewardAvailable = false;
+    s.rescueCall = 0;
+    s.correctAttemptCount = 0;
+    s.isLevelCompleteFirstTime = false;
+
+    // 2. The chapter-unlocked toast belongs to the home screen's notification window, which
+    // this build does not ship; the flag is still taken so it is not shown twice.
+    if (profile && profile->isChapterUnlockInGameplay) {
+        profile->isChapterUnlockInGameplay = false;
+        engine::LogInfo("Gameplay") << "New chapter unlock notification";
+    }
+
+    // 4. Retry count and progress row of an unfinished level.
+    CountRetryAndWriteRow(*selected);
+
+    // 5. A classic level opens with input closed for 2 s.
+    if (gameType == GameType::NormalMode)
+        InputController::DisableInputForDelay(2.0f);
+
+    // 6.
+    if (s.timerText)
+        s.timerText->SetText("00:00");
+    if (Constants::isCreatorCopy()) {
+        s.isInfiniteAttempt = true;
+        Show(s.selectButton, true);
+        Show(s.nxtButton, true);
+    }
+
+    // 7.
+    StoreInt("IsExtraTimerVideoSeen", 0);
+    Constants::isGamePlaying() = true;
+    s.isLevelFailed = false;
+
+    // 8. Robot mode: a fresh match against the computer opponent.
+    if (mode == GameModes::RobotMode && profile) {
+        profile->currentRoundNo = 1;
+        if (Gameplay::links.aiInitData)
+            Gameplay::links.aiInitData();
+        profile->MePlayerProfileData.score = 0;
+        profile->otherPlayerProfileData.score = 0;
+    }
+
+    // 9.
+    Constants::isGamePause() = false;
+    s.isAdButtonPress = false;
+    StoreInt("VideoPlayedInGamePlay", 0);
+    if (engine::Input* input = engine::Input::Current())
+        input->SetMultiTouchEnabled(true);
+
+    // 10. Differences asked for.
+    const ModeSetup::Level level = CurrentLevel(s);
+    if (mode == GameModes::SpeedMode && gameType == GameType::MultiplayerMode)
+        s.speedModeDataManageList.assign(7, 0);
+    s.totalDifference = ModeSetup::DifferencesAskedFor(level, Config(), s.totalDifference);
+
+    // 12. Hearts or the endless-tries sign.
+    Show(s.infiniteHeart, s.isInfiniteAttempt);
+    Show(s.heartParent, !s.isInfiniteAttempt);
+
+    // 13. The extra-time offer's label.
+    if (s.videoSecText) {
+        const float seconds = mode == GameModes::NightMode ? Config().nightmode_rescue_extra_timer
+                                                           : Config().rescue_extra_timer;
+        s.videoSecText->SetText(
+            Replace(LocalizationExtention::GetTextFromID("txt30s"), "###", FloatText(seconds)));
+    }
+
+    // 14.
+    SetUpLevelOne(selected->levelNo == 1 && gameType == GameType::NormalMode);
+
+    // 15.
+    s.Invoke("FireBaseEventsFunctionsCall", 2.0, [&s] { s.FireBaseEventsFunctionsCall(); });
+    return true;
+}
+
+void LevelStart::CountRetryAndWriteRow(const LevelImageData& level) {
+    UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr)
+        return;
+    const bool event = profile->gameType == GameType::SpecialEvent;
+    auto& list = event ? profile->eventLevelDataList : profile->levelDataList;
+    if (level.levelNo < 1 || static_cast<std::size_t>(level.levelNo) > list.size())
+        return;
+    const auto& entry = list[static_cast<std::size_t>(level.levelNo - 1)];
+    if (!entry || entry->isLevelCompleted)
+        return;
+    entry->levelRetryCount += 1;
+    if (UserDataManager* data = UserDataManager::Existing()) {
+        if (event)
+            data->UpdateEventLevelProgress(level.levelNo, false, true);
+        else
+            data->UpdateLevelProgress(level.levelNo, false, true);
+    }
+    if (!event)
+        screen_.isLevelCompleteFirstTime = true;
+}
+
+void LevelStart::SetUpLevelOne(bool isLevelOne) {
+    Gameplay& s = screen_;
+    if (isLevelOne) {
+        // Level 1 has neither countdown, hearts nor zoom.
+        s.isBackButtonNotCallForHelp = true;
+        Show(s.mainTimerObj, false);
+        Show(s.mainAttemptObj, false);
+        for (const auto& view :
+             {s.scrollRect_1, s.scrollRect_2, s.scrollRect_1L, s.scrollRect_2L}) {
+            if (view)
+                view->SetEnabled(false);
+        }
+        return;
+    }
+    s.isBackButtonNotCallForHelp = false;
+    const auto selected = Gameplay::SelectedLevel();
+    const UserProfile* profile = UserProfile::Instance();
+    const bool freeType = profile && (profile->gameType == GameType::FunMode ||
+                                      profile->gameType == GameType::SpecialEvent);
+    OrientationDetector* orientation = OrientationDetector::Existing();
+    if ((selected && selected->levelNo > 2) || freeType)
+        ReleaseRotation();
+    s.onOrientationChanged(orientation ? orientation->currentOrientation
+                                       : platform::ScreenOrientation::Portrait);
+}
+
+void LevelStart::ReleaseRotation() {
+    if (OrientationDetector* orientation = OrientationDetector::Existing())
+        orientation->UnlockOrientation(true, 1.0f);
+}
+
+void LevelStart::Deactivate() {
+    if (!activated_)
+        return;
+    activated_ = false;
+    if (Gameplay::links.aiCancelInvokeOnAIPlayer)
+        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    if (engine::Input* input = engine::Input::Current())
+        input->SetMultiTouchEnabled(false);
+    TimerWatch::instance.Reset();
+    if (UIAudioController* audio = UIAudioController::Instance()) {
+        audio->DisableBGSoundForUI(false);
+        audio->EnableBGSoundForUI();
+    }
+}
+
+void LevelStart::MakeMissingCircles(int count, bool speedSlots) {
+    engine::GameObject* panel = screen_.checkMarkParent.Get();
+    if (panel == nullptr)
+        return;
+    const char* probe = speedSlots ? "imgDifferenceCircleDark_" : "imgDifferenceCircle_";
+    static const char* const kSpeedNames[] = {"imgDifferenceCircleDark_",
+                                              "imgDifferenceCircleWhite_", "second_text_",
+                                              "imgChekGameplay_", "imgCancel_"};
+    static const char* const kNames[] = {"imgDifferenceCircle_", "imgChekGameplay_"};
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        if (panel->FindChild(probe + n) != nullptr)
+            continue;
+        const auto copy = [&](const char* prefix) {
+            engine::GameObject* original = panel->FindChild(std::string(prefix) + "0");
+            if (original == nullptr)
+                return;
+            engine::GameObject* made = engine::Object::Instantiate(*original, original->Parent());
+            if (made == nullptr)
+                return;
+            made->SetName(prefix + n);
+            made->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
+        };
+        if (speedSlots) {
+            for (const char* prefix : kSpeedNames)
+                copy(prefix);
+        } else {
+            for (const char* prefix : kNames)
+                copy(prefix);
+        }
+    }
+}
+
+void LevelStart::ShowDimming(float alpha, double fadeSeconds) {
+    const engine::Ref<engine::GameObject>& dim =
+        screen_.isPortrait ? screen_.bonusBlackBg : screen_.bonusBlackBg_L;
+    if (!dim)
+        return;
+    dim->SetActive(true);
+    auto* group = dim->GetComponent<engine::CanvasGroup>();
+    if (group == nullptr)
+        return;
+    if (fadeSeconds <= 0.0) {
+        group->SetAlpha(alpha);
+        return;
+    }
+    group->SetAlpha(0.0f);
+    engine::Tweens::DoFade(group, alpha, fadeSeconds);
+}
+
+void LevelStart::HideDimming() {
+    Show(screen_.bonusBlackBg, false);
+    Show(screen_.bonusBlackBg_L, false);
+}
+
+bool LevelStart::OpenWindow(const char* name) {
+    StackManager* stack = StackManager::Instance();
+    if (stack != nullptr && stack->SpawnUIScreen(name, false, 0.0f, true) != nullptr)
+        return true;
+    engine::LogWarning("Gameplay")
+        << "the window \"" << name << "\" could not be opened; the level goes on without it";
+    return false;
+}
+
+engine::Routine LevelStart::HardLevelNotice(bool isboost) {
+    if (!isboost)
+        ShowDimming(0.7f, 0.0);
+    co_await engine::WaitForSeconds(0.1);
+    Show(screen_.hardLevelNotificationObj, true);
+    co_await engine::WaitForSeconds(1.0);
+    if (!isboost)
+        co_await engine::WaitForSeconds(0.5);
+    co_await engine::WaitForSeconds(1.0);
+    HideDimming();
+    co_await engine::WaitForSeconds(5.0);
+    Show(screen_.hardLevelNotificationObj, false);
+}
+
+engine::Routine LevelStart::LevelStartBanner() {
+    Gameplay& s = screen_;
+    const UserProfile* profile = UserProfile::Instance();
+    const GameModes mode = profile ? profile->gameMode : GameModes::RegularMode;
+    const bool duel = profile && profile->gameType == GameType::MultiplayerMode;
+    engine::GameObject* banner = s.levelStartAnimObj.Get();
+    if (mode == GameModes::NightMode || banner == nullptr)
+        co_return;
+
+    const auto restyle = [banner](const std::shared_ptr<engine::Sprite>& background,
+                                  const char* textId, engine::Color colour,
+                                  const std::shared_ptr<engine::Sprite>& icon) {
+        if (engine::GameObject* bg = banner->FindChild("bg_banner")) {
+            if (auto* image = bg->GetComponent<engine::Image>(); image && background)
+                image->SetSprite(background);
+        }
+        if (engine::GameObject* label = banner->FindChild("bg_banner/Text")) {
+            if (auto* text = label->GetComponent<engine::Text>()) {
+                text->SetText(LocalizationExtention::GetTextFromID(textId));
+                text->SetColor(colour);
+            }
+        }
+        if (engine::GameObject* iconObject = banner->FindChild("bg_banner/Icon_Image")) {
+            if (auto* image = iconObject->GetComponent<engine::Image>(); image && icon) {
+                image->SetSprite(icon);
+                image->SetNativeSize();
+            }
+        }
+    };
+    // A child flies to a target's position, 0.5 s after 2.5 s, eased in and out.
+    const auto fly = [](engine::GameObject* child, engine::GameObject* target) {
+        if (child == nullptr || target == nullptr)
+            return;
+        const engine::Vector3 to = target->rect().Position();
+        engine::Tweens::DoMove(child, {to.x, to.y, child->rect().Position().z}, 0.5)
+            .SetDelay(2.5)
+            .SetEase(engine::Ease::InOutCubic);
+    };
+
+    if (mode == GameModes::BonusMode) {
+        restyle(s.levelStartBonusModeBgSprite, "txtBonusMode", {0.58f, 0.92f, 0.89f, 1.0f},
+                s.levelStartBonusModeSprite);
+    } else if (mode == GameModes::SpeedMode) {
+        restyle(s.levelStartSpeedModeBgSprite, "txtspeedMode", {0.97f, 0.76f, 0.75f, 1.0f},
+                s.levelStartSpeedModeSprite);
+        fly(banner->FindChild("Timer_watch"),
+            s.timerAnimator ? s.timerAnimator->gameObject() : nullptr);
+    } else if (mode == GameModes::RobotMode || duel) {
+        restyle(s.levelStartRobotModeBgSprite, "txtrobotMode", {0.0f, 0.29f, 0.47f, 1.0f},
+                s.levelStartRobotModeSprite);
+        engine::GameObject* photo = nullptr;
+        if (s.OtherScoreText && s.OtherScoreText->gameObject()->Parent())
+            photo = s.OtherScoreText->gameObject()->Parent()->FindChild("opponentPhoto");
+        if (photo != nullptr) {
+            engine::GameObject* from = photo->FindChild("Mask/imgRobotGameplay_sliced");
+            engine::GameObject* to = banner->FindChild("robot/Mask/imgRobotGameplay_sliced");
+            if (from && to) {
+                auto* source = from->GetComponent<engine::Image>();
+                auto* target = to->GetComponent<engine::Image>();
+                if (source && target)
+                    target->SetSprite(source->GetSprite());
+            }
+        }
+        fly(banner->FindChild("robot"), photo);
+    }
+
+    banner->SetActive(true);
+    if (s.speedTransitionSound) {
+        if (UIAudioController* audio = UIAudioController::Instance())
+            audio->EnableBGSoundForUI(s.speedTransitionSound, true, false);
+    }
+    co_await engine::WaitForSeconds(3.0);
+    banner->SetActive(false);
+}
+
+engine::Routine LevelStart::Run() {
+    Gameplay& s = screen_;
+    const auto selected = Gameplay::SelectedLevel();
+    UserProfile* profile = UserProfile::Instance();
+    if (!selected || profile == nullptr)
+        co_return;
+    const RemoteConfig& config = Config();
+    const ModeSetup::Level start = CurrentLevel(s);
+    const bool duel = start.gameType == GameType::MultiplayerMode;
+
+    // 1.
+    s.QJVInfoRPCManaged.clear();
+    s.modeTime = ModeSetup::StartTime(start, config);
+    s.extraTime = config.rescue_extra_timer;
+    const auto parentOf = [](const engine::Ref<engine::GameObject>& holder) {
+        return engine::Ref<engine::GameObject>(holder ? holder->Parent() : nullptr);
+    };
+    s.scrollContent_1 = parentOf(s.parent_1);
+    s.scrollContent_2 = parentOf(s.parent_2);
+    s.scrollContent_1L = parentOf(s.parent_1L);
+    s.scrollContent_2L = parentOf(s.parent_2L);
+
+    // 2. Content.
+    if (duel) {
+        StoreInt("multiplayer_demogame", StoredInt("multiplayer_demogame") + 1);
+        if (Constants::isAIPlayer())
+            StoreInt("Multiplayer_isPlayFirstTime", 1);
+        engine::RoutineHandle content =
+            s.StartCoroutine("FillImageData_Multiplayer", s.FillImageData_Multiplayer(0));
+        co_await content;
+    } else {
+        if (start.mode == GameModes::SpeedMode && s.SpeedModelevelStartAnimObj)
+            s.levelStartAnimObj = s.SpeedModelevelStartAnimObj;
+        else if (start.mode == GameModes::BonusMode && s.BonusModelevelStartAnimObj)
+            s.levelStartAnimObj = s.BonusModelevelStartAnimObj;
+        else if (start.mode == GameModes::RobotMode && s.RobotModelevelStartAnimObj)
+            s.levelStartAnimObj = s.RobotModelevelStartAnimObj;
+        engine::RoutineHandle content = s.StartCoroutine("FillImageData", s.FillImageData());
+        co_await content;
+    }
+
+    // 3. Fade in; the panels start hidden and the mode shows its own.
+    if (s.gameplayCanvasGroup)
+        engine::Tweens::DoFade(s.gameplayCanvasGroup.Get(), 1.0f, 0.5).SetDelay(0.3);
+    Show(s.regularAndNightModeObj, false);
+    Show(s.speedModeObj, false);
+    Show(s.bonusModeObj, false);
+    Show(s.bonusModePaggingObj_P, false);
+    Show(s.bonusModePaggingObj_L, false);
+    const int circles = Constants::isCreatorCopy() ? 2 * s.totalDifference : s.totalDifference;
+
+    // 4. Mode set-up: the panel, the circles, the background, the music and the time.
+    const ModeSetup::Case levelCase = ModeSetup::CaseOf(start.gameType, start.mode);
+    s.checkMarkParent = s.*ModeSetup::RowOf(levelCase).panel;
+    MakeMissingCircles(circles, levelCase == ModeSetup::Case::Speed);
+    s.SetSoundReletedMode();
+    ModeSetup::Apply(s, start, circles);
+    s.modeTime = ModeSetup::ModeTime(start, config, s.modeTime);
+    if (levelCase == ModeSetup::Case::Night)
+        s.timeForPathComplete = ModeSetup::TorchRoundTime(start, config);
+    if (duel && levelCase == ModeSetup::Case::RobotOrDuel && !Constants::isAIPlayer() &&
+        Gameplay::links.duelRoomStartTime && Gameplay::links.serviceTime) {
+        if (const auto property = Gameplay::links.duelRoomStartTime()) {
+            const double startTime = ExtentionMenthods::TryParseDouble(*property, 0.0);
+            const float full = s.modeTime;
+            s.modeTime =
+                ModeSetup::ShortenedDuelTime(full, startTime, Gameplay::links.serviceTime());
+            if (s.modeTime == ModeSetup::kMinimumDuelSeconds && full > s.modeTime)
+                engine::LogWarning("Gameplay")
+                    << "the duel was joined too late for its round time; the round keeps "
+                    << ModeSetup::kMinimumDuelSeconds << " s";
+        }
+    }
+
+    // 5. and 6. Hand-over and the mode's opening.
+    co_await HandOver();
+    co_await ModeOpening();
+
+    // 7. The countdown starts.
+    StartCountdown();
+
+    // 8. Retry time and the start boost.
+    if (!s.isHelpLevel)
+        co_await BoostOffer();
+
+    // 9. The review reward.
+    if (!duel)
+        co_await ReviewOffer();
+
+    // 10.
+    if (!hardNoticeShown_ && IsHardOfferLevel() && start.mode == GameModes::RegularMode) {
+        hardNoticeShown_ = true;
+        s.ShowHardLevelNotification(false);
+    }
+
+    // 11.
+    s.initialPosScrollrect_1L = -325.0f;
+    s.initialPosScrollrect_2L = 325.0f;
+    // 12. The combo power's availability comes with the combo power.
+}
+
+engine::Routine LevelStart::HandOver() {
+    Gameplay& s = screen_;
+    const ModeSetup::Level start = CurrentLevel(s);
+    const bool duel = start.gameType == GameType::MultiplayerMode;
+    const bool* ready = &s.MultiplayerGameRedy;
+    const bool* help = &s.isHelpAvailable;
+    bool duelTutorial = false;
+    if (start.mode == GameModes::SpeedMode) {
+        if (duel) {
+            engine::RoutineWait w = engine::WaitUntil([ready] { return *ready; });
+            co_await std::move(w);
+        }
+        // The speed order comes with the speed mode; until then it is the placing order.
+        s.speedModeDifferencesList = s.normalDifferenceNameList;
+    } else if (start.mode == GameModes::RobotMode) {
+        duelTutorial = start.currentRoundNo == 1;
+    } else if (duel) {
+        engine::RoutineWait w = engine::WaitUntil([ready] { return *ready; });
+        co_await std::move(w);
+        // The round banner of a duel of several rounds comes with the duel rounds.
+        duelTutorial = true;
+    }
+    if (duelTutorial) {
+        s.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "HelpMultiplayer"));
+        engine::RoutineWait w = engine::WaitUntil([help] { return IsFlagClear(help); });
+        co_await std::move(w);
+        ReleaseRotation();
+        if (start.mode == GameModes::RobotMode && Gameplay::links.aiResetForSeedMode)
+            Gameplay::links.aiResetForSeedMode();
+    }
+}
+
+engine::Routine LevelStart::ModeOpening() {
+    Gameplay& s = screen_;
+    const ModeSetup::Level start = CurrentLevel(s);
+    const bool duel = start.gameType == GameType::MultiplayerMode;
+    const bool* help = &s.isHelpAvailable;
+    const auto helpClear = [help] { return IsFlagClear(help); };
+    const RemoteConfig& config = Config();
+
+    switch (start.mode) {
+        case GameModes::SpeedMode: {
+            const bool due = duel ? StoredInt("Multiplayer_isPlaySpeedMode") == 0
+                                  : StoredInt("SpeedModeHelpDone") == 0;
+            if (due) {
+                s.StartCoroutine("FunctionForSpeedModeHelp",
+                                 LevelTutorials::FunctionForSpeedModeHelp(s));
+                engine::RoutineWait w = engine::WaitUntil(helpClear);
+                co_await std::move(w);
+                ReleaseRotation();
+            }
+            s.SetUpUIForLevelStartAnim();
+            InputController::DisableInputForDelay(3.0f);
+            co_await engine::WaitForSeconds(1.0);
+            if (IsHardOfferLevel()) {
+                hardNoticeShown_ = true;
+                s.ShowHardLevelNotification(false);
+            }
+            if (due && duel)
+                StoreInt("Multiplayer_isPlaySpeedMode", 1);
+            co_await engine::WaitForSeconds(2.0);
+            break;
+        }
+        case GameModes::BonusMode:
+            if (StoredInt("BonusModeHelpDone") == 0 && !duel) {
+                s.StartCoroutine("FunctionForBonusModeHelp",
+                                 LevelTutorials::FunctionForBonusModeHelp(s));
+                engine::RoutineWait w = engine::WaitUntil(helpClear);
+                co_await std::move(w);
+            }
+            s.SetUpUIForLevelStartAnim();
+            co_await engine::WaitForSeconds(2.0);
+            break;
+        case GameModes::RobotMode:
+            s.SetUpUIForLevelStartAnim();
+            co_await engine::WaitForSeconds(2.0);
+            if (start.gameType == GameType::NormalMode && start.levelNo == 56 &&
+                (config.abtest_level_difficulty == 2 || config.abtest_level_difficulty == 3))
+                s.StartCoroutine("FunctionForABtestNotify2Help",
+                                 LevelTutorials::FunctionForABtestNotify2Help(s));
+            break;
+        case GameModes::NightMode: {
+            s.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "NightModeHelp"));
+            engine::RoutineWait w = engine::WaitUntil(helpClear);
+            co_await std::move(w);
+            // The night opening without the torch, which comes with the night mode.
+            ReleaseRotation();
+            co_await engine::WaitForSeconds(0.2);
+            InputController::DisableInputForDelay(2.5f);
+            if (IsHardOfferLevel()) {
+                hardNoticeShown_ = true;
+                s.ShowHardLevelNotification(false);
+                co_await engine::WaitForSeconds(2.6);
+                InputController::DisableInputForDelay(2.3f);
+            }
+            Show(s.nightModeBannerObj, true);
+            co_await engine::WaitForSeconds(2.0);
+            Show(s.nightModeBannerObj, false);
+            break;
+        }
+        case GameModes::RegularMode:
+            if (start.gameType == GameType::NormalMode)
+                co_await RegularOpening();
+            break;
+    }
+}
+
+engine::Routine LevelStart::RegularOpening() {
+    Gameplay& s = screen_;
+    const ModeSetup::Level start = CurrentLevel(s);
+    const RemoteConfig& config = Config();
+    const bool* help = &s.isHelpAvailable;
+    const auto helpClear = [help] { return IsFlagClear(help); };
+    const bool notifyLevel =
+        config.abtest_level_difficulty == 2 || config.abtest_level_difficulty == 3;
+
+    if (start.levelNo == 1) {
+        FirebaseController* hub = FirebaseController::Existing();
+        if (hub != nullptr && hub->analytics)
+            hub->analytics->StartTutorial();
+        s.isBackButtonNotCallForHelp = true;
+        s.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "HelpTapToSelect"));
+        helpCheckDone_ = true;
+    } else if (start.levelNo == 2) {
+        if (StoredInt("TimerHintDone") == 0)
+            s.StartCoroutine("FunctionForTimerHelp", LevelTutorials::FunctionForTimerHelp(s));
+    } else if (start.levelNo == 3) {
+        const UserProfile* profile = UserProfile::Instance();
+        const int spent =
+            profile && profile->_UserProfileData ? profile->_UserProfileData->_SpentHints : 0;
+        if (StoredInt("AttemptDone") == 0)
+            s.StartCoroutine("FunctionForAttemptHelp",
+                             LevelTutorials::FunctionForAttemptHelp(s, true));
+        else if (StoredInt("HintDone") == 0 && spent == 0)
+            s.StartCoroutine("FunctionForHintHelp", LevelTutorials::FunctionForHintHelp(s, true));
+    } else if (start.levelNo == 51 && notifyLevel) {
+        s.StartCoroutine("FunctionForABtestNotify1Help",
+                         LevelTutorials::FunctionForABtestNotify1Help(s, false));
+    }
+    {
+        engine::RoutineWait w = engine::WaitUntil(helpClear);
+        co_await std::move(w);
+    }
+    co_await engine::WaitForSeconds(0.2);
+    if (!helpCheckDone_) {
+        if (config.reflect_all_user_diff == 0 && StoredInt("NewUserNewLevelDifficulty") == 1 &&
+            StoredInt("LastDifferenceValue", 7) != config.abtest_differences_count) {
+            s.StartCoroutine("FunctionForABtestNotify1Help",
+                             LevelTutorials::FunctionForABtestNotify1Help(s, false));
+            helpCheckDone_ = true;
+        } else if (config.reflect_all_user_diff == 1 &&
+                   StoredInt("DifferenceCountABtestDone") == 0 && !notifyLevel) {
+            s.StartCoroutine("FunctionForABtestNotify1Help",
+                             LevelTutorials::FunctionForABtestNotify1Help(s, true));
+        }
+    }
+    {
+        engine::RoutineWait w = engine::WaitUntil(helpClear);
+        co_await std::move(w);
+    }
+    ReleaseRotation();
+}
+
+void LevelStart::StartCountdown() {
+    Gameplay& s = screen_;
+    const ModeSetup::Level start = CurrentLevel(s);
+    if (start.gameType == GameType::SpecialEvent)
+        ReleaseRotation();
+    if (start.gameType == GameType::NormalMode) {
+        FirebaseController* hub = FirebaseController::Existing();
+        if (hub != nullptr && hub->analytics)
+            hub->analytics->LogLevelStart(start.levelNo);
+    }
+    if (Constants::isCreatorCopy())
+        s.correctAttemptCount = 0;
+    s.endTime = static_cast<float>(RealNow()) + s.modeTime;
+    s.isTimeStarted = true;
+    const bool levelOne = start.gameType == GameType::NormalMode && start.levelNo == 1;
+    if (TimerWatch* face = TimerWatch::instance.Get(); face != nullptr && !levelOne) {
+        face->time_ = s.modeTime;
+        face->ResetAndStart();
+        s.StopCoroutine("TimeShow");
+        s.StartCoroutine("TimeShow", s.TimeShow());
+    }
+}
+
+engine::Routine LevelStart::BoostOffer() {
+    Gameplay& s = screen_;
+    const ModeSetup::Level start = CurrentLevel(s);
+    const bool earlyLevel = start.levelNo <= 5 && start.chapterNo < 2;
+    const bool offerType =
+        start.gameType == GameType::NormalMode || start.gameType == GameType::SpecialEvent;
+    if (Constants::isRetryTimeAdd() || earlyLevel || start.mode != GameModes::RegularMode ||
+        !offerType) {
+        if (Constants::isRetryTimeAdd()) {
+            Constants::isRetryTimeAdd() = false;
+            s.OnTimerAdded(false, true, false);
+            timeAdded_ = true;
+        }
+        co_return;
+    }
+    s.PauseTimer();
+    s.IsboostAvailable = true;
+    const bool opened = OpenWindow("BoostPopup");
+    if (!opened)
+        s.IsboostAvailable = false;
+    if (opened && IsHardOfferLevel())
+        ShowDimming(0.7f, 0.3);
+    const bool* open = &s.IsboostAvailable;
+    engine::RoutineWait w = engine::WaitUntil([open] { return IsFlagClear(open); });
+    co_await std::move(w);
+    if (s.isBoostTimeAdd) {
+        s.isPauseTimeCalled = false;
+        s.OnTimerAdded(true, false, false);
+        timeAdded_ = true;
+    } else {
+        s.ResumeTimer(0.0f, false);
+    }
+    if (opened && IsHardOfferLevel()) {
+        hardNoticeShown_ = true;
+        s.ShowHardLevelNotification(true);
+    }
+}
+
+engine::Routine LevelStart::ReviewOffer() {
+    Gameplay& s = screen_;
+    const ModeSetup::Level start = CurrentLevel(s);
+    const UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr || start.levelNo < 1 ||
+        static_cast<std::size_t>(start.levelNo) > profile->levelDataList.size())
+        co_return;
+    // The level's own conditions come first: asking the review service is only for a first
+    // play of an unfinished level, and the store's request is made only when the offer shows.
+    const auto& entry = profile->levelDataList[static_cast<std::size_t>(start.levelNo - 1)];
+    if (!entry || entry->levelRetryCount != 1 || entry->isLevelCompleted)
+        co_return;
+    if (!Gameplay::links.reviewRewardAvailable ||
+        !Gameplay::links.reviewRewardAvailable(start.levelNo))
+        co_return;
+    if (Gameplay::links.requestStoreReview)
+        Gameplay::links.requestStoreReview();
+    if (timeAdded_)
+        co_await engine::WaitForSeconds(1.3);
+    co_await engine::WaitForSeconds(1.5);
+    s.PauseTimer();
+    s.IsReviewRewardAvailable = true;
+    InputController::DisableInputForDelay(1.0f);
+    const bool opened = OpenWindow("ReviewRewardPopup");
+    if (!opened)
+        s.IsReviewRewardAvailable = false;
+    if (opened && IsHardOfferLevel())
+        ShowDimming(0.7f, 0.3);
+    const bool* open = &s.IsReviewRewardAvailable;
+    engine::RoutineWait w = engine::WaitUntil([open] { return IsFlagClear(open); });
+    co_await std::move(w);
+    s.ResumeTimer(0.0f, false);
+    if (opened && IsHardOfferLevel()) {
+        hardNoticeShown_ = true;
+        s.ShowHardLevelNotification(true);
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/Routine.h"
+#include "play/ModeSetup.h"
+
+class Gameplay;
+struct LevelImageData;
+
+// The level screen's lifecycle: what happens when the screen becomes active, the start routine
+// that runs from its first frame, and what happens when it is hidden.
+//
+// The start routine loads the content, sets the mode up (ModeSetup), hands over to the duel
+// (when it is one), runs the mode's opening and tutorials, starts the countdown, offers the
+// start boost and the review reward, shows the hard-level notice of a hard level and ends with
+// the scroll positions and the combo check. It waits on flags of the screen that the windows it
+// opens and the tutorial steps clear when they close (`isHelpAvailable`, `IsboostAvailable`,
+// `IsReviewRewardAvailable`, `MultiplayerGameRedy`); each flag wait is tested once per frame
+// without a time limit. A window that cannot be opened is treated as closed at once, so the
+// level never waits for a window that is not there.
+//
+// A screen opened without a selected level (MainMenu::SelectLevelData) has nothing to play: it
+// logs that once and runs none of the steps.
+//
+// Owned by its screen; main loop only.
+class LevelStart {
+  public:
+    explicit LevelStart(Gameplay& screen) : screen_(screen) {}
+
+    // The activation steps, in order. Returns false (and does nothing) without a selected
+    // level.
+    bool Activate();
+    // The start routine; run once per screen, from its first frame.
+    engine::Routine Run();
+    // The deactivation steps; nothing when the screen was never activated.
+    void Deactivate();
+    // Activated with a level and not hidden since.
+    bool IsActive() const { return activated_; }
+
+    // The hard-level notice: dimmed (unless `isboost`, where the start offer dimmed already)
+    // from 0 to 2.6 s (2.1 s), the notice from 0.1 s to 7.6 s (7.1 s).
+    engine::Routine HardLevelNotice(bool isboost);
+    // The level-start banner: restyled for the bonus, speed and robot modes, shown for 3 s
+    // with its sound; nothing in the night mode.
+    engine::Routine LevelStartBanner();
+
+    // The level as the rules read it (game type, mode, level and chapter, stored settings).
+    static ModeSetup::Level CurrentLevel(const Gameplay& screen);
+    // The level's name contains "H" or "h".
+    static bool IsHardLevel(const LevelImageData& level);
+
+    // The routine's own flags, false at its start.
+    bool isHelpCheckDone() const { return helpCheckDone_; }
+    bool isHardNoticeShown() const { return hardNoticeShown_; }
+    bool isTimeAddedAtStart() const { return timeAdded_; }
+
+  private:
+    void CountRetryAndWriteRow(const LevelImageData& level);
+    void SetUpLevelOne(bool isLevelOne);
+    void MakeMissingCircles(int count, bool speedSlots);
+    void ShowDimming(float alpha, double fadeSeconds);
+    void HideDimming();
+    // Hard classic or special-event level.
+    bool IsHardOfferLevel() const;
+    engine::Routine HandOver();
+    engine::Routine ModeOpening();
+    engine::Routine RegularOpening();
+    void StartCountdown();
+    engine::Routine BoostOffer();
+    engine::Routine ReviewOffer();
+    // Opens `name` through the window stack; false when it could not be opened.
+    bool OpenWindow(const char* name);
+    void ReleaseRotation();
+
+    Gameplay& screen_;
+    bool activated_ = false;
+    bool helpCheckDone_ = false;
+    bool hardNoticeShown_ = false;
+    bool timeAdded_ = false;
+};

@@ -1,0 +1,123 @@
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "PersistentRunFixture.h"
+#include "app/Screenshot.h"
+#include "engine/Picture.h"
+#include "play/Gameplay.h"
+#include "profile/LevelImageData.h"
+
+namespace desktop::persistent_run {
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kPlay = "UICanvas/MainMenu/Columns/Right/Card/Controls/Play";
+constexpr const char* kPlayLevel = "UICanvas/ShowcasePopup/MainContent/BtnPlay";
+
+// The desktop program's own start over a fresh data folder, so the level index is there as for
+// a new player.
+class LevelFromHomeTest : public PersistentRunTest {
+  protected:
+    void TearDown() override {
+        Gameplay::SelectLevel(nullptr);
+        PersistentRunTest::TearDown();
+    }
+    void WaitForTop(const std::string& name, int maxFrames = 120) {
+        for (int frame = 0; frame < maxFrames && Top() != name; ++frame)
+            Frame();
+    }
+    // A press and release at the object's centre a frame apart, as the input mapper reports a
+    // click.
+    void Click(const std::string& path) {
+        GameObject* object = GameObject::Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        const auto corners = object->rect().WorldCorners();
+        const Vector2 centre = (corners[0].XY() + corners[2].XY()) * 0.5f;
+        host_->GetInput().PointerDown(centre);
+        Frame();
+        host_->GetInput().PointerUp(centre);
+        Frame();
+    }
+};
+
+// The desktop program plays: Play, then the popup's "Play level", opens the first unfinished
+// classic level with both pictures, the top bar and the circles of its differences. Set
+// SPOTDIFF_LEVEL_SHOT to a file name to keep the picture of the level screen.
+TEST_F(LevelFromHomeTest, PlayOpensTheFirstUnfinishedClassicLevelWithItsPictures) {
+    Launch(FirstMorning(), "English");
+    Click(kPlay);
+    WaitForTop("ShowcasePopup");
+    ASSERT_EQ(Top(), "ShowcasePopup");
+    Seconds(1.0);  // past the popup's intro and the button block
+    Click(kPlayLevel);
+    WaitForTop("Gameplay");
+    ASSERT_EQ(Top(), "Gameplay");
+    Seconds(3.0);
+
+    Gameplay* level = Gameplay::Existing();
+    ASSERT_NE(level, nullptr);
+    const auto selected = Gameplay::SelectedLevel();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->levelNo, 1) << "a new player's first unfinished level";
+    EXPECT_TRUE(level->isBackButtonNotCallForHelp) << "classic level 1";
+    EXPECT_GT(level->totalDifference, 0);
+    EXPECT_FALSE(level->displayTextureList.empty());
+    ASSERT_TRUE(level->parent_2);
+    EXPECT_EQ(static_cast<int>(level->parent_2->ChildCount()), level->totalDifference);
+    ASSERT_TRUE(level->checkMarkParent);
+    EXPECT_EQ(level->checkMarkParent.Get(), level->regularAndNightModeObj.Get());
+    EXPECT_TRUE(level->regularAndNightModeObj->ActiveInHierarchy());
+    EXPECT_TRUE(level->heartParent->ActiveSelf());
+    EXPECT_FALSE(level->IsboostAvailable) << "no boost on classic level 1";
+
+    Picture shot;
+    std::string error;
+    ASSERT_TRUE(Screenshot::Capture(*host_, 640, 1136, 1, shot, error)) << error;
+    if (const char* file = std::getenv("SPOTDIFF_LEVEL_SHOT")) {
+        EXPECT_TRUE(Screenshot::WritePng(shot, file, error)) << error;
+    }
+}
+
+// Past the first level the screen has its countdown and hearts; level 2 is still below the
+// start boost. SPOTDIFF_LEVEL_TWO_SHOT keeps its picture.
+TEST_F(LevelFromHomeTest, TheSecondLevelShowsTheClockAndThreeHearts) {
+    Launch(FirstMorning(), "English");
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_GE(profile->levelDataList.size(), 2u);
+    profile->levelDataList[0]->isLevelCompleted = true;
+    Click(kPlay);
+    WaitForTop("ShowcasePopup");
+    Seconds(1.0);
+    Click(kPlayLevel);
+    WaitForTop("Gameplay");
+    ASSERT_EQ(Top(), "Gameplay");
+    Seconds(3.0);
+
+    Gameplay* level = Gameplay::Existing();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 2);
+    EXPECT_FALSE(level->isBackButtonNotCallForHelp);
+    EXPECT_TRUE(level->mainTimerObj->ActiveInHierarchy());
+    EXPECT_TRUE(level->heartParent->ActiveInHierarchy());
+    EXPECT_TRUE(level->isTimeStarted);
+    EXPECT_EQ(Gameplay::SelectedLevel()->levelRetryCount, 1) << "counted once, as a first try";
+    EXPECT_NE(level->timerText->GetText(), "00:00") << "the countdown runs";
+    int shownCircles = 0;
+    for (GameObject* child : level->regularAndNightModeObj->Children())
+        shownCircles += child->ActiveSelf() && child->Name().rfind("imgDifferenceCircle_", 0) == 0;
+    EXPECT_EQ(shownCircles, level->totalDifference);
+
+    Picture shot;
+    std::string error;
+    ASSERT_TRUE(Screenshot::Capture(*host_, 640, 1136, 1, shot, error)) << error;
+    if (const char* file = std::getenv("SPOTDIFF_LEVEL_TWO_SHOT")) {
+        EXPECT_TRUE(Screenshot::WritePng(shot, file, error)) << error;
+    }
+}
+
+}  // namespace
+}  // namespace desktop::persistent_run

@@ -1,0 +1,233 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "frame/windows/StackManager.h"
+#include "play/Gameplay.h"
+#include "play/ModeSetup.h"
+#include "play/TopPanelLayout.h"
+#include "profile/LevelImageData.h"
+#include "profile/RemoteConfig.h"
+#include "profile/UserProfile.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+using engine::GameHarness;
+using engine::GameObject;
+using Case = ModeSetup::Case;
+
+class ModeSetupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        config = h.World().CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
+        h.Frame();
+        RemoteConfig& c = *config;
+        c.NormalMode_gameplay_timer = 120;
+        c.boost_video_extra_timer = 30;
+        c.SpeeMode_gameplay_timer = 20;
+        c.MultiPlayer_SpeeMode_gameplay_timer = 90;
+        c.robotMode_gameplay_timer = 100;
+        c.MultiPlayer_gameplay_timer = 180;
+        c.MultiPlayer_RoundMode_gameplay_timer = 60;
+        c.NightMode_gameplay_timer = 110;
+        c.nightmode_pattern_timer = 8;
+        c.additional_timer_normal_lvl = 11;
+        c.additional_timer_rapid_lvl = 12;
+        c.additional_timer_robot_lvl = 13;
+        c.additional_timer_night_lvl = 14;
+        c.abtest_differences_count = 6;
+        c.abtest_level_difficulty = 0;
+        c.reflect_all_user_diff = 0;
+    }
+
+    GameHarness h;
+    RemoteConfig* config = nullptr;
+};
+
+ModeSetup::Level LevelOf(GameType type, GameModes mode, int chapter = 5, int rounds = 1) {
+    ModeSetup::Level level;
+    level.gameType = type;
+    level.mode = mode;
+    level.levelNo = (chapter - 1) * 10 + 3;
+    level.chapterNo = chapter;
+    level.currentRoundNo = rounds;
+    level.nightModePlayedBefore = true;
+    return level;
+}
+
+// Every case of the set-up: its row, the number of differences asked for, the time and the
+// panel that carries the circles.
+TEST_F(ModeSetupTest, EachGameTypeAndModeGetsItsCountTimeAndPanel) {
+    struct Row {
+        const char* what;
+        ModeSetup::Level level;
+        Case levelCase;
+        int differences;
+        float time;
+        engine::Ref<GameObject> Gameplay::*panel;
+    };
+    const std::vector<Row> rows = {
+        {"classic regular", LevelOf(GameType::NormalMode, GameModes::RegularMode), Case::Regular, 7,
+         120, &Gameplay::regularAndNightModeObj},
+        {"fun-mode night", LevelOf(GameType::FunMode, GameModes::NightMode), Case::Night, 5, 110,
+         &Gameplay::regularAndNightModeObj},
+        {"fun-mode bonus", LevelOf(GameType::FunMode, GameModes::BonusMode), Case::Bonus, 10, 120,
+         &Gameplay::regularAndNightModeObj},
+        {"fun-mode speed", LevelOf(GameType::FunMode, GameModes::SpeedMode), Case::Speed, 5, 20,
+         &Gameplay::speedModeObj},
+        {"fun-mode robot", LevelOf(GameType::FunMode, GameModes::RobotMode), Case::RobotOrDuel, 7,
+         100, &Gameplay::RobotModeObj},
+        {"speed duel", LevelOf(GameType::MultiplayerMode, GameModes::SpeedMode), Case::SpeedDuel, 7,
+         90, &Gameplay::MultiSpeedModeObj},
+        {"one-round duel", LevelOf(GameType::MultiplayerMode, GameModes::RegularMode),
+         Case::RobotOrDuel, 7, 180, &Gameplay::RobotModeObj},
+        {"duel of three rounds", LevelOf(GameType::MultiplayerMode, GameModes::RegularMode, 5, 3),
+         Case::RobotOrDuel, 7, 60, &Gameplay::RobotModeObj},
+        {"special event", LevelOf(GameType::SpecialEvent, GameModes::RegularMode), Case::Regular, 7,
+         120, &Gameplay::regularAndNightModeObj},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ModeSetup::CaseOf(row.level.gameType, row.level.mode), row.levelCase);
+        EXPECT_EQ(ModeSetup::DifferencesAskedFor(row.level, *config, 7), row.differences);
+        const float start = ModeSetup::StartTime(row.level, *config);
+        EXPECT_FLOAT_EQ(ModeSetup::ModeTime(row.level, *config, start), row.time);
+        EXPECT_EQ(ModeSetup::RowOf(row.levelCase).panel, row.panel);
+    }
+}
+
+TEST_F(ModeSetupTest, TheNewPlayersDifferenceCountGoesToClassicLevelsOfEveryModeButBonus) {
+    struct Row {
+        GameModes mode;
+        int differences;
+    };
+    for (const Row row : {Row{GameModes::RegularMode, 6}, Row{GameModes::NightMode, 5},
+                          Row{GameModes::RobotMode, 7}, Row{GameModes::BonusMode, 10},
+                          Row{GameModes::SpeedMode, 5}}) {
+        ModeSetup::Level level = LevelOf(GameType::NormalMode, row.mode);
+        level.newUserNewLevelDifficulty = 1;
+        EXPECT_EQ(ModeSetup::DifferencesAskedFor(level, *config, 7), row.differences)
+            << static_cast<int>(row.mode);
+        level.gameType = GameType::FunMode;
+        EXPECT_NE(ModeSetup::DifferencesAskedFor(level, *config, 7), 6) << "classic only";
+    }
+    // The early chapters of difficulty 2 or 3 play five; reflect-all applies the remote count.
+    ModeSetup::Level early = LevelOf(GameType::NormalMode, GameModes::RegularMode, 2);
+    config->abtest_level_difficulty = 3;
+    EXPECT_EQ(ModeSetup::DifferencesAskedFor(early, *config, 7), 5);
+    config->reflect_all_user_diff = 1;
+    EXPECT_EQ(ModeSetup::DifferencesAskedFor(early, *config, 7), 6);
+}
+
+TEST_F(ModeSetupTest, ARemoteDifferenceCountThePanelsCannotShowIsNotApplied) {
+    ModeSetup::Level level = LevelOf(GameType::NormalMode, GameModes::RegularMode);
+    level.newUserNewLevelDifficulty = 1;
+    for (const int remote : {0, -3, 11, 40}) {
+        config->abtest_differences_count = remote;
+        EXPECT_EQ(ModeSetup::DifferencesAskedFor(level, *config, 7), 7) << remote;
+    }
+}
+
+TEST_F(ModeSetupTest, TheEarlyChaptersOfDifficultyFourGetTheirExtraTime) {
+    config->abtest_level_difficulty = 4;
+    struct Row {
+        GameModes mode;
+        float time;
+    };
+    for (const Row row : {Row{GameModes::RegularMode, 131}, Row{GameModes::SpeedMode, 32},
+                          Row{GameModes::RobotMode, 113}, Row{GameModes::NightMode, 124}}) {
+        ModeSetup::Level level = LevelOf(GameType::NormalMode, row.mode, 2);
+        EXPECT_FLOAT_EQ(ModeSetup::ModeTime(level, *config, ModeSetup::StartTime(level, *config)),
+                        row.time)
+            << static_cast<int>(row.mode);
+        level.chapterNo = 3;
+        EXPECT_LT(ModeSetup::ModeTime(level, *config, ModeSetup::StartTime(level, *config)),
+                  row.time)
+            << "chapter 3 is past the rule";
+    }
+    ModeSetup::Level boosted = LevelOf(GameType::NormalMode, GameModes::RegularMode, 2);
+    boosted.isBoostTimeAdd = true;
+    EXPECT_FLOAT_EQ(ModeSetup::StartTime(boosted, *config), 161);
+    ModeSetup::Level firstNight = LevelOf(GameType::FunMode, GameModes::NightMode);
+    firstNight.nightModePlayedBefore = false;
+    EXPECT_FLOAT_EQ(ModeSetup::ModeTime(firstNight, *config, 0), 75);
+    EXPECT_FLOAT_EQ(ModeSetup::TorchRoundTime(firstNight, *config), 75);
+}
+
+TEST(ModeSetupDuel, ALateJoinShortensTheRoundButNeverBelowTheFloor) {
+    struct Row {
+        const char* what;
+        double start;
+        double now;
+        float time;
+    };
+    const std::vector<Row> rows = {
+        {"joined 3 s after the start", 1000.0, 1003.0, 172},
+        {"start times are rounded up", 999.2, 1002.4, 172},
+        {"not yet started", 1010.0, 1003.0, 180},
+        {"no start time", 0.0, 1003.0, 180},
+        {"joined long after the start", 1000.0, 1400.0, ModeSetup::kMinimumDuelSeconds},
+    };
+    for (const Row& row : rows)
+        EXPECT_FLOAT_EQ(ModeSetup::ShortenedDuelTime(180, row.start, row.now), row.time)
+            << row.what;
+}
+
+// Apply on the shipped layout: the panel of the mode shows exactly the level's circles in the
+// mode's sprite, over the mode's background.
+TEST_F(ModeSetupTest, ApplyShowsTheModesPanelWithTheLevelsCircles) {
+    auto entry = std::make_shared<LevelImageData>();
+    entry->levelNo = 30;
+    entry->levelName = "30";
+    Gameplay::SelectLevel(entry);
+    GameObject* window = h.Stack().SpawnUIScreen("Gameplay", false, 0, true);
+    ASSERT_NE(window, nullptr);
+    auto* screen = window->GetComponent<Gameplay>();
+    screen->StopAllCoroutines();
+    screen->totalDifference = 10;
+    ModeSetup::Apply(*screen, LevelOf(GameType::FunMode, GameModes::BonusMode), 10);
+    ASSERT_EQ(screen->checkMarkParent.Get(), screen->regularAndNightModeObj.Get());
+    EXPECT_TRUE(screen->bonusModeObj->ActiveSelf());
+    EXPECT_TRUE(screen->bonusModePaggingObj_P->ActiveSelf());
+    EXPECT_TRUE(screen->bonusModePaggingObj_P->FindChild("bonusPaggingBg/enable")->ActiveSelf());
+    EXPECT_FALSE(screen->bonusModePaggingObj_P->FindChild("bonusPaggingBg/disable")->ActiveSelf());
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i);
+        GameObject* circle = screen->checkMarkParent->FindChild("imgDifferenceCircle_" + n);
+        ASSERT_NE(circle, nullptr);
+        EXPECT_TRUE(circle->ActiveSelf()) << i;
+        EXPECT_EQ(circle->GetComponent<engine::Image>()->GetSprite(),
+                  screen->checkMarkHolderBonusModeSprite);
+        EXPECT_TRUE(screen->checkMarkParent->FindChild("imgCoinCircle_" + n)->ActiveSelf());
+        EXPECT_FLOAT_EQ(circle->rect().AnchoredPosition().x, TopPanelLayout::X(i, 10));
+    }
+    EXPECT_EQ(screen->backGroundImage->GetSprite(), screen->bonusModeSprite);
+
+    screen->checkMarkParent.Reset();
+    ModeSetup::Apply(*screen, LevelOf(GameType::MultiplayerMode, GameModes::RegularMode), 7);
+    EXPECT_EQ(screen->checkMarkParent.Get(), screen->RobotModeObj.Get());
+    EXPECT_FALSE(screen->OfflineModeObj->ActiveSelf());
+    EXPECT_TRUE(screen->MultiPlayerModeObj->ActiveSelf());
+    EXPECT_EQ(screen->MeScoreText->GetText(), "0");
+    EXPECT_FALSE(screen->pauseBtn_Top->ActiveSelf());
+    EXPECT_TRUE(screen->pauseBtn_Bottum->ActiveSelf());
+    EXPECT_FALSE(screen->Hintbtn_Bottum->ActiveSelf()) << "no hints in a duel";
+    Gameplay::SelectLevel(nullptr);
+}
+
+TEST(TopPanelLayoutTest, AnyCountFitsThePanelCentred) {
+    for (int count = 1; count <= 20; ++count) {
+        const float first = TopPanelLayout::X(0, count);
+        const float last = TopPanelLayout::X(count - 1, count);
+        EXPECT_FLOAT_EQ(first, -last) << count;
+        EXPECT_LE(last - first, TopPanelLayout::kWidth + 1e-3f) << count;
+    }
+    EXPECT_FLOAT_EQ(TopPanelLayout::X(1, 7) - TopPanelLayout::X(0, 7), TopPanelLayout::kSpacing);
+}
+
+}  // namespace
