@@ -98,13 +98,13 @@ inline Gameplay* CodedScreen(GameObject* canvas) {
 }
 
 // Whether the level screen comes from its layout file.
-inline bool HasScreenWindow(engine::AppHost& host) {
+inline bool HasScreenWindow(desktop::AppHost& host) {
     return host.Windows().Exists("Gameplay");
 }
 
 // Opens the level screen under `canvas`: the packaged window, instantiated, or the screen
 // built in code; null (with the layout's errors printed) when the window fails to load.
-inline Gameplay* OpenScreen(engine::AppHost& host, GameObject* canvas) {
+inline Gameplay* OpenScreen(desktop::AppHost& host, GameObject* canvas) {
     if (!HasScreenWindow(host))
         return CodedScreen(canvas);
     const engine::LayoutResult result = host.Windows().Instantiate("Gameplay", canvas);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -36,9 +37,9 @@ class Opening {
   public:
     Opening() {
         std::string error;
-        engine::AppHost::Options options;
+        desktop::AppHost::Options options;
         options.manualClock = true;
-        host_ = engine::AppHost::Create(options, error);
+        host_ = desktop::AppHost::Create(options, error);
         if (!host_) {
             std::fprintf(stderr, "level_open_bench: %s\n", error.c_str());
             return;
@@ -62,12 +63,16 @@ class Opening {
 
     // Opens the screen with the level in it; the differences placed, or -1 when it did not open.
     int Open() {
+        const auto start = std::chrono::steady_clock::now();
         Gameplay* screen = benchlevel::OpenScreen(*host_, canvas_);
+        layoutSeconds_ += SecondsSince(start);
         if (screen == nullptr)
             return -1;
         screen_ = screen->gameObject();
         return benchlevel::LoadContent(*screen, *loader_, benchlevel::Level(), kWanted);
     }
+    // The time spent building the layout, summed over the openings since the last call.
+    double TakeLayoutSeconds() { return std::exchange(layoutSeconds_, 0.0); }
     // The content alone, into a bare screen object.
     int ContentOnly() {
         Gameplay* screen = benchlevel::BareScreen();
@@ -81,10 +86,11 @@ class Opening {
     }
 
   private:
-    std::unique_ptr<engine::AppHost> host_;
+    std::unique_ptr<desktop::AppHost> host_;
     GameObject* canvas_ = nullptr;
     AssetBundleManager* loader_ = nullptr;
     engine::Ref<GameObject> screen_;
+    double layoutSeconds_ = 0.0;
 };
 
 }  // namespace
@@ -100,6 +106,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     opening.Close();
+    opening.TakeLayoutSeconds();
     std::fprintf(stderr, "level_open_bench: the level screen %s\n",
                  opening.FromWindow() ? "from its window file" : "built in code (no window file)");
     benchmark::RegisterBenchmark(
@@ -123,6 +130,7 @@ int main(int argc, char** argv) {
             const auto n = static_cast<double>(state.iterations());
             state.counters["placed"] = static_cast<double>(placed);
             state.counters["open_ms"] = openSeconds / n * 1e3;
+            state.counters["layout_ms"] = opening.TakeLayoutSeconds() / n * 1e3;
             state.counters["content_ms"] = contentSeconds / n * 1e3;
             state.counters["ratio"] = contentSeconds > 0.0 ? openSeconds / contentSeconds : 0.0;
             state.counters["window_file"] = opening.FromWindow() ? 1.0 : 0.0;

@@ -31,7 +31,7 @@
 #include "engine/CanvasScaler.h"
 #include "engine/GraphicRaycaster.h"
 #include "engine/PointerEvents.h"
-#include "frame/InputController.h"
+#include "frame/windows/InputController.h"
 #include "play/TapTest.h"
 #include "profile/UserProfile.h"
 
@@ -58,9 +58,9 @@ class TapScreen {
   public:
     TapScreen() {
         std::string error;
-        engine::AppHost::Options options;
+        desktop::AppHost::Options options;
         options.manualClock = true;
-        host_ = engine::AppHost::Create(options, error);
+        host_ = desktop::AppHost::Create(options, error);
         if (!host_) {
             std::fprintf(stderr, "level_tap_bench: %s\n", error.c_str());
             return;
@@ -103,7 +103,7 @@ class TapScreen {
         TapTest::Release release;
         release.canInput = Quillmoor::Controllers::InputController::canInput();
         release.isShowLoading = screen_->isShowLoading;
-        release.isHelpAvailable = screen_->IsHelpAvailable;
+        release.isHelpAvailable = screen_->isHelpAvailable;
         if (!TapTest::CountsAsTap(release))
             return "the release does not count as a tap";
         for (Vector2 p : points_) {
@@ -166,7 +166,7 @@ class TapScreen {
         }
     }
 
-    std::unique_ptr<engine::AppHost> host_;
+    std::unique_ptr<desktop::AppHost> host_;
     Gameplay* screen_ = nullptr;
     std::vector<ScreenRect> rects_;  // the first picture's background, then its patches
     std::vector<Vector2> points_;    // the patch centres
