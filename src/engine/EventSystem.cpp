@@ -145,8 +145,8 @@ EventSystem* EventSystem::Current() {
 bool EventSystem::ScreenToRectFraction(const RectTransform& rect, Vector2 screenPoint,
                                        Vector2& fraction) {
     // One matrix for the three corners needed (WorldCorners would build it per corner).
-    const Matrix4x4 toWorld = rect.LocalToWorldMatrix();
-    const Rect local = rect.Rect();
+    Rect local;
+    const Matrix4x4 toWorld = rect.LocalToWorldMatrix(local);
     const Vector2 origin = toWorld.MultiplyPoint({local.x, local.y, 0}).XY();
     const Vector2 u = toWorld.MultiplyPoint({local.x + local.width, local.y, 0}).XY() - origin;
     const Vector2 v = toWorld.MultiplyPoint({local.x, local.y + local.height, 0}).XY() - origin;

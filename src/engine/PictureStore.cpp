@@ -167,32 +167,38 @@ PictureLookup PictureStore::Load(std::string_view path) {
         return {nullptr, parsed.error};
     if (auto it = registered_.find(RegistrationKey(parsed)); it != registered_.end())
         return {it->second, {}};
-
-    const std::string& name = parsed.segments.back();
-    const bool exact = HasExtension(name, kPictureExtensions);
-    for (const fs::path& root : roots_) {
-        std::optional<fs::path> directory =
-            FindDirectory(root, parsed.segments, parsed.segments.size() - 1);
-        if (!directory)
-            continue;
-        if (exact) {
-            if (std::optional<fs::path> file = FindEntry(*directory, name);
-                file && IsRegularFile(*file))
-                return LoadFile(*file);
-            continue;
+    if (auto it = found_.find(path); it != found_.end())
+        return {it->second, {}};
+    PictureLookup lookup = [&]() -> PictureLookup {
+        const std::string& name = parsed.segments.back();
+        const bool exact = HasExtension(name, kPictureExtensions);
+        for (const fs::path& root : roots_) {
+            std::optional<fs::path> directory =
+                FindDirectory(root, parsed.segments, parsed.segments.size() - 1);
+            if (!directory)
+                continue;
+            if (exact) {
+                if (std::optional<fs::path> file = FindEntry(*directory, name);
+                    file && IsRegularFile(*file))
+                    return LoadFile(*file);
+                continue;
+            }
+            for (std::string_view ext : kPictureExtensions) {
+                if (std::optional<fs::path> file = FindEntry(*directory, name + std::string(ext));
+                    file && IsRegularFile(*file))
+                    return LoadFile(*file);
+            }
         }
-        for (std::string_view ext : kPictureExtensions) {
-            if (std::optional<fs::path> file = FindEntry(*directory, name + std::string(ext));
-                file && IsRegularFile(*file))
-                return LoadFile(*file);
-        }
-    }
 
-    std::string searched;
-    for (const fs::path& root : roots_)
-        searched += (searched.empty() ? "" : ", ") + root.string();
-    return {nullptr, "picture \"" + std::string(path) + "\" not found" +
-                         (exact ? "" : " as .png, .jpg or .jpeg") + " under " + searched};
+        std::string searched;
+        for (const fs::path& root : roots_)
+            searched += (searched.empty() ? "" : ", ") + root.string();
+        return {nullptr, "picture \"" + std::string(path) + "\" not found" +
+                             (exact ? "" : " as .png, .jpg or .jpeg") + " under " + searched};
+    }();
+    if (lookup)
+        found_.emplace(std::string(path), lookup.picture);
+    return lookup;
 }
 
 PictureLookup PictureStore::LoadFile(const fs::path& file) {

@@ -41,7 +41,10 @@ struct FolderListing {
 // A loaded picture is decoded once and then shared: every later lookup of the same file
 // (with or without extension, in any case) returns the same object until ClearCache. Failed
 // lookups are not remembered, so a file that appears later is found. Pictures are named after
-// their file name without extension, in lower case. Main loop only.
+// their file name without extension, in lower case. A path found once is answered from memory
+// until ClearCache, without searching the folders again (packaged resources do not change
+// while the game runs; a layout opened often looks the same sprites up each time). Main loop
+// only.
 class PictureStore {
   public:
     explicit PictureStore(std::filesystem::path resourcesRoot);
@@ -69,7 +72,10 @@ class PictureStore {
     FolderListing ListFolder(std::string_view folder);
 
     // Forgets decoded files (holders keep theirs); registrations stay.
-    void ClearCache() { cache_.clear(); }
+    void ClearCache() {
+        cache_.clear();
+        found_.clear();
+    }
     std::size_t CachedCount() const { return cache_.size(); }
 
   private:
@@ -78,6 +84,7 @@ class PictureStore {
     std::vector<std::filesystem::path> roots_;
     std::map<std::string, std::shared_ptr<const Picture>> cache_;       // by file path
     std::map<std::string, std::shared_ptr<const Picture>> registered_;  // by lower-case path
+    std::map<std::string, std::shared_ptr<const Picture>, std::less<>> found_;  // by path asked
 };
 
 }  // namespace engine

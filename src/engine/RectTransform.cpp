@@ -136,15 +136,20 @@ engine::Rect RectTransform::ParentRect() const {
 }
 
 engine::Rect RectTransform::Rect() const {
-    Vector2 size;
     engine::Rect area;
     float scale = 1.0f;
-    if (RootDrive(area, scale)) {
-        size = area.Size() / scale;
-    } else {
-        const engine::Rect parent = ParentRect();
-        size = Vector2::Scale(parent.Size(), anchorMax_ - anchorMin_) + sizeDelta_;
-    }
+    if (RootDrive(area, scale))
+        return DrivenRect(area, scale);
+    return RectIn(ParentRect());
+}
+
+engine::Rect RectTransform::DrivenRect(const engine::Rect& area, float scale) const {
+    const Vector2 size = area.Size() / scale;
+    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+engine::Rect RectTransform::RectIn(const engine::Rect& parent) const {
+    const Vector2 size = Vector2::Scale(parent.Size(), anchorMax_ - anchorMin_) + sizeDelta_;
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -152,8 +157,15 @@ Vector3 RectTransform::LocalPosition() const {
     engine::Rect area;
     float scale = 1.0f;
     if (RootDrive(area, scale))
-        return Vector3::From(area.Min() + Vector2::Scale(area.Size(), pivot_));
-    const engine::Rect parent = ParentRect();
+        return DrivenPosition(area);
+    return LocalPositionIn(ParentRect());
+}
+
+Vector3 RectTransform::DrivenPosition(const engine::Rect& area) const {
+    return Vector3::From(area.Min() + Vector2::Scale(area.Size(), pivot_));
+}
+
+Vector3 RectTransform::LocalPositionIn(const engine::Rect& parent) const {
     const Vector2 min = parent.Min() + Vector2::Scale(parent.Size(), anchorMin_);
     const Vector2 max = parent.Min() + Vector2::Scale(parent.Size(), anchorMax_);
     const Vector2 reference = min + Vector2::Scale(max - min, pivot_);
@@ -188,16 +200,40 @@ void RectTransform::Rotate(Vector3 degrees) {
 Matrix4x4 RectTransform::LocalMatrix() const {
     engine::Rect area;
     float scale = 1.0f;
-    if (RootDrive(area, scale)) {
-        return Matrix4x4::Translate(LocalPosition()) * Matrix4x4::Scale({scale, scale, scale});
-    }
+    if (RootDrive(area, scale))
+        return DrivenMatrix(area, scale);
     return Matrix4x4::TRS(LocalPosition(), LocalRotation(), localScale_);
 }
 
+Matrix4x4 RectTransform::DrivenMatrix(const engine::Rect& area, float scale) const {
+    return Matrix4x4::Translate(DrivenPosition(area)) * Matrix4x4::Scale({scale, scale, scale});
+}
+
+Matrix4x4 RectTransform::LocalToWorldMatrix(engine::Rect& rect) const {
+    // Each ancestor's rect is worked out once, from its parent's, on the way down (asking
+    // Rect() at every level would work out every ancestor again), and a root's driving
+    // component is asked once.
+    const GameObject* parent = owner_->Parent();
+    if (parent == nullptr) {
+        engine::Rect area;
+        float scale = 1.0f;
+        if (RootDrive(area, scale)) {
+            rect = DrivenRect(area, scale);
+            return DrivenMatrix(area, scale);
+        }
+        const engine::Rect screen = ParentRect();
+        rect = RectIn(screen);
+        return Matrix4x4::TRS(LocalPositionIn(screen), LocalRotation(), localScale_);
+    }
+    engine::Rect parentRect;
+    const Matrix4x4 parentWorld = parent->rect().LocalToWorldMatrix(parentRect);
+    rect = RectIn(parentRect);
+    return parentWorld * Matrix4x4::TRS(LocalPositionIn(parentRect), LocalRotation(), localScale_);
+}
+
 Matrix4x4 RectTransform::LocalToWorldMatrix() const {
-    if (const GameObject* parent = owner_->Parent())
-        return parent->rect().LocalToWorldMatrix() * LocalMatrix();
-    return LocalMatrix();
+    engine::Rect unused;
+    return LocalToWorldMatrix(unused);
 }
 
 Matrix4x4 RectTransform::WorldToLocalMatrix() const {
@@ -244,8 +280,8 @@ Vector3 RectTransform::InverseTransformPoint(Vector3 world) const {
 }
 
 std::array<Vector3, 4> RectTransform::WorldCorners() const {
-    const engine::Rect r = Rect();
-    const Matrix4x4 m = LocalToWorldMatrix();
+    engine::Rect r;
+    const Matrix4x4 m = LocalToWorldMatrix(r);
     return {m.MultiplyPoint({r.x, r.y, 0.0f}), m.MultiplyPoint({r.x, r.y + r.height, 0.0f}),
             m.MultiplyPoint({r.x + r.width, r.y + r.height, 0.0f}),
             m.MultiplyPoint({r.x + r.width, r.y, 0.0f})};

@@ -92,6 +92,8 @@ class RectTransform {
     Vector3 LossyScale() const;
 
     Matrix4x4 LocalToWorldMatrix() const;
+    // The same, with Rect() filled in from the same walk up the tree.
+    Matrix4x4 LocalToWorldMatrix(engine::Rect& rect) const;
     Matrix4x4 WorldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
@@ -130,6 +132,14 @@ class RectTransform {
     // Parent-space frame of a root that a component drives: true and the frame filled in.
     bool RootDrive(engine::Rect& area, float& scale) const;
     Matrix4x4 LocalMatrix() const;
+    // The rect and the local position inside a parent whose rect is `parent` (objects with
+    // a parent, and roots in the screen).
+    engine::Rect RectIn(const engine::Rect& parent) const;
+    Vector3 LocalPositionIn(const engine::Rect& parent) const;
+    // The rect, position and local matrix of a root in the frame `area` its component drives.
+    engine::Rect DrivenRect(const engine::Rect& area, float scale) const;
+    Vector3 DrivenPosition(const engine::Rect& area) const;
+    Matrix4x4 DrivenMatrix(const engine::Rect& area, float scale) const;
 
     GameObject* owner_;
     Vector2 anchoredPosition_{};

@@ -121,6 +121,19 @@ TEST_F(PictureStoreTest, EveryLookupOfOneFileSharesOnePictureUntilTheCacheIsClea
     EXPECT_EQ(first->Width(), 3);  // the earlier holder keeps its picture
 }
 
+TEST_F(PictureStoreTest, APathFoundOnceIsNotSearchedAgainUntilTheCacheIsCleared) {
+    WritePicture(packaged_ / "ui/panel.png", 3);
+    PictureStore store(packaged_);
+    const auto first = store.Load("ui/panel").picture;
+    ASSERT_NE(first, nullptr);
+    fs::remove(packaged_ / "ui/panel.png");
+    EXPECT_EQ(store.Load("ui/panel").picture, first);  // answered without the folders
+    EXPECT_FALSE(store.Load("ui/panel.png"));          // another path is searched
+
+    store.ClearCache();
+    EXPECT_FALSE(store.Load("ui/panel"));
+}
+
 TEST_F(PictureStoreTest, FailuresAreReportedAndNotRemembered) {
     WriteFile(packaged_ / "ui/broken.png", "\x89PNG\r\n\x1a\n but then nothing useful");
     PictureStore store(packaged_);
