@@ -31,6 +31,8 @@
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 
 namespace {

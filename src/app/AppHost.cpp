@@ -23,6 +23,8 @@
 #include "home/MainMenu.h"
 #include "profile/XMLParser.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;

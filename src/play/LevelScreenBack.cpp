@@ -14,6 +14,8 @@
 using Quillmoor::Controllers::BackRule;
 using Quillmoor::Controllers::StackManager;
 
+namespace spotdiff {
+
 namespace {
 
 constexpr const char* kEpisodes = "Episodes";
@@ -112,3 +114,5 @@ void LevelScreenBack::UnwindToLevelScreen(StackManager& stack, std::vector<std::
             return;
     }
 }
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 
+namespace spotdiff {
+
 void TimerWatch::OnEnable() {
     if (!instance)
         instance = this;
@@ -20,3 +22,5 @@ void TimerWatch::Update() {
     if (elapsed_ >= time_)
         running_ = false;
 }
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 
+namespace spotdiff {
+
 // The level screen's clock face. The first face to come up registers itself as `instance`;
 // the level screen clears the registration when it is hidden, so the next level's face
 // registers in turn. The hand's animation comes with the countdown's own work; this keeps the
@@ -27,3 +29,5 @@ class TimerWatch : public engine::Behaviour {
     bool running_ = false;
     double elapsed_ = 0.0;
 };
+
+}  // namespace spotdiff

@@ -22,6 +22,8 @@
 #include "platform/AppLifecycle.h"
 #include "platform/SystemLanguage.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;
