@@ -109,37 +109,37 @@ inline const BenchLevel& Level() {
 }
 
 // The content loader pointed at the level's folder, and the level selected for play.
-inline AssetBundleManager* PrepareLoader(const BenchLevel& level) {
-    auto* loader =
-        engine::GameObject::Create("AssetBundleManager")->AddComponent<AssetBundleManager>();
+inline spotdiff::AssetBundleManager* PrepareLoader(const BenchLevel& level) {
+    auto* loader = engine::GameObject::Create("AssetBundleManager")
+                       ->AddComponent<spotdiff::AssetBundleManager>();
     loader->builtInLevelFolder = level.root;
-    auto selected = std::make_shared<LevelImageData>();
+    auto selected = std::make_shared<spotdiff::LevelImageData>();
     selected->levelNo = 20;
     selected->levelName = level.name;
     selected->levelRetryCount = 1;
-    MainMenu::SelectLevelData() = selected;
+    spotdiff::MainMenu::SelectLevelData() = selected;
     return loader;
 }
 
 // Loads the level's content into `screen`'s holders, `wanted` differences of it; returns how
 // many were placed.
-inline int LoadContent(Gameplay& screen, AssetBundleManager& loader, const BenchLevel& level,
-                       int wanted) {
+inline int LoadContent(spotdiff::Gameplay& screen, spotdiff::AssetBundleManager& loader,
+                       const BenchLevel& level, int wanted) {
     screen.totalDifference = wanted;
-    LevelDifferenceData content = loader.OnLoadDataFromAssetBundle(level.name);
+    spotdiff::LevelDifferenceData content = loader.OnLoadDataFromAssetBundle(level.name);
     screen.jsonFileData = std::move(content.jsonFileData);
     screen.displayTextureList = std::move(content.differenceTextureList);
-    const Gameplay::PictureList chosen =
-        screen.ChooseDifferences(Gameplay::CurrentChoiceSettings());
+    const spotdiff::Gameplay::PictureList chosen =
+        screen.ChooseDifferences(spotdiff::Gameplay::CurrentChoiceSettings());
     screen.PlaceLevelContent(chosen, level.name);
     return screen.totalDifference;
 }
 
 // A bare level screen: a "Gameplay" object with its four holders and nothing else, the least
 // the content load needs.
-inline Gameplay* BareScreen(engine::GameObject* parent = nullptr) {
+inline spotdiff::Gameplay* BareScreen(engine::GameObject* parent = nullptr) {
     engine::GameObject* root = engine::GameObject::Create("Gameplay", parent);
-    auto* screen = root->AddComponent<Gameplay>();
+    auto* screen = root->AddComponent<spotdiff::Gameplay>();
     for (auto* slot :
          {&screen->parent_1, &screen->parent_2, &screen->parent_1L, &screen->parent_2L}) {
         engine::GameObject* holder = engine::GameObject::Create("Holder", root);

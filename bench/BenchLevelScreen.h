@@ -50,12 +50,12 @@ inline GameObject* PictureHolder(GameObject* parent, const std::string& content,
 }
 
 // The level screen built in code under `canvas`.
-inline Gameplay* CodedScreen(GameObject* canvas) {
+inline spotdiff::Gameplay* CodedScreen(GameObject* canvas) {
     GameObject* root = GameObject::Create("Gameplay", canvas);
     root->rect().SetAnchorMin({0.0f, 0.0f});
     root->rect().SetAnchorMax({1.0f, 1.0f});
     root->rect().SetSizeDelta({0.0f, 0.0f});
-    Gameplay* screen = root->AddComponent<Gameplay>();
+    spotdiff::Gameplay* screen = root->AddComponent<spotdiff::Gameplay>();
     screen->parent_1 = PictureHolder(root, "content_1", {0.0f, 260.0f});
     screen->parent_2 = PictureHolder(root, "content_2", {0.0f, -260.0f});
     GameObject* landscape = GameObject::Create("landscape", root);
@@ -104,7 +104,7 @@ inline bool HasScreenWindow(desktop::AppHost& host) {
 
 // Opens the level screen under `canvas`: the packaged window, instantiated, or the screen
 // built in code; null (with the layout's errors printed) when the window fails to load.
-inline Gameplay* OpenScreen(desktop::AppHost& host, GameObject* canvas) {
+inline spotdiff::Gameplay* OpenScreen(desktop::AppHost& host, GameObject* canvas) {
     if (!HasScreenWindow(host))
         return CodedScreen(canvas);
     const engine::LayoutResult result = host.Windows().Instantiate("Gameplay", canvas);
@@ -112,7 +112,7 @@ inline Gameplay* OpenScreen(desktop::AppHost& host, GameObject* canvas) {
         std::fprintf(stderr, "%s", result.Describe().c_str());
         return nullptr;
     }
-    return result.Root()->GetComponent<Gameplay>();
+    return result.Root()->GetComponent<spotdiff::Gameplay>();
 }
 
 }  // namespace benchlevel

@@ -15,6 +15,8 @@
 #include "engine/ObjectWorld.h"
 #include "game/GameWiring.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -23,6 +23,8 @@
 #include "engine/GraphicRaycaster.h"
 #include "profile/UserProfile.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using engine::GameObject;

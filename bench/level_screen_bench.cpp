@@ -38,6 +38,8 @@
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using namespace engine;

@@ -35,6 +35,8 @@
 #include "play/TapTest.h"
 #include "profile/UserProfile.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using engine::GameObject;

@@ -40,6 +40,8 @@
 #include "profile/XMLParser.h"
 #include "profile/XmlToClass.h"
 
+using namespace spotdiff;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -3,6 +3,8 @@
 #include "frame/Constants.h"
 #include "profile/UserProfile.h"
 
+namespace spotdiff {
+
 void AdMobController::Init() {
     if (!Constants::isAdMobAdsEnable())
         return;
@@ -11,3 +13,5 @@ void AdMobController::Init() {
                                profile->_UserProfileData->ads_personalized_status;
     isAdsNetworkInitialized = true;
 }
+
+}  // namespace spotdiff

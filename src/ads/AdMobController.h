@@ -3,6 +3,8 @@
 #include "frame/Singleton.h"
 #include "profile/AdPlacement.h"
 
+namespace spotdiff {
+
 // The rewarded-video controller of the ads network: the network's start-up with the player's
 // personalised-ads choice, and the placement of the video on screen, which the result notices
 // carry back.
@@ -13,7 +15,7 @@
 // Main loop only.
 class AdMobController : public Singleton<AdMobController> {
   public:
-    using AdPlacement = ::AdPlacement;
+    using AdPlacement = spotdiff::AdPlacement;
 
     // The placement of the latest video asked for; Other before any.
     AdPlacement mPlacement = AdPlacement::Other;
@@ -28,3 +30,5 @@ class AdMobController : public Singleton<AdMobController> {
     // does nothing. A later call applies the current choice again.
     void Init();
 };
+
+}  // namespace spotdiff

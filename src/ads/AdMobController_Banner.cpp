@@ -2,6 +2,8 @@
 
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 AdMobController_Banner::AdMobController_Banner() {
     ListenWhileEnabled(Quillmoor::Controllers::StackManager::OnScreenStatusChangedEvent,
                        [this](bool isSpawned, const std::string& screenName) {
@@ -21,3 +23,5 @@ void AdMobController_Banner::OnScreenStatusChanged(bool isSpawned, const std::st
 engine::Routine AdMobController_Banner::changeAdStatus() {
     co_return;
 }
+
+}  // namespace spotdiff

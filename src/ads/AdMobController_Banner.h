@@ -5,6 +5,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
+namespace spotdiff {
+
 // The bottom advertising banner. It follows the window stack: while active it hears every
 // window opening and closing and, once the ads network's banner is set up, remembers the
 // latest one and restarts its banner update, which decides from that window whether the
@@ -29,3 +31,5 @@ class AdMobController_Banner : public engine::Behaviour {
     // remembered window. It has nothing to update yet.
     engine::Routine changeAdStatus();
 };
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 #include "engine/SettingsStore.h"
 #include "profile/RemoteConfig.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr int builtInAttemptCount = 2;
@@ -30,3 +32,5 @@ int AdsAttemptCounter::AttemptCountToShowAd() {
         return config->ads_frequency_attempt;
     return builtInAttemptCount;
 }
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include "ads/AdsState.h"
 #include "profile/RemoteAdKeys.h"
 
+namespace spotdiff {
+
 // Counts the attempts (level starts) between two interstitial adverts when they are paced by
 // attempts. Its state is one per run, in the session's ads block.
 //
@@ -31,3 +33,5 @@ class AdsAttemptCounter {
     // exists).
     static int AttemptCountToShowAd();
 };
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@
 
 #include "profile/RemoteConfig.h"
 
+namespace spotdiff {
+
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -80,3 +82,5 @@ std::vector<AdsManager::AdFrequencyEntry> AdsManager::ParseAdFrequency(std::stri
     });
     return entries;
 }
+
+}  // namespace spotdiff

@@ -7,6 +7,8 @@
 #include "ads/AdsState.h"
 #include "frame/Singleton.h"
 
+namespace spotdiff {
+
 // The interstitial pacing: per location, the running totals of the counts after which an
 // interstitial may show, and whether the counts are attempts or follow the frequency rule.
 //
@@ -52,3 +54,5 @@ class AdsManager : public Singleton<AdsManager> {
     // growing at the largest int rather than wrap.
     static std::vector<AdFrequencyEntry> ParseAdFrequency(std::string_view rule);
 };
+
+}  // namespace spotdiff

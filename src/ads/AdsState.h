@@ -2,6 +2,8 @@
 
 #include "frame/GameSession.h"
 
+namespace spotdiff {
+
 // The ads folder's block of the run state (see GameSession): the attempt pacing of the
 // interstitials and whether one covers the screen. The member initialisers are the values a
 // run starts with.
@@ -17,3 +19,5 @@ struct AdsState {
     // The block of the current session.
     static AdsState& Current() { return GameSession::Current().Get<AdsState>(); }
 };
+
+}  // namespace spotdiff

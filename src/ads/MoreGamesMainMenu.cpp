@@ -4,6 +4,8 @@
 
 #include "engine/Log.h"
 
+namespace spotdiff {
+
 void MoreGamesMainMenu::Awake() {
     BecomeCurrent(this);
 }
@@ -11,3 +13,5 @@ void MoreGamesMainMenu::Awake() {
 void MoreGamesMainMenu::AdjestPaggingLandScapeOriChg() {
     engine::LogDebug("MoreGamesMainMenu") << "MoreGamesMainMenu: landscape pages re-snapped";
 }
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 #include "engine/Ref.h"
 #include "frame/CurrentInstance.h"
 
+namespace spotdiff {
+
 // The more-games screen, as far as the frame's layout components reach it: the screen while
 // it exists, and the request to re-snap its landscape page strips after an icon changed size.
 // The pages, strips and markers come with the screen's own layout and controller.
@@ -19,3 +21,5 @@ class MoreGamesMainMenu : public engine::Behaviour, public CurrentInstance<MoreG
   protected:
     void Awake() override;
 };
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
+namespace spotdiff {
+
 void StaticBannerAdsController::Awake() {
     BecomeCurrent(this);
 }
@@ -26,3 +28,5 @@ void StaticBannerAdsController::ScaleContent(float scale) {
     }
     content->rect().SetLocalScale({scale, scale, scale});
 }
+
+}  // namespace spotdiff

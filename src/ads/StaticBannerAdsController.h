@@ -4,6 +4,8 @@
 #include "engine/Ref.h"
 #include "frame/CurrentInstance.h"
 
+namespace spotdiff {
+
 // The game's own static banner. Its content, the child "MainContent", can be hidden for a
 // while (scale 0) and shown again (scale 1) without touching the banner's own state, so an
 // overlay above everything can put it out of the way.
@@ -23,3 +25,5 @@ class StaticBannerAdsController : public engine::Behaviour,
   private:
     void ScaleContent(float scale);
 };
+
+}  // namespace spotdiff

@@ -24,6 +24,8 @@
 #include "play/FoundMarkStyle.h"
 #include "profile/XMLParser.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;

@@ -119,8 +119,8 @@ class AppHost {
 
     // The run's game state, current on this thread for the host's lifetime; first in, last
     // out, so every controller that reaches it goes before it.
-    ::GameSession session_;
-    ::GameSession::Scope sessionScope_{session_};
+    spotdiff::GameSession session_;
+    spotdiff::GameSession::Scope sessionScope_{session_};
     std::unique_ptr<FontLibrary> fonts_;
     engine::SystemClock* realClock_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;

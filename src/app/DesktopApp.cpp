@@ -22,6 +22,8 @@
 #include "platform/DesktopAppLifecycle.h"
 #include "platform/DesktopDeviceOrientation.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 namespace {

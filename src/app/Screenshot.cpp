@@ -10,6 +10,8 @@
 #include "engine/FileSystem.h"
 #include "engine/ImageCodec.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 namespace {

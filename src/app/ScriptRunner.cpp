@@ -12,6 +12,8 @@
 #include "engine/GameObject.h"
 #include "engine/Numbers.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 // The window a visible run is shown in: the offscreen frame copied in, scaled to fit.

@@ -19,6 +19,8 @@
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/StackManager.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;

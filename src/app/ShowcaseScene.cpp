@@ -17,6 +17,8 @@
 #include "engine/SceneFiles.h"
 #include "engine/WindowLibrary.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 namespace {

@@ -16,6 +16,8 @@
 #include "engine/Notice.h"
 #include "engine/Owner.h"
 
+using namespace spotdiff;
+
 namespace {
 
 void Usage(std::FILE* out) {

@@ -24,6 +24,8 @@
 namespace fs = std::filesystem;
 using engine::FileSystem;
 
+namespace spotdiff {
+
 namespace {
 
 constexpr int kDefaultLevelsPerChapter = 25;
@@ -308,3 +310,5 @@ std::filesystem::path AssetBundleManager::BuiltInRoot() const {
 std::filesystem::path AssetBundleManager::DataRoot() const {
     return dataFolder.empty() ? XMLParser::DataFolder() : dataFolder;
 }
+
+}  // namespace spotdiff

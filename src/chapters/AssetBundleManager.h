@@ -11,6 +11,8 @@
 #include "frame/Singleton.h"
 #include "play/LevelDifferenceData.h"
 
+namespace spotdiff {
+
 // The content manager: builds the level index from the built-in levels and the content
 // folders on the device, and loads one level's layer document and pictures for the level
 // screen and the duel.
@@ -81,3 +83,5 @@ class AssetBundleManager : public Singleton<AssetBundleManager> {
     std::filesystem::path BuiltInRoot() const;
     std::filesystem::path DataRoot() const;
 };
+
+}  // namespace spotdiff

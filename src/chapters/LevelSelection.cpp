@@ -8,6 +8,8 @@
 
 using Quillmoor::Controllers::StackManager;
 
+namespace spotdiff {
+
 std::shared_ptr<LevelImageData> LevelSelection::FirstUnfinishedClassicLevel() {
     const UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr)
@@ -45,3 +47,5 @@ engine::GameObject* LevelSelection::PlayLevel(std::shared_ptr<LevelImageData> le
 engine::GameObject* LevelSelection::PlayFirstUnfinishedClassicLevel() {
     return PlayLevel(FirstUnfinishedClassicLevel(), GameType::NormalMode, GameModes::RegularMode);
 }
+
+}  // namespace spotdiff

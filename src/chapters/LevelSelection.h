@@ -5,11 +5,17 @@
 #include "frame/GameType.h"
 #include "profile/GameModes.h"
 
+namespace spotdiff {
+
 struct LevelImageData;
+
+}  // namespace spotdiff
 
 namespace engine {
 class GameObject;
 }
+
+namespace spotdiff {
 
 // Opening a level for play: the one way the chapter screen, the home screen and the result
 // windows start a level. It selects the level (MainMenu::SelectLevelData), sets the game type
@@ -28,3 +34,5 @@ class LevelSelection {
     // PlayLevel of FirstUnfinishedClassicLevel in the classic game type and regular mode.
     static engine::GameObject* PlayFirstUnfinishedClassicLevel();
 };
+
+}  // namespace spotdiff

@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 
+namespace spotdiff {
+
 namespace {
 
 // The table of the player's profile rows and its key.
@@ -104,3 +106,5 @@ bool AWSManager::UpdateItem(const std::string& table, std::vector<AttributeField
 void AWSManager::OnDestroy() {
     isAWSAvailable = false;
 }
+
+}  // namespace spotdiff

@@ -9,6 +9,8 @@
 #include "frame/Singleton.h"
 #include "profile/AttributeField.h"
 
+namespace spotdiff {
+
 // The cloud layer's gateway object: the start of the cloud layer, the anonymous cloud id and
 // the table writes the rest of the game sends. Requests go through the installed CloudGateway;
 // offline (none installed) nothing leaves the device and no answer ever comes back.
@@ -69,3 +71,5 @@ class AWSManager : public Singleton<AWSManager> {
     // Whether requests may leave: a started gateway object and a cloud id.
     static bool CanSend();
 };
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 
 #include "profile/LevelImageData.h"
 
+namespace spotdiff {
+
 std::vector<AttributeField> CloudAttributes::ForKind(const UserProfileData& record, Kind kind,
                                                      int totalInApps) {
     const auto coins = [&] { return Number("CoinBalance", record._TotalCoins); };
@@ -103,3 +105,5 @@ std::vector<std::string> CloudAttributes::Split(std::string_view text) {
     }
     return entries;
 }
+
+}  // namespace spotdiff

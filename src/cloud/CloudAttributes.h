@@ -7,6 +7,8 @@
 #include "profile/AttributeField.h"
 #include "profile/UserProfileData.h"
 
+namespace spotdiff {
+
 struct LevelImageData;
 
 // The attribute lists the cloud layer sends, built from local state alone: pure functions, so
@@ -35,3 +37,5 @@ class CloudAttributes {
     // The reverse of Join; the empty text gives the empty list.
     static std::vector<std::string> Split(std::string_view text);
 };
+
+}  // namespace spotdiff

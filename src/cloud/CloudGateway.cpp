@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+namespace spotdiff {
+
 namespace {
 
 // Sends nothing and calls nothing back.
@@ -42,3 +44,5 @@ void CloudGateway::Install(std::shared_ptr<CloudGateway> gateway) {
 bool CloudGateway::IsInstalled() {
     return Installed() != nullptr;
 }
+
+}  // namespace spotdiff

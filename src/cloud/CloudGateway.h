@@ -8,6 +8,8 @@
 
 #include "profile/AttributeField.h"
 
+namespace spotdiff {
+
 // Whether a request left the device. An offline gateway answers Offline at once and never
 // calls the request's answer back.
 enum class CloudSendStatus {
@@ -50,3 +52,5 @@ class CloudGateway {
     // Whether a gateway other than the offline one is installed.
     static bool IsInstalled();
 };
+
+}  // namespace spotdiff

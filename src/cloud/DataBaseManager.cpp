@@ -28,6 +28,8 @@
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
 
+namespace spotdiff {
+
 namespace {
 
 void Log(std::string_view message) {
@@ -414,3 +416,5 @@ void DataBaseManager::EnableTouch() {
 bool DataBaseManager::IsOverlayUp() const {
     return overlayUp_;
 }
+
+}  // namespace spotdiff

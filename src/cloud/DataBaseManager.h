@@ -11,6 +11,8 @@
 #include "frame/Singleton.h"
 #include "profile/AttributeField.h"
 
+namespace spotdiff {
+
 // The cloud sync controller: keeps the local player record and the player's cloud profile row
 // in step, sends completed levels to the cloud level table, starts over when the player
 // switches cloud accounts, and holds the blocking sync overlay and the content-download state
@@ -127,3 +129,5 @@ class DataBaseManager : public Singleton<DataBaseManager> {
     // Shown and not hidden since, whether or not an overlay object exists.
     bool overlayUp_ = false;
 };
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 void RestorePortraitAfterRoom() {
     auto* stack = Quillmoor::Controllers::StackManager::Instance();
     if (stack != nullptr && stack->UICanvas) {
@@ -13,3 +15,5 @@ void RestorePortraitAfterRoom() {
     if (auto* orientation = OrientationDetector::Instance())
         orientation->LockOrientationToPortrait(false, platform::ScreenOrientation::Portrait);
 }
+
+}  // namespace spotdiff

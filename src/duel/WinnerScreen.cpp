@@ -3,6 +3,8 @@
 #include "duel/RoomExit.h"
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 bool WinnerScreen::OnBackButton() {
     if (!doLeaveRoom)
         return false;
@@ -11,3 +13,5 @@ bool WinnerScreen::OnBackButton() {
         stack->SpawnUIScreen("MainMenu", false, 0.0f, true);
     return true;
 }
+
+}  // namespace spotdiff

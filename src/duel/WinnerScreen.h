@@ -5,6 +5,8 @@
 #include "engine/Behaviour.h"
 #include "frame/windows/BackHandler.h"
 
+namespace spotdiff {
+
 // The duel's result screen (window "WinnerScreen"). The back key may leave it only once the
 // player has left the duel's room; leaving returns to an upright home screen.
 class WinnerScreen : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
@@ -20,3 +22,5 @@ class WinnerScreen : public engine::Behaviour, public Quillmoor::Controllers::Ba
     std::string_view BackWindowName() const override { return "WinnerScreen"; }
     bool OnBackButtonPressed() override { return OnBackButton(); }
 };
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "duel/RoomExit.h"
 
+namespace spotdiff {
+
 bool opponentFindScreen::OnBackButton() {
     if (!doLeaveRoom)
         return false;
@@ -12,3 +14,5 @@ bool opponentFindScreen::OnBackButton() {
 opponentFindScreen* opponentFindScreen::instance() {
     return FindInScenes();
 }
+
+}  // namespace spotdiff

@@ -11,6 +11,8 @@ namespace engine {
 class AudioSource;
 }
 
+namespace spotdiff {
+
 // The duel's opponent search (window "opponentFindScreen"). The back key may leave it only once
 // the player has left the search's room; leaving makes the screen upright again.
 class opponentFindScreen : public engine::Behaviour,
@@ -34,3 +36,5 @@ class opponentFindScreen : public engine::Behaviour,
     std::string_view BackWindowName() const override { return "opponentFindScreen"; }
     bool OnBackButtonPressed() override { return OnBackButton(); }
 };
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 
 #include "frame/ProductType.h"
 
+namespace spotdiff {
+
 // One avatar of the customise catalogue. The picture is a resource path ("ui/icon_avatar"),
 // loaded by whoever shows it.
 struct AvatarDetails {
@@ -13,3 +15,5 @@ struct AvatarDetails {
     ProductType productType = ProductType::DefaultOn;
     std::int32_t Coins = 0;  // the price; read for coin items only
 };
+
+}  // namespace spotdiff

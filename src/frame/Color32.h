@@ -4,6 +4,8 @@
 
 #include "engine/Math.h"
 
+namespace spotdiff {
+
 // A colour of four 8-bit channels, as the catalogue authors it: exact values that survive a
 // round trip through the catalogue file unchanged.
 struct Color32 {
@@ -20,3 +22,5 @@ struct Color32 {
 
     friend constexpr bool operator==(Color32, Color32) = default;
 };
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 #include "frame/Color32.h"
 #include "frame/ProductType.h"
 
+namespace spotdiff {
+
 // One found-mark colour of the customise catalogue: the tints of the mark's outer and inner
 // pictures.
 struct ColorDetails {
@@ -14,3 +16,5 @@ struct ColorDetails {
     ProductType productType = ProductType::DefaultOn;
     std::int32_t Coins = 0;  // the price; read for coin items only
 };
+
+}  // namespace spotdiff

@@ -6,6 +6,8 @@
 
 #include "frame/FrameState.h"
 
+namespace spotdiff {
+
 // Built-in switches, delays and run-state flags read across the game. Each accessor is a
 // writable reference into the current session's frame block, so every value lives for the run
 // only (a session reset restores the built-in values): nothing here is stored. Main loop only.
@@ -64,3 +66,5 @@ class Constants {
   private:
     static FrameState::Switches& Run() { return FrameState::Current().constants; }
 };
+
+}  // namespace spotdiff

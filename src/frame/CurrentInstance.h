@@ -5,6 +5,8 @@
 #include "engine/Ref.h"
 #include "frame/GameSession.h"
 
+namespace spotdiff {
+
 // The "current instance" of a class that is placed in a scene rather than created on demand
 // (the home screen, the level screen, the service hub, ...). T derives from
 // CurrentInstance<T> and claims or releases the slot from its own start-up and teardown, by
@@ -60,3 +62,5 @@ class CurrentInstance {
         engine::Ref<T> current;
     };
 };
+
+}  // namespace spotdiff

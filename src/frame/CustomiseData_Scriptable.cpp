@@ -13,6 +13,8 @@
 #include "engine/FileSystem.h"
 #include "engine/HexText.h"
 
+namespace spotdiff {
+
 namespace {
 
 using nlohmann::json;
@@ -247,3 +249,5 @@ CustomiseDataLoad CustomiseData_Scriptable::Load(const std::filesystem::path& fi
     }
     return Parse(text.value, file.string());
 }
+
+}  // namespace spotdiff

@@ -11,6 +11,8 @@
 #include "frame/ColorDetails.h"
 #include "frame/ShapeDetails.h"
 
+namespace spotdiff {
+
 struct CustomiseDataLoad;
 
 // The customise catalogue: the found-mark shapes and colours and the avatars the shop offers,
@@ -56,3 +58,5 @@ struct CustomiseDataLoad {
 
     explicit operator bool() const { return data.has_value(); }
 };
+
+}  // namespace spotdiff

@@ -1,5 +1,7 @@
 #include "frame/DateTime.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr std::int64_t kTicksPerMinute = 60 * DateTime::kTicksPerSecond;
@@ -245,3 +247,5 @@ int DateTime::Second() const {
 int DateTime::Millisecond() const {
     return static_cast<int>(ticks_ % kTicksPerSecond / 10'000);
 }
+
+}  // namespace spotdiff

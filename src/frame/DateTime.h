@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace spotdiff {
+
 // A calendar date and time of day: 100-nanosecond ticks since 0001-01-01 00:00:00 of the
 // proleptic Gregorian calendar, up to 9999-12-31 23:59:59.9999999, plus whether the value
 // is UTC, local or unspecified. Comparisons look at the ticks only. The default value is the
@@ -69,3 +71,5 @@ class DateTime {
     std::int64_t ticks_ = 0;
     Kind kind_ = Kind::Unspecified;
 };
+
+}  // namespace spotdiff

@@ -17,6 +17,8 @@
 #include "engine/Ref.h"
 #include "frame/windows/WindowEffect.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr std::string_view kBackdropPath = "BlackBg";
@@ -212,3 +214,5 @@ std::string ExtentionMenthods::convertTimeString(float seconds) {
     const std::int64_t rest = whole % 3600;
     return TwoDigits(whole / 3600) + " : " + TwoDigits(rest / 60) + " : " + TwoDigits(rest % 60);
 }
+
+}  // namespace spotdiff

@@ -16,6 +16,8 @@ class GameObject;
 class RectTransform;
 }  // namespace engine
 
+namespace spotdiff {
+
 // Stateless helpers shared across the game: window open/close effects, placement resets,
 // tolerant readers of numbers and dates, sound playback, a property-table upsert, recursion
 // over an object's subtree, two geometry helpers and a time text. Main loop only.
@@ -129,3 +131,5 @@ class ExtentionMenthods {
     // 0; whole seconds beyond the 32-bit range saturate there.
     static std::string convertTimeString(float seconds);
 };
+
+}  // namespace spotdiff

@@ -6,6 +6,8 @@
 #include "engine/Math.h"
 #include "frame/GameSession.h"
 
+namespace spotdiff {
+
 // The frame folder's block of the run state (see GameSession): the run's folders, the build
 // switches and run flags of Constants, the input gate's flags, the sound switches, the safe-area
 // measurements and the language controller's start flag. The member initialisers are the values a
@@ -74,3 +76,5 @@ struct FrameState {
         return GameSession::Current().Get<FrameState>();
     }
 };
+
+}  // namespace spotdiff

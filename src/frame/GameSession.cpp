@@ -5,6 +5,8 @@
 
 #include "engine/Engine.h"
 
+namespace spotdiff {
+
 namespace {
 
 // Process-wide: a listener that a service calls on its own thread reads the same run state
@@ -58,3 +60,5 @@ void GameSession::SetRandomSeed(std::uint64_t seed) {
 void GameSession::SetClock(std::unique_ptr<engine::Clock> clock) {
     clock_ = clock ? std::move(clock) : std::make_unique<engine::ManualClock>();
 }
+
+}  // namespace spotdiff

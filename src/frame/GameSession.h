@@ -8,6 +8,8 @@
 #include "engine/Clock.h"
 #include "engine/Random.h"
 
+namespace spotdiff {
+
 // The game state of one run: the selected level, the build switches, the advert flags, the
 // input gate and every other value that lives for the run and is not stored. Each folder
 // defines the state block it owns in its own folder (a default-constructible struct whose
@@ -99,3 +101,5 @@ class GameSession {
     engine::Random random_{kDefaultSeed};
     std::unique_ptr<engine::Clock> clock_;
 };
+
+}  // namespace spotdiff

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace spotdiff {
+
 // The kind of play the profile is set to. The numbers are stored and compared, so they never
 // change.
 enum class GameType : int {
@@ -8,3 +10,5 @@ enum class GameType : int {
     FunMode = 2,
     SpecialEvent = 3,
 };
+
+}  // namespace spotdiff

@@ -16,6 +16,8 @@
 #include "frame/orientation/OrientationDetector.h"
 #include "platform/SystemLanguage.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr const char* kEyeAnimKey = "EyeAnim";
@@ -188,3 +190,5 @@ void LoadingScene::ReadProperties(const nlohmann::json& in, engine::LoadContext&
     reader.Float("delayTime", delayTime);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

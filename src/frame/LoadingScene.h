@@ -11,6 +11,8 @@
 #include "engine/Routine.h"
 #include "engine/SceneLoadOperation.h"
 
+namespace spotdiff {
+
 // The controller of the app's first scene: the loading screen that stands in front of the
 // game while "MainScene" loads behind it.
 //
@@ -100,3 +102,5 @@ class LoadingScene : public engine::Behaviour, public engine::LayoutBound {
     std::vector<engine::Ref<engine::GameObject>> eyeFrames_;
     std::shared_ptr<engine::SceneLoadOperation> load_;
 };
+
+}  // namespace spotdiff

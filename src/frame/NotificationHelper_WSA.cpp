@@ -1,5 +1,7 @@
 #include "frame/NotificationHelper_WSA.h"
 
+namespace spotdiff {
+
 namespace {
 
 std::string Escape(const std::string& text) {
@@ -57,3 +59,5 @@ void NotificationHelper_WSA::SetNotification(const std::string& mTitle, const st
 void NotificationHelper_WSA::ClearAlNotifications() {}
 
 void NotificationHelper_WSA::RemoveAllScheduledNotifications() {}
+
+}  // namespace spotdiff

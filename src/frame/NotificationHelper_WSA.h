@@ -4,6 +4,8 @@
 
 #include "frame/Singleton.h"
 
+namespace spotdiff {
+
 // Local notifications of the desktop store build. This platform schedules none: SetNotification
 // composes the notification (ComposeNotification) and drops it, and the two clearing calls have
 // nothing to clear. Nothing in the game calls them.
@@ -29,3 +31,5 @@ class NotificationHelper_WSA : public Singleton<NotificationHelper_WSA> {
     void ClearAlNotifications();
     void RemoveAllScheduledNotifications();
 };
+
+}  // namespace spotdiff

@@ -9,6 +9,8 @@
 #include "engine/Ref.h"
 #include "frame/Singleton.h"
 
+namespace spotdiff {
+
 // The component the duel controllers derive from. They will also receive the multiplayer
 // client's connection, lobby and room callbacks; once that client exists, its callback
 // component (itself a behaviour) takes this place and nothing else here changes.
@@ -44,3 +46,5 @@ class PhotonSingleton : public PhotonSingletonBase, public CurrentInstance<T> {
             engine::Object::Destroy(gameObject());
     }
 };
+
+}  // namespace spotdiff

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace spotdiff {
+
 // How a customise item is obtained. The numbers are part of stored and authored data and never
 // change.
 enum class ProductType {
@@ -8,3 +10,5 @@ enum class ProductType {
     Video = 2,       // unlocked by a rewarded video
     Coin = 3,        // bought for its price in coins
 };
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
 
+namespace spotdiff {
+
 SDKInitializer::SDKInitializer() {
     ListenWhileEnabled([this] {
         return links.ipAddressFetched ? links.ipAddressFetched([this] { OnIpAddressFetched(); })
@@ -71,3 +73,5 @@ void SDKInitializer::InitAdmob() {
     if (links.initAdmob)
         links.initAdmob();
 }
+
+}  // namespace spotdiff

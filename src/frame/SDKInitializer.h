@@ -7,6 +7,8 @@
 #include "engine/Routine.h"
 #include "frame/Singleton.h"
 
+namespace spotdiff {
+
 // The gate that starts the outside services (store-update check, social login, cloud layer,
 // ads network, analytics and remote settings) once per run, and only after the player has
 // given both consent answers. It is asked 1 s after its first frame, at every address-check
@@ -81,3 +83,5 @@ class SDKInitializer : public Singleton<SDKInitializer> {
   private:
     engine::Routine FirstRequest();
 };
+
+}  // namespace spotdiff

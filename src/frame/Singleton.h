@@ -13,6 +13,8 @@
 #include "engine/Ref.h"
 #include "frame/CurrentInstance.h"
 
+namespace spotdiff {
+
 namespace singleton_detail {
 
 // The class name as written in code: demangled, without namespace qualifiers outside
@@ -106,3 +108,5 @@ class Singleton : public engine::Behaviour, public CurrentInstance<T> {
             engine::Object::Destroy(gameObject());
     }
 };
+
+}  // namespace spotdiff

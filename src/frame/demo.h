@@ -7,8 +7,12 @@ namespace engine {
 class Image;
 }
 
+namespace spotdiff {
+
 // A leftover holder; nothing reads `img` and its first frame does nothing.
 class demo : public engine::Behaviour {
   public:
     engine::Ref<engine::Image> img;
 };
+
+}  // namespace spotdiff

@@ -90,6 +90,8 @@
 #include "services/PersonalizeDeleteNotice.h"
 #include "services/PersonalizeOfferAccept.h"
 
+namespace spotdiff {
+
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<FadeGameObjectAnim>("FadeGameObjectAnim");
     registry.Register<ScaleGameObjectAnim>("ScaleGameObjectAnim");
@@ -195,3 +197,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ManageScreenInCenter_Windows>("ManageScreenInCenter_Windows");
     registry.Register<WSA_LanguageWiseSizeChanges>("WSA_LanguageWiseSizeChanges");
 }
+
+}  // namespace spotdiff

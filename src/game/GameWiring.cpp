@@ -45,6 +45,8 @@
 #include "services/FirebaseController.h"
 #include "services/InAppUpdateController.h"
 
+namespace spotdiff {
+
 namespace {
 
 // The level screen picks its own tune when music comes back on. Resolved at compile time so
@@ -266,3 +268,5 @@ void WireGameFolders() {
     WireProfile();
     WirePlay();
 }
+
+}  // namespace spotdiff

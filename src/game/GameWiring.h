@@ -1,5 +1,7 @@
 #pragma once
 
+namespace spotdiff {
+
 // Installs the links by which the lower game folders reach the higher ones (the folders are
 // layered frame < profile < services < ads < cloud < play < chapters < duel < results < home,
 // and a folder includes only the folders below it). Each lower class names what it needs as a
@@ -10,3 +12,5 @@
 // boots and the game test program before every test, so all three run with the same wiring.
 // Installing again replaces every link with the same one. Main loop only.
 void WireGameFolders();
+
+}  // namespace spotdiff

@@ -12,6 +12,8 @@
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
 
+namespace spotdiff {
+
 namespace {
 
 // The home screen stays on the stack under the chapter screen; the back rule only hides it.
@@ -82,3 +84,5 @@ void MainMenu::OnFirebaseServerDataReceived() {
 }
 
 void MainMenu::SetFunmodeButtonLock() {}
+
+}  // namespace spotdiff

@@ -10,6 +10,8 @@
 #include "play/QJVImagesTake.h"
 #include "profile/LevelImageData.h"
 
+namespace spotdiff {
+
 // The home screen (window "MainMenu"), pre-placed at the bottom of the window stack: it puts
 // itself there on its first frame and is never popped, only hidden while a chapter screen
 // covers it. Its accessors reach the level chosen for play, which level play, the result
@@ -57,3 +59,5 @@ class MainMenu : public engine::Behaviour, public CurrentInstance<MainMenu> {
     void Awake() override;
     void Start() override;
 };
+
+}  // namespace spotdiff

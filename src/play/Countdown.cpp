@@ -8,6 +8,8 @@
 #include "frame/Constants.h"
 #include "play/Gameplay.h"
 
+namespace spotdiff {
+
 namespace {
 
 double Now() {
@@ -50,3 +52,5 @@ engine::Routine Countdown::TimeShow(Gameplay& screen) {
         co_await engine::NextFrame();
     }
 }
+
+}  // namespace spotdiff

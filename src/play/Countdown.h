@@ -4,6 +4,8 @@
 
 #include "engine/Routine.h"
 
+namespace spotdiff {
+
 class Gameplay;
 
 // The level's countdown as far as the level start needs it: resuming after a pause and the
@@ -23,3 +25,5 @@ class Countdown {
     // "mm:ss" of `seconds` rounded up; negative counts as 0.
     static std::string Format(double seconds);
 };
+
+}  // namespace spotdiff

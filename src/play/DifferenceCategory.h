@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace spotdiff {
+
 // One difference of a level with the full picture name of each of its variants; a slot is
 // empty when the level lacks that variant.
 struct DifferenceCategory {
@@ -11,3 +13,5 @@ struct DifferenceCategory {
     std::string mediumCategoryName;
     std::string hardCategoryName;
 };
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace spotdiff {
+
 // One patch of a duel round's picture message. Declared for the message format; nothing
 // builds it yet.
 struct DifferenceDataList {
@@ -11,3 +13,5 @@ struct DifferenceDataList {
     std::string diffImagePosition;
     std::vector<std::uint8_t> diffImageTexture;
 };
+
+}  // namespace spotdiff

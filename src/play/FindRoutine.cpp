@@ -25,6 +25,8 @@ using engine::Vector2;
 using engine::Vector3;
 using Quillmoor::Controllers::InputController;
 
+namespace spotdiff {
+
 namespace {
 
 void Show(GameObject* object, bool shown) {
@@ -341,3 +343,5 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
         s.StartCoroutine("LevelCompleteAnimationComplete", s.LevelCompleteAnimationComplete());
     }
 }
+
+}  // namespace spotdiff

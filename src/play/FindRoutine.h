@@ -9,6 +9,8 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
+namespace spotdiff {
+
 class Gameplay;
 struct LevelImageData;
 
@@ -78,3 +80,5 @@ class FindRoutine {
 
     Gameplay& screen_;
 };
+
+}  // namespace spotdiff

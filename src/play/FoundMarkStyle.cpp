@@ -18,6 +18,8 @@
 using engine::GameObject;
 using engine::Vector2;
 
+namespace spotdiff {
+
 namespace {
 
 constexpr int kOpponentDefaultColour = 9;
@@ -184,3 +186,5 @@ void FoundMarkStyle::ColorUpdate(Gameplay& screen, GameObject* holder, const std
     SizeRing(style.stretch ? mark : nullptr, copy, holder->FindChild(name), style.stretch);
     ApplyRing(copy, style);
 }
+
+}  // namespace spotdiff

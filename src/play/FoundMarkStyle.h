@@ -6,12 +6,18 @@
 
 #include "engine/Math.h"
 
+namespace spotdiff {
+
 class Gameplay;
 class UserProfile;
+
+}  // namespace spotdiff
 namespace engine {
 class GameObject;
 class PictureStore;
 }  // namespace engine
+
+namespace spotdiff {
 
 // The found mark's look: the player's chosen shape and colours from the customise catalogue
 // (owned, and selected by the stored settings "statusShape" + id and "statusColor" + id being
@@ -64,3 +70,5 @@ class FoundMarkStyle {
     // child of the mark (drawn behind), shifted by (-7, -10), in the opponent's style.
     static void ColorUpdate(Gameplay& screen, engine::GameObject* holder, const std::string& name);
 };
+
+}  // namespace spotdiff

@@ -20,6 +20,8 @@
 #include "services/Analytics.h"
 #include "services/FirebaseController.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr const char* kPortrait = "portraitModeObj";
@@ -284,3 +286,5 @@ engine::Routine Gameplay::FillImageData() {
 engine::Routine Gameplay::FillImageData_Multiplayer(int roundNo) {
     return levelContent_->FillImageData_Multiplayer(roundNo);
 }
+
+}  // namespace spotdiff

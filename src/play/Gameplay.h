@@ -27,10 +27,14 @@
 #include "play/QJVData.h"
 #include "profile/GameModes.h"
 
+namespace spotdiff {
+
 struct LevelImageData;
 class LevelContent;
 class LevelStart;
 class VariantChoice;
+
+}  // namespace spotdiff
 
 namespace engine {
 class Animator;
@@ -41,6 +45,8 @@ class ScrollRect;
 class Sprite;
 class Text;
 }  // namespace engine
+
+namespace spotdiff {
 
 // The level screen (window "Gameplay") and the state of the level being played. A new screen
 // is made for every level and destroyed when the level's windows are unwound, so every level
@@ -530,3 +536,5 @@ class Gameplay : public engine::Behaviour,
     FindRoutine finds_{*this};
     MissRoutine misses_{*this};
 };
+
+}  // namespace spotdiff

@@ -15,6 +15,8 @@ using engine::GameObject;
 using engine::Vector3;
 using Quillmoor::Controllers::InputController;
 
+namespace spotdiff {
+
 GameModes Gameplay::CurrentMode() {
     const UserProfile* profile = UserProfile::Instance();
     return profile != nullptr ? profile->gameMode : GameModes::RegularMode;
@@ -227,3 +229,5 @@ void Gameplay::otherPlayerPutQJV(const std::string& differenceName, bool, bool i
                                     name, nullptr, isOtherPlayer));
     }
 }
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 #include "engine/Behaviour.h"
 #include "frame/windows/BackHandler.h"
 
+namespace spotdiff {
+
 // The level screen's tutorial overlay (window "HelpTapToSelect"), one page per step. The back
 // key may close it only after the shown page's action was taken, so a tutorial step cannot be
 // skipped with the back key.
@@ -23,3 +25,5 @@ class HelpTapToSelect : public engine::Behaviour, public Quillmoor::Controllers:
   protected:
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 
 #include "engine/PropertyReader.h"
 
+namespace spotdiff {
+
 void Hint_Help::WriteProperties(nlohmann::json& out) const {
     out["IsBackAllow"] = IsBackAllow;
 }
@@ -13,3 +15,5 @@ void Hint_Help::ReadProperties(const nlohmann::json& in, engine::LoadContext& ct
     reader.Bool("IsBackAllow", IsBackAllow);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

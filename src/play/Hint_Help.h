@@ -11,6 +11,8 @@ namespace engine {
 class LoadContext;
 }
 
+namespace spotdiff {
+
 // The pointing-hand help card over the chapter screen (window "HintHelp"). The card decides
 // whether the back key may close it; the flag comes with the window's layout and is raised by
 // code that lets the player leave early.
@@ -30,3 +32,5 @@ class Hint_Help : public engine::Behaviour, public Quillmoor::Controllers::BackH
     void WriteProperties(nlohmann::json& out) const override;
     void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;
 };
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 
 #include "engine/Math.h"
 
+namespace spotdiff {
+
 // A named point of the level-author test mode.
 struct JsonData {
     JsonData() = default;
@@ -14,3 +16,5 @@ struct JsonData {
     std::string differenceName;
     engine::Vector2 position;
 };
+
+}  // namespace spotdiff

@@ -22,6 +22,8 @@
 #include "profile/UserProfile.h"
 #include "profile/XMLParser.h"
 
+namespace spotdiff {
+
 namespace {
 
 void Log(const std::string& line) {
@@ -262,3 +264,5 @@ engine::Routine LevelContent::FillImageData_Multiplayer(int roundNo) {
     }
     PlaceLevelContent(chosen, level->levelName);
 }
+
+}  // namespace spotdiff

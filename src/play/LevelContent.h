@@ -6,6 +6,8 @@
 #include "engine/Routine.h"
 #include "play/Gameplay.h"
 
+namespace spotdiff {
+
 struct LevelImageData;
 
 // Loading a level's content onto the level screen and placing its patches: the level's layer
@@ -39,3 +41,5 @@ class LevelContent {
 
     Gameplay& screen_;
 };
+
+}  // namespace spotdiff

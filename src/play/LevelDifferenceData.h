@@ -6,6 +6,8 @@
 
 #include "engine/Picture.h"
 
+namespace spotdiff {
+
 // One level's content as a content loader hands it over; the caller owns the record and the
 // pictures.
 struct LevelDifferenceData {
@@ -14,3 +16,5 @@ struct LevelDifferenceData {
     // Background and every patch variant, in load order, each named (lower case).
     std::vector<std::shared_ptr<engine::Picture>> differenceTextureList;
 };
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
+namespace spotdiff {
+
 bool LevelLayers::IsBackground(std::string_view pictureName) {
     return pictureName.find("bg") != std::string_view::npos;
 }
@@ -101,3 +103,5 @@ std::string LevelLayers::ReplaceAll(std::string_view text, std::string_view from
         start = at + from.size();
     }
 }
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@
 #include "engine/Math.h"
 #include "play/QJVData.h"
 
+namespace spotdiff {
+
 // The naming and geometry rules of level content: which picture is the background, how a
 // patch picture's name carries its difference and variant, which layer places a patch and
 // where the patch goes. Pure functions.
@@ -53,3 +55,5 @@ class LevelLayers {
     static std::string ReplaceAll(std::string_view text, std::string_view from,
                                   std::string_view to);
 };
+
+}  // namespace spotdiff

@@ -14,6 +14,8 @@
 using Quillmoor::Controllers::BackRule;
 using Quillmoor::Controllers::StackManager;
 
+namespace spotdiff {
+
 namespace {
 
 constexpr const char* kEpisodes = "Episodes";
@@ -111,3 +113,5 @@ void LevelScreenBack::UnwindToLevelScreen(StackManager& stack, std::vector<std::
             return;
     }
 }
+
+}  // namespace spotdiff

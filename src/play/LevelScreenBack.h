@@ -5,7 +5,11 @@
 
 #include "frame/windows/BackRule.h"
 
+namespace spotdiff {
+
 class Gameplay;
+
+}  // namespace spotdiff
 
 namespace engine {
 class GameObject;
@@ -14,6 +18,8 @@ class GameObject;
 namespace Quillmoor::Controllers {
 class StackManager;
 }
+
+namespace spotdiff {
 
 // The level screen's own cases of the back rule, installed as the rule's owner close at
 // start-up (BackRule::ownerClose). The rule calls Close once the window's own veto has let
@@ -43,3 +49,5 @@ class LevelScreenBack {
     static void UnwindToLevelScreen(Quillmoor::Controllers::StackManager& stack,
                                     std::vector<std::string>& closed);
 };
+
+}  // namespace spotdiff

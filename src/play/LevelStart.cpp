@@ -35,6 +35,8 @@
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
 
+namespace spotdiff {
+
 namespace {
 
 engine::SettingsStore* Settings() {
@@ -806,3 +808,5 @@ engine::Routine LevelStart::ReviewOffer() {
         s.ShowHardLevelNotification(true);
     }
 }
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include "engine/Routine.h"
 #include "play/ModeSetup.h"
 
+namespace spotdiff {
+
 class Gameplay;
 struct LevelImageData;
 
@@ -77,3 +79,5 @@ class LevelStart {
     bool hardNoticeShown_ = false;
     bool timeAdded_ = false;
 };
+
+}  // namespace spotdiff

@@ -1,5 +1,7 @@
 #include "play/LevelTutorials.h"
 
+namespace spotdiff {
+
 engine::Routine LevelTutorials::CheckForHelp(Gameplay&, std::string) {
     co_return;
 }
@@ -31,3 +33,5 @@ engine::Routine LevelTutorials::FunctionForABtestNotify1Help(Gameplay&, bool) {
 engine::Routine LevelTutorials::FunctionForABtestNotify2Help(Gameplay&) {
     co_return;
 }
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 
 #include "engine/Routine.h"
 
+namespace spotdiff {
+
 class Gameplay;
 
 // The level screen's tutorial steps, as the level start asks for them. Each step opens its
@@ -22,3 +24,5 @@ class LevelTutorials {
     static engine::Routine FunctionForABtestNotify1Help(Gameplay& screen, bool isSetFix);
     static engine::Routine FunctionForABtestNotify2Help(Gameplay& screen);
 };
+
+}  // namespace spotdiff

@@ -24,6 +24,8 @@ using engine::Vector3;
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
 
+namespace spotdiff {
+
 namespace {
 
 void Show(GameObject* object, bool shown) {
@@ -241,3 +243,5 @@ engine::Routine MissRoutine::AttemptAddAnimation() {
         s.ResumeTimer(0.0f, false);
     }
 }
+
+}  // namespace spotdiff

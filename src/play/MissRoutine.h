@@ -6,6 +6,8 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 
+namespace spotdiff {
+
 class Gameplay;
 
 // Misses and hearts of the level screen. A miss puts the layout's wrong mark at the tapped
@@ -58,3 +60,5 @@ class MissRoutine {
 
     Gameplay& screen_;
 };
+
+}  // namespace spotdiff

@@ -10,6 +10,8 @@
 #include "play/Gameplay.h"
 #include "profile/RemoteConfig.h"
 
+namespace spotdiff {
+
 namespace {
 
 using Case = ModeSetup::Case;
@@ -265,3 +267,5 @@ void ModeSetup::Apply(Gameplay& screen, const Level& level, int circleCount) {
     if (row.laysOutCircles)
         screen.SetTopPanelDifferencePosition();
 }
+
+}  // namespace spotdiff

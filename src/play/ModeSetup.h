@@ -9,12 +9,18 @@
 #include "frame/GameType.h"
 #include "profile/GameModes.h"
 
+namespace spotdiff {
+
 class Gameplay;
 class RemoteConfig;
+
+}  // namespace spotdiff
 
 namespace engine {
 class Sprite;
 }
+
+namespace spotdiff {
 
 // The per-mode set-up of a level's start: how many differences the level asks for, the level's
 // time, and which top panel, circle sprite and background the mode uses. The rules are pure
@@ -88,3 +94,5 @@ class ModeSetup {
     // circles of indices 0 .. circleCount - 1 and the background, and lays the circles out.
     static void Apply(Gameplay& screen, const Level& level, int circleCount);
 };
+
+}  // namespace spotdiff

@@ -6,6 +6,8 @@
 #include "frame/GameSession.h"
 #include "play/QJVImagesTake.h"
 
+namespace spotdiff {
+
 struct LevelImageData;
 
 // The play folder's block of the run state (see GameSession): the level chosen for play. The
@@ -22,3 +24,5 @@ struct PlayState {
     // The block of the current session.
     static PlayState& Current() { return GameSession::Current().Get<PlayState>(); }
 };
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace spotdiff {
+
 namespace {
 
 std::optional<std::int32_t> ReadInt32(const nlohmann::json& value) {
@@ -78,3 +80,5 @@ std::optional<QJVData::RootObject> QJVData::Parse(std::string_view text, std::st
     }
     return root;
 }
+
+}  // namespace spotdiff

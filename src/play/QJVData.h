@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace spotdiff {
+
 // The layer document of a level: where each patch picture sits on the 640 x 480 picture.
 // Only "layers" with their "name" and "rect" decide anything; keys the records do not declare
 // are ignored, and a missing key leaves the field at its default.
@@ -40,3 +42,5 @@ class QJVData {
     // integers reads as empty (so it is never placed).
     static std::optional<RootObject> Parse(std::string_view text, std::string* error = nullptr);
 };
+
+}  // namespace spotdiff

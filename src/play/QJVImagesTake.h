@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace spotdiff {
+
 // One level of the level-author test mode, as its folder lists it.
 struct QJVImagesTake {
     std::string folderName;
@@ -11,3 +13,5 @@ struct QJVImagesTake {
     // Picture paths or addresses.
     std::vector<std::string> texturesPathList;
 };
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 
 #include "engine/Sprite.h"
 
+namespace spotdiff {
+
 // The look of a found-difference marker. Declared for the content format; nothing fills or
 // reads it yet.
 struct SpotImageData {
@@ -13,3 +15,5 @@ struct SpotImageData {
     std::shared_ptr<engine::Sprite> outerSprite;
     std::shared_ptr<engine::Sprite> innerSprite;
 };
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+namespace spotdiff {
+
 bool TapTest::CountsAsTap(const Release& release) {
     if (!release.canInput || release.isShowLoading || release.isHelpAvailable)
         return false;
@@ -35,3 +37,5 @@ TapTest::Outcome TapTest::Classify(std::string_view hitName) {
         return Outcome::Ignored;
     return DifferenceNumber(hitName) >= 1 ? Outcome::Patch : Outcome::Ignored;
 }
+
+}  // namespace spotdiff

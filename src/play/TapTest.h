@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace spotdiff {
+
 // The tap test of the level screen: whether a pointer release counts as a tap, and what the
 // top-most object under it stands for. Pure rules over the release's facts, so the screen's
 // pointer handler only gathers them and acts on the answer.
@@ -39,3 +41,5 @@ class TapTest {
     static int DifferenceNumber(std::string_view name);
     static Outcome Classify(std::string_view hitName);
 };
+
+}  // namespace spotdiff

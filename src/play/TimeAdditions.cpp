@@ -6,6 +6,8 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 
+namespace spotdiff {
+
 void TimeAdditions::Add(Gameplay& screen, bool isBoostTime, bool isRetryTimeAdd,
                         bool isComboPowerTimeAdd) {
     (void)isComboPowerTimeAdd;
@@ -32,3 +34,5 @@ void TimeAdditions::Add(Gameplay& screen, bool isBoostTime, bool isRetryTimeAdd,
     }
     screen.ResumeTimer(0.0f, false);
 }
+
+}  // namespace spotdiff

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace spotdiff {
+
 class Gameplay;
 
 // Time granted to the level's countdown. A retry or a start boost adds its amount to the full
@@ -14,3 +16,5 @@ class TimeAdditions {
     static void Add(Gameplay& screen, bool isBoostTime, bool isRetryTimeAdd,
                     bool isComboPowerTimeAdd);
 };
+
+}  // namespace spotdiff

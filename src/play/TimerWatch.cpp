@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 
+namespace spotdiff {
+
 void TimerWatch::OnEnable() {
     ClaimIfFree(this);
 }
@@ -19,3 +21,5 @@ void TimerWatch::Update() {
     if (elapsed_ >= time_)
         running_ = false;
 }
+
+}  // namespace spotdiff

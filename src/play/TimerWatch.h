@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "frame/CurrentInstance.h"
 
+namespace spotdiff {
+
 // The level screen's clock face. The first face to come up becomes the current one
 // (`instance()`); the level screen forgets it when it is hidden, so the next level's face
 // becomes current in turn. The slot is run state of the game session and never keeps a face
@@ -31,3 +33,5 @@ class TimerWatch : public engine::Behaviour, public CurrentInstance<TimerWatch> 
     bool running_ = false;
     double elapsed_ = 0.0;
 };
+
+}  // namespace spotdiff

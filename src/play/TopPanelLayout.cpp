@@ -5,6 +5,8 @@
 
 #include "engine/GameObject.h"
 
+namespace spotdiff {
+
 namespace {
 
 float Spacing(int count) {
@@ -36,3 +38,5 @@ void TopPanelLayout::Arrange(engine::GameObject* panel, int count) {
     if (engine::GameObject* counter = panel->FindChild("differences_text"))
         counter->rect().SetAnchoredPosition({X(count - 1, count) + Spacing(count) + 16.0f, 0.0f});
 }
+
+}  // namespace spotdiff

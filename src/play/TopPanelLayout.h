@@ -4,6 +4,8 @@ namespace engine {
 class GameObject;
 }
 
+namespace spotdiff {
+
 // Places the circles of a top panel: the children "imgDifferenceCircle_" + i,
 // "imgCoinCircle_" + i and "imgChekGameplay_" + i for i below `count` go to (x[i], 0), evenly
 // spaced around the panel's centre, at most kSpacing apart and closer when that many would not
@@ -17,3 +19,5 @@ class TopPanelLayout {
     // The x of circle `index` of `count`.
     static float X(int index, int count);
 };
+
+}  // namespace spotdiff

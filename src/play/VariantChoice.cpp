@@ -12,6 +12,8 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 
+namespace spotdiff {
+
 namespace {
 
 bool Contains(std::string_view text, std::string_view fragment) {
@@ -338,3 +340,5 @@ Gameplay::PictureList VariantChoice::PicturesForChoice(std::string_view choiceTe
     }
     return chosen;
 }
+
+}  // namespace spotdiff

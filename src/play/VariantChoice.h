@@ -5,6 +5,8 @@
 
 #include "play/Gameplay.h"
 
+namespace spotdiff {
+
 // The choice of each difference's variant (easy, medium or hard picture) for a level, over the
 // pictures the content loading put into the screen's `displayTextureList`. It builds the
 // screen's category lists and difference table, applies the rule the settings call for and
@@ -35,3 +37,5 @@ class VariantChoice {
 
     Gameplay& screen_;
 };
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "engine/SettingsStore.h"
 
+namespace spotdiff {
+
 int ActivityCounters::Count(std::string_view key, bool reset) {
     if (settings_ == nullptr)
         return 0;
@@ -88,3 +90,5 @@ int ActivityCounters::PlayedDays() const {
     const int days = Stored(kTotalPlayedDaysKey);
     return days == 0 ? 1 : days;
 }
+
+}  // namespace spotdiff

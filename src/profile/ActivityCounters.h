@@ -11,6 +11,8 @@ namespace engine {
 class SettingsStore;
 }
 
+namespace spotdiff {
+
 // The player's activity counters in the settings store (integers, default 0), several of them
 // reported as analytics user properties when they move:
 //  - every completed rewarded video raises "TotalAdsSeen" (property Video_Watcher, and
@@ -68,3 +70,5 @@ class ActivityCounters {
     engine::SettingsStore* settings_;
     const PropertySink& properties_;
 };
+
+}  // namespace spotdiff

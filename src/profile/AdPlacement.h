@@ -1,5 +1,7 @@
 #pragma once
 
+namespace spotdiff {
+
 // Where a rewarded video was asked for; the number travels with the video's result notices
 // and picks the profile's video counter.
 enum class AdPlacement : int {
@@ -13,3 +15,5 @@ enum class AdPlacement : int {
     RescueSkipLevel = 18,
     Combopower = 22,
 };
+
+}  // namespace spotdiff

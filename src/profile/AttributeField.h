@@ -6,6 +6,8 @@
 
 #include "profile/DataType.h"
 
+namespace spotdiff {
+
 // One typed attribute of a cloud row. The value is always carried as text: a number in
 // invariant decimal form, a boolean as "True" or "False", a text as it is; the type tells the
 // cloud service how to store it.
@@ -23,3 +25,5 @@ class AttributeField {
 
 // A row as the cloud hands it back: its attributes in the order they arrived.
 using CloudItem = std::vector<AttributeField>;
+
+}  // namespace spotdiff

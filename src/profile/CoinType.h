@@ -1,5 +1,7 @@
 #pragma once
 
+namespace spotdiff {
+
 // The kind of a coin balance change: which running counter of the player record it moves and
 // which cloud field it is sent as. The numbers are stored and compared, so they never change.
 enum class CoinType : int {
@@ -7,3 +9,5 @@ enum class CoinType : int {
     spentCoins = 1,
     purchasedCoins = 2,
 };
+
+}  // namespace spotdiff

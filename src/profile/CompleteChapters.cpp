@@ -6,6 +6,8 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfileData.h"
 
+namespace spotdiff {
+
 int CompleteChapters::LevelsPerChapter() {
     constexpr int kBuiltInLevelsPerChapter = 25;
     const RemoteConfig* config = RemoteConfig::Existing();
@@ -45,3 +47,5 @@ void CompleteChapters::Refill(const std::vector<std::shared_ptr<LevelImageData>>
     if (links_.allChaptersDownloaded)
         links_.allChaptersDownloaded(chapters == static_cast<int>(downloaded.size()));
 }
+
+}  // namespace spotdiff

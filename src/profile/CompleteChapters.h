@@ -6,6 +6,8 @@
 #include "profile/LevelImageData.h"
 #include "profile/ProfileLinks.h"
 
+namespace spotdiff {
+
 class UserProfileData;
 
 // The chapters whose content is complete on the device, kept in the cloud layer's list (reached
@@ -33,3 +35,5 @@ class CompleteChapters {
   private:
     const ProfileLinks& links_;
 };
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "profile/ListShuffle.h"
 
+namespace spotdiff {
+
 const std::vector<std::string>& ComputerOpponentNames::Male() {
     static const std::vector<std::string> names{
         "James",      "Oliver",     "Liam",       "Noah",       "Ethan",      "Lucas",
@@ -59,3 +61,5 @@ void ComputerOpponentNames::Fill(std::vector<std::string>& male, std::vector<std
     ListShuffle::Shuffle(male);
     ListShuffle::Shuffle(female);
 }
+
+}  // namespace spotdiff

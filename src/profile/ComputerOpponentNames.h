@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace spotdiff {
+
 // The computer opponent's names: given names of several languages, in their own scripts, and a
 // few player handles ("player" in various capitalisations and four digits). Each list has a
 // fixed order; the profile controller takes a shuffled copy of both at every activation, and
@@ -19,3 +21,5 @@ class ComputerOpponentNames {
     // Replaces both lists with the fixed ones, then shuffles the male and then the female list.
     static void Fill(std::vector<std::string>& male, std::vector<std::string>& female);
 };
+
+}  // namespace spotdiff

@@ -10,6 +10,8 @@
 #include "engine/Log.h"
 #include "engine/Utf8.h"
 
+namespace spotdiff {
+
 namespace {
 
 // The built-in key of every install: files written under it must stay readable, so it is
@@ -233,3 +235,5 @@ DataEncryptor::StoredText DataEncryptor::DecryptStored(std::string_view stored) 
         throw;
     }
 }
+
+}  // namespace spotdiff

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace spotdiff {
+
 // The cipher of every file the game keeps on the device: AES-256 in ECB mode with PKCS#7
 // padding over the UTF-8 bytes of the clear text, no IV and no header, written as standard
 // Base64 (with "+" and "/", "=" padding, no line breaks). Stored files depend on this exact
@@ -80,3 +82,5 @@ class DataEncryptor {
     static bool IsCipherTextUnder(const std::string& key, std::string_view text);
     static StoredText DecryptStoredUnder(const std::string& key, std::string_view stored);
 };
+
+}  // namespace spotdiff

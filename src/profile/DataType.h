@@ -1,5 +1,7 @@
 #pragma once
 
+namespace spotdiff {
+
 // The type a cloud attribute is sent as. The numbers are what the cloud layer receives and
 // never change.
 enum class DataType : int {
@@ -7,3 +9,5 @@ enum class DataType : int {
     Number = 1,
     Boolean = 2,
 };
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 #include "profile/ListShuffle.h"
 #include "profile/UserProfileData.h"
 
+namespace spotdiff {
+
 using Kind = UserProfileData::fieldToUpdateInAWS;
 
 engine::FileResult DuelRecords::RecordMatch(int iWin, int* rankBefore) {
@@ -62,3 +64,5 @@ std::vector<int> DuelRecords::Levels(std::vector<int>& otherPlayerChapters,
     }
     return levels;
 }
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 
 #include "engine/FileSystem.h"
 
+namespace spotdiff {
+
 class UserProfileData;
 
 // The player's duel results on the record and the levels a duel is played on.
@@ -36,3 +38,5 @@ class DuelRecords {
   private:
     UserProfileData& record_;
 };
+
+}  // namespace spotdiff

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace spotdiff {
+
 // The rule set a level is played under. The numbers are stored and compared, so they never
 // change.
 enum class GameModes : int {
@@ -9,3 +11,5 @@ enum class GameModes : int {
     BonusMode = 3,
     RobotMode = 4,
 };
+
+}  // namespace spotdiff

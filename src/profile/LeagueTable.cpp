@@ -5,6 +5,8 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfileData.h"
 
+namespace spotdiff {
+
 const std::vector<int>& LeagueTable::BuiltInThresholds() {
     static const std::vector<int> thresholds{0, 2, 5, 10, 17, 26, 37, 50, 64, 80, 100};
     return thresholds;
@@ -36,3 +38,5 @@ int LeagueTable::RankOf(const UserProfileData* record) {
     const int rank = record != nullptr ? record->_UserRank : 0;
     return rank < 1 ? 0 : rank;
 }
+
+}  // namespace spotdiff

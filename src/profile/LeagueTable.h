@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace spotdiff {
+
 class UserProfileData;
 
 // The duel leagues: ascending ranks at which leagues start (the remote setting
@@ -27,3 +29,5 @@ class LeagueTable {
   private:
     std::vector<int> thresholds_;
 };
+
+}  // namespace spotdiff

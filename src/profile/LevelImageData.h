@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace spotdiff {
+
 // One entry of the level index: what the game knows of one level on this device. The index,
 // the level chosen for play and the progress rows share entries, so an entry is held by shared
 // pointer and changed in place.
@@ -26,3 +28,5 @@ struct LevelImageData {
     // The level's content is built in or on the device.
     bool isDataAvailable = false;
 };
+
+}  // namespace spotdiff

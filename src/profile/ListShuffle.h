@@ -7,6 +7,8 @@
 #include "engine/Random.h"
 #include "frame/GameSession.h"
 
+namespace spotdiff {
+
 // A uniform in-place shuffle: every order equally likely, drawn from the session's seedable
 // random source (the engine's while one runs), so a seeded run repeats its orders. Lists of
 // fewer than two elements are left as they are and draw nothing.
@@ -32,3 +34,5 @@ class ListShuffle {
         }
     }
 };
+
+}  // namespace spotdiff

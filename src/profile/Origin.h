@@ -1,5 +1,7 @@
 #pragma once
 
+namespace spotdiff {
+
 // Where the coin or customise shop was opened from; the shops and the duel result screen set
 // and read it to decide where to return and what to refresh. The numbers never change.
 enum class Origin : int {
@@ -13,3 +15,5 @@ enum class Origin : int {
     GamePlay = 7,
     none = 8,
 };
+
+}  // namespace spotdiff

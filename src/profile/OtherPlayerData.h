@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace spotdiff {
+
 // One duel player card: the opponent's, or the player's own as sent to the opponent. The
 // profile controller holds both cards; the duel fills them.
 struct OtherPlayerData {
@@ -16,3 +18,5 @@ struct OtherPlayerData {
     // Resource path of the player's picture; empty for none.
     std::string PlayerDP;
 };
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace spotdiff {
+
 namespace {
 
 using Kind = UserProfileData::fieldToUpdateInAWS;
@@ -127,3 +129,5 @@ void ProfileBalances::AnnounceHints() const {
     if (record_ != nullptr)
         notice_.Raise(GameDataType::HintPower, record_->_TotalHints);
 }
+
+}  // namespace spotdiff

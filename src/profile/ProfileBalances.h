@@ -6,6 +6,8 @@
 #include "profile/HintType.h"
 #include "profile/UserProfileData.h"
 
+namespace spotdiff {
+
 // The coin and hint balances of one player record: a change moves the total and the kind's
 // running counter, sends the kind's single-field cloud update, saves the record stamped and
 // then raises the balance notice with the new total.
@@ -53,3 +55,5 @@ class ProfileBalances {
     UserProfileData* record_;
     Notice& notice_;
 };
+
+}  // namespace spotdiff

@@ -6,6 +6,8 @@
 
 #include "profile/UserProperty.h"
 
+namespace spotdiff {
+
 // What the profile controller asks of the service hub, the cloud layer and the home screen
 // above it; the start-up wiring (game/GameWiring) installs them on UserProfile::links. An
 // empty link means "not there": nothing is sent or opened.
@@ -22,3 +24,5 @@ struct ProfileLinks {
     std::function<std::vector<int>*()> downloadedChapters;
     std::function<void(bool)> allChaptersDownloaded;
 };
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "profile/RemoteConfig.h"
 
+namespace spotdiff {
+
 namespace {
 
 using A = RemoteAdKeys;
@@ -141,3 +143,5 @@ const std::vector<RemoteKey>& RemoteAdKeyTable() {
     static const std::vector<RemoteKey> table = BuildTable();
     return table;
 }
+
+}  // namespace spotdiff

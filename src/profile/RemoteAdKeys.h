@@ -6,6 +6,8 @@
 
 #include "profile/RemoteKey.h"
 
+namespace spotdiff {
+
 // Remote settings that decide when the game asks for a rating or a store review, what a review
 // pays, and how interstitial adverts and the game's own house adverts are paced. The values below
 // are placeholders: the controller gives every field its built-in value from
@@ -69,3 +71,5 @@ struct RemoteAdKeys {
 
 // One row per key of this family, in the order the keys are listed for the family.
 const std::vector<RemoteKey>& RemoteAdKeyTable();
+
+}  // namespace spotdiff

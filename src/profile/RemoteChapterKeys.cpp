@@ -2,6 +2,8 @@
 
 #include "profile/RemoteConfig.h"
 
+namespace spotdiff {
+
 namespace {
 
 using C = RemoteChapterKeys;
@@ -76,3 +78,5 @@ const std::vector<RemoteKey>& RemoteChapterKeyTable() {
     static const std::vector<RemoteKey> table = BuildTable();
     return table;
 }
+
+}  // namespace spotdiff

@@ -6,6 +6,8 @@
 
 #include "profile/RemoteKey.h"
 
+namespace spotdiff {
+
 // Remote settings that shape the chapters (how many there are, how many levels each holds and a
 // download brings), the deletion of played chapters when storage runs low, the unlock levels of
 // the fun modes and of the event, the event and social-login arrival popups, the
@@ -51,3 +53,5 @@ struct RemoteChapterKeys {
 
 // One row per key of this family, in the order the keys are listed for the family.
 const std::vector<RemoteKey>& RemoteChapterKeyTable();
+
+}  // namespace spotdiff

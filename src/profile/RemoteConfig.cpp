@@ -13,6 +13,8 @@
 #include "engine/SettingsStore.h"
 #include "platform/RemoteSettingsService.h"
 
+namespace spotdiff {
+
 // Shared with the service's thread: what a readiness notice or a fetch continuation needs, so
 // that neither touches the controller itself (which may be gone by the time they run).
 struct RemoteConfig::ServiceLink {
@@ -485,3 +487,5 @@ std::optional<std::vector<uint8_t>> RemoteConfig::GetByteArrayValue(std::string_
         return service->GetBytes(key);
     return std::nullopt;
 }
+
+}  // namespace spotdiff

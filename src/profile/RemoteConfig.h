@@ -30,6 +30,8 @@ namespace platform {
 class RemoteSettingsService;
 }  // namespace platform
 
+namespace spotdiff {
+
 // One entry of an order list: a remote key of the tables or a named step of the controller.
 struct RemoteOrderStep {
     // NOLINTNEXTLINE(google-explicit-constructor): the order lists are written as plain names
@@ -198,3 +200,5 @@ class RemoteConfig : public engine::Behaviour,
     std::shared_ptr<const ServiceLink> link_;
     engine::Subscription readiness_;
 };
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "profile/RemoteConfig.h"
 
+namespace spotdiff {
+
 // The order of the restore and apply steps is behaviour: a list text that does not parse stops
 // the step at its key, so the keys after it keep their previous values. Each entry names a key
 // of the tables (its remote key) or one of the named steps. The three texts of the first-frame
@@ -358,3 +360,5 @@ const std::vector<RemoteOrderStep>& RemoteConfig::FirstFrameRestoreOrder() {
     };
     return order;
 }
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "profile/RemoteConfig.h"
 
+namespace spotdiff {
+
 namespace {
 
 using F = RemoteFetchDefault;
@@ -327,3 +329,5 @@ const std::vector<RemoteKey>& RemoteDuelKeyTable() {
     };
     return table;
 }
+
+}  // namespace spotdiff

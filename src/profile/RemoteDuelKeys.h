@@ -6,6 +6,8 @@
 
 #include "profile/RemoteKey.h"
 
+namespace spotdiff {
+
 // Remote settings of duels, the computer opponent (in duels and in the level mode of that name),
 // duel lives and the duel gift box. One field per key, named like the key; a list key keeps its
 // text and, beside it, the parsed elements.
@@ -100,3 +102,5 @@ struct RemoteDuelKeys {
 
 // The rows of the keys above, in the order of the table they come from.
 const std::vector<RemoteKey>& RemoteDuelKeyTable();
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+namespace spotdiff {
+
 class RemoteConfig;
 
 // One typed value of a remote setting: integer keys are held in 32 bits, decimal keys as floats,
@@ -118,3 +120,5 @@ RemoteFieldRef RemoteListField(Config& config) {
     }
     return ref;
 }
+
+}  // namespace spotdiff

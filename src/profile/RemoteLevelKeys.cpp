@@ -2,6 +2,8 @@
 
 #include "profile/RemoteConfig.h"
 
+namespace spotdiff {
+
 namespace {
 
 using F = RemoteFetchDefault;
@@ -322,3 +324,5 @@ const std::vector<RemoteKey>& RemoteLevelKeyTable() {
     };
     return table;
 }
+
+}  // namespace spotdiff

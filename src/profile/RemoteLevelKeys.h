@@ -6,6 +6,8 @@
 
 #include "profile/RemoteKey.h"
 
+namespace spotdiff {
+
 // Remote settings of level play (countdowns per mode, extra time of the difficulty test group,
 // difference counts and variants, hints, the combo power) and of the rescue, retry and skip
 // offers. One field per key, named like the key.
@@ -78,3 +80,5 @@ struct RemoteLevelKeys {
 
 // The rows of the keys above, in the order of the table they come from.
 const std::vector<RemoteKey>& RemoteLevelKeyTable();
+
+}  // namespace spotdiff

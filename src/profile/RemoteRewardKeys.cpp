@@ -2,6 +2,8 @@
 
 #include "profile/RemoteConfig.h"
 
+namespace spotdiff {
+
 namespace {
 
 using R = RemoteRewardKeys;
@@ -68,3 +70,5 @@ const std::vector<RemoteKey>& RemoteRewardKeyTable() {
     static const std::vector<RemoteKey> table = BuildTable();
     return table;
 }
+
+}  // namespace spotdiff

@@ -6,6 +6,8 @@
 
 #include "profile/RemoteKey.h"
 
+namespace spotdiff {
+
 // Remote settings that set coin and hint amounts: the star bar at level end, fun-mode and bonus
 // rewards, the start-time boost, the daily reward, the video rewards of the shops, the hint packs
 // and the social-login reward. The values below are placeholders: the controller gives every
@@ -62,3 +64,5 @@ struct RemoteRewardKeys {
 
 // One row per key of this family, in the order the keys are listed for the family.
 const std::vector<RemoteKey>& RemoteRewardKeyTable();
+
+}  // namespace spotdiff

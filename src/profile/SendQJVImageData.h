@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace spotdiff {
+
 // One duel round record: the level and the difference variants both players play in that
 // round, sent by the player who sets the round up and read by the other.
 struct SendQJVImageData {
@@ -12,3 +14,5 @@ struct SendQJVImageData {
     // Kept for the message; the level screen does not read it.
     std::string LevelName;
 };
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ratio>
 
+namespace spotdiff {
+
 // One play session as it was announced when it began. A plain value: the manager makes a new
 // one for every session and listeners may keep copies.
 struct SessionInfo {
@@ -29,3 +31,5 @@ struct SessionInfo {
     // Time spent in the background right before this session; zero at a launch.
     TimeSpan sessionBackgroundDuration{0};
 };
+
+}  // namespace spotdiff

@@ -13,6 +13,8 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 
+namespace spotdiff {
+
 namespace {
 
 using TimeSpan = SessionInfo::TimeSpan;
@@ -241,3 +243,5 @@ DateTime SessionManager::GetCurrentTime() const {
                                DateTime::Kind::Local)
         .value_or(DateTime{});
 }
+
+}  // namespace spotdiff

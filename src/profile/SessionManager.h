@@ -11,6 +11,8 @@
 #include "frame/Singleton.h"
 #include "profile/SessionInfo.h"
 
+namespace spotdiff {
+
 // Counts play sessions. A session begins at every launch (the manager's first frame) and at
 // every return from the background, or from a loss of focus, that lasted
 // backgroundSessionTerminationTime or more. For each new session it moves the stored counters
@@ -89,3 +91,5 @@ class SessionManager : public Singleton<SessionManager> {
     void Start() override;
     void OnDisable() override;
 };
+
+}  // namespace spotdiff

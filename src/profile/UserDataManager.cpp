@@ -12,6 +12,8 @@
 #include "frame/ExtentionMenthods.h"
 #include "profile/UserProfile.h"
 
+namespace spotdiff {
+
 using Location = XMLParser::FileLocation;
 
 namespace {
@@ -536,3 +538,5 @@ void UserDataManager::UpdateAchievementsProgress(int id, int value, bool reset) 
     int& progress = achievementProgress[id];
     progress = reset ? value : progress + value;
 }
+
+}  // namespace spotdiff

@@ -17,6 +17,8 @@
 #include "profile/LevelImageData.h"
 #include "profile/XMLParser.h"
 
+namespace spotdiff {
+
 // One achievement with its tiers; defined with the achievement code, which owns its layout.
 class Achievements;
 
@@ -196,3 +198,5 @@ class UserDataManager : public engine::Behaviour, public CurrentInstance<UserDat
     LevelList* eventLevelDataList_ = nullptr;
     std::string lastMovedAside_;
 };
+
+}  // namespace spotdiff

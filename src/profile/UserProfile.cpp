@@ -21,6 +21,8 @@
 
 using Quillmoor::Controllers::StackManager;
 
+namespace spotdiff {
+
 namespace {
 
 // A run that keeps the player's data in memory has said so once; its skipped reads and writes
@@ -382,3 +384,5 @@ void UserProfile::ShowRateUSManag() {
         window = starFlow ? "LikeTheGame" : "LoveOurGame";
     stack->SpawnUIScreen(window, false, true);
 }
+
+}  // namespace spotdiff

@@ -41,6 +41,8 @@ namespace engine {
 class SettingsStore;
 }
 
+namespace spotdiff {
+
 // The single profile controller of the scene: the current game type and mode that windows and
 // the back rule read, the player record and its balances, the level index, the customise
 // catalogue with the found-mark defaults, the duel working records, the activity counters and
@@ -357,3 +359,5 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     static int CurrentSessionCount();
     bool Owns(const std::vector<std::string>& owned, int id) const;
 };
+
+}  // namespace spotdiff

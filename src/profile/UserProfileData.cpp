@@ -22,6 +22,8 @@
 #include "profile/UserProfile.h"
 #include "profile/XmlToClass.h"
 
+namespace spotdiff {
+
 namespace {
 
 using Kind = UserProfileData::fieldToUpdateInAWS;
@@ -349,3 +351,5 @@ std::string Encipher(const std::string& text) {
 }
 
 }  // namespace
+
+}  // namespace spotdiff

@@ -12,11 +12,17 @@
 #include "profile/CoinType.h"
 #include "profile/HintType.h"
 
+namespace spotdiff {
+
 class CustomiseData_Scriptable;
+
+}  // namespace spotdiff
 
 namespace engine {
 class SettingsStore;
 }
+
+namespace spotdiff {
 
 struct UserProfileDataLoad;
 
@@ -310,3 +316,5 @@ struct UserProfileDataLoad {
     // Where an unreadable record file was moved; empty when nothing was moved.
     std::filesystem::path movedAsideTo;
 };
+
+}  // namespace spotdiff

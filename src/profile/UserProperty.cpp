@@ -1,5 +1,7 @@
 #include "profile/UserProperty.h"
 
+namespace spotdiff {
+
 std::string_view UserPropertyName(UserProperty property) {
     switch (property) {
         case UserProperty::Video_Watcher:
@@ -25,3 +27,5 @@ std::string_view UserPropertyName(UserProperty property) {
     }
     return {};
 }
+
+}  // namespace spotdiff

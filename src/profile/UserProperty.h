@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace spotdiff {
+
 // Analytics user properties, which the profile's activity counters set and the service hub's
 // reporter (services/Analytics) sends; the property's name is the value's name.
 enum class UserProperty : int {
@@ -19,3 +21,5 @@ enum class UserProperty : int {
 
 // "Video_Watcher", ...; empty for a number outside the list.
 std::string_view UserPropertyName(UserProperty property);
+
+}  // namespace spotdiff

@@ -14,6 +14,8 @@ using engine::FileError;
 using engine::FileResult;
 using engine::FileSystem;
 
+namespace spotdiff {
+
 namespace {
 
 constexpr std::string_view kDataFolderItself = "None";
@@ -276,3 +278,5 @@ FileResult XMLParser::SaveXML(const pugi::xml_document& xDoc, std::string_view f
 
 void XMLParser::SaveXMLFromPath(std::string_view /*fileName*/,
                                 std::span<const std::uint8_t> /*bytes*/) {}
+
+}  // namespace spotdiff

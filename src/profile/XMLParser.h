@@ -10,6 +10,8 @@
 
 #include "engine/FileSystem.h"
 
+namespace spotdiff {
+
 // XML documents in the packaged resources and in the data folder, each file read or written
 // whole, optionally through the stored-data cipher. Sub-folders of the data folder are named by
 // the enciphered form of their text (the folder text "None" is the data folder itself).
@@ -92,3 +94,5 @@ class XMLParser {
     static bool FolderSet();
     static std::filesystem::path SubFolder(std::string_view directoryName, bool doEncrypt);
 };
+
+}  // namespace spotdiff

@@ -17,6 +17,8 @@ using engine::FileError;
 using engine::FileResult;
 using engine::FileSystem;
 
+namespace spotdiff {
+
 namespace {
 
 std::string_view Trimmed(const char* text) {
@@ -230,3 +232,5 @@ unsigned long long XmlToClass::ParseUnsigned(const std::string& element, const c
         BadValue(element, value, "an integer in range");
     return number;
 }
+
+}  // namespace spotdiff

@@ -15,6 +15,8 @@
 
 #include "engine/FileSystem.h"
 
+namespace spotdiff {
+
 // Records written as the XML of their public fields, enciphered whole, and read back.
 //
 // A record type offers `template <class V> void VisitFields(V& v)` that calls
@@ -231,3 +233,5 @@ class XmlToClass {
     static unsigned long long ParseUnsigned(const std::string& element, const char* text,
                                             unsigned long long max);
 };
+
+}  // namespace spotdiff

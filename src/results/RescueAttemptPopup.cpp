@@ -2,6 +2,8 @@
 
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 bool RescueAttemptPopup::OnBackButton() {
     if (isButtonClicked)
         return true;
@@ -18,3 +20,5 @@ void RescueAttemptPopup::OnCloseButton() {
     if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
         stack->OnBackButtonPressed(true);
 }
+
+}  // namespace spotdiff

@@ -6,6 +6,8 @@
 #include "engine/Notice.h"
 #include "frame/windows/BackHandler.h"
 
+namespace spotdiff {
+
 // The attempt rescue offered at the third miss (window "RescueAttemptABTestPopup"). The window
 // closes itself through the window stack's back rule; the back key only reaches it through
 // OnBackButton, which lets the stack close it only after one of its buttons was pressed.
@@ -30,3 +32,5 @@ class RescueAttemptPopup : public engine::Behaviour, public Quillmoor::Controlle
     // Declines the rescue: marks the window used and closes it through the back rule.
     void OnCloseButton();
 };
+
+}  // namespace spotdiff

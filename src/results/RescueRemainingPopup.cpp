@@ -4,6 +4,8 @@
 #include "engine/SettingsStore.h"
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 bool RescueRemainingPopup::OnBackButton() {
     if (isButtonClicked)
         return true;
@@ -22,3 +24,5 @@ void RescueRemainingPopup::OnCloseButton() {
     if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
         stack->OnBackButtonPressed(true);
 }
+
+}  // namespace spotdiff

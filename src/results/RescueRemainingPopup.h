@@ -6,6 +6,8 @@
 #include "engine/Notice.h"
 #include "frame/windows/BackHandler.h"
 
+namespace spotdiff {
+
 // The speed mode's remaining-difference rescue (window "RescueRemainingABTestPopup"). The window
 // closes itself through the window stack's back rule; the back key only reaches it through
 // OnBackButton, which lets the stack close it only after one of its buttons was pressed.
@@ -29,3 +31,5 @@ class RescueRemainingPopup : public engine::Behaviour, public Quillmoor::Control
     // window through the back rule.
     void OnCloseButton();
 };
+
+}  // namespace spotdiff

@@ -6,6 +6,8 @@
 #include "engine/Notice.h"
 #include "frame/windows/BackHandler.h"
 
+namespace spotdiff {
+
 // The time rescue offered when the countdown runs out (window "RescueTimeABTestPopup"). The window
 // closes itself through the window stack's back rule; the back key only reaches it through
 // OnBackButton, which lets the stack close it only after one of its buttons was pressed.
@@ -28,3 +30,5 @@ class RescueTimePopup : public engine::Behaviour, public Quillmoor::Controllers:
     // Declines the rescue: marks the window used and closes it through the back rule.
     void OnCloseButton();
 };
+
+}  // namespace spotdiff

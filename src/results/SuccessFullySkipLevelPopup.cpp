@@ -2,6 +2,8 @@
 
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 bool SuccessFullySkipLevelPopup::OnBackButton() {
     if (isButtonClicked)
         return true;
@@ -17,3 +19,5 @@ void SuccessFullySkipLevelPopup::OnOkButton() {
     if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
         stack->OnBackButtonPressed(true);
 }
+
+}  // namespace spotdiff

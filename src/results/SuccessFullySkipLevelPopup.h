@@ -5,6 +5,8 @@
 #include "engine/Behaviour.h"
 #include "frame/windows/BackHandler.h"
 
+namespace spotdiff {
+
 // The notice that a level was skipped (window "SuccessFullySkipLevelPopup"). It closes itself
 // through the window stack's back rule; the back key acts as its OK button until a button was
 // pressed.
@@ -23,3 +25,5 @@ class SuccessFullySkipLevelPopup : public engine::Behaviour,
     // Marks the window used and closes it through the back rule.
     void OnOkButton();
 };
+
+}  // namespace spotdiff

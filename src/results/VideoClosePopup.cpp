@@ -4,6 +4,8 @@
 #include "engine/SettingsStore.h"
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 bool VideoClosePopup::OnBackButton() {
     if (isContinuePressed)
         return true;
@@ -21,3 +23,5 @@ void VideoClosePopup::OnContinueButton() {
     if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
         stack->OnBackButtonPressed(true);
 }
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 #include "engine/Behaviour.h"
 #include "frame/windows/BackHandler.h"
 
+namespace spotdiff {
+
 // The notice shown at a level's end before a rewarded video the player still owes (window
 // "VideoClosePopup"). Continuing records that the notice was seen and closes it through the
 // window stack's back rule; the back key acts as the continue button until it was pressed.
@@ -25,3 +27,5 @@ class VideoClosePopup : public engine::Behaviour, public Quillmoor::Controllers:
     // Stores "VideoClosePopupDone" = 1 and closes the window through the back rule.
     void OnContinueButton();
 };
+
+}  // namespace spotdiff

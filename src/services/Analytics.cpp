@@ -8,6 +8,8 @@
 #include "platform/AnalyticsService.h"
 #include "services/FirebaseController.h"
 
+namespace spotdiff {
+
 namespace {
 
 platform::AnalyticsService* ReadyService(const FirebaseController& hub) {
@@ -88,3 +90,5 @@ void Analytics::SetScreenName(std::string_view screenName) {
     if (platform::AnalyticsService* service = ReadyService(hub_))
         service->SetCurrentScreen(screenName);
 }
+
+}  // namespace spotdiff

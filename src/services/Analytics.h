@@ -4,6 +4,8 @@
 
 #include "profile/UserProperty.h"
 
+namespace spotdiff {
+
 class FirebaseController;
 
 // The in-game currencies of the spend report; the name sent is the value's name.
@@ -41,3 +43,5 @@ class Analytics {
   private:
     const FirebaseController& hub_;
 };
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@
 #include "engine/Ref.h"
 #include "platform/SocialLogin.h"
 
+namespace spotdiff {
+
 namespace {
 
 void Log(std::string_view message) {
@@ -53,3 +55,5 @@ void FacebookManager::InitCallback() {
     }
     client->ActivateApp();
 }
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "frame/Singleton.h"
 
+namespace spotdiff {
+
 // The game's side of the social-network login client: its start-up and the app-activation
 // report. The client is the platform's current platform::SocialLogin, looked up at each use;
 // without one (the desktop) every call writes one line and does nothing else.
@@ -23,3 +25,5 @@ class FacebookManager : public Singleton<FacebookManager> {
   private:
     bool initPending_ = false;
 };
+
+}  // namespace spotdiff

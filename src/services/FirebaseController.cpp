@@ -6,6 +6,8 @@
 #include "platform/CrashLog.h"
 #include "profile/RemoteConfig.h"
 
+namespace spotdiff {
+
 void FirebaseController::Awake() {
     if (!ClaimIfFree(this))
         return;
@@ -56,3 +58,5 @@ void FirebaseController::LogCrashlyticsLogs(std::string_view logMessage) {
     if (platform::CrashLog* log = platform::CrashLog::Current())
         log->Log(logMessage);
 }
+
+}  // namespace spotdiff

@@ -12,6 +12,8 @@
 #include "services/Analytics.h"
 #include "services/ServicesState.h"
 
+namespace spotdiff {
+
 class RemoteConfig;
 
 // The service hub: the game's one entry to the analytics, remote-settings and crash-log
@@ -82,3 +84,5 @@ class FirebaseController : public engine::Behaviour, public CurrentInstance<Fire
     void Awake() override;
     void Start() override;
 };
+
+}  // namespace spotdiff

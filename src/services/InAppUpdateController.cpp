@@ -14,6 +14,8 @@
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr std::string_view kIntervalKey = "eap_inappudpate_sessioncount";
@@ -83,3 +85,5 @@ bool InAppUpdateController::IsPromptDue(int sessionCount, int lastPromptSession,
         return true;
     return sessionCount - lastPromptSession >= std::max(interval, 1);
 }
+
+}  // namespace spotdiff

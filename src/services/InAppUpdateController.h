@@ -5,6 +5,8 @@
 #include "engine/Routine.h"
 #include "frame/Singleton.h"
 
+namespace spotdiff {
+
 // The store-update check: asks the app store whether a newer version is published and, when
 // one is, shows the store's own update prompt, at most once every
 // RemoteConfig::eap_inappudpate_sessioncount play sessions.
@@ -34,3 +36,5 @@ class InAppUpdateController : public Singleton<InAppUpdateController> {
   private:
     engine::RoutineHandle check_;
 };
+
+}  // namespace spotdiff

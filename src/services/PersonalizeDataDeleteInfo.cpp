@@ -1,5 +1,7 @@
 #include "services/PersonalizeDataDeleteInfo.h"
 
+namespace spotdiff {
+
 bool PersonalizeDataDeleteInfo::OnBackButtonPressed() {
     if (CancelDataReq)
         return true;
@@ -8,3 +10,5 @@ bool PersonalizeDataDeleteInfo::OnBackButtonPressed() {
 }
 
 void PersonalizeDataDeleteInfo::OnBack() {}
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 #include "engine/Behaviour.h"
 #include "frame/windows/BackHandler.h"
 
+namespace spotdiff {
+
 // The page about a pending personal-data erasure request (window "PersonalizeDataDeleteInfo").
 // Until the request is cancelled the back key runs the page's own back action instead of
 // closing it.
@@ -23,3 +25,5 @@ class PersonalizeDataDeleteInfo : public engine::Behaviour,
     // settled.
     void OnBack();
 };
+
+}  // namespace spotdiff

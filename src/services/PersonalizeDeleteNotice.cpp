@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 bool PersonalizeDeleteNotice::OnBackButton() {
     engine::LogDebug("PersonalizeDeleteNotice") << "PersonalizeDeleteNotice: back key, erasure "
                                                 << (OnCancelErase ? "cancelled" : "pending");
@@ -14,3 +16,5 @@ bool PersonalizeDeleteNotice::OnBackButton() {
         stack->SpawnUIScreen("QuitGamePopup", false, 0.0f, true);
     return false;
 }
+
+}  // namespace spotdiff

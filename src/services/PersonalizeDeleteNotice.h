@@ -5,6 +5,8 @@
 #include "engine/Behaviour.h"
 #include "frame/windows/BackHandler.h"
 
+namespace spotdiff {
+
 // The notice shown while a personal-data erasure is pending (window "PersonalizeDeleteNotice").
 // Until the player cancels the erasure, the back key offers to quit the game instead of
 // closing the notice.
@@ -21,3 +23,5 @@ class PersonalizeDeleteNotice : public engine::Behaviour,
     std::string_view BackWindowName() const override { return "PersonalizeDeleteNotice"; }
     bool OnBackButtonPressed() override { return OnBackButton(); }
 };
+
+}  // namespace spotdiff

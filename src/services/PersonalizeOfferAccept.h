@@ -5,6 +5,8 @@
 #include "engine/Behaviour.h"
 #include "frame/windows/BackHandler.h"
 
+namespace spotdiff {
+
 // The personalised-offer question (window "PersonalizeOfferAccept"). The back key may close it
 // only once the player has answered.
 class PersonalizeOfferAccept : public engine::Behaviour,
@@ -19,3 +21,5 @@ class PersonalizeOfferAccept : public engine::Behaviour,
     // The back rule asks this controller on the window of this name.
     std::string_view BackWindowName() const override { return "PersonalizeOfferAccept"; }
 };
+
+}  // namespace spotdiff

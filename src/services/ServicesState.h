@@ -3,6 +3,8 @@
 #include "engine/Ref.h"
 #include "frame/GameSession.h"
 
+namespace spotdiff {
+
 class RemoteConfig;
 
 // The services folder's block of the run state (see GameSession). The member initialisers are
@@ -14,3 +16,5 @@ struct ServicesState {
     // The block of the current session.
     static ServicesState& Current() { return GameSession::Current().Get<ServicesState>(); }
 };
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@
 #include "engine/ObjectWorld.h"
 #include "frame/windows/StackManager.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using Quillmoor::Controllers::StackManager;
 

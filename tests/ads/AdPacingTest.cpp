@@ -13,6 +13,8 @@
 #include "profile/RemoteConfig.h"
 #include "support/AdsAttemptCounterReset.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using Entry = AdsManager::AdFrequencyEntry;
 

@@ -22,6 +22,8 @@
 #include "frame/audio/UIAudioController.h"
 #include "frame/windows/StackManager.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;

@@ -13,6 +13,8 @@
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;

@@ -9,6 +9,8 @@
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
 
+using namespace spotdiff;
+
 namespace desktop::persistent_run {
 
 using namespace engine;

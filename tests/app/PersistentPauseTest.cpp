@@ -1,6 +1,8 @@
 // The persistent desktop run across app pauses, delivered as the desktop window delivers them.
 #include "PersistentRunFixture.h"
 
+using namespace spotdiff;
+
 namespace desktop::persistent_run {
 
 using namespace engine;

@@ -82,7 +82,8 @@ inline std::set<std::string> Listing(const fs::path& root) {
 
 // The `Levels` rows of an enciphered progress file.
 inline int ProgressRows(const fs::path& file) {
-    XMLParser::Document document = XMLParser::ParseText(DataEncryptor::Decrypt(ReadAll(file)));
+    spotdiff::XMLParser::Document document =
+        spotdiff::XMLParser::ParseText(spotdiff::DataEncryptor::Decrypt(ReadAll(file)));
     if (!document)
         return -1;
     int rows = 0;
@@ -171,8 +172,8 @@ class PersistentRunTest : public ::testing::Test {
         ASSERT_EQ(Top(), "MainMenu") << "the start flow did not arrive at the home screen";
         ASSERT_EQ(engine::GameObject::Find(kLoadingScreen), nullptr);
         // A persistent run always has a player record, loaded or new.
-        ASSERT_NE(UserProfile::Instance(), nullptr);
-        ASSERT_NE(UserProfile::Instance()->_UserProfileData, nullptr);
+        ASSERT_NE(spotdiff::UserProfile::Instance(), nullptr);
+        ASSERT_NE(spotdiff::UserProfile::Instance()->_UserProfileData, nullptr);
         Seconds(settle);
     }
     void Quit() { host_.reset(); }
@@ -217,18 +218,21 @@ class PersistentRunTest : public ::testing::Test {
         return stack != nullptr ? stack->PeekScreenName() : "";
     }
     // The profile controller's record; Launch made sure there is one.
-    static UserProfileData& Record() { return *UserProfile::Instance()->_UserProfileData; }
+    static spotdiff::UserProfileData& Record() {
+        return *spotdiff::UserProfile::Instance()->_UserProfileData;
+    }
     // The stored record read back as a later start-up would find it, through a settings store
     // of its own that knows the file enciphered (so the read never re-enciphers anything).
-    UserProfileDataLoad LoadStoredRecord() const {
+    spotdiff::UserProfileDataLoad LoadStoredRecord() const {
         engine::MemorySettings settings;
-        settings.SetInt(UserProfileData::kEncryptorFlagKey, 1);
-        return UserProfileData::LoadOrCreate(data_, settings, CustomiseData_Scriptable{});
+        settings.SetInt(spotdiff::UserProfileData::kEncryptorFlagKey, 1);
+        return spotdiff::UserProfileData::LoadOrCreate(data_, settings,
+                                                       spotdiff::CustomiseData_Scriptable{});
     }
     // The names of the level index, in index order.
     static std::vector<std::string> IndexNames() {
         std::vector<std::string> names;
-        for (const auto& entry : UserProfile::Instance()->levelDataList)
+        for (const auto& entry : spotdiff::UserProfile::Instance()->levelDataList)
             names.push_back(entry ? entry->levelName : "<null>");
         return names;
     }

@@ -2,6 +2,8 @@
 // and the scene's own controllers.
 #include "PersistentRunFixture.h"
 
+using namespace spotdiff;
+
 namespace desktop::persistent_run {
 
 using namespace engine;

@@ -23,6 +23,8 @@
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;

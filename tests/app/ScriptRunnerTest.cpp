@@ -26,6 +26,8 @@
 #include "profile/LevelImageData.h"
 #include "profile/UserProfile.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;

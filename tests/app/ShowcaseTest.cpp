@@ -20,6 +20,8 @@
 #include "engine/Text.h"
 #include "frame/windows/StackManager.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;

@@ -16,6 +16,8 @@
 #include "frame/windows/StackManager.h"
 #include "platform/SystemLanguage.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;

@@ -10,6 +10,8 @@
 #include "engine/GameObject.h"
 #include "engine/TextMesh.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;

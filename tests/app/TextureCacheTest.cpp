@@ -8,6 +8,8 @@
 #include "engine/Image.h"
 #include "engine/Sprite.h"
 
+using namespace spotdiff;
+
 namespace desktop {
 
 using namespace engine;

@@ -22,6 +22,8 @@
 #include "support/RecordingLog.h"
 #include "support/TempFolder.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::FileSystem;
 

@@ -18,7 +18,7 @@ class ContentLoaderFixture : public ::testing::Test {
     void SetUp() override {
         data = harness.GetPaths().Data();
         builtIn = data / "builtin";
-        loader = AssetBundleManager::Instance();
+        loader = spotdiff::AssetBundleManager::Instance();
         ASSERT_NE(loader, nullptr);
         loader->builtInLevelFolder = builtIn;
         loader->dataFolder = data;
@@ -38,5 +38,5 @@ class ContentLoaderFixture : public ::testing::Test {
     engine::GameHarness harness;
     std::filesystem::path data;
     std::filesystem::path builtIn;
-    AssetBundleManager* loader = nullptr;
+    spotdiff::AssetBundleManager* loader = nullptr;
 };

@@ -24,6 +24,8 @@
 #include "support/RecordingAnalytics.h"
 #include "support/RecordingLog.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::FileSystem;
 

@@ -9,6 +9,8 @@
 #include "profile/LevelImageData.h"
 #include "profile/UserProfileData.h"
 
+using namespace spotdiff;
+
 std::ostream& operator<<(std::ostream& out, const AttributeField& a) {
     return out << a.attributeName << "=" << a.attributeValue << "(" << static_cast<int>(a.dataType)
                << ")";

@@ -20,6 +20,8 @@
 #include "profile/UserProfileData.h"
 #include "support/TempFolder.h"
 
+using namespace spotdiff;
+
 std::ostream& operator<<(std::ostream& out, const AttributeField& a);
 
 namespace {

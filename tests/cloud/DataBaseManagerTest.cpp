@@ -24,6 +24,8 @@
 #include "profile/XMLParser.h"
 #include "support/GameHarness.h"
 
+using namespace spotdiff;
+
 std::ostream& operator<<(std::ostream& out, const AttributeField& a);
 
 namespace {

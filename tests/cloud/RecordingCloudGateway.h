@@ -9,34 +9,36 @@
 #include "cloud/CloudGateway.h"
 
 // A gateway that records every request and keeps its answers until the test hands them out.
-class RecordingCloudGateway : public CloudGateway {
+class RecordingCloudGateway : public spotdiff::CloudGateway {
   public:
     struct Update {
         std::string table;
-        std::vector<AttributeField> key;
-        std::vector<AttributeField> attributes;
+        std::vector<spotdiff::AttributeField> key;
+        std::vector<spotdiff::AttributeField> attributes;
         std::function<void(bool)> done;
     };
     struct Read {
         std::string table;
-        std::vector<AttributeField> key;
-        std::function<void(bool, std::optional<CloudItem>)> done;
+        std::vector<spotdiff::AttributeField> key;
+        std::function<void(bool, std::optional<spotdiff::CloudItem>)> done;
     };
 
-    CloudSendStatus UpdateItem(const std::string& table, std::vector<AttributeField> key,
-                               std::vector<AttributeField> attributes,
-                               std::function<void(bool)> done) override {
+    spotdiff::CloudSendStatus UpdateItem(const std::string& table,
+                                         std::vector<spotdiff::AttributeField> key,
+                                         std::vector<spotdiff::AttributeField> attributes,
+                                         std::function<void(bool)> done) override {
         updates.push_back({table, std::move(key), std::move(attributes), std::move(done)});
-        return CloudSendStatus::Sent;
+        return spotdiff::CloudSendStatus::Sent;
     }
-    CloudSendStatus GetItem(const std::string& table, std::vector<AttributeField> key,
-                            std::function<void(bool, std::optional<CloudItem>)> done) override {
+    spotdiff::CloudSendStatus GetItem(
+        const std::string& table, std::vector<spotdiff::AttributeField> key,
+        std::function<void(bool, std::optional<spotdiff::CloudItem>)> done) override {
         reads.push_back({table, std::move(key), std::move(done)});
-        return CloudSendStatus::Sent;
+        return spotdiff::CloudSendStatus::Sent;
     }
-    CloudSendStatus FetchIdentity(std::function<void(std::string)> done) override {
+    spotdiff::CloudSendStatus FetchIdentity(std::function<void(std::string)> done) override {
         identityRequests.push_back(std::move(done));
-        return CloudSendStatus::Sent;
+        return spotdiff::CloudSendStatus::Sent;
     }
 
     std::vector<Update> updates;

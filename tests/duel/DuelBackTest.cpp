@@ -15,6 +15,8 @@
 #include "frame/windows/StackManager.h"
 #include "support/RecordingDeviceOrientation.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using engine::Ref;
 using platform::DeviceAttitude;

@@ -16,6 +16,8 @@
 #include "frame/audio/AudioManager.h"
 #include "frame/audio/AudioReplaceManager.h"
 
+using namespace spotdiff;
+
 using engine::AudioClip;
 using engine::AudioSource;
 using engine::GameObject;

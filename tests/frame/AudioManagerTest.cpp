@@ -10,6 +10,8 @@
 #include "engine/SettingsStore.h"
 #include "frame/audio/AudioManager.h"
 
+using namespace spotdiff;
+
 using Quillmoor::Controllers::AudioManager;
 
 namespace {

@@ -14,6 +14,8 @@
 #include "frame/windows/StackManager.h"
 #include "support/GameHarness.h"
 
+using namespace spotdiff;
+
 using engine::GameHarness;
 using engine::GameObject;
 using engine::Ref;

@@ -30,6 +30,8 @@
 #include "services/PersonalizeOfferAccept.h"
 #include "support/GameHarness.h"
 
+using namespace spotdiff;
+
 using engine::GameHarness;
 using engine::GameObject;
 using engine::Ref;

@@ -6,6 +6,8 @@
 
 #include "frame/DateTime.h"
 
+using namespace spotdiff;
+
 namespace {
 
 TEST(DateTime, TicksCountFromYearOneAndPartsRoundTrip) {

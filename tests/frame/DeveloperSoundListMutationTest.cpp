@@ -29,6 +29,8 @@
 #include "support/TempFolder.h"
 #include "support/WavBytes.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::GameObject;
 using platform::RecordingWebRequest;

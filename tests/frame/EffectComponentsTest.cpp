@@ -31,6 +31,8 @@
 #include "support/GameHarness.h"
 #include "support/RecordingToast.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using engine::GameObject;

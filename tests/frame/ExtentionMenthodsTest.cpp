@@ -17,6 +17,8 @@
 #include "frame/ExtentionMenthods.h"
 #include "frame/windows/WindowEffect.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using engine::Ref;
 using engine::Vector2;

@@ -26,6 +26,8 @@
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
+using namespace spotdiff;
+
 using engine::AudioSource;
 using engine::GameHarness;
 using engine::GameObject;

@@ -18,6 +18,8 @@
 #include "home/MainMenu.h"
 #include "play/PlayState.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using Quillmoor::Controllers::InputController;

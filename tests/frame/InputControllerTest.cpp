@@ -15,6 +15,8 @@
 #include "frame/windows/StackManager.h"
 #include "support/RecordingDeviceOrientation.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::PrespawedScreen;

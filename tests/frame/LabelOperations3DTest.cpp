@@ -16,6 +16,8 @@
 #include "frame/localisation/LocalizationExtention.h"
 #include "platform/SystemLanguage.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::GameObject;
 using engine::TextMesh;

@@ -25,6 +25,8 @@
 #include "support/RecordingLog.h"
 #include "support/TempFolder.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -27,6 +27,8 @@
 #include "support/GameHarness.h"
 #include "support/TempFolder.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::GameHarness;
 using engine::GameObject;

@@ -28,6 +28,8 @@
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
+using namespace spotdiff;
+
 using engine::GameHarness;
 using engine::GameObject;
 using engine::Vector2;

@@ -19,6 +19,8 @@
 #include "platform/SystemLanguage.h"
 #include "support/GameHarness.h"
 
+using namespace spotdiff;
+
 namespace engine {
 namespace {
 

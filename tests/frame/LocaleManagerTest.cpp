@@ -23,6 +23,8 @@
 #include "frame/localisation/LocaleManager.h"
 #include "platform/SystemLanguage.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -22,6 +22,8 @@
 #include "platform/SystemLanguage.h"
 #include "support/TempFolder.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::GameObject;
 using engine::TextMesh;

@@ -22,6 +22,8 @@
 #include "frame/localisation/ManageFontType.h"
 #include "platform/SystemLanguage.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::GameObject;
 using engine::Text;

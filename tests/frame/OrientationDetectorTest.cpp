@@ -13,6 +13,8 @@
 #include "support/RecordingAppLifecycle.h"
 #include "support/RecordingDeviceOrientation.h"
 
+using namespace spotdiff;
+
 using platform::DeviceAttitude;
 using platform::ScreenOrientation;
 using platform::ScreenSafeArea;

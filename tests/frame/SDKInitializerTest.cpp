@@ -25,6 +25,8 @@
 #include "support/RecordingSocialLogin.h"
 #include "support/RecordingStoreUpdates.h"
 
+using namespace spotdiff;
+
 using engine::GameHarness;
 using platform::StoreUpdateAnswer;
 

@@ -17,6 +17,8 @@
 #include "support/GameHarness.h"
 #include "support/RecordingDeviceOrientation.h"
 
+using namespace spotdiff;
+
 using engine::Rect;
 using platform::ScreenOrientation;
 using platform::ScreenSafeArea;

@@ -10,6 +10,8 @@
 #include "frame/PhotonSingleton.h"
 #include "frame/Singleton.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using engine::HideFlags;
 using engine::Object;

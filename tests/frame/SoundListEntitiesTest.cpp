@@ -23,6 +23,8 @@
 #include "support/TempFolder.h"
 #include "support/WavBytes.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -34,22 +34,22 @@ class Fixture : public ::testing::Test {
     explicit Fixture(std::string folderPrefix) : folderPrefix_(std::move(folderPrefix)) {}
 
     void SetUp() override {
-        builtDevelopment_ = Constants::isDevelopmentBuild();
-        Constants::isDevelopmentBuild() = true;
-        savedData_ = XMLParser::DataFolder();
-        savedResources_ = XMLParser::ResourceFolder();
+        builtDevelopment_ = spotdiff::Constants::isDevelopmentBuild();
+        spotdiff::Constants::isDevelopmentBuild() = true;
+        savedData_ = spotdiff::XMLParser::DataFolder();
+        savedResources_ = spotdiff::XMLParser::ResourceFolder();
         root = UniqueTempFolder(folderPrefix_);
         data = root / "data";
         std::filesystem::create_directories(data);
-        XMLParser::SetFolders(data, savedResources_);
-        ::unsetenv(AudioReplaceManager::kServerVariable);
-        engine.Settings().SetString(AudioReplaceManager::kServerKey, kServer);
+        spotdiff::XMLParser::SetFolders(data, savedResources_);
+        ::unsetenv(spotdiff::AudioReplaceManager::kServerVariable);
+        engine.Settings().SetString(spotdiff::AudioReplaceManager::kServerKey, kServer);
         Quillmoor::Controllers::AudioManager::SoundStatus() = true;
     }
     void TearDown() override {
-        Constants::isDevelopmentBuild() = builtDevelopment_;
-        XMLParser::SetFolders(savedData_, savedResources_);
-        ::unsetenv(AudioReplaceManager::kServerVariable);
+        spotdiff::Constants::isDevelopmentBuild() = builtDevelopment_;
+        spotdiff::XMLParser::SetFolders(savedData_, savedResources_);
+        ::unsetenv(spotdiff::AudioReplaceManager::kServerVariable);
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }

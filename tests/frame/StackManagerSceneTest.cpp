@@ -14,6 +14,8 @@
 #include "frame/windows/StackManager.h"
 #include "game/GameComponents.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using nlohmann::json;
 using Quillmoor::Controllers::StackManager;

@@ -20,6 +20,8 @@
 #include "support/GameHarness.h"
 #include "support/TempFolder.h"
 
+using namespace spotdiff;
+
 using engine::GameHarness;
 using engine::GameObject;
 using engine::Ref;

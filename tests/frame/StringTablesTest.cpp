@@ -20,6 +20,8 @@
 #include "frame/localisation/LocaleManager.h"
 #include "platform/SystemLanguage.h"
 
+using namespace spotdiff;
+
 namespace {
 
 namespace fs = std::filesystem;

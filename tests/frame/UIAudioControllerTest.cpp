@@ -19,6 +19,8 @@
 #include "play/Gameplay.h"
 #include "support/GameHarness.h"
 
+using namespace spotdiff;
+
 using engine::AudioClip;
 using engine::AudioSource;
 using engine::GameHarness;

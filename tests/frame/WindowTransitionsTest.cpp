@@ -23,6 +23,8 @@
 #include "game/GameComponents.h"
 #include "support/GameHarness.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using engine::Ref;
 using engine::Vector2;

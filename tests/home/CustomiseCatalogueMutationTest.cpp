@@ -15,6 +15,8 @@
 #include "support/Mutations.h"
 #include "support/TempFolder.h"
 
+using namespace spotdiff;
+
 namespace {
 
 const std::filesystem::path kPackaged =

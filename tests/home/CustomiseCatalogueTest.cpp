@@ -9,6 +9,8 @@
 #include "engine/PictureStore.h"
 #include "frame/CustomiseData_Scriptable.h"
 
+using namespace spotdiff;
+
 namespace {
 
 std::filesystem::path AssetsRoot() {

@@ -15,6 +15,8 @@
 #include "home/MainMenu.h"
 #include "profile/UserProfile.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using engine::Ref;
 using Quillmoor::Controllers::InputController;

@@ -19,6 +19,8 @@
 
 #include "VariantNames.h"
 
+using namespace spotdiff;
+
 namespace {
 
 class BonusChoiceShortContentTest : public ::testing::Test {

@@ -16,6 +16,8 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using levelscreen::LevelScreen;
 using Quillmoor::Controllers::InputController;

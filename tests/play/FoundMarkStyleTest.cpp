@@ -8,6 +8,8 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using engine::Vector2;
 

@@ -6,6 +6,8 @@
 #include "frame/Constants.h"
 #include "play/Gameplay.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using engine::Ref;
 

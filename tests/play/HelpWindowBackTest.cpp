@@ -12,6 +12,8 @@
 #include "play/HelpTapToSelect.h"
 #include "play/Hint_Help.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 
 namespace {

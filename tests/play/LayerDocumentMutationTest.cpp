@@ -16,6 +16,8 @@
 #include "play/QJVData.h"
 #include "support/Mutations.h"
 
+using namespace spotdiff;
+
 namespace {
 
 // A document of the generated form: two patches with all three variants, a background, and

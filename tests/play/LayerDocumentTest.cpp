@@ -7,6 +7,8 @@
 #include "play/LevelLayers.h"
 #include "play/QJVData.h"
 
+using namespace spotdiff;
+
 namespace {
 
 QJVData::Layer LayerWith(std::vector<std::int32_t> rect, std::string name = "layer") {

@@ -14,6 +14,8 @@
 #include "profile/LevelImageData.h"
 #include "profile/UserProfile.h"
 
+using namespace spotdiff;
+
 using levelscreen::LevelScreen;
 
 namespace {

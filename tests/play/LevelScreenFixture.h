@@ -60,7 +60,7 @@ class LevelScreen {
         root->rect().SetAnchorMin({0.0f, 0.0f});
         root->rect().SetAnchorMax({1.0f, 1.0f});
         root->rect().SetSizeDelta({0.0f, 0.0f});
-        screen = root->AddComponent<Gameplay>();
+        screen = root->AddComponent<spotdiff::Gameplay>();
         // Portrait: the first picture above, the second below.
         screen->parent_1 = Holder(root, "content_1", {0.0f, 260.0f});
         screen->parent_2 = Holder(root, "content_2", {0.0f, -260.0f});
@@ -143,7 +143,7 @@ class LevelScreen {
         return count;
     }
 
-    Gameplay* screen = nullptr;
+    spotdiff::Gameplay* screen = nullptr;
 
   private:
     static GameObject* Holder(GameObject* parent, const std::string& content, engine::Vector2 at) {

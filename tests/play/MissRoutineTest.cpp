@@ -14,6 +14,8 @@
 #include "profile/UserProfile.h"
 #include "results/RescueAttemptPopup.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using levelscreen::LevelScreen;
 

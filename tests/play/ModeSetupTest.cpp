@@ -15,6 +15,8 @@
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using engine::GameHarness;

@@ -24,6 +24,8 @@
 #include "support/GameHarness.h"
 #include "support/RecordingAnalytics.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::GameObject;
 

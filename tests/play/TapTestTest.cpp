@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace spotdiff;
+
 namespace {
 
 TEST(TapTestTest, OnlyAnUndraggedReleaseWithTheGateOpenCounts) {

@@ -16,6 +16,8 @@
 
 #include "VariantNames.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using Settings = Gameplay::ChoiceSettings;

@@ -9,6 +9,8 @@
 
 #include "engine/MemorySettings.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using Sent = std::vector<std::pair<UserProperty, std::string>>;

@@ -23,6 +23,8 @@
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using engine::GameObject;

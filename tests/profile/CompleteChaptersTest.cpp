@@ -7,6 +7,8 @@
 
 #include "profile/UserProfileData.h"
 
+using namespace spotdiff;
+
 namespace {
 
 std::vector<std::shared_ptr<LevelImageData>> WholeChapters(int chapters, int perChapter) {

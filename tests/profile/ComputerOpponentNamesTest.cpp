@@ -8,6 +8,8 @@
 
 #include "engine/Engine.h"
 
+using namespace spotdiff;
+
 namespace {
 
 // A refill replaces what the lists held (a stale or foreign name does not survive) and gives

@@ -18,6 +18,8 @@
 #include "support/RecordingLog.h"
 #include "support/TempFolder.h"
 
+using namespace spotdiff;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,8 @@
 
 #include "support/RecordingLog.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 
 namespace {

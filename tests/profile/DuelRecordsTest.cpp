@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "profile/UserProfileData.h"
 
+using namespace spotdiff;
+
 namespace {
 
 // A result moves the record whether or not anybody keeps the rank before it.

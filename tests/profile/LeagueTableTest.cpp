@@ -4,6 +4,8 @@
 
 #include "profile/UserProfileData.h"
 
+using namespace spotdiff;
+
 namespace {
 
 // Without remote settings the built-in table stands: ranks 1 to 79 reach league 9 at most and

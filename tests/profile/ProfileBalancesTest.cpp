@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+using namespace spotdiff;
+
 namespace {
 
 // The record's own change and the controller's change are the same change; only the latter is

@@ -26,6 +26,8 @@
 #include "support/GameHarness.h"
 #include "support/RecordingAnalytics.h"
 
+using namespace spotdiff;
+
 namespace {
 
 class RecordingUrlOpener : public platform::UrlOpener {

@@ -28,6 +28,8 @@
 #include "profile/XmlToClass.h"
 #include "support/TempFolder.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::FileSystem;
 

@@ -22,6 +22,8 @@
 #include "profile/XmlToClass.h"
 #include "support/TempFolder.h"
 
+using namespace spotdiff;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -20,6 +20,8 @@
 #include "support/AdsAttemptCounterReset.h"
 #include "support/RecordingRemoteSettings.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using platform::RecordingRemoteSettings;
 using Values = std::map<std::string, std::string, std::less<>>;

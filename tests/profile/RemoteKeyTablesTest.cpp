@@ -24,6 +24,8 @@
 #include "profile/RemoteLevelKeys.h"
 #include "profile/RemoteRewardKeys.h"
 
+using namespace spotdiff;
+
 namespace {
 
 struct NamedTable {

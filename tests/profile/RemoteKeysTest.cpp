@@ -15,6 +15,8 @@
 #include "support/AdsAttemptCounterReset.h"
 #include "support/RecordingRemoteSettings.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 
 namespace {

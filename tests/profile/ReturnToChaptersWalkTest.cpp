@@ -13,6 +13,8 @@
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using Quillmoor::Controllers::StackManager;

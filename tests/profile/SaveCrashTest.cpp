@@ -32,6 +32,8 @@
 #include "profile/UserProfileData.h"
 #include "profile/XmlToClass.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::FileSystem;
 

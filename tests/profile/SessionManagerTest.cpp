@@ -24,6 +24,8 @@
 #include "support/GameHarness.h"
 #include "support/RecordingRemoteSettings.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using std::chrono::duration_cast;
 using TimeSpan = SessionInfo::TimeSpan;

@@ -12,6 +12,8 @@
 
 #include "profile/DataEncryptor.h"
 
+using namespace spotdiff;
+
 namespace {
 
 constexpr const char* kVariable = "SPOTDIFF_STORED_DATA_KEY";

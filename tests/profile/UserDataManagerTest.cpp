@@ -15,6 +15,8 @@
 #include "profile/UserProfile.h"
 #include "profile/XMLParser.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::FileSystem;
 

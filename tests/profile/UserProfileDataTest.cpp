@@ -20,6 +20,8 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using Kind = UserProfileData::fieldToUpdateInAWS;

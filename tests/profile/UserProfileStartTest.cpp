@@ -27,6 +27,8 @@
 #include "support/GameHarness.h"
 #include "support/RecordingReachability.h"
 
+using namespace spotdiff;
+
 namespace {
 
 using engine::GameObject;

@@ -5,6 +5,8 @@
 #include "engine/ObjectWorld.h"
 #include "profile/UserProfile.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "profile/DataEncryptor.h"
 #include "support/RecordingLog.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::FileSystem;
 using Location = XMLParser::FileLocation;

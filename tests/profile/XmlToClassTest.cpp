@@ -10,6 +10,8 @@
 #include "profile/DataEncryptor.h"
 #include "support/RecordingLog.h"
 
+using namespace spotdiff;
+
 namespace fs = std::filesystem;
 using engine::FileSystem;
 

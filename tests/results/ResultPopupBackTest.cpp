@@ -17,6 +17,8 @@
 #include "results/SuccessFullySkipLevelPopup.h"
 #include "results/VideoClosePopup.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using engine::Ref;
 using Quillmoor::Controllers::InputController;

@@ -13,6 +13,8 @@
 #include "services/PersonalizeDeleteNotice.h"
 #include "services/PersonalizeOfferAccept.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using engine::Ref;
 using Quillmoor::Controllers::InputController;

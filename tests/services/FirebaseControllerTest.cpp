@@ -17,6 +17,8 @@
 #include "support/RecordingCrashLog.h"
 #include "support/RecordingRemoteSettings.h"
 
+using namespace spotdiff;
+
 using engine::GameObject;
 using platform::AnalyticsDependencyStatus;
 using platform::RecordingAnalytics;

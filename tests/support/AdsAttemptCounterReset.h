@@ -6,5 +6,5 @@
 // The advert attempt counter is run state: tests that move it drop the session's ads block, so
 // the next use starts as a fresh run has it.
 inline void ResetAdsAttemptCounter() {
-    GameSession::Current().Drop<AdsState>();
+    spotdiff::GameSession::Current().Drop<spotdiff::AdsState>();
 }

@@ -24,6 +24,8 @@
 #include "engine/WindowLibrary.h"
 #include "game/GameComponents.h"
 
+using namespace spotdiff;
+
 namespace engine {
 namespace {
 

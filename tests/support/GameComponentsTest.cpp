@@ -11,6 +11,8 @@
 #include "engine/ObjectWorld.h"
 #include "game/GameComponents.h"
 
+using namespace spotdiff;
+
 namespace {
 
 TEST(GameComponents, EveryGameBehaviourIsMadeUnderItsOwnClassName) {

@@ -22,6 +22,8 @@
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"
 
+using namespace spotdiff;
+
 namespace engine {
 
 namespace {

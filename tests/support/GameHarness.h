@@ -65,7 +65,7 @@ class GameHarness {
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
-    ::GameSession& Session() { return session_; }
+    spotdiff::GameSession& Session() { return session_; }
 
     Engine& GetEngine() { return *engine_; }
     ManualClock& Clock() { return *clock_; }
@@ -128,8 +128,8 @@ class GameHarness {
   private:
     RecordingLog log_;  // first in, last out: the teardown's reports are recorded too
     // Every controller that reaches the run state goes before the session.
-    ::GameSession session_;
-    ::GameSession::Scope sessionScope_{session_};
+    spotdiff::GameSession session_;
+    spotdiff::GameSession::Scope sessionScope_{session_};
     std::filesystem::path tempRoot_;
     std::filesystem::path generatedRoot_;
     std::unique_ptr<Paths> paths_;

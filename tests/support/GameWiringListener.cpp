@@ -5,6 +5,8 @@
 
 #include "game/GameWiring.h"
 
+using namespace spotdiff;
+
 namespace {
 
 class GameWiringListener : public ::testing::EmptyTestEventListener {

@@ -18,6 +18,8 @@
 #include "profile/RemoteLevelKeys.h"
 #include "profile/RemoteRewardKeys.h"
 
+using namespace spotdiff;
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: remotegen OUTPUT.json\n";

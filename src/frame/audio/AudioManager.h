@@ -34,11 +34,13 @@ class AudioManager {
     static inline engine::Notice<bool> OnVibrateStatusChangedEvent;
 
     // The switches themselves; on = true.
-    static bool& SoundStatus() { return FrameState::Current().sound.SoundStatus; }
-    static bool& MusicStatus() { return FrameState::Current().sound.MusicStatus; }
-    static bool& VibrateStatus() { return FrameState::Current().sound.VibrateStatus; }
+    static bool& SoundStatus() { return spotdiff::FrameState::Current().sound.SoundStatus; }
+    static bool& MusicStatus() { return spotdiff::FrameState::Current().sound.MusicStatus; }
+    static bool& VibrateStatus() { return spotdiff::FrameState::Current().sound.VibrateStatus; }
     // Whether the device can vibrate; nothing reads it.
-    static bool& isVibrateSupported() { return FrameState::Current().sound.isVibrateSupported; }
+    static bool& isVibrateSupported() {
+        return spotdiff::FrameState::Current().sound.isVibrateSupported;
+    }
 
     static bool isSoundEnabled() { return SoundStatus(); }
     static bool isMusicEnabled() { return MusicStatus(); }

@@ -24,6 +24,8 @@
 namespace fs = std::filesystem;
 using engine::FileSystem;
 
+namespace spotdiff {
+
 namespace {
 
 constexpr std::string_view kRecordingSuffix = ".wav";
@@ -593,3 +595,5 @@ bool AudioReplaceManager::Commit() {
     audioDetails = std::move(pending_->document);
     return true;
 }
+
+}  // namespace spotdiff

@@ -25,6 +25,8 @@ namespace platform {
 class WebRequest;
 }  // namespace platform
 
+namespace spotdiff {
+
 // The sound designers' replacement clips: recordings that stand in for game clips of the same
 // name, so new sounds can be heard on a test device without a new build. Every playback
 // helper consults the table before it plays.
@@ -166,3 +168,5 @@ class AudioReplaceManager : public Singleton<AudioReplaceManager> {
     bool runInProgress_ = false;
     std::unique_ptr<platform::WebRequest> ownClient_;
 };
+
+}  // namespace spotdiff

@@ -2,5 +2,9 @@
 
 #include "engine/Behaviour.h"
 
+namespace spotdiff {
+
 // Placeholder of the desktop store build's music holder; does nothing.
 class BackgroundMusic_WSA : public engine::Behaviour {};
+
+}  // namespace spotdiff

@@ -13,6 +13,8 @@
 
 using Quillmoor::Controllers::AudioManager;
 
+namespace spotdiff {
+
 namespace {
 
 using ClipPtr = std::shared_ptr<engine::AudioClip>;
@@ -124,3 +126,5 @@ engine::AudioSource* ExtentionMenthods::audioSource(engine::RectTransform* place
         return nullptr;
     return obj->GetComponent<engine::AudioSource>();
 }
+
+}  // namespace spotdiff

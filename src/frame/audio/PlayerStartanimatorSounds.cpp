@@ -3,6 +3,8 @@
 #include "engine/AudioClip.h"
 #include "frame/audio/UIAudioController.h"
 
+namespace spotdiff {
+
 void PlayerStartanimatorSounds::onPlayer_Stand() {
     if (UIAudioController* player = UIAudioController::Instance())
         player->OnPlayAudioOneShot(Player_Stand);
@@ -20,3 +22,5 @@ std::function<void()> PlayerStartanimatorSounds::FindHandler(std::string_view na
         return [this] { onVS(); };
     return {};
 }
+
+}  // namespace spotdiff

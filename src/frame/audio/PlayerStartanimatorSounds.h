@@ -9,6 +9,8 @@ namespace engine {
 class AudioClip;
 }
 
+namespace spotdiff {
+
 // Sounds of the duel intro, cued by its animation: the events "onPlayer_Stand" and "onVS"
 // play `Player_Stand` and `VS` once through the interface sound player (heard only while
 // sound effects are on).
@@ -22,3 +24,5 @@ class PlayerStartanimatorSounds : public engine::Behaviour, public engine::Handl
 
     std::function<void()> FindHandler(std::string_view name) override;
 };
+
+}  // namespace spotdiff

@@ -17,6 +17,8 @@
 
 using Quillmoor::Controllers::InputController;
 
+namespace spotdiff {
+
 void ReplaceSounds::Bind(engine::Binder& binder) {
     binder.Handler("StartReplace", [this] { StartReplace(); });
     binder.Handler("OnClose", [this] { OnClose(); });
@@ -70,3 +72,5 @@ void ReplaceSounds::OnClose() {
     if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
         stack->OnBackButtonPressed(true);
 }
+
+}  // namespace spotdiff

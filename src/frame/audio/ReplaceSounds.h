@@ -9,6 +9,8 @@ class Button;
 class Text;
 }  // namespace engine
 
+namespace spotdiff {
+
 // The sound designers' panel: a start button for a replacement run and a label where the
 // replacer writes what it fetched, replaced or refused. Each time it is shown it hands its
 // label and button to the replacer, which writes the status only while it has them.
@@ -36,3 +38,5 @@ class ReplaceSounds : public engine::Behaviour, public engine::LayoutBound {
   protected:
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

@@ -28,6 +28,8 @@
 
 using Quillmoor::Controllers::AudioManager;
 
+namespace spotdiff {
+
 namespace {
 
 std::shared_ptr<engine::AudioClip> ClipNamed(const std::string& name) {
@@ -313,3 +315,5 @@ void UIAudioController::ReadProperties(const nlohmann::json& in, engine::LoadCon
     reader.String("AudioFileStoreFolderPath", AudioFileStoreFolderPath);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -18,6 +18,8 @@ class AudioSource;
 class GameObject;
 }  // namespace engine
 
+namespace spotdiff {
+
 // The one interface sound player: button tap and close sounds with a short press bounce of the
 // pressed button, one-shot effect clips for the whole game, and the background music with its
 // volume fades. Every clip goes through the replacement-aware playback helpers, so a sound
@@ -145,3 +147,5 @@ class UIAudioController : public Singleton<UIAudioController> {
     bool musicFadeIsOut_ = false;
     std::vector<Bounce> bounces_;
 };
+
+}  // namespace spotdiff

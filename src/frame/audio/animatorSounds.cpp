@@ -4,6 +4,8 @@
 #include "engine/AudioSource.h"
 #include "frame/audio/UIAudioController.h"
 
+namespace spotdiff {
+
 void animatorSounds::onFind_opponent_Ding() {
     if (UIAudioController* player = UIAudioController::Instance())
         player->OnPlayAudioOneShot(find_opponent_Ding);
@@ -21,3 +23,5 @@ std::function<void()> animatorSounds::FindHandler(std::string_view name) {
         return [this] { onStopThisAudioSource(); };
     return {};
 }
+
+}  // namespace spotdiff

@@ -11,6 +11,8 @@ class AudioClip;
 class AudioSource;
 }  // namespace engine
 
+namespace spotdiff {
+
 // Sounds of the opponent search, cued by its animation: "onFind_opponent_Ding" plays
 // `find_opponent_Ding` once through the interface sound player; "onStopThisAudioSource" stops
 // the search window's own audio source (the window is looked up in the scene when not yet
@@ -31,3 +33,5 @@ class animatorSounds : public engine::Behaviour, public engine::HandlerProvider 
 
     std::function<void()> FindHandler(std::string_view name) override;
 };
+
+}  // namespace spotdiff

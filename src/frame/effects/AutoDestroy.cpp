@@ -7,6 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/PropertyReader.h"
 
+namespace spotdiff {
+
 void AutoDestroy::DestoryThis() {
     engine::Object::Destroy(gameObject());
 }
@@ -45,3 +47,5 @@ void AutoDestroy::ReadProperties(const nlohmann::json& in, engine::LoadContext& 
     reader.Float("delayToDestory", delayToDestory, 0.0f, 86400.0f);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "engine/Behaviour.h"
 
+namespace spotdiff {
+
 // Ends its object a while after each showing: destroys it (delayed call "DestoryThis") or,
 // with `doDestroyObject` false, hides it (delayed call "DeactivateThis"), `delayToDestory`
 // seconds of scaled game time after it was shown. Hiding the object first cancels the pending
@@ -25,3 +27,5 @@ class AutoDestroy : public engine::Behaviour {
   private:
     void CancelPending();
 };
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/PropertyReader.h"
 
+namespace spotdiff {
+
 void DeleteObject::Start() {
     StartCoroutine(DestroyAfterDelay());
 }
@@ -23,3 +25,5 @@ void DeleteObject::ReadProperties(const nlohmann::json& in, engine::LoadContext&
     reader.Float("Delay", Delay, 0.0f, 86400.0f);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

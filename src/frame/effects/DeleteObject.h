@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
+namespace spotdiff {
+
 // Destroys its object `Delay` seconds of scaled game time after its first frame. The wait is
 // a routine of this component: hiding the object before it ends drops it for good (the object
 // is then kept), and later showings do not start another.
@@ -19,3 +21,5 @@ class DeleteObject : public engine::Behaviour {
   private:
     engine::Routine DestroyAfterDelay();
 };
+
+}  // namespace spotdiff

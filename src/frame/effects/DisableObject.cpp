@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/PropertyReader.h"
 
+namespace spotdiff {
+
 void DisableObject::OnEnable() {
     StartCoroutine(HideAfterDelay());
 }
@@ -23,3 +25,5 @@ void DisableObject::ReadProperties(const nlohmann::json& in, engine::LoadContext
     reader.Float("delayForDisable", delayForDisable, 0.0f, 86400.0f);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
+namespace spotdiff {
+
 // Hides its object `delayForDisable` seconds of scaled game time after each showing. The wait
 // is a routine of this component, so hiding the object early ends it and each showing starts
 // a new full wait.
@@ -19,3 +21,5 @@ class DisableObject : public engine::Behaviour {
   private:
     engine::Routine HideAfterDelay();
 };
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr float kFadeInTo = 1.0f;
@@ -79,3 +81,5 @@ engine::Image* FadeGameObjectAnim::TargetImage() {
     drawnAlpha_ = 1.0f;
     return image;
 }
+
+}  // namespace spotdiff

@@ -9,6 +9,8 @@ namespace engine {
 class Image;
 }
 
+namespace spotdiff {
+
 // The backdrop effect of a window, on the window's dark backdrop image: a cross-fade of the
 // image's drawn transparency in scaled game time, linear, as the UI toolkit's image
 // cross-fade does.
@@ -48,3 +50,5 @@ class FadeGameObjectAnim : public engine::Behaviour, public WindowEffect {
     float authoredAlpha_ = 1.0f;
     float drawnAlpha_ = 1.0f;
 };
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@
 #include "engine/PropertyReader.h"
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 void GameObjectActive::WriteProperties(nlohmann::json& out) const {
     std::string path;
     if (const engine::GameObject* window = screen.Get())
@@ -41,3 +43,5 @@ void GameObjectActive::OnEnable() {
     if (window == nullptr || stack->PeekScreenName() != window->Name())
         gameObject()->SetActive(false);
 }
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 
+namespace spotdiff {
+
 // Keeps an element of a window shown only while that window is on top of the window stack:
 // each time the element becomes active while another window (or none) is on top, it hides
 // itself again. An element whose window is not set is hidden as well, with a message, since
@@ -21,3 +23,5 @@ class GameObjectActive : public engine::Behaviour {
   protected:
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

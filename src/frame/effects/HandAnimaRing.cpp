@@ -2,6 +2,8 @@
 
 #include "engine/GameObject.h"
 
+namespace spotdiff {
+
 void HandAnimaRing::OnActiveCall() {
     engine::GameObject* ring = RingObj.Get();
     if (ring == nullptr)
@@ -15,3 +17,5 @@ std::function<void()> HandAnimaRing::FindHandler(std::string_view name) {
         return [this] { OnActiveCall(); };
     return {};
 }
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@
 #include "engine/Object.h"
 #include "frame/effects/FadeGameObjectAnim.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr std::string_view kBackdropName = "BlackBg";
@@ -71,3 +73,5 @@ FadeGameObjectAnim* ScaleGameObjectAnim::SiblingBackdrop() const {
     }
     return nullptr;
 }
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 #include "engine/Tween.h"
 #include "frame/windows/WindowEffect.h"
 
+namespace spotdiff {
+
 class FadeGameObjectAnim;
 
 // The content effect of a window: the content grows into place when the window opens and
@@ -48,3 +50,5 @@ class ScaleGameObjectAnim : public engine::Behaviour, public WindowEffect {
     engine::Tween grow_;
     engine::Tween shrink_;
 };
+
+}  // namespace spotdiff

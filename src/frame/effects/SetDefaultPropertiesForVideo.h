@@ -10,6 +10,8 @@ class Image;
 class Sprite;
 }  // namespace engine
 
+namespace spotdiff {
+
 // The pictures and elements of the game's own video player, set with the window; holds them
 // only (the video player reads them).
 class SetDefaultPropertiesForVideo : public engine::Behaviour {
@@ -21,3 +23,5 @@ class SetDefaultPropertiesForVideo : public engine::Behaviour {
     engine::Ref<engine::Image> ui_PlayButton;
     engine::Ref<engine::Image> ui_BarFill;
 };
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@
 #include "engine/PropertyReader.h"
 #include "engine/Text.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr std::array<engine::EnumName<GameDataType>, 2> kKindNames{{
@@ -53,3 +55,5 @@ void TextStatusUpdater::ReadProperties(const nlohmann::json& in, engine::LoadCon
     reader.Enum<GameDataType>("curruntDataType", curruntDataType, kKindNames);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -12,6 +12,8 @@ namespace engine {
 class Text;
 }
 
+namespace spotdiff {
+
 // A label that shows one balance of the player (coins or hints) while it is shown.
 //
 // Showing it joins the profile's balance notice and, for a coin label while the player record
@@ -46,3 +48,5 @@ class TextStatusUpdater : public engine::Behaviour {
     void OnGameDataUpdated(GameDataType kind, int total);
     void Show(int total);
 };
+
+}  // namespace spotdiff

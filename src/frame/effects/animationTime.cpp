@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 #include "engine/PropertyReader.h"
 
+namespace spotdiff {
+
 void animationTime::Start() {
     StartCoroutine(EnableAnimatorAfterDelay());
 }
@@ -31,3 +33,5 @@ void animationTime::ReadProperties(const nlohmann::json& in, engine::LoadContext
     reader.Float("DelayTime", DelayTime, 0.0f, 86400.0f);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
+namespace spotdiff {
+
 // Holds back its object's animator (authored switched off) until `DelayTime` seconds of
 // scaled game time after the component's first frame, then switches it on. Acts once; hiding
 // the object before the wait ends leaves the animator off.
@@ -19,3 +21,5 @@ class animationTime : public engine::Behaviour {
   private:
     engine::Routine EnableAnimatorAfterDelay();
 };
+
+}  // namespace spotdiff

@@ -10,6 +10,8 @@
 #include "engine/ParticleSystem.h"
 #include "engine/PropertyReader.h"
 
+namespace spotdiff {
+
 void particleAttractorLinear_1::PullToward(std::span<engine::Vector3> positions, engine::Vector3 to,
                                            float factor) {
     for (engine::Vector3& p : positions)
@@ -75,3 +77,5 @@ void particleAttractorLinear_1::ReadProperties(const nlohmann::json& in, engine:
     reader.Bool("AttractRecursive", AttractRecursive);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -11,6 +11,8 @@ namespace engine {
 class ParticleSystem;
 }
 
+namespace spotdiff {
+
 // Pulls the live particles of its object's particle system (or, with `AttractRecursive`, of
 // every system on the object and its children) toward `target` each frame.
 //
@@ -51,3 +53,5 @@ class particleAttractorLinear_1 : public engine::Behaviour {
     void CollectSystems();
     void Attract(engine::ParticleSystem& system, engine::Vector3 to, float factor);
 };
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 #include "engine/PropertyReader.h"
 #include "engine/RectTransform.h"
 
+namespace spotdiff {
+
 void rotaion_Z_axis::RotateFunction() {
     rect().Rotate({0.0f, 0.0f, inRotate});
 }
@@ -28,3 +30,5 @@ void rotaion_Z_axis::ReadProperties(const nlohmann::json& in, engine::LoadContex
     reader.Float("inRotate", inRotate);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "engine/Behaviour.h"
 
+namespace spotdiff {
+
 // Turns its object steadily about its own z axis while the object is shown: a repeated call
 // named "RotateFunction", first 0.01 s after the object is shown, then every 0.02 s of scaled
 // game time. Hiding the object cancels the repetition, so a hidden object never turns and the
@@ -24,3 +26,5 @@ class rotaion_Z_axis : public engine::Behaviour {
     void OnEnable() override;
     void OnDisable() override;
 };
+
+}  // namespace spotdiff

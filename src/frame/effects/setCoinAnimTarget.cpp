@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "frame/audio/UIAudioController.h"
 
+namespace spotdiff {
+
 void setCoinAnimTarget::OnEnable() {
     if (coinSound) {
         if (UIAudioController* player = UIAudioController::Instance())
@@ -14,3 +16,5 @@ void setCoinAnimTarget::OnEnable() {
     if (engine::GameObject* destination = target.Get())
         rect().SetPosition(destination->rect().Position());
 }
+
+}  // namespace spotdiff

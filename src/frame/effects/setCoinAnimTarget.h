@@ -9,6 +9,8 @@ namespace engine {
 class AudioClip;
 }
 
+namespace spotdiff {
+
 // Sends a flying coin to its counter each time the coin is shown: schedules `coinSound` 0.5 s
 // later through the interface sound player, takes `AnimTarget` as the new `target` when it is
 // set (so it stays the target afterwards), then puts the object at `target`'s world position.
@@ -24,3 +26,5 @@ class setCoinAnimTarget : public engine::Behaviour {
   protected:
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

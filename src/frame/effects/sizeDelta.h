@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 
+namespace spotdiff {
+
 // Keeps a glow the size of its own object: every frame `glow`'s size delta becomes this
 // object's size delta (both are expected to share anchors, as the glow sits over its owner).
 // Nothing happens while `glow` is unset or destroyed.
@@ -13,3 +15,5 @@ class sizeDelta : public engine::Behaviour {
   protected:
     void Update() override;
 };
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "engine/Animator.h"
 
+namespace spotdiff {
+
 void EmojiManage::emojiEndAnim() {
     if (engine::Animator* animator = anim.Get())
         animator->SetTrigger("EmojiBack");
@@ -12,3 +14,5 @@ std::function<void()> EmojiManage::FindHandler(std::string_view name) {
         return [this] { emojiEndAnim(); };
     return {};
 }
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@ namespace engine {
 class Animator;
 }
 
+namespace spotdiff {
+
 // Sends an emoji back: the animation event "emojiEndAnim" sets the trigger "EmojiBack" on
 // `anim`. Nothing happens while `anim` is unset or destroyed.
 class EmojiManage : public engine::Behaviour, public engine::HandlerProvider {
@@ -18,3 +20,5 @@ class EmojiManage : public engine::Behaviour, public engine::HandlerProvider {
 
     std::function<void()> FindHandler(std::string_view name) override;
 };
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+namespace spotdiff {
+
 // A font per Indian language (by the font's name), for content that wants one.
 struct IndianlanguagesDetails {
     IndianlanguagesDetails(int id_, std::string languageName, std::string languageLocale_,
@@ -17,3 +19,5 @@ struct IndianlanguagesDetails {
     std::string languageLocale;
     std::string LanguageFont;
 };
+
+}  // namespace spotdiff

@@ -16,6 +16,8 @@
 #include "frame/Constants.h"
 #include "frame/localisation/LocaleManager.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr const char* kCreatorKey = "isWithCreator";
@@ -100,3 +102,5 @@ void LanguageChangeHandler::Step(int step) {
     const long next = ((at + step) % count + count) % count;
     manager->ChangeLocale(available[static_cast<std::size_t>(next)]);
 }
+
+}  // namespace spotdiff

@@ -9,6 +9,9 @@ namespace engine {
 class Button;
 class Text;
 }  // namespace engine
+
+namespace spotdiff {
+
 struct Locale;
 
 // A developer control for internal test builds: two buttons step through the available
@@ -52,3 +55,5 @@ class LanguageChangeHandler : public engine::Behaviour, public engine::LayoutBou
     engine::Routine ShowNameLater();
     void ShowName(const Locale& locale);
 };
+
+}  // namespace spotdiff

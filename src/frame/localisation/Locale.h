@@ -5,6 +5,8 @@
 
 #include "engine/Sprite.h"
 
+namespace spotdiff {
+
 // One language the game offers, as listed in the packaged language list.
 //
 // `languageName` is unique in the list and is what the stored current language names;
@@ -25,3 +27,5 @@ struct Locale {
     bool isAvailable = true;
     int languageLineSpacing = 100;
 };
+
+}  // namespace spotdiff

@@ -11,6 +11,8 @@
 
 namespace fs = std::filesystem;
 
+namespace spotdiff {
+
 namespace {
 
 std::string Lower(std::string_view text) {
@@ -167,3 +169,5 @@ std::optional<LocaleData> LocaleData::Load(const fs::path& resourcesRoot,
         *error = "language list \"Locale\" is not in " + resourcesRoot.string();
     return std::nullopt;
 }
+
+}  // namespace spotdiff

@@ -12,6 +12,8 @@ namespace engine {
 class PictureStore;
 }
 
+namespace spotdiff {
+
 // The packaged language list, resource "Locale" ("Locale.xml" in the resources root), with
 // its entries in display order.
 //
@@ -37,3 +39,5 @@ struct LocaleData {
                                           engine::PictureStore* flags,
                                           std::string* error = nullptr);
 };
+
+}  // namespace spotdiff

@@ -7,6 +7,8 @@
 #include "engine/PropertyReader.h"
 #include "frame/localisation/LocaleManager.h"
 
+namespace spotdiff {
+
 LocaleImage::LocaleImage() {
     ListenWhileEnabled(LocaleManager::OnLocaleChangedEvent,
                        [this](const Locale& locale) { OnLocaleChanged(locale); });
@@ -55,3 +57,5 @@ void LocaleImage::ReadProperties(const nlohmann::json& in, engine::LoadContext& 
     reader.Bool("doOverrideNativeSize", doOverrideNativeSize);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

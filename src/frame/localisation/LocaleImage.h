@@ -8,6 +8,9 @@
 namespace engine {
 class Image;
 }
+
+namespace spotdiff {
+
 struct Locale;
 
 // Shows the current language's version of a picture while it is shown: the packaged picture
@@ -35,3 +38,5 @@ class LocaleImage : public engine::Behaviour {
   private:
     void Refresh();
 };
+
+}  // namespace spotdiff

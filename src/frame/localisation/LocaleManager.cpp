@@ -18,6 +18,8 @@
 
 namespace fs = std::filesystem;
 
+namespace spotdiff {
+
 namespace {
 
 constexpr std::string_view kCurrentLanguageKey = "CurrentLanguage";
@@ -322,3 +324,5 @@ void LocaleManager::flurryEventCall() {
     if (found != locales.end())
         ChangeLocale(&*found);
 }
+
+}  // namespace spotdiff

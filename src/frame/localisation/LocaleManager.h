@@ -19,6 +19,8 @@ namespace engine {
 class PictureStore;
 }
 
+namespace spotdiff {
+
 // The single language controller: the languages offered, the current one and its string
 // table, text look-ups by id for every screen, and the notice of each language change.
 //
@@ -103,3 +105,5 @@ class LocaleManager : public Singleton<LocaleManager> {
     static std::unique_ptr<pugi::xml_document> LoadTable(std::string_view languageLocale);
     bool TrySwitch(const Locale& locale);
 };
+
+}  // namespace spotdiff

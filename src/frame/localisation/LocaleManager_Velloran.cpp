@@ -18,6 +18,8 @@
 
 namespace fs = std::filesystem;
 
+namespace spotdiff {
+
 using Locales = LocaleManager_Velloran::Locales;
 using LocaleTextScales = LocaleManager_Velloran::LocaleTextScales;
 
@@ -318,3 +320,5 @@ void LocaleManager_Velloran::SetLocaleFormattedString(
     if (LocaleText_Velloran* label = target.Find())
         label->SetLocaleFormattedString(text, formations, {}, 0.0f);
 }
+
+}  // namespace spotdiff

@@ -22,6 +22,8 @@ class RectTransform;
 class TextMesh;
 }  // namespace engine
 
+namespace spotdiff {
+
 class LocaleText_Velloran;
 
 // The language controller of the scene-text labels (LocaleText_Velloran on a TextMesh): its
@@ -202,3 +204,5 @@ class LocaleManager_Velloran : public engine::Behaviour,
     // The parsed table of that language, or null with the reason in the log.
     static std::unique_ptr<pugi::xml_document> LoadTable(Locales locale);
 };
+
+}  // namespace spotdiff

@@ -13,6 +13,8 @@
 #include "engine/TextMesh.h"
 #include "frame/localisation/LocaleManager_Velloran.h"
 
+namespace spotdiff {
+
 namespace {
 
 // Every occurrence of the key, left to right, never rescanning the inserted value. An empty
@@ -249,3 +251,5 @@ void LocaleText_Velloran::WrapText() {
     transform.SetLocalEulerAngles(angles);
     label->SetText(result);
 }
+
+}  // namespace spotdiff

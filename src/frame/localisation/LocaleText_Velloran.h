@@ -12,6 +12,8 @@ namespace engine {
 class TextMesh;
 }
 
+namespace spotdiff {
+
 // Puts texts of LocaleManager_Velloran's table into the 3D label (TextMesh) of its own
 // object, sized for the language and the entry, and wrapped to a width measured on the
 // label itself. While active it follows every language change by showing TxtID again.
@@ -93,3 +95,5 @@ class LocaleText_Velloran : public engine::Behaviour {
 
     bool reportedMissingLabel_ = false;
 };
+
+}  // namespace spotdiff

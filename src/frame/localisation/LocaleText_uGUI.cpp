@@ -9,6 +9,8 @@
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/ManageFontType.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr std::string_view kOwnFontLanguage = "Hindi";
@@ -69,3 +71,5 @@ void LocaleText_uGUI::ReadProperties(const nlohmann::json& in, engine::LoadConte
     reader.String("txtID", txtID);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -8,6 +8,9 @@
 namespace engine {
 class Text;
 }
+
+namespace spotdiff {
+
 struct Locale;
 
 // Keeps the label of its object in the current language while it is shown.
@@ -39,3 +42,5 @@ class LocaleText_uGUI : public engine::Behaviour {
   private:
     void Refresh();
 };
+
+}  // namespace spotdiff

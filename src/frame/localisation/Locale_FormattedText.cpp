@@ -8,6 +8,8 @@
 #include "frame/localisation/LocaleManager.h"
 #include "frame/localisation/LocalizationExtention.h"
 
+namespace spotdiff {
+
 Locale_FormattedText::Locale_FormattedText() {
     // Without a label it does nothing at all.
     ListenWhileEnabled([this] {
@@ -69,3 +71,5 @@ void Locale_FormattedText::ReadProperties(const nlohmann::json& in, engine::Load
     reader.String("value", value);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -8,6 +8,9 @@
 namespace engine {
 class Text;
 }
+
+namespace spotdiff {
+
 struct Locale;
 
 // A label that shows one value inside its text: the id's text with every `key` replaced by
@@ -39,3 +42,5 @@ class Locale_FormattedText : public engine::Behaviour {
   private:
     void Refresh();
 };
+
+}  // namespace spotdiff

@@ -10,6 +10,8 @@
 #include "frame/localisation/LocaleText_uGUI.h"
 #include "frame/localisation/Locale_FormattedText.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr std::string_view kBlankText = "@";
@@ -121,3 +123,5 @@ void LocalizationExtention::setTextWithkey(Locale_FormattedText* formatted, std:
     formatted->value = std::string(value);
     formatted->setText();
 }
+
+}  // namespace spotdiff

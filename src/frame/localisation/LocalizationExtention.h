@@ -11,6 +11,8 @@ class Text;
 class TextMesh;
 }  // namespace engine
 
+namespace spotdiff {
+
 class Locale_FormattedText;
 
 // Label operations over the current string table (the language controller's, created on
@@ -54,3 +56,5 @@ class LocalizationExtention {
     static void setTextWithkey(Locale_FormattedText* formatted, std::string_view txtId,
                                std::string_view value, std::string_view key);
 };
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 
 #include "engine/PropertyReader.h"
 
+namespace spotdiff {
+
 void ManageFontType::WriteProperties(nlohmann::json& out) const {
     out["originalFont"] = originalFont;
 }
@@ -13,3 +15,5 @@ void ManageFontType::ReadProperties(const nlohmann::json& in, engine::LoadContex
     reader.String("originalFont", originalFont);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -25,6 +25,8 @@
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
 
+namespace spotdiff {
+
 namespace {
 
 constexpr const char* kPickedKey = "systemLanguageOnLaunch";
@@ -212,3 +214,5 @@ void SelectLanguage::OnClose() {
     if (StackManager* stack = StackManager::Instance())
         stack->OnBackButtonPressed(true);
 }
+
+}  // namespace spotdiff

@@ -12,6 +12,9 @@ namespace engine {
 class Button;
 class Toggle;
 }  // namespace engine
+
+namespace spotdiff {
+
 struct Locale;
 
 // The language list (window "SelectLanguage"): one row per available language with its flag
@@ -82,3 +85,5 @@ class SelectLanguage : public engine::Behaviour, public engine::LayoutBound {
 
     bool listBuilt_ = false;
 };
+
+}  // namespace spotdiff

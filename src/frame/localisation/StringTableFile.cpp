@@ -8,6 +8,8 @@
 
 namespace fs = std::filesystem;
 
+namespace spotdiff {
+
 namespace StringTableFile {
 
 std::string UpperAscii(std::string_view text) {
@@ -43,3 +45,5 @@ std::unique_ptr<pugi::xml_document> Load(const fs::path& resourcesRoot, std::str
 }
 
 }  // namespace StringTableFile
+
+}  // namespace spotdiff

@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+namespace spotdiff {
+
 // The string-table files shared by both text systems: "Locales/<prefix><CODE>" under the
 // resources, tried as ".xml", ".txt" and without an extension.
 namespace StringTableFile {
@@ -21,3 +23,5 @@ std::unique_ptr<pugi::xml_document> Load(const std::filesystem::path& resourcesR
                                          std::string_view what);
 
 }  // namespace StringTableFile
+
+}  // namespace spotdiff

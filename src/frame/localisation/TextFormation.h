@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+namespace spotdiff {
+
 // One placeholder replacement in a looked-up text: every occurrence of Key becomes Value.
 // Callers use "###" as the key of a text's first value and "@@@" as that of its second.
 struct TextFormation {
@@ -12,3 +14,5 @@ struct TextFormation {
     std::string Key;
     std::string Value;
 };
+
+}  // namespace spotdiff

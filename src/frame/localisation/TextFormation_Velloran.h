@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+namespace spotdiff {
+
 // One placeholder replacement for the scene-text labels: every occurrence of Key in the text
 // becomes Value. An empty Key replaces nothing.
 struct TextFormation_Velloran {
@@ -13,3 +15,5 @@ struct TextFormation_Velloran {
     std::string Key;
     std::string Value;
 };
+
+}  // namespace spotdiff

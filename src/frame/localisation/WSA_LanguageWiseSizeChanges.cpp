@@ -8,6 +8,8 @@
 #include "frame/localisation/Locale.h"
 #include "frame/localisation/LocaleManager.h"
 
+namespace spotdiff {
+
 WSA_LanguageWiseSizeChanges::WSA_LanguageWiseSizeChanges() {
     ListenWhileEnabled(LocaleManager::OnLocaleChangedEvent,
                        [this](const Locale& locale) { OnLocaleChanged(locale); });
@@ -57,3 +59,5 @@ void WSA_LanguageWiseSizeChanges::ReadProperties(const nlohmann::json& in,
     reader.Float("IT_Value", IT_Value);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -9,6 +9,8 @@ namespace engine {
 class RectTransform;
 }
 
+namespace spotdiff {
+
 struct Locale;
 
 // A label whose height depends on the language: in French ("FR"), Portuguese ("PT") and
@@ -44,3 +46,5 @@ class WSA_LanguageWiseSizeChanges : public engine::Behaviour {
     // Designed size first, then the language's height, if it has one.
     void ApplyLanguageCode(const std::string* code);
 };
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "engine/RectTransform.h"
 
+namespace spotdiff {
+
 namespace {
 
 struct PresetValues {
@@ -74,3 +76,5 @@ void setStretchAnchorValue(engine::RectTransform& rect, engine::Vector2 anchorMi
     rect.SetAnchorMax(anchorMax);
     rect.SetPivot(pivot);
 }
+
+}  // namespace spotdiff

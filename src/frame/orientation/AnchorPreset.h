@@ -8,6 +8,8 @@ namespace engine {
 class RectTransform;
 }
 
+namespace spotdiff {
+
 // Anchor presets of a rectangle, as fractions of the parent: each sets the anchor minimum, the
 // anchor maximum and the pivot. The first nine pin all three to one point of the parent; the
 // stretch presets spread the anchors along an edge, a middle line or the whole parent.
@@ -43,3 +45,5 @@ void setStretchAnchorValue(engine::RectTransform& rect, engine::Vector2 anchorMi
 
 // The JSON spellings (the enumerator names).
 extern const std::array<engine::EnumName<AnchorPreset>, 16> kAnchorPresetNames;
+
+}  // namespace spotdiff

@@ -9,6 +9,8 @@
 using engine::Vector3;
 using platform::ScreenOrientation;
 
+namespace spotdiff {
+
 CustomTransfromSetter::CustomTransfromSetter() {
     ListenWhileEnabled(OrientationDetector::OnOrientationChanged,
                        [this](ScreenOrientation) { ApplyTransform(); });
@@ -56,3 +58,5 @@ void CustomTransfromSetter::ReadProperties(const nlohmann::json& in, engine::Loa
     reader.Vector3Value("Scale_L", Scale_L);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -7,6 +7,8 @@ namespace engine {
 class RectTransform;
 }
 
+namespace spotdiff {
+
 // Rotation and scale of an element per orientation. Applied when the element is shown and on
 // every orientation notice while it is shown, always for the orientation controller's current
 // orientation (the notice's value is not read): landscape, either side, takes Rotation_L and
@@ -36,3 +38,5 @@ class CustomTransfromSetter : public engine::Behaviour {
   protected:
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "frame/orientation/ScreenManager.h"
 
+namespace spotdiff {
+
 void ExtraTallDeviceController::Start() {
     const int width = ScreenManager::GetScreenWidth(false);
     const int height = ScreenManager::GetScreenHeight(false);
@@ -23,3 +25,5 @@ void ExtraTallDeviceController::Start() {
     if (auto* scaler = gameObject()->GetComponent<engine::CanvasScaler>())
         scaler->SetMatchWidthOrHeight(0.0f);
 }
+
+}  // namespace spotdiff

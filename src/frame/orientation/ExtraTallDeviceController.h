@@ -2,6 +2,8 @@
 
 #include "engine/Behaviour.h"
 
+namespace spotdiff {
+
 // On a canvas other than the main one: on its first frame, a tall screen (long side over short
 // side above 1.8) makes the canvas scaler on its own object match the width. Other screens
 // keep the scaler as designed. Measured once; later rotations and resizes change nothing.
@@ -15,3 +17,5 @@ class ExtraTallDeviceController : public engine::Behaviour {
   protected:
     void Start() override;
 };
+
+}  // namespace spotdiff

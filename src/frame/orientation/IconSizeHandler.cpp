@@ -8,6 +8,8 @@
 #include "engine/RectTransform.h"
 #include "frame/orientation/ScreenManager.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr float kReferenceRatio = 1.77f;
@@ -59,3 +61,5 @@ void IconSizeHandler::ApplyScale(float scale) {
     }
     rect().SetLocalScale({scale, scale, 1.0f});
 }
+
+}  // namespace spotdiff

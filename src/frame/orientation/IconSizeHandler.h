@@ -4,6 +4,8 @@
 
 #include "engine/Behaviour.h"
 
+namespace spotdiff {
+
 // An icon of the more-games screen that shrinks on screens squarer than 1.4 : 1 (wide side
 // over tall side of the full screen, so every portrait screen counts), where the landscape
 // pages would otherwise crowd it.
@@ -36,3 +38,5 @@ class IconSizeHandler : public engine::Behaviour {
     static bool ShapeFactor(float& ratio, float& factor);
     void ApplyScale(float scale);
 };
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 
 #include "engine/PropertyReader.h"
 
+namespace spotdiff {
+
 void ManageScreenInCenter_Windows::OnEnable() {
     Invoke("ScreenInCenter", kDelay, [this] { ScreenInCenter(); });
 }
@@ -24,3 +26,5 @@ void ManageScreenInCenter_Windows::ReadProperties(const nlohmann::json& in,
     reader.Vector2Value("sizeDeltaValue", sizeDeltaValue);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 
+namespace spotdiff {
+
 // A placer kept for the desktop-window layouts: 0.2 s after each showing it runs
 // "ScreenInCenter" by name, which leaves the element as designed in this build. The stored
 // anchors and size are scene data only.
@@ -22,3 +24,5 @@ class ManageScreenInCenter_Windows : public engine::Behaviour {
   protected:
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

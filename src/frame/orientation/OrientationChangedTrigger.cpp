@@ -11,6 +11,8 @@
 
 using platform::ScreenOrientation;
 
+namespace spotdiff {
+
 namespace {
 
 constexpr engine::Vector2 kPortraitReference{640.0f, 1136.0f};
@@ -65,3 +67,5 @@ void OrientationChangedTrigger::OnOrientationChanged(ScreenOrientation orientati
     if (links.orientationChanged)
         links.orientationChanged(orientation);
 }
+
+}  // namespace spotdiff

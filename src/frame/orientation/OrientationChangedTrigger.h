@@ -7,6 +7,8 @@
 #include "frame/CurrentInstance.h"
 #include "platform/DeviceOrientation.h"
 
+namespace spotdiff {
+
 // On the main canvas: fits the canvas scaler (on its own object) to the orientation and the
 // screen's shape, and hands each orientation to the level screen's layout switch.
 //
@@ -47,3 +49,5 @@ class OrientationChangedTrigger : public engine::Behaviour,
     void Awake() override;
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

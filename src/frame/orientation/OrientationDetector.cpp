@@ -12,6 +12,8 @@ using platform::DeviceAttitude;
 using platform::DeviceOrientation;
 using platform::ScreenOrientation;
 
+namespace spotdiff {
+
 namespace {
 
 constexpr const char* kCheckOrientation = "CheckOrientation";
@@ -215,3 +217,5 @@ void OrientationDetector::OnApplicationFocus(bool focus) {
     if (!IsAutoRotationActivated)
         LockOrientationToPortrait(true, ScreenOrientation::Portrait);
 }
+
+}  // namespace spotdiff

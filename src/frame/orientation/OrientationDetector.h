@@ -11,6 +11,8 @@ class AppLifecycle;
 class DevicePlugin;
 }  // namespace platform
 
+namespace spotdiff {
+
 // Keeps the screen orientation under the app's control and turns the app's pause and focus
 // callbacks into one pause/resume notice.
 //
@@ -109,3 +111,5 @@ class OrientationDetector : public Singleton<OrientationDetector> {
     engine::Subscription pauseSubscription_;
     engine::Subscription focusSubscription_;
 };
+
+}  // namespace spotdiff

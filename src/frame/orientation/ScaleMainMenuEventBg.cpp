@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 
+namespace spotdiff {
+
 void ScaleMainMenuEventBg::OnEnable() {
     Invoke("ManageScaleOfTransform", kDelay, [this] { ManageScaleOfTransform(); });
 }
@@ -19,3 +21,5 @@ void ScaleMainMenuEventBg::ManageScaleOfTransform() {
     const float height = canvas->rect().Height();
     rect().SetSizeDelta({height, height});
 }
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 
 #include "engine/Behaviour.h"
 
+namespace spotdiff {
+
 // The event background of the home screen, kept square at the main canvas's height: 0.7 s
 // after each showing (when the canvas has been laid out), "ManageScaleOfTransform" runs by
 // name and sets the element's size delta to h x h, h being the height of the main canvas's
@@ -25,3 +27,5 @@ class ScaleMainMenuEventBg : public engine::Behaviour {
   protected:
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

@@ -10,6 +10,8 @@
 
 using platform::ScreenOrientation;
 
+namespace spotdiff {
+
 namespace {
 
 engine::ScreenSize FullScreen() {
@@ -121,3 +123,5 @@ float ScreenManager::GetChangedAspect() {
         return (height / width) / (safeHeight / safeWidth);
     return (width / height) / (safeWidth / safeHeight);
 }
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include "engine/Math.h"
 #include "frame/FrameState.h"
 
+namespace spotdiff {
+
 // Measurements of the physical screen in pixels: its full size, its safe area (the part clear
 // of notches and cut-outs, origin at the lower left), the safe area's insets, and a normalised
 // camera viewport that keeps the drawing inside the safe area.
@@ -62,3 +64,5 @@ class ScreenManager {
     // safe area's. 1 without insets; 1, with a message, for a screen or safe area without area.
     static float GetChangedAspect();
 };
+
+}  // namespace spotdiff

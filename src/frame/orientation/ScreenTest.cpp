@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 void ScreenTest::Awake() {
     BecomeCurrent(this);
 }
@@ -34,3 +36,5 @@ void ScreenTest::ResumeGame() {
     if (links.pauseBanner)
         links.pauseBanner(false);
 }
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@
 #include "engine/Ref.h"
 #include "frame/CurrentInstance.h"
 
+namespace spotdiff {
+
 // Holder of the full-screen "ResolutionAlert" overlay, shown while the window has a size the
 // game does not support, and of the screen-size notice. While the overlay is up the game's own
 // static banner is hidden and its own video adverts hold their video (they read
@@ -48,3 +50,5 @@ class ScreenTest : public engine::Behaviour, public CurrentInstance<ScreenTest> 
   protected:
     void Awake() override;
 };
+
+}  // namespace spotdiff

@@ -6,6 +6,8 @@
 
 using platform::ScreenOrientation;
 
+namespace spotdiff {
+
 UIPivotHandler::UIPivotHandler() {
     ListenWhileEnabled(
         OrientationDetector::OnOrientationChanged,
@@ -35,3 +37,5 @@ void UIPivotHandler::ReadProperties(const nlohmann::json& in, engine::LoadContex
     reader.Enum<AnchorPreset>("portraitPivot", portraitPivot, kAnchorPresetNames);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 #include "frame/orientation/AnchorPreset.h"
 #include "platform/DeviceOrientation.h"
 
+namespace spotdiff {
+
 // Gives an element one anchor preset (anchors and pivot) in portrait and another in
 // landscape. Applied when the element is shown, for the orientation controller's current
 // orientation, and again on each orientation notice while it is shown. Only portrait and
@@ -25,3 +27,5 @@ class UIPivotHandler : public engine::Behaviour {
   protected:
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

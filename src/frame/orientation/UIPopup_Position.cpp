@@ -8,6 +8,8 @@
 
 using platform::ScreenOrientation;
 
+namespace spotdiff {
+
 UIPopup_Position::UIPopup_Position() {
     ListenWhileEnabled(
         OrientationDetector::OnOrientationChanged,
@@ -42,3 +44,5 @@ void UIPopup_Position::ReadProperties(const nlohmann::json& in, engine::LoadCont
     reader.Vector2Value("PortraitPostion", PortraitPostion);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -8,6 +8,8 @@ namespace engine {
 class RectTransform;
 }
 
+namespace spotdiff {
+
 // A popup's anchored position per orientation: with doUpdatePosition, portrait takes
 // PortraitPostion and landscape left LandscapePosition (other values change nothing).
 // Applied when the popup is shown, for the orientation controller's current orientation, and
@@ -30,3 +32,5 @@ class UIPopup_Position : public engine::Behaviour {
   protected:
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

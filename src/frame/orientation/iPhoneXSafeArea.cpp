@@ -6,6 +6,8 @@
 #include "engine/Log.h"
 #include "frame/orientation/ScreenManager.h"
 
+namespace spotdiff {
+
 namespace {
 
 constexpr const char* kCheckForSafeArea = "CheckForSafeArea";
@@ -42,3 +44,5 @@ void iPhoneXSafeArea::CheckForSafeArea() {
     if (count >= kChecks)
         CancelInvoke(kCheckForSafeArea);
 }
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 
+namespace spotdiff {
+
 // Fits the viewport of the camera on its own object to the safe area (ScreenManager's
 // viewport) each time it is shown, then looks again a few times shortly afterwards, since a
 // platform may settle the safe area a moment after start-up or a rotation: a repeated call
@@ -38,3 +40,5 @@ class iPhoneXSafeArea : public engine::Behaviour {
     void Awake() override;
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 void BrightnessPopup::Bind(engine::Binder& binder) {
     binder.Handler("OnCloseButtonPressed", [this] { OnCloseButtonPressed(); });
 }
@@ -21,3 +23,5 @@ void BrightnessPopup::OnDisable() {
     if (links.hidden)
         links.hidden();
 }
+
+}  // namespace spotdiff

@@ -5,6 +5,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
 
+namespace spotdiff {
+
 // The low-brightness notice (window "BrightnessPopup"), one of the home screen's arrival
 // popups. Whenever the window stops being active (closed, hidden or destroyed, by its button
 // or any other route) the home screen, when it exists, looks for its next arrival popup.
@@ -33,3 +35,5 @@ class BrightnessPopup : public engine::Behaviour, public engine::LayoutBound {
   protected:
     void OnDisable() override;
 };
+
+}  // namespace spotdiff

@@ -9,6 +9,8 @@
 
 using Quillmoor::Controllers::InputController;
 
+namespace spotdiff {
+
 bool ButtonPattern::Press(engine::Owner& owner, std::string actionName,
                           std::function<void()> action, Options options) {
     if (!owner.IsAlive() || !action || !InputController::canInput())
@@ -28,3 +30,5 @@ bool ButtonPattern::Press(engine::Owner& owner, std::string actionName,
     owner.Invoke(std::move(actionName), Constants::MethodInvokeDelay(), std::move(action));
     return true;
 }
+
+}  // namespace spotdiff

@@ -7,6 +7,8 @@ namespace engine {
 class Owner;
 }
 
+namespace spotdiff {
+
 // The way every button of the game acts: a press handler that checks the input gate, closes it
 // for a short time, plays the tap or close sound and runs the button's action by name a moment
 // later (Constants::MethodInvokeDelay), so the sound and the press bounce are seen before the
@@ -38,3 +40,5 @@ class ButtonPattern {
     static bool Press(engine::Owner& owner, std::string actionName, std::function<void()> action,
                       Options options = kTap);
 };
+
+}  // namespace spotdiff

@@ -13,6 +13,8 @@
 
 using Quillmoor::Controllers::StackManager;
 
+namespace spotdiff {
+
 namespace {
 
 const std::string kHomeScreen = "MainMenu";
@@ -149,3 +151,5 @@ bool ConnectionLostPopup::UnwindToHomeScreen(StackManager& stack) {
     engine::GameObject* top = stack.PeekScreen();
     return top != nullptr && top->Name() == kHomeScreen;
 }
+
+}  // namespace spotdiff

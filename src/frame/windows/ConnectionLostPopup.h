@@ -13,6 +13,8 @@ namespace Quillmoor::Controllers {
 class StackManager;
 }
 
+namespace spotdiff {
+
 // The no-connection popup (windows "ConnectionLostPopup" and "ConnectionPopupDownlodImages").
 // Besides closing, it offers a shortcut into the mode the player is not in: on its first
 // frame a fun-mode game shows only the classic button and a classic game only the fun-mode
@@ -77,3 +79,5 @@ class ConnectionLostPopup : public engine::Behaviour, public engine::LayoutBound
   private:
     void ModeShortcut(GameType type);
 };
+
+}  // namespace spotdiff

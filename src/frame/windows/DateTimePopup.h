@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
 
+namespace spotdiff {
+
 // A device-clock notice ("DateTimePopup"); nothing in the game opens it by name, and its
 // buttons do nothing. The handlers exist so layouts that name them still load.
 //
@@ -13,3 +15,5 @@ class DateTimePopup : public engine::Behaviour, public engine::LayoutBound {
     void OnCloseButtonPressed() {}
     void OnAdjustTimeButtonPressed() {}
 };
+
+}  // namespace spotdiff

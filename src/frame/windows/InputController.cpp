@@ -8,6 +8,8 @@
 
 namespace Quillmoor::Controllers {
 
+using spotdiff::OrientationDetector;
+
 namespace {
 
 constexpr const char* kReenableRoutine = "EnableInputAfterDelay";

@@ -29,13 +29,13 @@ namespace Quillmoor::Controllers {
 // with nothing left to open it.
 //
 // Main loop only.
-class InputController : public Singleton<InputController> {
+class InputController : public spotdiff::Singleton<InputController> {
   public:
     // The gate itself.
-    static bool& _canInput() { return FrameState::Current().input._canInput; }
+    static bool& _canInput() { return spotdiff::FrameState::Current().input._canInput; }
     // A cloud-sync overlay is up; keeps the gate closed whatever _canInput says. Set and
     // cleared by the cloud layer.
-    static bool& isLoading() { return FrameState::Current().input.isLoading; }
+    static bool& isLoading() { return spotdiff::FrameState::Current().input.isLoading; }
     // The back key, carrying false; the window stack's back rule listens while it is active.
     static inline engine::Notice<bool> OnBackButtonPressedEvent;
 

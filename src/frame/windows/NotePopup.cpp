@@ -2,6 +2,8 @@
 
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 void NotePopup::Bind(engine::Binder& binder) {
     binder.Handler("OnOkButtonPressed", [this] { OnOkButtonPressed(); });
 }
@@ -10,3 +12,5 @@ void NotePopup::OnOkButtonPressed() {
     if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
         stack->OnBackButtonPressed(true);
 }
+
+}  // namespace spotdiff

@@ -19,6 +19,8 @@
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 
+namespace spotdiff {
+
 namespace {
 
 using Quillmoor::Controllers::InputController;
@@ -321,3 +323,5 @@ void PopUpTrasitionAnim::ReadProperties(const nlohmann::json& in, engine::LoadCo
     reader.Bool("isNotPlayIntroSound", isNotPlayIntroSound);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -12,6 +12,8 @@ namespace engine {
 class AudioClip;
 }
 
+namespace spotdiff {
+
 // The staged intro and closing of the celebration window: the content slides in from the
 // left, a white panel stretches open from the key panel's place, then the header, the faded
 // parts, the video buttons and the grown parts are revealed one after another.
@@ -109,3 +111,5 @@ class PopUpTrasitionAnim : public engine::Behaviour {
     engine::RoutineHandle intro_;
     engine::RoutineHandle failSafe_;
 };
+
+}  // namespace spotdiff

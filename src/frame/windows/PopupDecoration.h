@@ -2,5 +2,9 @@
 
 #include "engine/Behaviour.h"
 
+namespace spotdiff {
+
 // An empty marker on a popup's decoration; it does nothing.
 class PopupDecoration : public engine::Behaviour {};
+
+}  // namespace spotdiff

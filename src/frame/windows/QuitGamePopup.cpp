@@ -5,6 +5,8 @@
 
 using Quillmoor::Controllers::StackManager;
 
+namespace spotdiff {
+
 void QuitGamePopup::Bind(engine::Binder& binder) {
     binder.Handler("OnYesButtonPressed", [this] { OnYesButtonPressed(); });
     binder.Handler("OnNoButtonPressed", [this] { OnNoButtonPressed(); });
@@ -33,3 +35,5 @@ void QuitGamePopup::OnNoButton() {
     if (StackManager* stack = StackManager::Instance())
         stack->OnBackButtonPressed(true);
 }
+
+}  // namespace spotdiff

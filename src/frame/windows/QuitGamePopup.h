@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
 
+namespace spotdiff {
+
 // The quit confirmation (window "QuitGamePopup", opened by the back key on the home screen).
 // "Yes" sends the app to the background 0.3 s later and closes the popup at once; the game is
 // not ended and nothing is saved here, so the home screen is shown as it was on return. "No"
@@ -24,3 +26,5 @@ class QuitGamePopup : public engine::Behaviour, public engine::LayoutBound {
     void OnYesButton();
     void OnNoButton();
 };
+
+}  // namespace spotdiff

@@ -2,7 +2,11 @@
 
 #include "platform/Toast.h"
 
+namespace spotdiff {
+
 void ShowToast::MyShowToastMethod(std::string_view toastMessage) {
     if (platform::Toast* toast = platform::Toast::Current())
         toast->Show(toastMessage, platform::Toast::Duration::Long);
 }
+
+}  // namespace spotdiff

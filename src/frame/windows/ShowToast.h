@@ -5,6 +5,8 @@
 
 #include "frame/Singleton.h"
 
+namespace spotdiff {
+
 // Shows a text as a system toast for the long duration, on platforms that have one (the
 // current system toast service); elsewhere it does nothing. Nothing in the game calls it yet.
 class ShowToast : public Singleton<ShowToast> {
@@ -16,3 +18,5 @@ class ShowToast : public Singleton<ShowToast> {
 
     void MyShowToastMethod(std::string_view toastMessage);
 };
+
+}  // namespace spotdiff

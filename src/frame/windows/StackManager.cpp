@@ -19,6 +19,8 @@
 
 namespace Quillmoor::Controllers {
 
+using spotdiff::ExtentionMenthods;
+
 namespace {
 
 constexpr const char* kMainMenu = "MainMenu";

@@ -9,6 +9,8 @@
 using engine::Vector3;
 using platform::ScreenOrientation;
 
+namespace spotdiff {
+
 UIPopup::UIPopup() {
     ListenWhileEnabled(
         OrientationDetector::OnOrientationChanged,
@@ -57,3 +59,5 @@ void UIPopup::ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx)
     reader.Bool("doEnableStretch", doEnableStretch);
     reader.ReportUnknownKeys();
 }
+
+}  // namespace spotdiff

@@ -4,6 +4,8 @@
 #include "engine/Math.h"
 #include "platform/DeviceOrientation.h"
 
+namespace spotdiff {
+
 // A popup's scale per orientation, and a stretch that lets a scaled popup still cover the
 // screen. Applied when the popup is shown, for the orientation controller's current
 // orientation, and on each orientation notice while it is shown:
@@ -31,3 +33,5 @@ class UIPopup : public engine::Behaviour {
   protected:
     void OnEnable() override;
 };
+
+}  // namespace spotdiff

@@ -2,6 +2,8 @@
 
 #include "frame/windows/StackManager.h"
 
+namespace spotdiff {
+
 void WelcomePopup::Bind(engine::Binder& binder) {
     binder.Handler("OnClaimButtonPressed", [this] { OnClaimButtonPressed(); });
 }
@@ -10,3 +12,5 @@ void WelcomePopup::OnClaimButtonPressed() {
     if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
         stack->OnBackButtonPressed(true);
 }
+
+}  // namespace spotdiff

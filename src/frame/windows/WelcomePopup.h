@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
 
+namespace spotdiff {
+
 // A welcome window ("WelcomePopup"); nothing in the game opens it by name. Its claim button
 // closes the top window through the back rule at once: no gate check, no block, no sound, and
 // nothing is granted.
@@ -13,3 +15,5 @@ class WelcomePopup : public engine::Behaviour, public engine::LayoutBound {
     void Bind(engine::Binder& binder) override;
     void OnClaimButtonPressed();
 };
+
+}  // namespace spotdiff

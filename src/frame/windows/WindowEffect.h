@@ -4,6 +4,8 @@ namespace engine {
 class GameObject;
 }
 
+namespace spotdiff {
+
 // The open and close effect of one part of a window, implemented by a component on that
 // part (the component also derives from a behaviour; it is found on the part's object
 // through GetComponent). The window helpers start the effects: the backdrop's on the child
@@ -30,3 +32,5 @@ class WindowEffect {
     WindowEffect(const WindowEffect&) = default;
     WindowEffect& operator=(const WindowEffect&) = default;
 };
+
+}  // namespace spotdiff
