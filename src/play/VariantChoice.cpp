@@ -1,7 +1,9 @@
 #include "play/VariantChoice.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/Random.h"
@@ -272,41 +274,32 @@ std::string VariantChoice::FinalDifferenceListForBonusMode(
             RemoveFirst(screen_.easyCategoryList, id);
             continue;
         }
-        const int j = i - storedCount;
-        const int easyCount = Size(screen_.easyCategoryList);
-        const int mediumCount = Size(screen_.mediumCategoryList);
-        const int hardCount = Size(screen_.hardCategoryList);
-        if (hardLevels) {
-            if (j < hardCount) {
-                const std::string id = At(screen_.hardCategoryList, j);
-                Append(choice, id + "_h");
-                RemoveFirst(screen_.mediumCategoryList, id);
-                RemoveFirst(screen_.easyCategoryList, id);
-            } else if (j - hardCount < mediumCount) {
-                const std::string id = At(screen_.mediumCategoryList, j - hardCount);
-                Append(choice, id + "_m");
-                RemoveFirst(screen_.easyCategoryList, id);
-            } else if (j - hardCount - mediumCount < easyCount) {
-                Append(choice, At(screen_.easyCategoryList, j - hardCount - mediumCount) + "_e");
-            } else {
-                break;
+        // The variant lists in the level's order of preference: a pick from one list takes its
+        // id out of the lists after it, so one difference never comes twice.
+        using Variant = std::pair<std::vector<std::string>*, const char*>;
+        const std::array<Variant, 3> order =
+            hardLevels ? std::array<Variant, 3>{Variant{&screen_.hardCategoryList, "_h"},
+                                                Variant{&screen_.mediumCategoryList, "_m"},
+                                                Variant{&screen_.easyCategoryList, "_e"}}
+                       : std::array<Variant, 3>{Variant{&screen_.easyCategoryList, "_e"},
+                                                Variant{&screen_.mediumCategoryList, "_m"},
+                                                Variant{&screen_.hardCategoryList, "_h"}};
+        int j = i - storedCount;
+        bool picked = false;
+        for (std::size_t n = 0; n < order.size() && !picked; ++n) {
+            const int count = Size(*order[n].first);
+            if (j >= count) {
+                j -= count;
+                continue;
             }
-        } else {
-            if (j < easyCount) {
-                const std::string id = At(screen_.easyCategoryList, j);
-                Append(choice, id + "_e");
-                RemoveFirst(screen_.mediumCategoryList, id);
-                RemoveFirst(screen_.hardCategoryList, id);
-            } else if (j - easyCount < mediumCount) {
-                const std::string id = At(screen_.mediumCategoryList, j - easyCount);
-                Append(choice, id + "_m");
-                RemoveFirst(screen_.hardCategoryList, id);
-            } else if (j - easyCount - mediumCount < hardCount) {
-                Append(choice, At(screen_.hardCategoryList, j - easyCount - mediumCount) + "_h");
-            } else {
-                break;
-            }
+            const std::string id = At(*order[n].first, j);
+            Append(choice, id + order[n].second);
+            for (std::size_t later = n + 1; later < order.size(); ++later)
+                RemoveFirst(*order[later].first, id);
+            picked = true;
         }
+        if (!picked)
+            break;
     }
     return choice;
 }
