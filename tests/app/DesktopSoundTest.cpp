@@ -12,6 +12,7 @@
 #include "profile/UserProfile.h"
 
 #include "OffscreenFixture.h"
+#include "OneLevelProfile.h"
 #include "app/AppHost.h"
 #include "app/MixerAudioSink.h"
 #include "app/ShowcaseController.h"
@@ -29,18 +30,6 @@ namespace desktop {
 using namespace engine;
 
 namespace {
-
-// A one-level index on the profile of the open scene (the loading scene fills it in the
-// program), so Play has a level to open.
-inline void GiveTheProfileOneLevel() {
-    UserProfile* profile = UserProfile::Instance();
-    ASSERT_NE(profile, nullptr);
-    auto level = std::make_shared<LevelImageData>();
-    level->levelNo = 1;
-    level->chapterNo = 1;
-    level->levelName = "1";
-    profile->levelDataList = {level};
-}
 
 using Quillmoor::Controllers::AudioManager;
 using Quillmoor::Controllers::StackManager;
@@ -86,7 +75,7 @@ class DesktopSoundTest : public ::testing::Test {
             mixer_ = std::make_unique<MixerAudioSink>(host_->GetEngine(), host_->SoundRoots());
         host_->Resize(640, 1136);
         ASSERT_TRUE(host_->Open("MainScene", "", error)) << error;
-        GiveTheProfileOneLevel();
+        test::GiveTheProfileOneLevel();
         menu_ = GameObject::Find("UICanvas/MainMenu");
         ASSERT_NE(menu_, nullptr);
         audio_ = UIAudioController::Instance();

@@ -11,6 +11,7 @@
 #include "profile/UserProfile.h"
 
 #include "OffscreenFixture.h"
+#include "OneLevelProfile.h"
 #include "app/AppHost.h"
 #include "app/ShowcaseController.h"
 #include "app/ShowcaseScene.h"
@@ -28,18 +29,6 @@ using namespace engine;
 
 namespace {
 
-// A one-level index on the profile of the open scene (the loading scene fills it in the
-// program), so Play has a level to open.
-inline void GiveTheProfileOneLevel() {
-    UserProfile* profile = UserProfile::Instance();
-    ASSERT_NE(profile, nullptr);
-    auto level = std::make_shared<LevelImageData>();
-    level->levelNo = 1;
-    level->chapterNo = 1;
-    level->levelName = "1";
-    profile->levelDataList = {level};
-}
-
 class ShowcaseTest : public ::testing::Test {
   protected:
     void TearDown() override { Gameplay::SelectLevel(nullptr); }
@@ -56,7 +45,7 @@ class ShowcaseTest : public ::testing::Test {
         ASSERT_TRUE(host_) << error;
         host_->Resize(640, 1136);
         ASSERT_TRUE(host_->Open("MainScene", "", error)) << error;
-        GiveTheProfileOneLevel();
+        test::GiveTheProfileOneLevel();
         root_ = GameObject::Find("UICanvas/MainMenu");
         ASSERT_NE(root_, nullptr);
         controller_ = root_->GetComponent<ShowcaseController>();
