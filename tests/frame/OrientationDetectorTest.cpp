@@ -254,31 +254,43 @@ TEST_F(OrientationDetectorTest, LandscapeLockMirrorsThePortraitLock) {
     EXPECT_EQ(notices.size(), 1u) << "already landscape: a silent hard lock";
 }
 
-TEST_F(OrientationDetectorTest, PendingReleaseOutlivesALaterSoftLock) {
+// A release already asked for goes through whatever lock comes before it ends; the lock's
+// hard flag stays, so the next unforced release is refused again.
+TEST_F(OrientationDetectorTest, PendingReleaseOutlivesALaterLock) {
+    struct Case {
+        const char* what;
+        void (*lock)(OrientationDetector&);
+        bool hard;
+    };
+    const Case cases[] = {
+        {"an input block starting", [](OrientationDetector& d) { d.LockOrientation(false); },
+         false},
+        {"the pause window forcing portrait",
+         [](OrientationDetector& d) { d.LockOrientationToPortrait(false, kPortrait); }, true},
+        {"a forced portrait lock",
+         [](OrientationDetector& d) { d.LockOrientationToPortrait(true, kPortrait); }, true},
+    };
     OrientationDetector& detector = Create();
-    detector.UnlockOrientation(true, 1.0f);
-    Run(0.5);
-    detector.LockOrientation(false);  // an input block starting
-    ASSERT_TRUE(detector.isOrientationLocked);
-    ASSERT_FALSE(detector.isHardLocked);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        detector.UnlockOrientation(true, 1.0f);
+        Run(0.5);
+        c.lock(detector);
+        ASSERT_TRUE(detector.isOrientationLocked);
+        ASSERT_EQ(detector.isHardLocked, c.hard);
+        ASSERT_NE(device.RequestedOrientation(), ScreenOrientation::AutoRotation);
 
-    Run(0.6);
-    EXPECT_FALSE(detector.isOrientationLocked);
-    EXPECT_TRUE(AllRotationsAllowed());
-    EXPECT_EQ(device.RequestedOrientation(), ScreenOrientation::AutoRotation);
-}
+        Run(0.6);
+        EXPECT_FALSE(detector.isOrientationLocked);
+        EXPECT_TRUE(AllRotationsAllowed());
+        EXPECT_EQ(device.RequestedOrientation(), ScreenOrientation::AutoRotation);
+        EXPECT_EQ(detector.isHardLocked, c.hard) << "the release leaves the lock's hard flag";
 
-TEST_F(OrientationDetectorTest, PendingReleaseYieldsToALaterHardLock) {
-    OrientationDetector& detector = Create();
-    detector.UnlockOrientation(true, 1.0f);
-    Run(0.5);
-    detector.LockOrientationToPortrait(false, kPortrait);  // the pause window forcing portrait
-    ASSERT_TRUE(detector.isHardLocked);
-
-    Run(0.6);
-    EXPECT_TRUE(detector.isOrientationLocked) << "rotation stays locked under the pause window";
-    EXPECT_TRUE(detector.isHardLocked);
-    EXPECT_FALSE(AllRotationsAllowed());
+        detector.UnlockOrientation(false, 0.0f);
+        detector.LockOrientation(false);
+        Run(0.1);
+        EXPECT_EQ(detector.isOrientationLocked, c.hard) << "a hard flag refuses a soft release";
+    }
 }
 
 // ---- Periodic check -------------------------------------------------------------------------

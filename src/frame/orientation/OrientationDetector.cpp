@@ -157,8 +157,6 @@ void OrientationDetector::UnlockOrientation(bool doForceUnlock, float delay) {
 }
 
 void OrientationDetector::InvokeUnlockOrientationAfterDelay() {
-    if (isHardLocked)
-        return;
     if (DeviceOrientation* device = DeviceOrientation::Current()) {
         device->SetRotationAllowed(ScreenOrientation::Portrait, true);
         device->SetRotationAllowed(ScreenOrientation::PortraitUpsideDown, true);

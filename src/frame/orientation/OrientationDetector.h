@@ -78,13 +78,11 @@ class OrientationDetector : public Singleton<OrientationDetector> {
     // The landscape mirror of LockOrientationToPortrait.
     void LockOrientationToLandscape(bool doHardLock, platform::ScreenOrientation current);
     // Releases rotation `delay` seconds from now (game time) unless a hard lock is in force
-    // or the device's auto-rotate is off; `doForceUnlock` first ends a hard lock. A soft lock
-    // made in the meantime (an input block) does not cancel the release; a hard lock does.
+    // or the device's auto-rotate is off; `doForceUnlock` first ends a hard lock. A lock made
+    // in the meantime, soft or hard, does not cancel the release.
     void UnlockOrientation(bool doForceUnlock, float delay);
-    // The delayed release: all four rotations allowed, auto-rotation, no lock. It yields to a
-    // hard lock made while it was pending (a forced portrait for the pause window one moment
-    // after the level screen asked for its release), so rotation is never freed under a
-    // window that must stay upright.
+    // The delayed release: all four rotations allowed, auto-rotation, no lock. It does not
+    // look at the hard flag again, and leaves it as the latest lock set it.
     void InvokeUnlockOrientationAfterDelay();
     // The periodic check.
     void CheckOrientation();
