@@ -84,6 +84,33 @@ TEST_F(LocalisedLabelsTest, DesignedTextFindsItsIdAndFollowsLanguageChanges) {
     EXPECT_EQ(known->GetText(), "Play");
 }
 
+// The id a label without one takes comes from its shown text alone: a translation key the
+// label's text carries (from its layout, or from an earlier lookup) is not used.
+TEST_F(LocalisedLabelsTest, AMissingIdIsFoundFromTheShownTextOnly) {
+    struct Case {
+        const char* designed;
+        const char* carriedKey;
+        const char* id;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"PLAY", "settings", "play", "Spielen"},
+        {"Designed words", "settings", "", "Designed words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.designed);
+        manager->ChangeLocale("English");
+        Text* text = nullptr;
+        GameObject* obj = Label(c.designed, &text);
+        text->SetTextId(c.carriedKey);
+        auto* label = obj->AddComponent<LocaleText_uGUI>();
+        obj->SetActive(true);
+        EXPECT_EQ(label->txtID, c.id);
+        manager->ChangeLocale("German");
+        EXPECT_EQ(text->GetText(), c.german);
+    }
+}
+
 TEST_F(LocalisedLabelsTest, BlankMarkerAppliesOnlyToPlainTexts) {
     Text* text = nullptr;
     GameObject* obj = Label("Before", &text);

@@ -29,11 +29,8 @@ void LocaleText_uGUI::Awake() {
 void LocaleText_uGUI::OnEnable() {
     engine::Text* label = thisText.Get();
     if (txtID.empty() && label != nullptr) {
-        if (!label->TextId().empty()) {
-            txtID = label->TextId();
-        } else if (const LocaleManager* manager = LocaleManager::Instance()) {
+        if (const LocaleManager* manager = LocaleManager::Instance())
             txtID = manager->GetIDFromText(label->GetText());
-        }
     }
     Refresh();
 }
