@@ -291,6 +291,17 @@ TEST(LanguagePickerTest, ALanguageOfferedNowhereStaysSelectableThroughTheStore) 
     EXPECT_EQ(picker.Current(), "Hidden");
     auto* close = window->gameObject()->FindChild(kCloseLabel)->GetComponent<engine::Text>();
     EXPECT_EQ(close->GetText(), "Hidden close");
+
+    // Switched to it while another row is marked: every row goes off, and the window keeps
+    // pointing at the row it marked last.
+    picker.manager->ChangeLocale("German");
+    ASSERT_EQ(picker.Marked(), std::vector<std::string>{"German"});
+    engine::Toggle* german = window->CurrentSelectedLanguage.Get();
+    ASSERT_NE(german, nullptr);
+    picker.manager->ChangeLocale("Hidden");
+    EXPECT_TRUE(picker.Marked().empty());
+    EXPECT_EQ(window->CurrentSelectedLanguage.Get(), german);
+    EXPECT_FALSE(german->IsOn());
 }
 
 // The debug cycler on an object of its own, with its label.

@@ -177,7 +177,6 @@ void SelectLanguage::OnLocaleChanged(const Locale& locale) {
         if (engine::Toggle* t = toggle.Get())
             t->SetIsOn(false);
     }
-    CurrentSelectedLanguage.Reset();
     engine::GameObject* row = RowNamed(locale.languageName);
     engine::GameObject* mark = row != nullptr ? ChildNamed(*row, kToggleChild) : nullptr;
     auto* toggle = mark != nullptr ? mark->GetComponent<engine::Toggle>() : nullptr;

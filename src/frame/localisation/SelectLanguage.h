@@ -60,7 +60,9 @@ class SelectLanguage : public engine::Behaviour, public engine::LayoutBound {
     // notice marks the row.
     void SetCurrentLanguage();
     void EnableLanguagePanel();
-    // Marks the row of `locale` (every other row unmarked); no row of that name, none marked.
+    // Marks the row of `locale` (every other row unmarked) and makes its toggle
+    // CurrentSelectedLanguage; with no row of that name none is marked and
+    // CurrentSelectedLanguage keeps the toggle it had, now switched off.
     void OnLocaleChanged(const Locale& locale);
     // Row tap: while the input gate is open, closes it for 0.5 s, plays the tap sound, stores
     // "systemLanguageOnLaunch" = 1 and switches to the language the row is named after.
