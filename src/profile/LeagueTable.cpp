@@ -29,8 +29,7 @@ int LeagueTable::LeagueOfRank(int rank, const std::vector<int>& thresholds) {
     if (above != thresholds.end() && index > 0)
         return index;
     if (rank >= thresholds.back())
-        // A list of one threshold names no league beyond the first.
-        return std::max(1, static_cast<int>(thresholds.size()) - 1);
+        return static_cast<int>(thresholds.size()) - 1;
     return 1;
 }
 

@@ -180,8 +180,11 @@ TEST(ProfileLeague, RanksFallIntoLeaguesByThreshold) {
         {{3, 6, 9}, 6, 2},
         {{3, 6, 9}, 9, 2},
         {{3, 6, 9}, 40, 2},
-        // Degenerate lists still name a league.
-        {{0}, 7, 1},
+        // A single threshold: league 1 below it, the count less one (0) at and above it.
+        {{5}, 3, 1},
+        {{5}, 5, 0},
+        {{0}, 7, 0},
+        // No list at all still names a league.
         {{}, 7, 1},
     };
     for (const Case& c : cases) {
