@@ -418,7 +418,7 @@ TEST_F(VelloranTest, WrapBreaksOnMeasuredWidths) {
     // Every character is 10 wide on an unscaled label.
     const std::vector<WrapCase> cases{
         {"no width: unchanged", "aaa bbb ccc", 0, "aaa bbb ccc"},
-        {"below 0: unchanged", "aaa bbb ccc", -5, "aaa bbb ccc"},
+        {"below 0: every word on its own line", "aaa bbb ccc", -5, "aaa \nbbb \nccc "},
         {"fits", "one two", 200, "one two "},
         {"exactly the width fits", "one two three", 80, "one two \nthree "},
         {"breaks at spaces", "aa bb cc dd", 60, "aa bb \ncc dd "},

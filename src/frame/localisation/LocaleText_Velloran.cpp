@@ -208,8 +208,8 @@ void LocaleText_Velloran::WrapText(float width, bool overwrite) {
 }
 
 void LocaleText_Velloran::WrapText() {
-    // Not above 0 (NaN included): no wrapping.
-    if (!(TextWrapWidth > 0.0f))
+    // Only 0 means no wrapping; a width below 0 is narrower than any word.
+    if (TextWrapWidth == 0.0f)
         return;
     engine::TextMesh* label = RequireLabel();
     if (label == nullptr)

@@ -22,7 +22,7 @@ namespace spotdiff {
 // percentage, the fraction dropped; for a text found by id, times the entry's "ScaleFactor",
 // rounded to the nearest whole size (halves to even).
 //
-// Wrapping (WrapText), when TextWrapWidth is above 0: the label's text is split at single
+// Wrapping (WrapText), when TextWrapWidth is not 0: the label's text is split at single
 // spaces and rebuilt word by word; whenever the current line plus the next word and a
 // space is wider than TextWrapWidth on the label, that word starts a new line. Widths are
 // those of the label with its world rotation cleared (restored afterwards), in the units of
