@@ -49,15 +49,6 @@ namespace spotdiff {
 
 namespace {
 
-// The level screen picks its own tune when music comes back on. Resolved at compile time so
-// the player builds against a level screen that does not offer the choice yet; such a screen
-// gets no music from the switch, never the menu music over a level.
-template <typename Screen>
-void StartLevelTune(Screen& screen) {
-    if constexpr (requires { screen.SetSoundReletedMode(); })
-        screen.SetSoundReletedMode();
-}
-
 void WireFrame() {
     // The back rule's level-screen cases: pausing a running level, closing an ended one and
     // unwinding the result windows.
@@ -119,11 +110,12 @@ void WireFrame() {
             return std::nullopt;
         return profile->GetTotalCoin();
     };
+    // Music back on during a level: the level screen starts its own tune, never the menu's.
     UIAudioController::links.levelTune = [] {
         Gameplay* screen = Gameplay::Existing();
         if (screen == nullptr)
             return false;
-        StartLevelTune(*screen);
+        screen->SetSoundReletedMode();
         return true;
     };
     UIAudioController::links.crashLog = [](std::string_view line) {

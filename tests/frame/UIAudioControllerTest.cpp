@@ -17,6 +17,7 @@
 #include "frame/audio/AudioManager.h"
 #include "frame/audio/UIAudioController.h"
 #include "play/Gameplay.h"
+#include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
 using namespace spotdiff;
@@ -253,12 +254,41 @@ TEST_F(UIAudioControllerTest, MusicSwitchStopsAndRestartsTheRightTune) {
     // During a level the level screen chooses: the menu tune is not started over it.
     AudioManager::SetMusicStatus(false);
     GameObject* level = GameObject::Create("Gameplay", harness.Canvas());
-    level->AddComponent<Gameplay>();
+    auto* screen = level->AddComponent<Gameplay>();
     ASSERT_NE(Gameplay::Existing(), nullptr);
+    screen->regularModeSound = Clip("regularModeSound");
+    screen->nightModeSound = Clip("nightModeSound");
+    screen->robotMultiPlayerModeSound = Clip("robotMultiPlayerModeSound");
     bg->ClearLog();
     AudioManager::SetMusicStatus(true);
     EXPECT_TRUE(Requested(*bg, Kind::Play).empty() ||
                 Requested(*bg, Kind::Play).back() != "MainManuBG");
+    // It starts the tune of the level's mode, a duel's whatever its mode.
+    UserProfile& profile = *UserProfile::Instance();
+    struct Case {
+        GameType type;
+        GameModes mode;
+        const char* tune;
+    };
+    const Case levels[] = {
+        {GameType::NormalMode, GameModes::RegularMode, "regularModeSound"},
+        {GameType::FunMode, GameModes::NightMode, "nightModeSound"},
+        {GameType::MultiplayerMode, GameModes::RegularMode, "robotMultiPlayerModeSound"},
+    };
+    for (const Case& c : levels) {
+        SCOPED_TRACE(c.tune);
+        profile.gameType = c.type;
+        profile.gameMode = c.mode;
+        AudioManager::SetMusicStatus(false);
+        bg->ClearLog();
+        AudioManager::SetMusicStatus(true);
+        ASSERT_TRUE(bg->IsPlaying());
+        EXPECT_EQ(bg->Clip()->Name(), c.tune);
+        EXPECT_EQ(Requested(*bg, Kind::Play), std::vector<std::string>{c.tune});
+        EXPECT_FLOAT_EQ(bg->Volume(), 0.3f) << "faded in like any tune";
+    }
+    profile.gameType = GameType::NormalMode;
+    profile.gameMode = GameModes::RegularMode;
 
     // A hidden player does not listen.
     engine::Object::Destroy(level);
