@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -14,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/ImageCodec.h"
+#include "engine/Random.h"
 #include "frame/Constants.h"
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
@@ -334,7 +336,7 @@ TEST_F(PatchPlacementTest, DuelRoundsTakeTheirLevelAndVariantsFromTheRecord) {
         const char* what;
         std::vector<SendQJVImageData> records;
         int roundNo;
-        int levelNo;  // 0: any level of the index but the record's
+        int levelNo;  // 0: a level drawn from the engine's seeded randomness
         std::vector<std::string> names;
     };
     const std::vector<Case> cases = {
@@ -356,6 +358,7 @@ TEST_F(PatchPlacementTest, DuelRoundsTakeTheirLevelAndVariantsFromTheRecord) {
         {"not a number", {{"abc", "3_h", ""}}, 0, 0, {}},
         {"no record for the round", {}, 0, 0, {}},
     };
+    std::uint64_t seed = 40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (GameObject* holder : Holders()) {
@@ -366,13 +369,20 @@ TEST_F(PatchPlacementTest, DuelRoundsTakeTheirLevelAndVariantsFromTheRecord) {
         screen->normalDifferenceNameList.clear();
         Profile().receiveImageData_List = c.records;
         MainMenu::SelectLevelData().reset();
+        // The random level is the engine's one draw over the index's 300 entries.
+        ++seed;
+        harness.GetEngine().Rng().Seed(seed);
+        const int drawn = engine::Random(seed).Range(0, 300) + 1;
+        ASSERT_NE(drawn, 1) << "the seed must draw past the first entry";
         RunToEnd(screen->FillImageData_Multiplayer(c.roundNo));
         ASSERT_TRUE(MainMenu::SelectLevelData());
         const int played = MainMenu::SelectLevelData()->levelNo;
         EXPECT_EQ(MainMenu::SelectLevelData(),
                   Profile().levelDataList[static_cast<std::size_t>(played - 1)])
             << "the played level is an entry of this device's index";
-        if (c.levelNo != 0) {
+        if (c.levelNo == 0) {
+            EXPECT_EQ(played, drawn);
+        } else {
             EXPECT_EQ(played, c.levelNo);
             EXPECT_EQ(screen->normalDifferenceNameList, c.names);
             EXPECT_EQ(screen->totalDifference, static_cast<int>(c.names.size()));
