@@ -7,11 +7,16 @@
 #include <memory>
 #include <optional>
 
+#include "chapters/ContentFolders.h"
+#include "chapters/ContentUpkeep.h"
+#include "chapters/LevelIndexBuilder.h"
+
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/ImageCodec.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "frame/Constants.h"
 #include "frame/GameType.h"
 #include "platform/AnalyticsService.h"
 #include "play/LevelLayers.h"
@@ -29,10 +34,9 @@ namespace spotdiff {
 namespace {
 
 constexpr int kDefaultLevelsPerChapter = 25;
-// Chapters whose mode tags the newer level difficulty removes.
-constexpr int kLastPlainChapter = 40;
 constexpr std::string_view kNewLevelDifficultyKey = "NewUserNewLevelDifficulty";
 constexpr std::string_view kAwsUpdatePatchKey = "IsAwsUpdatePatch";
+constexpr std::string_view kHandledChaptersKey = "ReDownloadedChapterList";
 
 void Log(const std::string& line) {
     engine::LogWarning("AssetBundleManager") << "content: " << line;
@@ -57,14 +61,6 @@ std::vector<std::shared_ptr<LevelImageData>>* LevelIndex() {
     return nullptr;
 }
 
-int LevelsPerChapter() {
-    if (RemoteConfig* config = RemoteConfig::Existing()) {
-        if (config->nooflevel_chapter_episode > 0)
-            return config->nooflevel_chapter_episode;
-    }
-    return kDefaultLevelsPerChapter;
-}
-
 // Every file under `folder`, as paths relative to it, sorted byte-wise.
 std::vector<fs::path> FilesBelow(const fs::path& folder) {
     std::vector<fs::path> files;
@@ -84,21 +80,23 @@ std::vector<fs::path> FilesBelow(const fs::path& folder) {
 
 void AssetBundleManager::Start() {
     assetBundleLoadLevelLimit = 51;
+    DestroyPreviousChapterData();
     engine::Engine* engine = engine::Engine::Current();
     const int patchDue = engine ? engine->Settings().GetInt(kAwsUpdatePatchKey, 1) : 1;
     if (patchDue == 1) {
         if (UserDataManager* manager = UserDataManager::Existing())
             manager->PatchForAddAWSUpdateDataField();
     }
+    if (const RemoteConfig* config = RemoteConfig::Existing();
+        config != nullptr && config->auto_delete_flow_enable == 1)
+        DeleteChapterWithCapLimit();
     LoadDataFromBundleAndStorage(true);
+    if (Constants::isSpecialEvent())
+        LoadDataFromBundleAndStorageForEvent();
 }
 
 std::string AssetBundleManager::BuiltInLevelName(int levelNo) {
-    static constexpr std::array<int, 8> kHardLevels{8, 12, 18, 24, 31, 36, 42, 48};
-    std::string name = std::to_string(levelNo);
-    if (std::find(kHardLevels.begin(), kHardLevels.end(), levelNo) != kHardLevels.end())
-        name += "_H";
-    return name;
+    return LevelIndexBuilder::BuiltInLevelName(levelNo);
 }
 
 void AssetBundleManager::LoadDataFromBundleAndStorage(bool IsRequiredParseData) {
@@ -111,48 +109,68 @@ void AssetBundleManager::LoadDataFromBundleAndStorage(bool IsRequiredParseData) 
         Log("no level index to build (neither the profile nor the progress manager is up)");
         return;
     }
-    auto entryOf = [index](int levelNo) -> LevelImageData* {
-        if (levelNo < 1 || static_cast<std::size_t>(levelNo) > index->size())
-            return nullptr;
-        return (*index)[static_cast<std::size_t>(levelNo - 1)].get();
-    };
-
-    for (int level = 1; level < assetBundleLoadLevelLimit; ++level) {
-        if (LevelImageData* entry = entryOf(level)) {
-            entry->levelName = BuiltInLevelName(level);
-            entry->isDataAvailable = true;
-        }
-    }
-
-    const fs::path contentRoot = DataRoot() / "LevelData";
-    if (FileSystem::FolderExists(contentRoot)) {
-        const auto folders = FileSystem::ListFolders(contentRoot, engine::ListOrder::ByName);
-        for (const fs::path& folder : folders.value) {
-            const std::string name = folder.filename().string();
-            const std::string number = LevelLayers::Split(name, '_').front();
-            if (LevelImageData* entry = entryOf(LevelLayers::ParseInt(number).value_or(0))) {
-                entry->levelName = name;
-                entry->isDataAvailable = true;
-            }
-        }
-    }
-
-    const int perChapter = LevelsPerChapter();
+    LevelIndexBuilder::Settings settings;
+    settings.builtInLimit = assetBundleLoadLevelLimit;
+    settings.levelsPerChapter = LevelsPerChapter();
     engine::Engine* engine = engine::Engine::Current();
-    const bool plainEarlyChapters =
+    settings.plainEarlyChapters =
         engine != nullptr && engine->Settings().GetInt(kNewLevelDifficultyKey, 0) == 1;
-    for (const auto& entry : *index) {
-        if (!entry)
-            continue;
-        entry->chapterNo = (entry->levelNo - 1) / perChapter + 1;
-        if (plainEarlyChapters && entry->chapterNo <= kLastPlainChapter) {
-            for (std::string_view tag : {"_nm", "_sm", "_rm", "_bm"})
-                entry->levelName = LevelLayers::ReplaceAll(entry->levelName, tag, "");
-        }
-    }
+    LevelIndexBuilder::Build(*index, ContentFolders(DataRoot()), settings);
 
     if (UserProfile* profile = UserProfile::Instance())
         profile->GetDownoadedChapterList();
+}
+
+void AssetBundleManager::LoadDataFromBundleAndStorageForEvent() {
+    if (!Constants::isSpecialEvent())
+        return;
+    UserProfile* profile = UserProfile::Instance();
+    engine::Engine* engine = engine::Engine::Current();
+    if (profile == nullptr || engine == nullptr) {
+        Log("no profile or settings for the event index");
+        return;
+    }
+    engine::SettingsStore& settings = engine->Settings();
+    UserDataManager* manager = UserDataManager::Existing();
+    if (settings.GetString("EventName", "") != Constants::_EventName()) {
+        profile->eventLevelDataList.clear();
+        if (manager != nullptr)
+            manager->ResetEventLevelData();
+        profile->LastUnlockEventLevel = 1;
+        settings.SetInt("EventPopupShowDone", 0);
+        settings.SetInt("EventStartSessionCount", settings.GetInt("currentSessionCount", 0));
+        settings.SetInt("LastUnlockEventLevel", 1);
+        settings.SetString("EventName", Constants::_EventName());
+    } else {
+        profile->LastUnlockEventLevel =
+            settings.GetInt("LastUnlockEventLevel", profile->LastUnlockEventLevel);
+    }
+    if (manager != nullptr)
+        manager->ParseXML_EventLevelData();
+    LevelIndexBuilder::NameEventLevels(profile->eventLevelDataList);
+}
+
+void AssetBundleManager::DestroyPreviousChapterData() {
+    ContentUpkeep(DataRoot()).MoveOldLayout(LevelsPerChapter());
+}
+
+void AssetBundleManager::DeleteChapterWithCapLimit() {
+    engine::Engine* engine = engine::Engine::Current();
+    const UserProfile* profile = UserProfile::Instance();
+    const RemoteConfig* config = RemoteConfig::Existing();
+    if (engine == nullptr || profile == nullptr || !profile->_UserProfileData ||
+        config == nullptr) {
+        Log("played chapters not deleted: no settings, player record or remote settings");
+        return;
+    }
+    engine::SettingsStore& settings = engine->Settings();
+    const std::optional<std::string> handled =
+        ContentUpkeep(DataRoot())
+            .DeletePlayedChapters(profile->_UserProfileData->_LastUnlockChapter,
+                                  config->auto_delete_chapter_cap,
+                                  settings.GetString(kHandledChaptersKey, ""));
+    if (handled)
+        settings.SetString(kHandledChaptersKey, *handled);
 }
 
 LevelDifferenceData AssetBundleManager::OnLoadDataFromAssetBundle(std::string bundleName) {
@@ -209,7 +227,12 @@ LevelDifferenceData AssetBundleManager::OnLoadDataFromAssetBundle(std::string bu
 
 LevelDifferenceData AssetBundleManager::OnLoadDataFromPersistancePath(std::string levelName) {
     LevelDifferenceData result;
-    const fs::path folder = DataRoot() / "LevelData" / levelName;
+    const auto found = ContentFolders(DataRoot()).FindLevelFolder(levelName);
+    if (!found) {
+        Log(found.message);
+        return result;
+    }
+    const fs::path& folder = found.value;
     const auto files = FileSystem::ListFiles(folder, engine::ListOrder::ByName);
     if (!files) {
         Log("level folder of \"" + levelName + "\" cannot be read: " + files.result.message);
@@ -227,13 +250,16 @@ LevelDifferenceData AssetBundleManager::OnLoadDataFromPersistancePath(std::strin
         else
             Log(text.result.message);
     }
+    if (result.jsonFileData.empty())
+        Log("level \"" + levelName + "\" has no layer document (or an empty one) in " +
+            folder.string());
 
     const auto folders = FileSystem::ListFolders(folder, engine::ListOrder::ByName);
     for (const fs::path& pictureFolder : folders.value) {
         const auto pictures = FileSystem::ListFiles(pictureFolder, engine::ListOrder::ByName);
         for (const fs::path& file : pictures.value) {
             const std::string fileName = file.filename().string();
-            if (Contains(fileName, "error")) {
+            if (ContentFolders::IsBrokenPictureName(fileName)) {
                 Log("Error file found in level " + file.string());
                 ReportFaultyLevel(levelName);
                 if (const engine::FileResult deleted = FileSystem::DeleteFile(file); !deleted)
@@ -305,6 +331,14 @@ void AssetBundleManager::ReportFaultyLevel(std::string_view levelName) {
 
 std::filesystem::path AssetBundleManager::BuiltInRoot() const {
     return builtInLevelFolder.empty() ? BuiltInLevelRoot() : builtInLevelFolder;
+}
+
+int AssetBundleManager::LevelsPerChapter() const {
+    if (const RemoteConfig* config = RemoteConfig::Existing()) {
+        if (config->nooflevel_chapter_episode > 0)
+            return config->nooflevel_chapter_episode;
+    }
+    return kDefaultLevelsPerChapter;
 }
 
 std::filesystem::path AssetBundleManager::DataRoot() const {

@@ -44,6 +44,7 @@
 #include "services/FacebookManager.h"
 #include "services/FirebaseController.h"
 #include "services/InAppUpdateController.h"
+#include "services/PersonalizeOfferAccept.h"
 
 namespace spotdiff {
 
@@ -253,11 +254,19 @@ void WirePlay() {
     };
 }
 
+void WireServices() {
+    PersonalizeOfferAccept::links.rebuildLevelIndex = [] {
+        if (AssetBundleManager* loader = AssetBundleManager::Existing())
+            loader->LoadDataFromBundleAndStorage(false);
+    };
+}
+
 }  // namespace
 
 void WireGameFolders() {
     WireFrame();
     WireProfile();
+    WireServices();
     WirePlay();
 }
 

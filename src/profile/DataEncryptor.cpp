@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -42,13 +43,30 @@ bool IsUtf8(std::string_view text) {
     return engine::Utf8::IsValid(text);
 }
 
+// What each byte is to the base-64 reader, looked up rather than compared: a stored file is
+// deciphered whole at every launch, and the progress file grows with every chapter.
+enum Base64Class : unsigned char { kOther, kLetter, kSpace };
+constexpr std::array<unsigned char, 256> kBase64Classes = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[static_cast<std::size_t>(c)] = kLetter;
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[static_cast<std::size_t>(c)] = kLetter;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[static_cast<std::size_t>(c)] = kLetter;
+    classes['+'] = kLetter;
+    classes['/'] = kLetter;
+    for (char c : {' ', '\t', '\r', '\n'})
+        classes[static_cast<unsigned char>(c)] = kSpace;
+    return classes;
+}();
+
 bool IsBase64Space(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return kBase64Classes[static_cast<unsigned char>(c)] == kSpace;
 }
 
 bool IsBase64Letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '/';
+    return kBase64Classes[static_cast<unsigned char>(c)] == kLetter;
 }
 
 struct CipherContextFree {
@@ -95,11 +113,16 @@ bool DataEncryptor::SetKeyText(std::string_view keyText) {
 }
 
 std::optional<std::vector<std::uint8_t>> DataEncryptor::DecodeBase64(std::string_view text) {
-    std::string compact;
-    compact.reserve(text.size());
-    for (char c : text) {
-        if (!IsBase64Space(c))
-            compact.push_back(c);
+    // Line breaks are dropped first; text without any is read where it is.
+    std::string spaceless;
+    std::string_view compact = text;
+    if (std::any_of(text.begin(), text.end(), IsBase64Space)) {
+        spaceless.reserve(text.size());
+        for (char c : text) {
+            if (!IsBase64Space(c))
+                spaceless.push_back(c);
+        }
+        compact = spaceless;
     }
     if (compact.size() % 4 != 0)
         return std::nullopt;

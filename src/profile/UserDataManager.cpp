@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
@@ -254,19 +255,36 @@ void UserDataManager::ParseProgress(ProgressFile file, int bound, int completedB
         }
     }
 
+    // The first top-level row of each level number, as RootRow finds it, gathered in one walk
+    // so that a long progress file is not searched once per level.
+    std::unordered_map<std::string, pugi::xml_node> rows;
+    for (pugi::xml_node row : file.document->document_element().children(kRow))
+        rows.emplace(row.attribute("LevelNo").value(), row);
+    // The same for the entries the index already holds (the first of each level number).
+    std::unordered_map<int, std::shared_ptr<LevelImageData>> entries;
+    for (const auto& entry : file.list) {
+        if (entry)
+            entries.emplace(entry->levelNo, entry);
+    }
+    auto entryOf = [&entries](int levelNo) -> std::shared_ptr<LevelImageData> {
+        const auto found = entries.find(levelNo);
+        return found == entries.end() ? nullptr : found->second;
+    };
     bool changed = false;
     for (int i = 1; i <= bound; ++i) {
-        if (pugi::xml_node row = RootRow(file.document, i)) {
+        const auto found = rows.find(std::to_string(i));
+        if (pugi::xml_node row = found == rows.end() ? pugi::xml_node() : found->second) {
             const int levelNo = ParseInt(row.attribute("LevelNo"));
             if (levelNo == 0)
                 continue;
-            if (auto entry = FindEntry(file.list, levelNo)) {
+            if (auto entry = entryOf(levelNo)) {
                 FillFromRow(*entry, row);
             } else {
                 entry = std::make_shared<LevelImageData>();
                 entry->levelNo = levelNo;
                 FillFromRow(*entry, row);
                 entry->IsUpdateInAWS = ParseBool(row.attribute("IsUpdatesInAWS"));
+                entries.emplace(levelNo, entry);
                 file.list.push_back(std::move(entry));
             }
             continue;
@@ -274,7 +292,7 @@ void UserDataManager::ParseProgress(ProgressFile file, int bound, int completedB
         // No row: an entry that already stands for this level (the file lost rows while the
         // index was held) is reused, so the index never gets a second entry for one level.
         const bool completed = i < completedBelow;
-        auto entry = FindEntry(file.list, i);
+        auto entry = entryOf(i);
         if (entry) {
             entry->isLevelCompleted = entry->isLevelCompleted || completed;
         } else {
@@ -282,6 +300,7 @@ void UserDataManager::ParseProgress(ProgressFile file, int bound, int completedB
             entry->levelNo = i;
             entry->levelName = std::to_string(i);
             entry->isLevelCompleted = completed;
+            entries.emplace(i, entry);
             file.list.push_back(entry);
         }
         if (isEvent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "engine/Behaviour.h"
@@ -8,10 +9,20 @@
 namespace spotdiff {
 
 // The personalised-offer question (window "PersonalizeOfferAccept"). The back key may close it
-// only once the player has answered.
+// only once the player has answered. Hiding the window rebuilds the level index, so that the
+// level names follow the level difficulty the consent has just chosen.
 class PersonalizeOfferAccept : public engine::Behaviour,
                                public Quillmoor::Controllers::BackHandler {
   public:
+    // The content manager lives above the services; the start-up wiring (game/GameWiring)
+    // installs this. Empty: nothing is rebuilt.
+    struct Links {
+        // Rebuilds the level index without reading the progress file again, while the content
+        // manager exists.
+        std::function<void()> rebuildLevelIndex;
+    };
+    static inline Links links;
+
     // The player has answered the question.
     bool IfUserInput = false;
 
@@ -20,6 +31,12 @@ class PersonalizeOfferAccept : public engine::Behaviour,
     bool OnBackButtonPressed() override { return IfUserInput; }
     // The back rule asks this controller on the window of this name.
     std::string_view BackWindowName() const override { return "PersonalizeOfferAccept"; }
+
+  protected:
+    void OnDisable() override {
+        if (links.rebuildLevelIndex)
+            links.rebuildLevelIndex();
+    }
 };
 
 }  // namespace spotdiff

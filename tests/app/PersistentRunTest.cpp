@@ -153,9 +153,10 @@ TEST_F(PersistentRunTest, LaterLaunchesLoadTheRecordAndCountTheSessions) {
     //    are gone once it is closed);
     //  - "UserData.xml": the player record;
     //  - "LevelData.xml": the classic level progress;
-    //  - "AchievementData.xml": the achievement progress.
-    const std::set<std::string> expected = {"engine", "engine/settings.db", "UserData.xml",
-                                            "LevelData.xml", "AchievementData.xml"};
+    //  - "AchievementData.xml": the achievement progress;
+    //  - "LevelData": the (empty) content folder, made by the content manager's start-up.
+    const std::set<std::string> expected = {"engine",        "engine/settings.db",  "UserData.xml",
+                                            "LevelData.xml", "AchievementData.xml", "LevelData"};
     EXPECT_EQ(Listing(data_), expected);
     // Relaunches reuse the progress rows instead of adding a second row per level.
     EXPECT_EQ(ProgressRows(data_ / "LevelData.xml"), 50);

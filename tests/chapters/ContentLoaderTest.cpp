@@ -206,7 +206,7 @@ TEST_F(ContentLoaderTest, TheIndexNamesBuiltInLevelsAndContentFolders) {
     const std::vector<Case> cases = {
         {0,
          {{1, "1"},
-          {8, "8"},
+          {8, "8_H"},  // a content folder never renames a built-in level
           {12, "12_H"},
           {48, "48_H"},
           {50, "50"},
