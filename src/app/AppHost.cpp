@@ -115,6 +115,7 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
     host->loader_->SetPictureStore(host->pictures_.get());
     host->windows_ = std::make_unique<WindowLibrary>(*host->loader_, host->resources_);
     host->scenes_ = std::make_unique<SceneFiles>(*host->loader_, host->resources_);
+    host->rewardedVideos_ = std::make_unique<platform::LocalRewardedVideos>(*host->windows_);
     host->scenes_->Install(host->world_->Scenes());
 
     // Process state the game's controllers reach: the stack loads packaged windows from this
@@ -140,7 +141,9 @@ AppHost::~AppHost() {
     if (FoundMarkStyle::pictures == pictures_.get())
         FoundMarkStyle::pictures = nullptr;
     sceneLoaded_.Reset();
-    // The objects go while the services their hooks may reach still exist.
+    // The objects go while the services their hooks may reach still exist; a video on screen
+    // goes with its service, before them.
+    rewardedVideos_.reset();
     world_.reset();
     Text::SetMeasurer({});
 }

@@ -21,6 +21,7 @@
 #include "frame/GameSession.h"
 #include "platform/LocalAnalytics.h"
 #include "platform/LocalRemoteSettings.h"
+#include "platform/LocalRewardedVideos.h"
 #include "platform/Reachability.h"
 #include "platform/SocialLogin.h"
 #include "platform/StoreUpdates.h"
@@ -139,6 +140,9 @@ class AppHost {
     std::unique_ptr<engine::LayoutLoader> loader_;
     std::unique_ptr<engine::WindowLibrary> windows_;
     std::unique_ptr<engine::SceneFiles> scenes_;
+    // The test adverts of this machine, in every run (they write nothing); built from the
+    // window library, and gone before the world their window lives in.
+    std::unique_ptr<platform::LocalRewardedVideos> rewardedVideos_;
     std::filesystem::path resources_;
     engine::Ref<engine::GameObject> interfaceRoot_;
     engine::Subscription sceneLoaded_;

@@ -20,13 +20,14 @@ struct Verb {
     std::size_t count;
 };
 
-constexpr std::array<Verb, 7> kVerbs{{
+constexpr std::array<Verb, 8> kVerbs{{
     {"tap", PlayScript::Action::Tap, "X Y", 2},
     {"back", PlayScript::Action::Back, "", 0},
     {"pinch", PlayScript::Action::Pinch, "FACTOR", 1},
     {"rotate", PlayScript::Action::Rotate, "portrait|landscape", 1},
     {"pause", PlayScript::Action::Pause, "SECONDS", 1},
     {"shot", PlayScript::Action::Shot, "FILE.png", 1},
+    {"video", PlayScript::Action::Video, "", 0},
     {"quit", PlayScript::Action::Quit, "", 0},
 }};
 
@@ -113,8 +114,8 @@ bool ParseLine(std::string_view line, PlayScript::Command& command, std::string&
     command.time = *time;
     if (words.size() < 3) {
         message =
-            "a command is missing after the time (tap, back, pinch, rotate, pause, shot "
-            "or quit)";
+            "a command is missing after the time (tap, back, pinch, rotate, pause, shot, "
+            "video or quit)";
         return false;
     }
     const Verb* verb = nullptr;
@@ -124,7 +125,7 @@ bool ParseLine(std::string_view line, PlayScript::Command& command, std::string&
     }
     if (verb == nullptr) {
         message = "unknown command " + Quoted(words[2]) +
-                  " (tap, back, pinch, rotate, pause, shot or quit)";
+                  " (tap, back, pinch, rotate, pause, shot, video or quit)";
         return false;
     }
     command.action = verb->action;
@@ -162,6 +163,7 @@ bool ParseLine(std::string_view line, PlayScript::Command& command, std::string&
             command.file = std::string(args[0]);
             return true;
         case PlayScript::Action::Back:
+        case PlayScript::Action::Video:
         case PlayScript::Action::Quit:
             return true;
     }

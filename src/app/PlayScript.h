@@ -16,6 +16,7 @@ namespace desktop {
 //     at SECONDS rotate portrait|landscape the screen turned that way
 //     at SECONDS pause SECONDS             the app in the background for that long
 //     at SECONDS shot FILE.png             the current frame written as PNG
+//     at SECONDS video                     a rewarded video asked for, as a game button would
 //     at SECONDS quit                      the end of the run
 //
 // Blank lines are skipped and "#" starts a comment that runs to the end of its line. Words
@@ -41,7 +42,7 @@ class PlayScript {
     static constexpr double kLargestFactor = 100.0;
     static constexpr double kLongestPause = 30.0 * 24.0 * 3600.0;
 
-    enum class Action { Tap, Back, Pinch, Rotate, Pause, Shot, Quit };
+    enum class Action { Tap, Back, Pinch, Rotate, Pause, Shot, Video, Quit };
 
     struct Command {
         int line = 0;       // where the command stands in its file, from 1

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ads/AdMobController.h"
 #include "app/AppHost.h"
 #include "app/ScreenFit.h"
 #include "app/Screenshot.h"
@@ -304,6 +305,20 @@ void ScriptRunner::Pause(double seconds) {
     host_.GetEngine().BackgroundGap(seconds);
 }
 
+void ScriptRunner::Video() {
+    // As a game button asks for one. A scripted run has no consent step, so the ads network is
+    // started here when nothing has started it yet.
+    spotdiff::AdMobController* ads = spotdiff::AdMobController::Instance();
+    if (ads == nullptr)
+        return;
+    if (!ads->isAdsNetworkInitialized)
+        ads->Init();
+    ads->ShowRewardedVideo(spotdiff::AdPlacement::Other);
+    if (!ads->isAdClicked)
+        std::printf("spotdiff: no rewarded video could be shown at %s s\n",
+                    engine::FormatFixed(Time(), 3).c_str());
+}
+
 bool ScriptRunner::Shot(const std::filesystem::path& file, std::string& error) {
     renderer_->DrawFrame(host_.World());
     SDL_RenderPresent(target_);
@@ -349,6 +364,9 @@ bool ScriptRunner::Execute(const PlayScript::Command& command, std::string& erro
             return true;
         case Action::Shot:
             return Shot(command.file, error);
+        case Action::Video:
+            Video();
+            return true;
         case Action::Quit:
             return true;
     }

@@ -115,6 +115,7 @@ class ScriptRunner {
     void Pinch(double factor);
     void Rotate(bool portrait);
     void Pause(double seconds);
+    void Video();
     bool Shot(const std::filesystem::path& file, std::string& error);
     void WindowEvents(std::initializer_list<SDL_WindowEventID> events);
     float ReferenceScale() const;

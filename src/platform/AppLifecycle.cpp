@@ -21,6 +21,19 @@ AppLifecycle* AppLifecycle::Current() {
     return current;
 }
 
+void AppLifecycle::SetCovered(bool covered) {
+    if (covered == covered_)
+        return;
+    covered_ = covered;
+    if (covered) {
+        RaiseFocus(false);
+        RaisePause(true);
+    } else {
+        RaisePause(false);
+        RaiseFocus(true);
+    }
+}
+
 void AppLifecycle::RaisePause(bool paused) {
     paused_ = paused;
     pause_.Raise(paused);

@@ -37,16 +37,28 @@ class AppLifecycle {
     // platform reports it, not from inside this call.
     virtual void SendToBackground() = 0;
 
+    // A full-screen activity of an outside service covers the app (a rewarded video), as a
+    // phone's advert activity does: the app counts as away while covered, so the callbacks
+    // report a leave (focus lost, then paused) when the cover comes and a return (resumed,
+    // then focused) when it goes. Frames keep running: on this machine the app draws the
+    // cover itself. Repeated calls with the same value raise nothing. Implementations that
+    // know more of the app's state (a window that is also minimised) override it.
+    virtual void SetCovered(bool covered);
+    bool IsCovered() const { return covered_; }
+
   protected:
     // Record the value and raise the notice, even when the value did not change.
     void RaisePause(bool paused);
     void RaiseFocus(bool focused);
+
+    void SetCoveredFlag(bool covered) { covered_ = covered; }
 
   private:
     engine::Notice<bool> pause_;
     engine::Notice<bool> focus_;
     bool paused_ = false;
     bool focused_ = true;
+    bool covered_ = false;
     AppLifecycle* previous_ = nullptr;
 };
 

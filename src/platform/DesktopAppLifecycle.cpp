@@ -28,13 +28,19 @@ void DesktopAppLifecycle::WindowMinimisedChanged(bool minimised) {
     Update();
 }
 
+void DesktopAppLifecycle::SetCovered(bool covered) {
+    SetCoveredFlag(covered);
+    Update();
+}
+
 void DesktopAppLifecycle::Update() {
-    const bool foreground = hasFocus_ && !minimised_;
-    if (foreground == foreground_)
-        return;
     // Set first, so a listener that asks during the raise sees the new state.
-    foreground_ = foreground;
-    if (!foreground) {
+    foreground_ = hasFocus_ && !minimised_;
+    const bool away = !foreground_ || IsCovered();
+    if (away == away_)
+        return;
+    away_ = away;
+    if (away) {
         RaiseFocus(false);
         RaisePause(true);
     } else {

@@ -15,6 +15,11 @@ namespace platform {
 // window restored. Repeated reports change nothing.
 //
 // The app starts in the foreground: a window that never reports its focus is taken to have it.
+//
+// A cover (SetCovered: the local rewarded video) also counts as away for the callbacks, but
+// not for InForeground: the window keeps running frames to draw it. A return needs the cover
+// gone as well as the window back, so a focus lost and regained under a video does not end
+// the app's absence early.
 class DesktopAppLifecycle : public AppLifecycle {
   public:
     // `leave` is what leaving the foreground means on this desktop: the desktop program ends
@@ -28,9 +33,12 @@ class DesktopAppLifecycle : public AppLifecycle {
     // the platform, not from inside this call.
     void SendToBackground() override;
 
+    void SetCovered(bool covered) override;
+
     void WindowFocusChanged(bool hasFocus);
     void WindowMinimisedChanged(bool minimised);
 
+    // The window has the focus and is not minimised: frames run.
     bool InForeground() const { return foreground_; }
 
   private:
@@ -40,6 +48,8 @@ class DesktopAppLifecycle : public AppLifecycle {
     bool hasFocus_ = true;
     bool minimised_ = false;
     bool foreground_ = true;
+    // The state the callbacks last reported: away while out of the foreground or covered.
+    bool away_ = false;
 };
 
 }  // namespace platform

@@ -42,6 +42,7 @@ TEST(PlayScriptTest, ReadsEveryCommandWithItsArguments) {
         {"at 4 pause 0", Action::Pause, 4.0, 0.0},
         {"at 4 pause 1.5e2", Action::Pause, 4.0, 150.0},
         {"at 5e0 rotate landscape", Action::Rotate, 5.0},
+        {"at 5 video", Action::Video, 5.0},
         {"at +6 quit", Action::Quit, 6.0},
         {"at 3600 quit\r", Action::Quit, 3600.0},
     };
@@ -120,6 +121,7 @@ const std::vector<BadScript>& BadScripts() {
         {"at 1 tap x 2", 1, "\"x\" is not a number (X)"},
         {"at 1 tap 1 -2", 1, "Y -2 is outside 0 to 16384"},
         {"at 1 back now", 1, "back takes no arguments, got 1"},
+        {"at 1 video 9", 1, "video takes no arguments, got 1"},
         {"at 1 quit 0", 1, "quit takes no arguments"},
         {"at 1 pinch", 1, "pinch takes FACTOR, got 0"},
         {"at 1 pinch 0", 1, "the factor 0 is outside 0.01 to 100"},

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/AdMobController.h"
 #include "app/AppHost.h"
 #include "app/PlayScript.h"
 #include "app/Screenshot.h"
@@ -21,6 +22,7 @@
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/StackManager.h"
 #include "platform/AppLifecycle.h"
+#include "platform/LocalRewardedVideos.h"
 #include "platform/SystemLanguage.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
@@ -354,6 +356,49 @@ TEST_F(ScriptRunnerTest, AGameThatSendsItselfAwayComesBackAtTheNextCommand) {
     EXPECT_EQ(clock.FrameCount(), framesBefore + 1);
     EXPECT_NEAR(clock.RealtimeSinceStartup() - realBefore, 3.0, 1e-6);
     EXPECT_DOUBLE_EQ(runner_->Time(), 7.0);
+}
+
+// The test advert covers the home screen: the game pauses under it while frames keep running
+// for its countdown, taps reach the advert only, and each way out reaches the game as its
+// notice 0.2 s after the return.
+TEST_F(ScriptRunnerTest, AVideoCoversTheGameCountsDownAndReportsHowItEnded) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    platform::AppLifecycle* lifecycle = platform::AppLifecycle::Current();
+    ASSERT_NE(lifecycle, nullptr);
+    std::vector<std::string> results;
+    auto onDone = AdMobController::OnAdVideoCompleted.Subscribe([&](AdPlacement placement) {
+        results.push_back("completed " + std::to_string(int(placement)));
+    });
+    auto onFailed = AdMobController::OnAdVideoFailed.Subscribe([&](AdPlacement placement) {
+        results.push_back("failed " + std::to_string(int(placement)));
+    });
+    Clock& clock = host_->GetEngine().GetClock();
+    // The home screen's Play button: it would open the level screen.
+    const std::string play = ReferencePoint("UICanvas/MainMenu/Columns/Right/Card/Controls/Play");
+
+    Play("at 4 video\n" + Shot(5, "video.png"));
+    ASSERT_NE(GameObject::Find(platform::LocalRewardedVideos::kWindow), nullptr);
+    EXPECT_TRUE(lifecycle->IsPaused());
+    const engine::Color32 corner = At(ReadShot("video.png"), 4, 1130);
+    EXPECT_LT(corner.r + corner.g + corner.b, 90) << "the video's dark backdrop covers the screen";
+    const std::string close = ReferencePoint("RewardedVideoAd/BtnClose");
+
+    const auto framesUnder = clock.FrameCount();
+    Play("at 5 tap " + play + "\nat 6 tap " + close + "\n");
+    EXPECT_EQ(clock.FrameCount(), framesUnder + 60) << "frames run under the video";
+    EXPECT_EQ(Top(), "MainMenu") << "the game took no tap under the video";
+    EXPECT_TRUE(results.empty());
+    Play(Shot(6.5, "closed.png"));
+    EXPECT_EQ(results, std::vector<std::string>{"failed 1"});
+    EXPECT_FALSE(lifecycle->IsPaused());
+    EXPECT_EQ(GameObject::Find(platform::LocalRewardedVideos::kWindow), nullptr);
+
+    Play("at 7 video\n" + Shot(7 + platform::LocalRewardedVideos::kDefaultLength - 0.1, "end.png"));
+    EXPECT_EQ(results.size(), 1u);
+    Play(Shot(7 + platform::LocalRewardedVideos::kDefaultLength + 0.5, "after.png"));
+    EXPECT_EQ(results, (std::vector<std::string>{"failed 1", "completed 1"}));
+    EXPECT_FALSE(lifecycle->IsPaused());
 }
 
 }  // namespace

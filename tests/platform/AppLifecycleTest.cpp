@@ -68,6 +68,62 @@ TEST(DesktopAppLifecycleTest, WindowReportsLeaveAndReturnOnce) {
     }
 }
 
+TEST(DesktopAppLifecycleTest, ACoverIsAwayForTheNoticesButKeepsFramesRunning) {
+    enum Report { Cover, Uncover, FocusLost, FocusGained, Minimised, Restored };
+    struct Case {
+        const char* what;
+        std::vector<Report> reports;
+        std::vector<std::string> expected;
+        bool pausedAfter;
+        bool framesRunAfter;
+    };
+    const std::vector<Case> cases = {
+        {"covered", {Cover}, {"blur", "pause"}, true, true},
+        {"covered and uncovered",
+         {Cover, Uncover},
+         {"blur", "pause", "resume", "focus"},
+         false,
+         true},
+        {"repeated covers",
+         {Cover, Cover, Uncover, Uncover},
+         {"blur", "pause", "resume", "focus"},
+         false,
+         true},
+        // The window coming back while the cover is still up must not end the absence.
+        {"focus lost and back under the cover",
+         {Cover, FocusLost, FocusGained},
+         {"blur", "pause"},
+         true,
+         true},
+        {"uncovered while minimised", {Cover, Minimised, Uncover}, {"blur", "pause"}, true, false},
+        {"minimised cover comes back",
+         {Cover, Minimised, Uncover, Restored},
+         {"blur", "pause", "resume", "focus"},
+         false,
+         true},
+        {"covered while away",
+         {FocusLost, Cover, FocusGained, Uncover},
+         {"blur", "pause", "resume", "focus"},
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        DesktopAppLifecycle app;
+        NoticeLog log(app);
+        for (Report r : c.reports) {
+            if (r == Cover || r == Uncover)
+                app.SetCovered(r == Cover);
+            else if (r == FocusLost || r == FocusGained)
+                app.WindowFocusChanged(r == FocusGained);
+            else
+                app.WindowMinimisedChanged(r == Minimised);
+        }
+        EXPECT_EQ(log.Entries(), c.expected) << c.what;
+        EXPECT_EQ(app.IsPaused(), c.pausedAfter) << c.what;
+        EXPECT_EQ(app.InForeground(), c.framesRunAfter) << c.what;
+    }
+}
+
 TEST(DesktopAppLifecycleTest, ListenersSeeTheNewStateDuringTheRaise) {
     DesktopAppLifecycle app;
     std::vector<bool> seen;
@@ -114,6 +170,14 @@ TEST(RecordingAppLifecycleTest, RaisesExactlyWhatTheTestAsksRepeatsIncluded) {
     EXPECT_EQ(app.BackgroundRequests(), 1);
     EXPECT_FALSE(app.IsPaused());
     EXPECT_TRUE(app.HasFocus());
+}
+
+TEST(AppLifecycleTest, ACoverRaisesOneLeaveAndOneReturn) {
+    RecordingAppLifecycle app;
+    app.SetCovered(true);
+    app.SetCovered(true);
+    app.SetCovered(false);
+    EXPECT_EQ(app.Log(), (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
 }
 
 }  // namespace
