@@ -22,11 +22,6 @@ namespace {
 
 constexpr const char* kCheckmarkName = "imgCheckmark";
 
-bool SameLevel(const QJVImagesTake& a, const QJVImagesTake& b) {
-    return a.folderName == b.folderName && a.folderPath == b.folderPath &&
-           a.jsonFilePath == b.jsonFilePath && a.texturesPathList == b.texturesPathList;
-}
-
 engine::GameObject* CheckmarkOf(engine::GameObject& button) {
     if (engine::GameObject* existing = button.FindChild(kCheckmarkName))
         return existing;
@@ -72,7 +67,7 @@ void Gameplay::OnNextButtonPressed() {
     if (const TestScript* loader = TestScript::Existing()) {
         const auto& list = loader->listOfImageData;
         for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-            if (SameLevel(list[i], selected)) {
+            if (list[i] == selected) {
                 selected = list[i + 1];
                 break;
             }

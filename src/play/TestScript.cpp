@@ -12,6 +12,7 @@
 #include "platform/WebRequest.h"
 #include "play/LevelLayers.h"
 #include "play/NamedPoints.h"
+#include "play/PlayState.h"
 #include "play/TestLevelIndex.h"
 #include "profile/UserProfile.h"
 #include "profile/XMLParser.h"
@@ -159,6 +160,7 @@ engine::Routine TestScript::DownloadingFromServer(int val) {
                                        imagesPath.end());
         listOfImageData.push_back(std::move(record));
     }
+    SelectFirstUnlessListed();
     engine::LogInfo("TestScript") << "test levels: " << listOfImageData.size() << " listed from "
                                   << folder;
 }
@@ -253,6 +255,16 @@ void TestScript::DownloadFromPersistancePath() {
                              return left.has_value() && !right.has_value();
                          return *left < *right;
                      });
+    SelectFirstUnlessListed();
+}
+
+void TestScript::SelectFirstUnlessListed() {
+    QJVImagesTake& selected = PlayState::Current().SelectImageData;
+    const bool listed =
+        std::any_of(listOfImageData.begin(), listOfImageData.end(),
+                    [&selected](const QJVImagesTake& level) { return level == selected; });
+    if (!listed && !listOfImageData.empty())
+        selected = listOfImageData.front();
 }
 
 void TestScript::OnSpecialCopyButtonPressed() {

@@ -39,6 +39,9 @@ namespace spotdiff {
 // that fails leaves the list empty; a level folder that fails is left out of the list. A new
 // listing stops the one under way.
 //
+// The author's first test level: when a listing (server or local) ends and the selected test
+// level (MainMenu::SelectImageData) is not one of the list, the first listed level is selected.
+//
 // One object in the scene, found through Existing(): the first to become active holds the
 // slot. Main loop only.
 class TestScript : public engine::Behaviour, public CurrentInstance<TestScript> {
@@ -126,6 +129,7 @@ class TestScript : public engine::Behaviour, public CurrentInstance<TestScript> 
 
   private:
     void StartListing(int val);
+    void SelectFirstUnlessListed();
 
     bool lastFetchOk_ = false;
     std::unique_ptr<platform::WebRequest> ownClient_;

@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
+#include "home/MainMenu.h"
 #include "platform/WebRequest.h"
 #include "play/QJVImagesTake.h"
 #include "play/TestScript.h"
@@ -114,6 +115,8 @@ TEST_F(TestScriptTest, ListsTheDesignerFolderInServerOrderAndFollowsNoLinkOutOfI
     EXPECT_EQ(second.texturesPathList, Strings{folder + "3/pics/1_1_e.png"});
     EXPECT_TRUE(
         harness.RecordedLog().Has(LogLevel::Warning, "TestScript", "links no layer document"));
+    // Nothing was selected, so the first listed level is.
+    EXPECT_EQ(MainMenu::SelectImageData(), first);
 
     // Nothing outside the designer folder was asked for, and every refusal was said.
     for (const std::string& outside :
@@ -142,6 +145,8 @@ TEST_F(TestScriptTest, TheDesignerButtonListsAnotherFolderOnlyWhenItDiffers) {
     EXPECT_EQ(loader->currentSelected, 4);
     ASSERT_EQ(loader->listOfImageData.size(), 1u);
     EXPECT_EQ(loader->listOfImageData[0].folderName, "7");
+    // The level selected from folder 0 is not in this list: the first of this one replaces it.
+    EXPECT_EQ(MainMenu::SelectImageData(), loader->listOfImageData[0]);
 }
 
 TEST_F(TestScriptTest, AServerThatNeverAnswersIsGivenUpWhileTheGameRuns) {
@@ -241,6 +246,12 @@ TEST_F(TestScriptTest, LocalCopiesAreListedByLevelNumber) {
     for (const QJVImagesTake& record : loader->listOfImageData)
         order.push_back(record.folderName);
     EXPECT_EQ(order, (Strings{"1", "2", "10", "draft"}));
+    EXPECT_EQ(MainMenu::SelectImageData().folderName, "1");
+    // A selection that is listed stays.
+    MainMenu::SelectImageData() = loader->listOfImageData[2];
+    loader->listOfImageData.clear();
+    loader->DownloadFromPersistancePath();
+    EXPECT_EQ(MainMenu::SelectImageData().folderName, "10");
     const QJVImagesTake& ten = loader->listOfImageData[2];
     EXPECT_EQ(ten.folderPath, (images / "10").string());
     EXPECT_EQ(ten.jsonFilePath, (images / "10" / "b.json").string());
