@@ -43,9 +43,9 @@ NamedPoints::Points NamedPoints::Parse(std::string_view text) {
     while (at != std::string_view::npos) {
         const std::size_t start = at + kWord.size();
         const std::size_t next = text.find(kWord, start);
-        const std::string_view piece = text.substr(
+        const std::string_view entry = text.substr(
             start, next == std::string_view::npos ? std::string_view::npos : next - start);
-        points.names.push_back(Cleaned(piece.substr(0, piece.find('}'))));
+        points.names.push_back(Cleaned(entry.substr(0, entry.find('}'))));
         at = next;
     }
     for (std::size_t k = 0; k < points.names.size(); ++k) {
