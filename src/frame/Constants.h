@@ -20,7 +20,8 @@ class Constants {
     // Internal test build: the developer tools (the sound replacer, the language cycler) work;
     // a store build has it off. Set by the build (SPOT_DEVELOPMENT_BUILD), and by tests.
     static bool& isDevelopmentBuild() { return Run().isDevelopmentBuild; }
-    // Level-author build: the level screen runs its author test mode.
+    // Level-author build: the level screen runs its author test mode. Set by the build
+    // (SPOT_CREATOR_BUILD, which also turns isResourcesEnable off), and by tests.
     static bool& isCreatorCopy() { return Run().isCreatorCopy; }
     // A build that offers only the computer opponent.
     static bool& isOnlyRobotMode() { return Run().isOnlyRobotMode; }
@@ -33,7 +34,8 @@ class Constants {
     static bool& isGamePlaying() { return Run().isGamePlaying; }
     // Rewarded videos may be initialised and offered.
     static bool& isAdMobAdsEnable() { return Run().isAdMobAdsEnable; }
-    // Packaged level content is used.
+    // Packaged level content is used; off in a level-author build, whose levels are the
+    // authors' test levels.
     static bool& isResourcesEnable() { return Run().isResourcesEnable; }
     // Chapters beyond the packaged ones come from downloaded content.
     static bool& isAssetBundleEnable() { return Run().isAssetBundleEnable; }

@@ -21,13 +21,21 @@ struct FrameState {
 #else
         bool isDevelopmentBuild = false;
 #endif
+#ifdef SPOT_CREATOR_BUILD
+        bool isCreatorCopy = true;
+#else
         bool isCreatorCopy = false;
+#endif
         bool isOnlyRobotMode = false;
         bool isAIPlayer = false;
         bool isGamePause = false;
         bool isGamePlaying = false;
         bool isAdMobAdsEnable = true;
+#ifdef SPOT_CREATOR_BUILD
+        bool isResourcesEnable = false;
+#else
         bool isResourcesEnable = true;
+#endif
         bool isAssetBundleEnable = true;
         bool isRetryTimeAdd = false;
         int noOfRemainImagesForDownload = 13;

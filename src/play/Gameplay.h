@@ -409,6 +409,26 @@ class Gameplay : public engine::Behaviour,
     // the level in the report of faulty content.
     void PlaceLevelContent(const PictureList& chosen, std::string_view levelName);
 
+    // --- Level-author test mode (creator builds; see TestScript and TestLevelLoader) ---
+
+    // Select: the find count back to 0, the check mark switched over, and every found-mark
+    // shown or hidden with the check mark's new state. Without a check mark only the count
+    // is reset.
+    void OnSelecetButtonPressed(engine::GameObject* imgCheckmark);
+    // Shows or hides every child named with "Correct" of the four holders' containers, in the
+    // order parent_1, parent_1L, parent_2, parent_2L.
+    void DisableEnableAllDifference(bool isActive);
+    // Next: selects the test level after the selected one in the loader's list (the same one
+    // at the end of the list or when it is not listed) and opens the level screen anew; the
+    // back rule closes this one without opening the chapter screen.
+    void OnNextButtonPressed();
+    // Wires the author buttons to Select and Next; the check mark is selectButton's child
+    // "imgCheckmark", made (hidden) when the layout has none.
+    void ConnectAuthorButtons();
+    // The layer document and one picture of a test level from the test server.
+    engine::Routine DownloadJsonFile(std::string path);
+    engine::Routine DownloadOriginalImage(std::string path);
+
     // --- Taps, finds and misses ---
     //
     // The pointer handlers and the tap test (TapTest), the find routine that marks all four

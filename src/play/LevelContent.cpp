@@ -17,6 +17,7 @@
 #include "play/Gameplay.h"
 #include "play/LevelLayers.h"
 #include "play/PlayState.h"
+#include "play/TestLevelLoader.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -204,12 +205,16 @@ engine::Routine LevelContent::FillImageData() {
     } else if (Constants::isResourcesEnable()) {
         LoadFromPackagedResources();
     } else {
-        // The level-author test sources fill the level themselves.
-        Log("no test-level source in this build");
+        screen_.displayTextureList.clear();
+        co_await TestLevelLoader::Load(screen_);
     }
 
     const Gameplay::PictureList chosen = screen_.ChooseDifferences(screen_.CurrentChoiceSettings());
-    PlaceLevelContent(chosen, level ? level->levelName : std::string());
+    const std::string levelName = !Constants::isResourcesEnable()
+                                      ? PlayState::Current().SelectImageData.folderName
+                                  : level ? level->levelName
+                                          : std::string();
+    PlaceLevelContent(chosen, levelName);
 }
 
 engine::Routine LevelContent::FillImageData_Multiplayer(int roundNo) {

@@ -173,6 +173,7 @@ bool LevelStart::Activate() {
         s.isInfiniteAttempt = true;
         Show(s.selectButton, true);
         Show(s.nxtButton, true);
+        s.ConnectAuthorButtons();
     }
 
     // 7.

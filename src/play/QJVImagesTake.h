@@ -12,6 +12,9 @@ struct QJVImagesTake {
     std::string jsonFilePath;
     // Picture paths or addresses.
     std::vector<std::string> texturesPathList;
+
+    // The same level: every field equal.
+    bool operator==(const QJVImagesTake&) const = default;
 };
 
 }  // namespace spotdiff
