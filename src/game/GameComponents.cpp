@@ -78,6 +78,7 @@
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
+#include "results/PausePopup.h"
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
@@ -132,6 +133,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<RescueRemainingPopup>("RescueRemainingPopup");
     registry.Register<SuccessFullySkipLevelPopup>("SuccessFullySkipLevelPopup");
     registry.Register<VideoClosePopup>("VideoClosePopup");
+    registry.Register<PausePopup>("PausePopup");
     // Home screen.
     registry.Register<MainMenu>("MainMenu");
     // Duels.

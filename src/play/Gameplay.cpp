@@ -10,6 +10,7 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/audio/UIAudioController.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "play/Countdown.h"
 #include "play/LevelContent.h"
 #include "play/LevelStart.h"
@@ -130,6 +131,8 @@ Gameplay::~Gameplay() = default;
 
 void Gameplay::Awake() {
     ClaimIfFree(this);
+    ListenWhileEnabled(OrientationDetector::OnAppPauseResumeHandle,
+                       [this](bool paused) { OnAppPauseResumeHandle(paused); });
 }
 
 void Gameplay::OnEnable() {
@@ -237,10 +240,7 @@ void Gameplay::OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboP
 void Gameplay::onOrientationChanged(platform::ScreenOrientation) {}
 
 void Gameplay::PauseTimer() {
-    if (isPauseTimeCalled)
-        return;
-    isPauseTimeCalled = true;
-    Constants::isGamePlaying() = false;
+    Countdown::Pause(*this);
 }
 
 std::shared_ptr<LevelImageData> Gameplay::SelectedLevel() {
