@@ -82,6 +82,7 @@
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
+#include "results/StarBarFill.h"
 #include "results/SuccessFullySkipLevelPopup.h"
 #include "results/VideoClosePopup.h"
 #include "services/FacebookManager.h"
@@ -134,6 +135,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<SuccessFullySkipLevelPopup>("SuccessFullySkipLevelPopup");
     registry.Register<VideoClosePopup>("VideoClosePopup");
     registry.Register<PausePopup>("PausePopup");
+    registry.Register<StarBarFill>("StarBarFill");
     // Home screen.
     registry.Register<MainMenu>("MainMenu");
     // Duels.

@@ -117,7 +117,10 @@ engine::Routine Countdown::TimeShow(Gameplay& s) {
     s.timeDifference = static_cast<float>(s.endTime - Now());
     while (s.timeDifference >= 1.0f) {
         Tick(s);
-        co_await engine::WaitForSecondsRealtime(1.0);
+        // The next tick lands in the middle of the next lower second, so frame-late ticks
+        // never add up: every second shows exactly once.
+        const double left = s.timeDifference;
+        co_await engine::WaitForSecondsRealtime(left - (std::floor(left) - 0.5));
         if (s.isShowLoading) {
             // The duel's waiting overlay stops the countdown after this tick.
             Tick(s);

@@ -12,6 +12,10 @@ class Gameplay;
 // clock, shows the time left as "MM:SS", plays the cues of the last seconds and decides what a
 // time-out does; the pause and resume of the countdown; leaving the app and the pause button.
 //
+// A tick runs when it starts and then in the middle of each lower whole second left (a wait
+// of 0.5 to 1.5 s), never a plain 1 s after the last one: ticks that each come a frame late
+// would drift until a second is skipped.
+//
 // Time is an absolute end (`Gameplay::endTime`, real seconds since start-up): a pause remembers
 // its moment (`pauseTime`) and a resume moves the end by the paused span, so a pause of any
 // length never changes the time left and no second is skipped or shown twice. "TimeShow" is

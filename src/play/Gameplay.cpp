@@ -77,6 +77,8 @@ void Gameplay::Bind(engine::Binder& binder) {
     binder.Object(In(offline, "mainTimerObj"), mainTimerObj);
     binder.Element(In(offline, "mainTimerObj/timerText"), timerText);
     binder.Element(In(offline, "mainTimerObj/ClockFace"), timerAnimator);
+    binder.Object(In(offline, "mainTimerObj/sec_10TimerObj"), sec_10TimerObj);
+    binder.Handler("OnPauseButtonPressed", [this] { OnPauseButtonPressed(); });
     binder.Object(In(offline, "mainAttemptObj"), mainAttemptObj);
     binder.Object(In(offline, "mainAttemptObj/heartParent"), heartParent);
     binder.Object(In(offline, "mainAttemptObj/infiniteHeart"), infiniteHeart);

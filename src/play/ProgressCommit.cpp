@@ -130,8 +130,12 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
         return;
     UserProfile* profile = UserProfile::Instance();
     const auto selected = Gameplay::SelectedLevel();
-    if (profile == nullptr || !profile->_UserProfileData || !selected) {
-        engine::LogWarning("Gameplay") << "no record or level to commit";
+    if (profile == nullptr || !profile->_UserProfileData) {
+        engine::LogWarning("Gameplay") << "no player record: the level's progress is not committed";
+        return;
+    }
+    if (!selected) {
+        engine::LogWarning("Gameplay") << "no level is selected: nothing to commit";
         return;
     }
     UserProfileData& record = *profile->_UserProfileData;
