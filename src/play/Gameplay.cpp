@@ -227,8 +227,8 @@ void Gameplay::SetTopPanelDifferencePosition() {
     TopPanelLayout::Arrange(regularAndNightModeObj.Get(), totalDifference);
 }
 
-void Gameplay::ResumeTimer(float delay, bool forced) {
-    Countdown::Resume(*this, delay, forced);
+void Gameplay::ResumeTimer(float Delay, bool isForceResume) {
+    Countdown::Resume(*this, Delay, isForceResume);
 }
 
 engine::Routine Gameplay::TimeShow() {

@@ -373,9 +373,10 @@ class Gameplay : public engine::Behaviour,
     // panel's centre, narrowing the spacing so that any count fits.
     void SetTopPanelDifferencePosition();
 
-    // Resumes the countdown after `delay` seconds (at once when 0); see Countdown.
-    void ResumeTimer(float delay, bool forced);
-    // The countdown display routine; start it by name ("TimeShow").
+    // Resumes the countdown after `Delay` seconds (at once when 0), under another window only
+    // when `isForceResume`; see Countdown.
+    void ResumeTimer(float Delay, bool isForceResume);
+    // The countdown routine; start it by name ("TimeShow").
     engine::Routine TimeShow();
     // Time granted to the countdown (retry, boost, combo power or the time rescue); see
     // TimeAdditions.
@@ -530,9 +531,9 @@ class Gameplay : public engine::Behaviour,
     std::vector<engine::GameObject*> HoldersInTapOrder() const;
 
     // Calls into the mechanisms of later work, each doing its minimal documented part.
-    // Time added after the attempt rescue with little time left: the seconds join
-    // `timeDifference` and the countdown resumes.
-    void AddTimerOnLastAttempAndTimerLess(float seconds);
+    // Time added after the attempt rescue with little time left: `TimeToAdd` seconds join the
+    // time left at once; see TimeAdditions.
+    void AddTimerOnLastAttempAndTimerLess(float TimeToAdd);
     // The level's end and its progress commit; see LevelEnd and ProgressCommit.
     // "LevelCompleteAnimationComplete" is started by name.
     engine::Routine LevelCompleteAnimationComplete();

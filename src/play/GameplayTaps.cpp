@@ -165,8 +165,8 @@ engine::Routine Gameplay::AttemptAddAnimation() {
     return misses_.AttemptAddAnimation();
 }
 
-void Gameplay::AddTimerOnLastAttempAndTimerLess(float seconds) {
-    TimeAdditions::AddTimerOnLastAttempAndTimerLess(*this, seconds);
+void Gameplay::AddTimerOnLastAttempAndTimerLess(float TimeToAdd) {
+    TimeAdditions::AddTimerOnLastAttempAndTimerLess(*this, TimeToAdd);
 }
 
 void Gameplay::OnDifferenceAdded() {
