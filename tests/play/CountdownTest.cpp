@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
@@ -138,6 +139,44 @@ TEST_F(CountdownTest, TheLabelCountsDownOnceASecondAcrossTheMinute) {
     ExpectConsecutive(first, changes);
     for (std::size_t i = 1; i < changes.size(); ++i)
         EXPECT_NEAR(changes[i].at - changes[i - 1].at, 1.0, GameHarness::kFrame + 1e-6);
+}
+
+// The last seconds: the pulse runs from 20 s to 18 s and blinks on the even seconds from 10 s,
+// when the ticking sound, the red look and the ten-second warning start; the time-out calms
+// the face again.
+TEST_F(CountdownTest, TheLastSecondsPulseBlinkTickAndTurnRed) {
+    config->NormalMode_gameplay_timer = 25;
+    Gameplay* level = Start();
+    ASSERT_NE(level, nullptr);
+    const engine::Color calm = level->timerText->GetColor();
+    std::string pulses;  // one letter a second from 20 down to 1: on or off
+    bool warnedAt10 = false;
+    int last = Seconds(Label(*level));
+    while (last > 1) {
+        H().Frame();
+        const int now = Seconds(Label(*level));
+        if (now == last)
+            continue;
+        last = now;
+        if (now <= 20)
+            pulses += level->timerAnimator->Enabled() ? '+' : '-';
+        if (now == 11) {
+            EXPECT_FALSE(level->sec_10TimerObj->ActiveSelf());
+        }
+        if (now == 10) {
+            warnedAt10 = level->sec_10TimerObj->ActiveSelf() &&
+                         TimerWatch::instance()->IsTikSoundPlaying() &&
+                         level->timerText->GetColor().r == 1.0f &&
+                         level->timerText->GetColor().g == 0.0f;
+        }
+    }
+    EXPECT_EQ(pulses, "++--------++--++--++");
+    EXPECT_TRUE(warnedAt10);
+    for (int i = 0; i < 3 * 60 && level->timeDifference != 0.0f; ++i)
+        H().Frame();
+    EXPECT_FALSE(TimerWatch::instance()->IsTikSoundPlaying());
+    EXPECT_FALSE(level->sec_10TimerObj->ActiveSelf());
+    EXPECT_EQ(level->timerText->GetColor().r, calm.r) << "the calm look is back";
 }
 
 // Pausing, whatever its cause, stops the label and the time left; closing the pause window
