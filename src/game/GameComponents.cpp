@@ -79,9 +79,11 @@
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
+#include "results/PausePopup.h"
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
+#include "results/StarBarFill.h"
 #include "results/SuccessFullySkipLevelPopup.h"
 #include "results/VideoClosePopup.h"
 #include "services/FacebookManager.h"
@@ -134,6 +136,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<RescueRemainingPopup>("RescueRemainingPopup");
     registry.Register<SuccessFullySkipLevelPopup>("SuccessFullySkipLevelPopup");
     registry.Register<VideoClosePopup>("VideoClosePopup");
+    registry.Register<PausePopup>("PausePopup");
+    registry.Register<StarBarFill>("StarBarFill");
     // Home screen.
     registry.Register<MainMenu>("MainMenu");
     // Duels.

@@ -8,22 +8,57 @@ namespace spotdiff {
 
 class Gameplay;
 
-// The level's countdown as far as the level start needs it: resuming after a pause and the
-// display routine "TimeShow" that writes the time left into `timerText` as "mm:ss". The clock
-// face, the ten-second warning, the time-out and the pause window's own handling come with the
-// countdown's own work; until then a resume only lifts the pause and the display counts down to
-// "00:00" and stops.
+// The level's countdown: the routine "TimeShow" that ticks once a second on the real-time
+// clock, shows the time left as "MM:SS", plays the cues of the last seconds and decides what a
+// time-out does; the pause and resume of the countdown; leaving the app and the pause button.
+//
+// A tick runs when it starts and then in the middle of each lower whole second left (a wait
+// of 0.5 to 1.5 s), never a plain 1 s after the last one: ticks that each come a frame late
+// would drift until a second is skipped.
+//
+// Time is an absolute end (`Gameplay::endTime`, real seconds since start-up): a pause remembers
+// its moment (`pauseTime`) and a resume moves the end by the paused span, so a pause of any
+// length never changes the time left and no second is skipped or shown twice. "TimeShow" is
+// stopped and restarted by name for every time change. Classic level 1 has no countdown, and a
+// duel's countdown never pauses.
+//
+// Time-out: the regular, night and bonus modes open the time rescue "RescueTimeABTestPopup"
+// while differences are left and no third miss is under way; the robot mode and duels end the
+// level by score (SpawnLevelFailedOrComplete); the speed mode ends the current slot
+// (ManageSpeedModeTimer).
+//
+// Main loop only.
 class Countdown {
   public:
-    // Lifts the pause after `delay` seconds (at once when 0 or less): clears
-    // `isPauseTimeCalled` and tells the game that the countdown runs. `forced` resumes even
-    // when the level has ended.
-    static void Resume(Gameplay& screen, float delay, bool forced);
-    // Once per frame while the countdown has started and is not paused: "mm:ss" of the real
-    // seconds left to `endTime`, rounded up; ends at "00:00".
+    // The routine "TimeShow"; start it by name on the level screen.
     static engine::Routine TimeShow(Gameplay& screen);
-    // "mm:ss" of `seconds` rounded up; negative counts as 0.
+    // "MM:SS" of the whole minutes and seconds in `seconds`, each 0 when below 1:
+    // 59.5 gives "00:59", 60.2 gives "01:00", a negative value "00:00".
     static std::string Format(double seconds);
+
+    // Pauses the countdown once (a second pause while paused does nothing): stops "TimeShow"
+    // outside duels, keeps the free-hint seconds left, and outside duels and ended levels
+    // remembers the moment and pauses the clock face.
+    static void Pause(Gameplay& screen);
+    // Resumes after `delay` seconds (at once when 0 or less), only while paused, before the
+    // level's end, after the countdown started, and only when the level screen is the top
+    // window or `forced`: the end and the free-hint end move by the paused span (a forced
+    // resume sets the free-hint end from the seconds kept at the pause), "TimeShow" restarts
+    // and the clock face runs again 0.2 s later.
+    static void Resume(Gameplay& screen, float delay, bool forced);
+
+    // The app pause/resume notice while the level screen plays a level: ignored during an
+    // interstitial, in duels and while another window covers the level screen; a pause opens
+    // the pause window (CallGamePauseScreen), a resume resumes 2 s later after the extra-time
+    // video was chosen and is otherwise left to the pause window.
+    static void OnAppPauseResume(Gameplay& screen, bool isPaused);
+    // Leaving the app: during a tutorial step, after the level's end or while a rewarded
+    // video plays only pauses; otherwise pauses and opens "PausePopup" upright.
+    static void CallGamePauseScreen(Gameplay& screen);
+    // The pause button: only while input is open and no tutorial step is in force; blocks
+    // input for 0.5 s, plays the tap sound and opens the pause window after the button delay.
+    static void OnPauseButtonPressed(Gameplay& screen);
+    static void OnPauseButton(Gameplay& screen);
 };
 
 }  // namespace spotdiff

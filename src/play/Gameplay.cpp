@@ -10,6 +10,7 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/audio/UIAudioController.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "play/Countdown.h"
 #include "play/LevelContent.h"
 #include "play/LevelStart.h"
@@ -76,6 +77,8 @@ void Gameplay::Bind(engine::Binder& binder) {
     binder.Object(In(offline, "mainTimerObj"), mainTimerObj);
     binder.Element(In(offline, "mainTimerObj/timerText"), timerText);
     binder.Element(In(offline, "mainTimerObj/ClockFace"), timerAnimator);
+    binder.Object(In(offline, "mainTimerObj/sec_10TimerObj"), sec_10TimerObj);
+    binder.Handler("OnPauseButtonPressed", [this] { OnPauseButtonPressed(); });
     binder.Object(In(offline, "mainAttemptObj"), mainAttemptObj);
     binder.Object(In(offline, "mainAttemptObj/heartParent"), heartParent);
     binder.Object(In(offline, "mainAttemptObj/infiniteHeart"), infiniteHeart);
@@ -130,6 +133,8 @@ Gameplay::~Gameplay() = default;
 
 void Gameplay::Awake() {
     ClaimIfFree(this);
+    ListenWhileEnabled(OrientationDetector::OnAppPauseResumeHandle,
+                       [this](bool paused) { OnAppPauseResumeHandle(paused); });
 }
 
 void Gameplay::OnEnable() {
@@ -222,8 +227,8 @@ void Gameplay::SetTopPanelDifferencePosition() {
     TopPanelLayout::Arrange(regularAndNightModeObj.Get(), totalDifference);
 }
 
-void Gameplay::ResumeTimer(float delay, bool forced) {
-    Countdown::Resume(*this, delay, forced);
+void Gameplay::ResumeTimer(float Delay, bool isForceResume) {
+    Countdown::Resume(*this, Delay, isForceResume);
 }
 
 engine::Routine Gameplay::TimeShow() {
@@ -237,10 +242,7 @@ void Gameplay::OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboP
 void Gameplay::onOrientationChanged(platform::ScreenOrientation) {}
 
 void Gameplay::PauseTimer() {
-    if (isPauseTimeCalled)
-        return;
-    isPauseTimeCalled = true;
-    Constants::isGamePlaying() = false;
+    Countdown::Pause(*this);
 }
 
 std::shared_ptr<LevelImageData> Gameplay::SelectedLevel() {

@@ -23,6 +23,7 @@
 #include "play/FindRoutine.h"
 #include "play/FoundMarkStyle.h"
 #include "play/LevelDifferenceData.h"
+#include "play/LevelEnd.h"
 #include "play/MissRoutine.h"
 #include "play/QJVData.h"
 #include "profile/GameModes.h"
@@ -87,6 +88,16 @@ class Gameplay : public engine::Behaviour,
         // is shown. Empty: no offer.
         std::function<bool(int levelNo)> reviewRewardAvailable;
         std::function<void()> requestStoreReview;
+        // The early download of the next chapter (content loader): whether a download runs,
+        // the store asset pack of a chapter, and the cloud download from a first level on.
+        // Empty: no download is started.
+        std::function<bool()> isDownloadInProgress;
+        std::function<void(int chapterNo)> chapterDownloadFromPAD;
+        std::function<void(int firstLevelNo)> downloadNextLevel;
+        // The duel's match end, and whether the player's finds are ahead of the opponent's.
+        // Empty: a duel's level end hands over to nothing.
+        std::function<void(bool isPlayerWon, bool isLevelfailed)> duelGameComplete;
+        std::function<bool()> duelPlayerAhead;
     };
     static inline Links links;
 
@@ -265,8 +276,9 @@ class Gameplay : public engine::Behaviour,
 
     // Differences found.
     int correctAttemptCount = 0;
-    // The current speed-mode slot.
+    // The current speed-mode slot, and the slot replayed last.
     int speedModeCurrentAttempt = 0;
+    int speedModePreviousAttempt = 0;
     // The level's time in seconds, set by the start routine.
     float modeTime = 0.0f;
     // Real time since start-up at which the countdown ends; set when it starts.
@@ -361,17 +373,22 @@ class Gameplay : public engine::Behaviour,
     // panel's centre, narrowing the spacing so that any count fits.
     void SetTopPanelDifferencePosition();
 
-    // Resumes the countdown after `delay` seconds (at once when 0); see Countdown.
-    void ResumeTimer(float delay, bool forced);
-    // The countdown display routine; start it by name ("TimeShow").
+    // Resumes the countdown after `Delay` seconds (at once when 0), under another window only
+    // when `isForceResume`; see Countdown.
+    void ResumeTimer(float Delay, bool isForceResume);
+    // The countdown routine; start it by name ("TimeShow").
     engine::Routine TimeShow();
     // Time granted to the countdown (retry, boost, combo power or the time rescue); see
     // TimeAdditions.
     void OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboPowerTimeAdd);
 
-    // Pauses the countdown: marks it paused and tells the game that no countdown runs. A second
-    // call while paused does nothing.
+    // Pauses the countdown once; see Countdown.
     void PauseTimer();
+    // The app pause/resume notice, leaving the app and the pause button; see Countdown.
+    void OnAppPauseResumeHandle(bool IsPaused);
+    void CallGamePauseScreen();
+    void OnPauseButtonPressed();
+    void OnPauseButton();
 
     // Lays the screen out for `orientation`: called when the screen becomes active and on every
     // orientation notice while it exists. The portrait and landscape layouts come with the level
@@ -454,6 +471,27 @@ class Gameplay : public engine::Behaviour,
     bool isComboPowerApplied = false;
     // Seconds left on the countdown at its last tick.
     float timeDifference = 0.0f;
+    // Real time of the last pause and resume of the countdown.
+    float pauseTime = 0.0f;
+    float resumeTime = 0.0f;
+    // The free-hint timer's end, the seconds it had left at the last time-out, and its
+    // seconds left; shifted with every pause of the countdown.
+    float endHintTime = 0.0f;
+    float pauseHintTime = 0.0f;
+    float hintTimeDifference = 0.0f;
+    // The night torch's path was paused by a countdown pause.
+    bool isTogglePauseCalled = false;
+    // The extra-time video was chosen during the level.
+    bool isTimerWatchVideoPressed = false;
+    // The speed mode's banked time, the star bar's time left there.
+    float speedmodeTimeValue = 0.0f;
+    // The night-mode video help was shown in this level (a loss then owes its retry note).
+    bool isNightVideoHelpDone = false;
+    // The last-ten-seconds warning beside the timer and the extra-time video offer.
+    engine::Ref<engine::GameObject> sec_10TimerObj;
+    engine::Ref<engine::GameObject> watchVideoTimerObj;
+    // Played when time is added to the countdown.
+    ClipPtr rescueTimeAddSound;
     // The hint on display.
     engine::Ref<engine::GameObject> hintAnimationObj;
     engine::Ref<engine::GameObject> hintIdleAnim;
@@ -513,13 +551,20 @@ class Gameplay : public engine::Behaviour,
     std::vector<engine::GameObject*> HoldersInTapOrder() const;
 
     // Calls into the mechanisms of later work, each doing its minimal documented part.
-    // Time added after the attempt rescue with little time left: the seconds join
-    // `timeDifference` and the countdown resumes.
-    void AddTimerOnLastAttempAndTimerLess(float seconds);
-    // Level end. Started by name: "LevelCompleteAnimationComplete" marks the level won;
-    // SpawnLevelFailed marks it lost (`isLevelfailed`: by misses, not by score). Both log.
+    // Time added after the attempt rescue with little time left: `TimeToAdd` seconds join the
+    // time left at once; see TimeAdditions.
+    void AddTimerOnLastAttempAndTimerLess(float TimeToAdd);
+    // The level's end and its progress commit; see LevelEnd and ProgressCommit.
+    // "LevelCompleteAnimationComplete" is started by name.
     engine::Routine LevelCompleteAnimationComplete();
+    void SpawnLevelComplete(bool isBonusModeRescue);
     void SpawnLevelFailed(bool isLevelfailed);
+    void SpawnLevelFailedOrComplete();
+    void ManageNextLevelPref();
+    void StarFillManage();
+    // Speed mode: the remaining-difference rescue replays the current slot with a full clock;
+    // see TimeAdditions.
+    void OnDifferenceAdded();
     // Speed mode: the find ends its slot; the last slot ends the level.
     void ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag);
     // Bonus mode: removes the coin and "+n" objects of a find; turns the panel page.
@@ -555,6 +600,7 @@ class Gameplay : public engine::Behaviour,
     // --- Taps, finds and misses (behaviour) ---
     FindRoutine finds_{*this};
     MissRoutine misses_{*this};
+    LevelEnd levelEnd_{*this};
 };
 
 }  // namespace spotdiff

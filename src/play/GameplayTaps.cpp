@@ -1,14 +1,17 @@
 // The level screen's taps, finds and misses: the facade over TapTest, FindRoutine,
-// FoundMarkStyle and MissRoutine, and the minimal level-end, countdown and mode calls they make.
+// FoundMarkStyle and MissRoutine; the countdown's pause calls (Countdown), the time additions
+// (TimeAdditions) and the level's end (LevelEnd); and the minimal mode calls they make.
 #include <string>
 
 #include "engine/ElementTweens.h"
 #include "engine/Log.h"
 #include "frame/Constants.h"
 #include "frame/windows/InputController.h"
+#include "play/Countdown.h"
 #include "play/FoundMarkStyle.h"
 #include "play/Gameplay.h"
 #include "play/TapTest.h"
+#include "play/TimeAdditions.h"
 #include "profile/UserProfile.h"
 
 using engine::GameObject;
@@ -162,26 +165,52 @@ engine::Routine Gameplay::AttemptAddAnimation() {
     return misses_.AttemptAddAnimation();
 }
 
-void Gameplay::AddTimerOnLastAttempAndTimerLess(float seconds) {
-    timeDifference += seconds;
-    ResumeTimer(0.0f, false);
+void Gameplay::AddTimerOnLastAttempAndTimerLess(float TimeToAdd) {
+    TimeAdditions::AddTimerOnLastAttempAndTimerLess(*this, TimeToAdd);
+}
+
+void Gameplay::OnDifferenceAdded() {
+    TimeAdditions::OnDifferenceAdded(*this);
+}
+
+void Gameplay::OnAppPauseResumeHandle(bool IsPaused) {
+    Countdown::OnAppPauseResume(*this, IsPaused);
+}
+
+void Gameplay::CallGamePauseScreen() {
+    Countdown::CallGamePauseScreen(*this);
+}
+
+void Gameplay::OnPauseButtonPressed() {
+    Countdown::OnPauseButtonPressed(*this);
+}
+
+void Gameplay::OnPauseButton() {
+    Countdown::OnPauseButton(*this);
 }
 
 engine::Routine Gameplay::LevelCompleteAnimationComplete() {
-    if (isLevelCompleted || isLevelFailed)
-        co_return;
-    isLevelCompleted = true;
-    PauseTimer();
-    engine::LogInfo("Gameplay") << "level complete after " << correctAttemptCount << " finds";
-    co_return;
+    return levelEnd_.LevelCompleteAnimationComplete();
+}
+
+void Gameplay::SpawnLevelComplete(bool isBonusModeRescue) {
+    levelEnd_.SpawnLevelComplete(isBonusModeRescue);
 }
 
 void Gameplay::SpawnLevelFailed(bool isLevelfailed) {
-    if (isLevelCompleted || isLevelFailed)
-        return;
-    isLevelFailed = true;
-    PauseTimer();
-    engine::LogInfo("Gameplay") << "level failed (" << (isLevelfailed ? "misses" : "score") << ")";
+    levelEnd_.SpawnLevelFailed(isLevelfailed);
+}
+
+void Gameplay::SpawnLevelFailedOrComplete() {
+    levelEnd_.SpawnLevelFailedOrComplete();
+}
+
+void Gameplay::ManageNextLevelPref() {
+    levelEnd_.Commit();
+}
+
+void Gameplay::StarFillManage() {
+    levelEnd_.StarFillManage();
 }
 
 void Gameplay::ManageSpeedModeTimer(bool correctAttempt, bool, bool) {

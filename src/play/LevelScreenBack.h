@@ -41,9 +41,11 @@ class LevelScreenBack {
     // Answers whether `window` is one of the cases above (and then closed it).
     static bool Close(Quillmoor::Controllers::StackManager& stack, engine::GameObject& window,
                       Quillmoor::Controllers::BackRule::Closing& closing);
+    // The pause of a running level as above (also the pause button's and leaving the app's):
+    // pauses `level` when given, locks portrait at 640 x 1136 and opens "PausePopup".
+    static void PauseLevel(Quillmoor::Controllers::StackManager& stack, Gameplay* level);
 
   private:
-    static void PauseLevel(Quillmoor::Controllers::StackManager& stack, Gameplay* level);
     // Pops and dismisses the windows down to and including the level screen; names of what
     // was closed are appended to `closed`.
     static void UnwindToLevelScreen(Quillmoor::Controllers::StackManager& stack,

@@ -727,7 +727,7 @@ void LevelStart::StartCountdown() {
     s.isTimeStarted = true;
     const bool levelOne = start.gameType == GameType::NormalMode && start.levelNo == 1;
     if (TimerWatch* face = TimerWatch::instance(); face != nullptr && !levelOne) {
-        face->time_ = s.modeTime;
+        face->time = s.modeTime;
         face->ResetAndStart();
         s.StopCoroutine("TimeShow");
         s.StartCoroutine("TimeShow", s.TimeShow());

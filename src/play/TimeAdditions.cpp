@@ -1,38 +1,222 @@
 #include "play/TimeAdditions.h"
 
+#include <cstdio>
+
+#include "engine/Animator.h"
+#include "engine/ElementTweens.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+#include "frame/Constants.h"
+#include "frame/ExtentionMenthods.h"
+#include "frame/localisation/LocalizationExtention.h"
+#include "frame/windows/InputController.h"
 #include "play/Gameplay.h"
 #include "play/TimerWatch.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 
+using Quillmoor::Controllers::InputController;
+
 namespace spotdiff {
+
+namespace {
+
+constexpr const char* kTimeShow = "TimeShow";
+
+float Now() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? static_cast<float>(engine->GetClock().RealtimeSinceStartup()) : 0.0f;
+}
+
+void CalmLook(Gameplay& s) {
+    if (s.sec_10TimerObj)
+        s.sec_10TimerObj->SetActive(false);
+    if (TimerWatch* face = TimerWatch::instance()) {
+        face->StopTikSound();
+        face->colorChangeStatus(true);
+    }
+}
+
+}  // namespace
+
+TimeAdditions::Case TimeAdditions::CaseOf(bool isBoostTime, bool isRetryTimeAdd,
+                                          bool isComboPowerTimeAdd) {
+    if (isRetryTimeAdd)
+        return Case::Retry;
+    if (isBoostTime)
+        return Case::Boost;
+    if (isComboPowerTimeAdd)
+        return Case::Combo;
+    return Case::Rescue;
+}
+
+float TimeAdditions::AmountOf(const Gameplay& screen, Case which) {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    if (config == nullptr)
+        return 0.0f;
+    const GameModes mode = Gameplay::CurrentMode();
+    switch (which) {
+        case Case::Retry:
+            return mode == GameModes::SpeedMode ? config->LevelFailed_SpeedMode_extra_timer
+                                                : config->LevelFailed_extra_timer;
+        case Case::Boost:
+            return config->boost_video_extra_timer;
+        case Case::Combo:
+            return static_cast<float>(mode == GameModes::SpeedMode
+                                          ? config->power_combo_timer_rapidmode
+                                          : config->power_combo_timer_othermode);
+        case Case::Rescue:
+            return mode == GameModes::NightMode ? config->nightmode_rescue_extra_timer
+                                                : screen.extraTime;
+    }
+    return 0.0f;
+}
+
+std::string TimeAdditions::AmountText(float amount) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(amount));
+    return text;
+}
 
 void TimeAdditions::Add(Gameplay& screen, bool isBoostTime, bool isRetryTimeAdd,
                         bool isComboPowerTimeAdd) {
-    (void)isComboPowerTimeAdd;
-    const RemoteConfig* config = RemoteConfig::Existing();
-    float amount = 0.0f;
-    if (config != nullptr && isRetryTimeAdd) {
-        const UserProfile* profile = UserProfile::Instance();
-        const bool speed = profile && profile->gameMode == GameModes::SpeedMode;
-        amount =
-            speed ? config->LevelFailed_SpeedMode_extra_timer : config->LevelFailed_extra_timer;
-    } else if (config != nullptr && isBoostTime) {
-        amount = config->boost_video_extra_timer;
+    screen.StartCoroutine(
+        "TimerAddAnimation",
+        TimerAddAnimation(screen, isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd));
+}
+
+void TimeAdditions::ShowBanner(Gameplay& s, float amount) {
+    engine::GameObject* copy = s.rewardContainer ? ExtentionMenthods::CreateFromTemplate(
+                                                       s.rewardContainer.Get(), s.gameObject())
+                                                 : nullptr;
+    if (copy == nullptr)
+        return;
+    copy->rect().SetLocalPosition({0.0f, 0.0f, 0.0f});
+    copy->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
+    engine::GameObject* time = copy->FindChild("time");
+    if (time != nullptr) {
+        time->SetActive(true);
+        if (auto* animator = time->GetComponent<engine::Animator>())
+            animator->SetTrigger("time");
+        if (engine::GameObject* label = time->FindChild("imgRescueBg1_sliced/time_text"))
+            LocalizationExtention::setFormattedTextWithID(label->GetComponent<engine::Text>(),
+                                                          "txt30sec",
+                                                          TextFormation("###", AmountText(amount)));
     }
-    if (isRetryTimeAdd || isBoostTime) {
-        engine::Engine* engine = engine::Engine::Current();
-        const double now = engine ? engine->GetClock().RealtimeSinceStartup() : 0.0;
-        screen.endTime = static_cast<float>(now) + screen.modeTime + amount;
+    engine::Vector3 target = copy->rect().Position();
+    if (s.timerAnimator)
+        target = s.timerAnimator->gameObject()->rect().Position();
+    target.x += 0.4f;
+    const engine::Ref<engine::GameObject> flying = copy;
+    engine::Tweens::DoMove(copy, target, 0.5)
+        .SetDelay(0.5)
+        .OnStart([flying] {
+            if (!flying)
+                return;
+            engine::Tweens::DoScale(flying.Get(), 1.2f, 0.15).OnComplete([flying] {
+                if (flying)
+                    engine::Tweens::DoScale(flying.Get(), 0.3f, 0.3);
+            });
+        })
+        .OnComplete([flying] {
+            if (!flying)
+                return;
+            flying->SetActive(false);
+            engine::Object::Destroy(flying.Get());
+        });
+}
+
+engine::Routine TimeAdditions::TimerAddAnimation(Gameplay& s, bool isBoostTime, bool isRetryTimeAdd,
+                                                 bool isComboPowerTimeAdd) {
+    const Case which = CaseOf(isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd);
+    const float amount = AmountOf(s, which);
+    // The countdown counts as running again from the grant on; its new end follows the banner.
+    s.isPauseTimeCalled = false;
+    Constants::isGamePlaying() = true;
+    InputController::DisableInputForDelay(kInputBlock);
+    CalmLook(s);
+    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.rescueTimeAddSound);
+    ShowBanner(s, amount);
+    co_await engine::WaitForSeconds(kSetEndDelay);
+    const float now = Now();
+    float clock = amount;
+    switch (which) {
+        case Case::Retry:
+        case Case::Boost:
+            clock = s.modeTime + amount;
+            break;
+        case Case::Combo:
+            clock = s.timeDifference + amount;
+            break;
+        case Case::Rescue:
+            break;
+    }
+    s.endTime = now + clock;
+    if (which == Case::Retry && Gameplay::CurrentMode() == GameModes::SpeedMode)
+        s.modeTime += amount;
+    s.endHintTime = now + s.pauseHintTime;
+    if (Gameplay::CurrentMode() == GameModes::NightMode)
+        s.timeForPathComplete = clock;
+    if (s.isPauseTimeCalled) {
+        // Paused during the banner: the new end counts from now and the resume restarts it.
+        s.pauseTime = now;
         if (TimerWatch* face = TimerWatch::instance()) {
-            face->time_ = screen.modeTime + amount;
+            face->time = clock;
             face->ResetAndStart();
+            face->pauseTimer();
         }
-        screen.StopCoroutine("TimeShow");
-        screen.StartCoroutine("TimeShow", screen.TimeShow());
+        co_return;
     }
-    screen.ResumeTimer(0.0f, false);
+    Restart(s, clock);
+}
+
+void TimeAdditions::Restart(Gameplay& s, float seconds) {
+    Constants::isGamePlaying() = true;
+    if (TimerWatch* face = TimerWatch::instance()) {
+        face->time = seconds;
+        face->ResetAndStart();
+    }
+    s.StopCoroutine(kTimeShow);
+    s.StartCoroutine(kTimeShow, s.TimeShow());
+}
+
+void TimeAdditions::AddTimerOnLastAttempAndTimerLess(Gameplay& s, float seconds) {
+    s.isPauseTimeCalled = false;
+    const float clock = s.timeDifference + seconds;
+    s.endTime = Now() + clock;
+    if (s.sec_10TimerObj && s.sec_10TimerObj->ActiveSelf())
+        CalmLook(s);
+    if (Gameplay::CurrentMode() == GameModes::NightMode)
+        s.timeForPathComplete = clock;
+    Restart(s, clock);
+    if (TimerWatch* face = TimerWatch::instance())
+        face->StopTikSound();
+}
+
+void TimeAdditions::OnDifferenceAdded(Gameplay& s) {
+    s.isPauseTimeCalled = false;
+    s.StopCoroutine(kTimeShow);
+    const int n = s.speedModeCurrentAttempt;
+    s.speedModePreviousAttempt = n;
+    if (engine::GameObject* panel = s.checkMarkParent.Get()) {
+        const auto show = [panel, n](const char* prefix, bool on) {
+            if (engine::GameObject* child = panel->FindChild(prefix + std::to_string(n)))
+                child->SetActive(on);
+        };
+        show("imgCancel_", false);
+        show("imgDifferenceCircle_", false);
+        const engine::GameObject* check = panel->FindChild("imgChekGameplay_" + std::to_string(n));
+        if (check == nullptr || !check->ActiveSelf()) {
+            show("imgDifferenceCircleDark_", true);
+            show("imgDifferenceCircleWhite_", true);
+            show("second_text_", true);
+        }
+    }
+    const float now = Now();
+    s.endTime = now + s.modeTime;
+    s.endHintTime += now - s.pauseTime;
+    Restart(s, s.modeTime);
 }
 
 }  // namespace spotdiff

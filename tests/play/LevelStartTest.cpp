@@ -16,6 +16,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "play/LevelStart.h"
+#include "play/TimeAdditions.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
@@ -82,6 +83,16 @@ class LevelStartTest : public ::testing::Test {
     }
 
     GameHarness& H() { return *harness_; }
+    // Steps frames until granted time has set the countdown's new end (once the banner has
+    // flown to the clock) and gives the real time of that moment.
+    double NewEndSet(const Gameplay& level) {
+        const float before = level.endTime;
+        for (double waited = 0.0;
+             waited <= TimeAdditions::kSetEndDelay + 0.5 && level.endTime == before;
+             waited += GameHarness::kFrame)
+            H().Frame();
+        return H().Clock().RealtimeSinceStartup();
+    }
 
     std::unique_ptr<GameHarness> harness_;
     RemoteConfig* config = nullptr;
@@ -191,13 +202,14 @@ TEST_F(LevelStartTest, FromLevelSixTheBoostWindowPausesTheCountdownUntilItClears
         EXPECT_EQ(H().TopWindowName(), "BoostPopup") << "the start waits without a time limit";
 
         // The boost window, as it is hidden, reports the choice and clears its flag.
+        engine::Object::Destroy(H().Stack().PopScreeen());
         level->isBoostTimeAdd = c.takesBoost;
         level->IsboostAvailable = false;
-        const double now = H().Clock().RealtimeSinceStartup();
         H().Frame();
         EXPECT_FALSE(level->isPauseTimeCalled);
         EXPECT_TRUE(Constants::isGamePlaying());
         if (c.takesBoost) {
+            const double now = NewEndSet(*level);
             EXPECT_NEAR(level->endTime - now, c.time, 0.1) << "the boost adds to the full time";
         }
         EXPECT_EQ(level->levelStart().isTimeAddedAtStart(), c.takesBoost);
@@ -218,11 +230,11 @@ TEST_F(LevelStartTest, TheRetryTimeReplacesTheBoostOffer) {
     config->LevelFailed_extra_timer = 15;
     Gameplay* level = Open(8);
     ASSERT_NE(level, nullptr);
-    const double now = H().Clock().RealtimeSinceStartup();
     H().Advance(1.0);
     EXPECT_FALSE(level->IsboostAvailable);
     EXPECT_FALSE(Constants::isRetryTimeAdd()) << "taken once";
     EXPECT_TRUE(level->levelStart().isTimeAddedAtStart());
+    const double now = NewEndSet(*level);
     EXPECT_NEAR(level->endTime - now, 135.0, 0.3);
 }
 

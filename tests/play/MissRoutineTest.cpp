@@ -190,6 +190,9 @@ TEST_F(MissRoutineTest, TheRefillGrantsTheRemoteCountWithinTheHeartRow) {
         int remote;
         int hearts;
     };
+    // A level under way, its screen on top of the window stack.
+    screen.isTimeStarted = true;
+    harness.Stack().PushScreen(screen.gameObject());
     for (const Case& c :
          {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{0, 1}, Case{-4, 1}, Case{7, 3}}) {
         SCOPED_TRACE(c.remote);

@@ -1,0 +1,244 @@
+#include "play/ProgressCommit.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cloud/DataBaseManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SettingsStore.h"
+#include "frame/Constants.h"
+#include "play/Gameplay.h"
+#include "profile/LevelImageData.h"
+#include "profile/RemoteConfig.h"
+#include "profile/UserDataManager.h"
+#include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
+
+namespace spotdiff {
+
+namespace {
+
+engine::SettingsStore* Settings() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? &engine->Settings() : nullptr;
+}
+
+int StoredInt(std::string_view key, int fallback = 0) {
+    const engine::SettingsStore* settings = Settings();
+    return settings ? settings->GetInt(key, fallback) : fallback;
+}
+
+void StoreInt(std::string_view key, int value) {
+    if (engine::SettingsStore* settings = Settings())
+        settings->SetInt(key, value);
+}
+
+int LevelsPerChapter() {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    return config != nullptr && config->nooflevel_chapter_episode > 0
+               ? config->nooflevel_chapter_episode
+               : ProgressCommit::kDefaultLevelsPerChapter;
+}
+
+void ReportAchievement(int id) {
+    if (UserDataManager* manager = UserDataManager::Existing())
+        manager->UpdateAchievementsProgress(id, 1, false);
+}
+
+// The entry of `levelNo` in `list`, looked up by number (the selected level shares it).
+std::shared_ptr<LevelImageData> EntryOf(const UserDataManager::LevelList& list, int levelNo) {
+    const auto found = std::find_if(list.begin(), list.end(), [levelNo](const auto& entry) {
+        return entry && entry->levelNo == levelNo;
+    });
+    return found != list.end() ? *found : nullptr;
+}
+
+// Saves the record, then sends `attributes` with `name` = `unlock` when the unlock is at least
+// the cloud's; the local unlock becomes the larger of the two first.
+void SaveAndSendUnlock(UserProfileData& record, int& unlock, int cloudUnlock, const char* name,
+                       std::vector<AttributeField> attributes) {
+    const bool ahead = unlock >= cloudUnlock;
+    unlock = std::max(unlock, cloudUnlock);
+    const engine::FileResult saved = record.UserProfileDataClassToXml(true);
+    if (!saved)
+        engine::LogWarning("Gameplay") << "the new unlock was not saved: " << saved.message;
+    if (!ahead)
+        return;
+    attributes.emplace_back(name, std::to_string(unlock), DataType::Number);
+    record.UpdateLastUnlockLevelInAWS(std::move(attributes));
+}
+
+}  // namespace
+
+void ProgressCommit::AddVersionAndAdverts(UserProfileData& record,
+                                          std::vector<AttributeField>& attributes) {
+    const engine::SettingsStore* settings = Settings();
+    const std::string version =
+        settings ? settings->GetString(UserProfile::kCurrentVersionKey, "") : std::string();
+    if (version != record._Version) {
+        record._Version = version;
+        attributes.emplace_back("Version", version, DataType::String);
+    }
+    const UserProfile* profile = UserProfile::Instance();
+    if (profile != nullptr && profile->GetTotalAdsSeen() > 9 &&
+        StoredInt("TotalAdsSeenUpdated") == 0) {
+        record._TotalAdSeen_10 = 1;
+        attributes.emplace_back("TotalAdSeen_10", "1", DataType::String);
+        if (profile->isInternetAvailable())
+            StoreInt("TotalAdsSeenUpdated", 1);
+    }
+}
+
+void ProgressCommit::CheckDuelUnlock(const UserProfileData& record) {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    if (config == nullptr)
+        return;
+    if (record._LastUnlockClassicLevel >= config->Multiplayer_UnlockAfterLevels ||
+        record._LastUnlockFunLevel >= config->Multiplayer_UnlockAfterLevels)
+        StoreInt("is_Multiplayer_Unlocked", 1);
+}
+
+void ProgressCommit::TagAchievements(const LevelImageData& entry) {
+    if (entry.levelName.find("nm") != std::string::npos)
+        ReportAchievement(6);
+    if (entry.levelName.find("sm") != std::string::npos)
+        ReportAchievement(8);
+    if (entry.levelName.find("rm") != std::string::npos)
+        ReportAchievement(10);
+}
+
+void ProgressCommit::EarlyChapterDownload(const LevelImageData& entry,
+                                          const UserProfileData& record) {
+    const int chapter = record._LastUnlockChapter;
+    const auto& links = Gameplay::links;
+    if (entry.chapterNo != chapter || chapter <= 1)
+        return;
+    if (links.isDownloadInProgress && links.isDownloadInProgress())
+        return;
+    if (chapter < Constants::lastPADChapter()) {
+        if (links.chapterDownloadFromPAD)
+            links.chapterDownloadFromPAD(chapter + 1);
+    } else if (links.downloadNextLevel) {
+        links.downloadNextLevel(chapter * LevelsPerChapter() + 1);
+    }
+}
+
+void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
+    (void)screen;
+    if (!Constants::isAssetBundleEnable() || Gameplay::IsDuel())
+        return;
+    UserProfile* profile = UserProfile::Instance();
+    const auto selected = Gameplay::SelectedLevel();
+    if (profile == nullptr || !profile->_UserProfileData) {
+        engine::LogWarning("Gameplay") << "no player record: the level's progress is not committed";
+        return;
+    }
+    if (!selected) {
+        engine::LogWarning("Gameplay") << "no level is selected: nothing to commit";
+        return;
+    }
+    UserProfileData& record = *profile->_UserProfileData;
+    const RemoteConfig* config = RemoteConfig::Existing();
+    const DataBaseManager* cloud = DataBaseManager::Existing();
+    UserDataManager* rows = UserDataManager::Existing();
+    const int levelNo = selected->levelNo;
+
+    if (profile->gameType == GameType::SpecialEvent) {
+        const auto entry = EntryOf(profile->eventLevelDataList, levelNo);
+        if (levelNo >= profile->LastUnlockEventLevel) {
+            profile->LastUnlockEventLevel = levelNo + 1;
+            StoreInt("LastUnlockEventLevel", profile->LastUnlockEventLevel);
+            if (config != nullptr &&
+                profile->LastUnlockEventLevel == config->event_unlockafterLevels + 1)
+                StoreInt("EventStartSessionCount", StoredInt("currentSessionCount"));
+        }
+        if (entry) {
+            entry->isLevelCompleted = true;
+            if (!profile->isLevelReplay)
+                TagAchievements(*entry);
+        }
+        if (rows != nullptr)
+            rows->UpdateEventLevelProgress(levelNo, true, true);
+        return;
+    }
+
+    const auto entry = EntryOf(profile->levelDataList, levelNo);
+    if (!entry) {
+        engine::LogWarning("Gameplay") << "level " << levelNo << " is not in the level index";
+        return;
+    }
+    bool unlocked = false;
+    const char* unlockName = "LastUnlockClassicLevel";
+    int* unlock = &record._LastUnlockClassicLevel;
+    int cloudUnlock = cloud != nullptr ? cloud->TempClassicLastUnlockLevel : 0;
+
+    if (profile->gameType == GameType::FunMode) {
+        bool* played = nullptr;
+        int achievement = 0;
+        switch (profile->gameMode) {
+            case GameModes::NightMode:
+                played = &entry->isNightModePlayed;
+                achievement = 6;
+                break;
+            case GameModes::SpeedMode:
+                played = &entry->isSpeedModePlayed;
+                achievement = 8;
+                break;
+            case GameModes::RobotMode:
+                played = &entry->isRobotModePlayed;
+                achievement = 10;
+                break;
+            default:
+                break;
+        }
+        if (played != nullptr) {
+            if (!*played) {
+                profile->isFunmodeRewardLevelComplete = true;
+                ReportAchievement(achievement);
+            }
+            *played = true;
+        }
+        const bool all =
+            entry->isNightModePlayed && entry->isSpeedModePlayed && entry->isRobotModePlayed;
+        if (profile->isFunmodeRewardLevelComplete && all)
+            ReportAchievement(3);
+        const bool any =
+            entry->isNightModePlayed || entry->isSpeedModePlayed || entry->isRobotModePlayed;
+        if (any && levelNo >= record._LastUnlockFunLevel) {
+            record._LastUnlockFunLevel = levelNo + 1;
+            unlocked = true;
+        }
+        unlockName = "LastUnlockFunLevel";
+        unlock = &record._LastUnlockFunLevel;
+        cloudUnlock = cloud != nullptr ? cloud->TempFunmodeLastUnlockLevel : 0;
+    } else {
+        if (config != nullptr && config->abtest_episode == 1) {
+            const int chapterEnd = entry->chapterNo * LevelsPerChapter();
+            if (record._LastUnlockClassicLevel < chapterEnd) {
+                record._LastUnlockClassicLevel = chapterEnd + 1;
+                unlocked = true;
+            }
+        } else if (levelNo >= record._LastUnlockClassicLevel) {
+            record._LastUnlockClassicLevel = levelNo + 1;
+            unlocked = true;
+        }
+        if (!profile->isLevelReplay)
+            TagAchievements(*entry);
+        entry->isLevelCompleted = true;
+    }
+
+    // The row first: a kill before the record's save leaves the level completed and offered
+    // again, never an unlock past a level that is not completed.
+    if (rows != nullptr)
+        rows->UpdateLevelProgress(levelNo, true, true);
+    if (unlocked) {
+        CheckDuelUnlock(record);
+        std::vector<AttributeField> attributes;
+        AddVersionAndAdverts(record, attributes);
+        SaveAndSendUnlock(record, *unlock, cloudUnlock, unlockName, std::move(attributes));
+    }
+    EarlyChapterDownload(*entry, record);
+}
+
+}  // namespace spotdiff

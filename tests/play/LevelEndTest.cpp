@@ -1,0 +1,246 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cloud/DataBaseManager.h"
+#include "engine/GameObject.h"
+#include "frame/Constants.h"
+#include "frame/windows/StackManager.h"
+#include "play/Gameplay.h"
+#include "play/LevelEnd.h"
+#include "profile/LevelImageData.h"
+#include "profile/RemoteConfig.h"
+#include "profile/UserDataManager.h"
+#include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
+#include "profile/XMLParser.h"
+#include "support/GameHarness.h"
+
+using namespace spotdiff;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameHarness;
+using engine::GameObject;
+
+// A game with its player record and progress file on disk (in the harness's data folder), a
+// level index of 30 levels built from that file, and a level screen opened by name.
+class LevelEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Boot(1, 1); }
+    void Boot(int classicUnlock, int funUnlock) {
+        harness_.reset();
+        harness_ = std::make_unique<GameHarness>();
+        fs::create_directories(Folder());
+        XMLParser::SetFolders(Folder(), H().GetPaths().Resources());
+        config = H().World().CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
+        H().Frame();
+        config->NormalMode_gameplay_timer = 80;
+        config->robotMode_gameplay_timer = 80;
+        config->StarFill_calculate = 200;
+        config->StarFill_Max_value = 0.15f;
+        config->nooflevel_chapter_episode = 10;
+        config->Multiplayer_UnlockAfterLevels = 100;
+        config->abtest_level_difficulty = 0;
+        config->reflect_all_user_diff = 0;
+        UserProfileDataLoad load =
+            UserProfileData::LoadOrCreate(Folder(), H().GetEngine().Settings(), {});
+        load.record->_LastUnlockClassicLevel = classicUnlock;
+        load.record->_LastUnlockFunLevel = funUnlock;
+        ASSERT_TRUE(load.record->UserProfileDataClassToXml(false).Ok());
+        Profile()._UserProfileData = std::move(load.record);
+        Profile().levelDataList.clear();
+        rows = H().World().CreateObject("UserDataManager")->AddComponent<UserDataManager>();
+        rows->neighbours().nooflevel_chapter_episode = 10;
+        rows->ParseXML_LevelData();
+        Profile()._GameType(GameType::NormalMode);
+        Profile()._GameMode(GameModes::RegularMode);
+        Profile().isLevelReplay = false;
+    }
+    void TearDown() override {
+        Gameplay::SelectLevel(nullptr);
+        harness_.reset();
+        XMLParser::SetFolders({}, {});
+    }
+
+    fs::path Folder() { return H().GetPaths().Data(); }
+    UserProfile& Profile() { return *UserProfile::Instance(); }
+    GameHarness& H() { return *harness_; }
+
+    Gameplay* Start(int levelNo) {
+        Gameplay::SelectLevel(Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
+        GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
+        if (window == nullptr)
+            return nullptr;
+        auto* level = window->GetComponent<Gameplay>();
+        for (int i = 0; i < 600 && !level->isTimeStarted; ++i)
+            H().Frame();
+        return level->isTimeStarted ? level : nullptr;
+    }
+    static void Win(Gameplay& level) {
+        level.StartCoroutine("LevelCompleteAnimationComplete",
+                             level.LevelCompleteAnimationComplete());
+    }
+
+    // What the next launch reads: the record and the level's progress row from disk.
+    struct OnDisk {
+        int classicUnlock = 0;
+        int funUnlock = 0;
+        bool completed = false;
+        bool robotPlayed = false;
+    };
+    OnDisk ReadBack(int levelNo) {
+        OnDisk disk;
+        UserProfileDataLoad load =
+            UserProfileData::LoadOrCreate(Folder(), H().GetEngine().Settings(), {});
+        disk.classicUnlock = load.record->_LastUnlockClassicLevel;
+        disk.funUnlock = load.record->_LastUnlockFunLevel;
+        UserDataManager fresh;
+        UserDataManager::LevelList classic, event;
+        fresh.SetLevelIndex(classic, event);
+        fresh.neighbours().nooflevel_chapter_episode = 10;
+        fresh.neighbours().lastUnlockClassicLevel = [&disk] { return disk.classicUnlock; };
+        fresh.neighbours().lastUnlockFunLevel = [&disk] { return disk.funUnlock; };
+        fresh.ParseXML_LevelData();
+        if (levelNo <= static_cast<int>(classic.size())) {
+            disk.completed = classic[static_cast<std::size_t>(levelNo - 1)]->isLevelCompleted;
+            disk.robotPlayed = classic[static_cast<std::size_t>(levelNo - 1)]->isRobotModePlayed;
+        }
+        return disk;
+    }
+
+    std::unique_ptr<GameHarness> harness_;
+    RemoteConfig* config = nullptr;
+    UserDataManager* rows = nullptr;
+};
+
+// A won level is committed on disk the moment it is won, and its window opens 2 s later.
+TEST_F(LevelEndTest, AWonLevelIsOnDiskBeforeItsWindowOpens) {
+    struct Case {
+        const char* what;
+        int unlock;
+        int cloudUnlock;
+        int level;
+        bool replay;
+        int unlockAfter;
+    };
+    const std::vector<Case> cases = {
+        {"the newest level", 3, 0, 3, false, 4},
+        {"a replay unlocks nothing", 6, 0, 3, true, 6},
+        {"the cloud is ahead: its unlock is kept and saved", 3, 9, 3, false, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot(c.unlock, 1);
+        if (c.cloudUnlock > 0)
+            DataBaseManager::Instance()->TempClassicLastUnlockLevel = c.cloudUnlock;
+        Profile().isLevelReplay = c.replay;
+        Gameplay* level = Start(c.level);
+        ASSERT_NE(level, nullptr);
+        Win(*level);
+        EXPECT_EQ(Profile()._UserProfileData->_LastUnlockClassicLevel, c.unlockAfter);
+        const OnDisk disk = ReadBack(c.level);
+        EXPECT_EQ(disk.classicUnlock, c.unlockAfter);
+        EXPECT_TRUE(disk.completed) << "the row is written even for a replay";
+
+        H().Advance(LevelEnd::kWonDelay - 0.1);
+        EXPECT_EQ(H().TopWindowName(), "Gameplay");
+        H().Advance(0.2);
+        EXPECT_EQ(H().TopWindowName(), "LevelCompletedPopup_New");
+        if (c.replay) {
+            EXPECT_EQ(Profile().currStarFillPercentage, 0.0f) << "a replay adds no stars";
+        }
+    }
+}
+
+// Only a win commits: the robot mode's score decides first, and a lost robot level leaves the
+// unlock and the row as they were.
+TEST_F(LevelEndTest, ARobotLevelCommitsOnlyWhenWon) {
+    struct Case {
+        const char* what;
+        int myScore;
+        int otherScore;
+        const char* window;
+        double delay;
+        int funUnlockAfter;
+    };
+    const std::vector<Case> cases = {
+        {"won", 4, 3, "LevelCompleteFunMode_New", LevelEnd::kWonDelay + LevelEnd::kFunModeWonDelay,
+         6},
+        {"tie", 3, 3, "LevelFailedPopup_New", LevelEnd::kWonDelay + LevelEnd::kRobotLostDelay, 5},
+        {"lost", 2, 3, "LevelFailedPopup_New", LevelEnd::kWonDelay + LevelEnd::kRobotLostDelay, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot(10, 5);
+        H().WriteWindow("LevelCompleteFunMode_New");
+        Profile()._GameType(GameType::FunMode);
+        Profile()._GameMode(GameModes::RobotMode);
+        Gameplay* level = Start(5);
+        ASSERT_NE(level, nullptr);
+        Profile().MePlayerProfileData.score = c.myScore;
+        Profile().otherPlayerProfileData.score = c.otherScore;
+        Win(*level);
+        H().Advance(c.delay - 0.1);
+        EXPECT_EQ(H().TopWindowName(), "Gameplay");
+        H().Advance(0.2);
+        EXPECT_EQ(H().TopWindowName(), c.window);
+        const OnDisk disk = ReadBack(5);
+        EXPECT_EQ(disk.funUnlock, c.funUnlockAfter);
+        EXPECT_EQ(disk.robotPlayed, c.funUnlockAfter == 6);
+        EXPECT_EQ(Profile().levelDataList[4]->isRobotModePlayed, c.funUnlockAfter == 6);
+    }
+}
+
+TEST_F(LevelEndTest, ALostLevelOpensTheFailedWindowAtOnceAndCommitsNothing) {
+    Boot(3, 1);
+    Gameplay* level = Start(3);
+    ASSERT_NE(level, nullptr);
+    level->SpawnLevelFailed(false);
+    H().Frame();
+    EXPECT_EQ(H().TopWindowName(), "LevelFailedPopup_New");
+    EXPECT_TRUE(level->isLevelFailed);
+    const OnDisk disk = ReadBack(3);
+    EXPECT_EQ(disk.classicUnlock, 3);
+    EXPECT_FALSE(disk.completed);
+}
+
+// The built-in settings: 80 s of mode time, divisor 200, at most 0.15 per level.
+TEST_F(LevelEndTest, TheStarFillIsTheShareOfTimeLeftCapped) {
+    struct Case {
+        const char* what;
+        GameModes mode;
+        float left;
+        float banked;
+        bool replay;
+        float fill;
+        float remaining;
+    };
+    const std::vector<Case> cases = {
+        {"40 s of 80 is capped", GameModes::RegularMode, 40.0f, 0.0f, false, 0.15f, 40.0f},
+        {"20 s of 80", GameModes::RegularMode, 20.0f, 0.0f, false, 0.125f, 20.0f},
+        {"a replay", GameModes::RegularMode, 20.0f, 0.0f, true, 0.0f, 20.0f},
+        {"speed: the banked time over the slots", GameModes::SpeedMode, 50.0f, 12.0f, false, 0.1f,
+         12.0f},
+    };
+    config->SpeeMode_gameplay_timer = 20;
+    Gameplay* level = Start(3);
+    ASSERT_NE(level, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Profile()._GameMode(c.mode);
+        Profile().isLevelReplay = c.replay;
+        level->timeDifference = c.left;
+        level->speedmodeTimeValue = c.banked;
+        level->totalDifference = 3;
+        level->StarFillManage();
+        EXPECT_FLOAT_EQ(Profile().currStarFillPercentage, c.fill);
+        EXPECT_FLOAT_EQ(Profile().RemainingGameTimes, c.remaining);
+    }
+}
+
+}  // namespace
