@@ -22,22 +22,22 @@ pid_file="$state/moto.pid"
 env_file="$state/moto.env"
 log_file="$state/moto.log"
 
-# Whether PID is a server this script started (a recycled id is left alone).
+# Whether PID is the server this script started on PORT (a recycled id is left alone).
 is_our_server() {
-    local pid="$1"
-    { tr "\0" " " <"/proc/$pid/cmdline"; } 2>/dev/null | grep -q "moto-server.py"
+    local pid="$1" port="$2"
+    { tr "\0" " " <"/proc/$pid/cmdline"; } 2>/dev/null | grep -q "moto-server.py .* -p $port\b"
 }
 
 stop_server() {
     [[ -f "$pid_file" ]] || return 0
-    local pid
-    pid="$(cat "$pid_file")"
+    local pid port
+    read -r pid port <"$pid_file" || true
     rm -f "$pid_file" "$env_file"
-    [[ "$pid" =~ ^[0-9]+$ ]] || return 0
-    is_our_server "$pid" || return 0
+    [[ "$pid" =~ ^[0-9]+$ && "$port" =~ ^[0-9]+$ ]] || return 0
+    is_our_server "$pid" "$port" || return 0
     kill "$pid" 2>/dev/null || return 0
     for _ in $(seq 50); do
-        is_our_server "$pid" || return 0
+        is_our_server "$pid" "$port" || return 0
         sleep 0.1
     done
     kill -9 "$pid" 2>/dev/null || true
@@ -75,15 +75,18 @@ stop_server
 started=""
 for _ in 1 2 3 4 5; do
     port="$(free_port)"
-    INITIAL_NO_AUTH_ACTION_COUNT=4 setsid python3 "$here/moto-server.py" -H 127.0.0.1 -p "$port" \
+    # The server's own process id is the one recorded: python3 runs it directly.
+    INITIAL_NO_AUTH_ACTION_COUNT=4 python3 "$here/moto-server.py" -H 127.0.0.1 -p "$port" \
         </dev/null >"$log_file" 2>&1 &
-    echo "$!" >"$pid_file"
-    for _ in $(seq 100); do
+    pid="$!"
+    echo "$pid $port" >"$pid_file"
+    # A loaded machine may take a while to start it.
+    for _ in $(seq 300); do
+        is_our_server "$pid" "$port" || break
         if curl -s -o /dev/null "http://127.0.0.1:$port/moto-api/"; then
             started="yes"
             break
         fi
-        is_our_server "$(cat "$pid_file")" || break
         sleep 0.1
     done
     [[ -n "$started" ]] && break
@@ -146,4 +149,4 @@ PY
     stop_server
     exit 1
 fi
-echo "moto_server running on 127.0.0.1:$port (process $(cat "$pid_file"))"
+echo "moto_server running on 127.0.0.1:$port (process $pid)"
