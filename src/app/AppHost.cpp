@@ -21,6 +21,8 @@
 #include "game/GameComponents.h"
 #include "game/GameWiring.h"
 #include "home/MainMenu.h"
+#include "platform/LocalObjectStore.h"
+#include "platform/S3ObjectStore.h"
 #include "play/FoundMarkStyle.h"
 #include "profile/XMLParser.h"
 
@@ -59,6 +61,25 @@ std::filesystem::path AppHost::BuildSoundRoot() {
     return SPOT_GENERATED_SOUNDS;
 }
 
+std::unique_ptr<platform::ObjectStore> AppHost::OpenObjectStore(
+    const Variables& variable, const std::filesystem::path& resources) {
+    if (const auto endpoint = variable("SPOTDIFF_S3_ENDPOINT"); endpoint && !endpoint->empty()) {
+        platform::S3Settings settings;
+        settings.endpoint = *endpoint;
+        if (const auto region = variable("SPOTDIFF_S3_REGION"); region && !region->empty())
+            settings.region = *region;
+        const platform::SigV4Credentials credentials{
+            variable("SPOTDIFF_S3_ACCESS_KEY_ID").value_or(""),
+            variable("SPOTDIFF_S3_SECRET_ACCESS_KEY").value_or(""),
+            variable("SPOTDIFF_S3_SESSION_TOKEN").value_or("")};
+        return std::make_unique<platform::S3ObjectStore>(settings,
+                                                         [credentials] { return credentials; });
+    }
+    if (const auto folder = variable("SPOTDIFF_OBJECT_DIR"); folder && !folder->empty())
+        return std::make_unique<platform::LocalObjectStore>(*folder);
+    return std::make_unique<platform::LocalObjectStore>(resources / "objects");
+}
+
 std::vector<std::filesystem::path> AppHost::SoundRoots() const {
     return {resources_ / "sounds", BuildSoundRoot()};
 }
@@ -89,6 +110,7 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
         host->urlOpener_ = std::make_unique<SdlUrlOpener>();
         host->storeUpdates_ = std::make_unique<platform::DesktopStoreUpdates>();
         host->socialLogin_ = std::make_unique<platform::DesktopSocialLogin>();
+        host->objectStore_ = OpenObjectStore(ProcessVariable, host->resources_);
         // The player record and progress files live in the data folder; their templates are
         // packaged resources.
         XMLParser::SetFolders(paths.Data(), paths.Resources());

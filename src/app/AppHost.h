@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/LocalAnalytics.h"
 #include "platform/LocalRemoteSettings.h"
 #include "platform/LocalRewardedVideos.h"
+#include "platform/ObjectStore.h"
 #include "platform/Reachability.h"
 #include "platform/SocialLogin.h"
 #include "platform/StoreUpdates.h"
@@ -104,6 +107,15 @@ class AppHost {
     // the generated sounds.
     std::vector<std::filesystem::path> SoundRoots() const;
 
+    // The object store the game's content downloads read, chosen by process variables: S3 at
+    // SPOTDIFF_S3_ENDPOINT when that is set (region SPOTDIFF_S3_REGION, else us-west-2; the
+    // key pair SPOTDIFF_S3_ACCESS_KEY_ID and SPOTDIFF_S3_SECRET_ACCESS_KEY, with
+    // SPOTDIFF_S3_SESSION_TOKEN for temporary credentials), otherwise the folder
+    // SPOTDIFF_OBJECT_DIR, otherwise "objects" in `resources`. The store is current.
+    using Variables = std::function<std::optional<std::string>(std::string_view name)>;
+    static std::unique_ptr<platform::ObjectStore> OpenObjectStore(
+        const Variables& variable, const std::filesystem::path& resources);
+
     // The first scene of the start flow.
     static constexpr const char* kFirstScene = "LoadingScene";
     // The interface root a scene connects to the frame through.
@@ -133,6 +145,7 @@ class AppHost {
     std::unique_ptr<platform::UrlOpener> urlOpener_;
     std::unique_ptr<platform::DesktopStoreUpdates> storeUpdates_;
     std::unique_ptr<platform::DesktopSocialLogin> socialLogin_;
+    std::unique_ptr<platform::ObjectStore> objectStore_;
     std::unique_ptr<engine::ObjectWorld> world_;
     std::unique_ptr<engine::Input> input_;
     std::unique_ptr<engine::EventSystem> events_;

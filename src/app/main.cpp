@@ -51,7 +51,11 @@ void Usage(std::FILE* out) {
         "  cache                  $XDG_CACHE_HOME/spotdiff (~/.cache/spotdiff),\n"
         "                         or SPOTDIFF_CACHE_DIR\n"
         "  game content           SPOTDIFF_ASSETS_DIR, else beside the program (assets/, or\n"
-        "                         ../share/spotdiff/assets when installed)\n",
+        "                         ../share/spotdiff/assets when installed)\n"
+        "  downloaded content     objects/ in the game content, or SPOTDIFF_OBJECT_DIR; an S3\n"
+        "                         store instead when SPOTDIFF_S3_ENDPOINT is set (with\n"
+        "                         SPOTDIFF_S3_REGION, SPOTDIFF_S3_ACCESS_KEY_ID,\n"
+        "                         SPOTDIFF_S3_SECRET_ACCESS_KEY, SPOTDIFF_S3_SESSION_TOKEN)\n",
         out);
 }
 

@@ -6,14 +6,18 @@
 #include <vector>
 
 #include "engine/Notice.h"
+#include "engine/Routine.h"
 #include "frame/Singleton.h"
+#include "platform/ObjectStore.h"
 #include "profile/AttributeField.h"
 
 namespace spotdiff {
 
-// The cloud layer's gateway object: the start of the cloud layer, the anonymous cloud id and
-// the table writes the rest of the game sends. Requests go through the installed CloudGateway;
-// offline (none installed) nothing leaves the device and no answer ever comes back.
+// The cloud layer's gateway object: the start of the cloud layer, the anonymous cloud id, the
+// table writes the rest of the game sends, and the content downloads from object storage.
+// Table requests go through the installed CloudGateway; offline (none installed) nothing
+// leaves the device and no answer ever comes back. Downloads go through the current
+// platform::ObjectStore (a folder of this machine, or S3).
 //
 // One per run, placed in the main scene; reached through Instance() (which creates it when
 // none exists) or Existing() (which never does, for code that must not bring the cloud layer
@@ -64,12 +68,54 @@ class AWSManager : public Singleton<AWSManager> {
                            std::vector<AttributeField> attributes,
                            std::function<void(bool success)> done);
 
+    // Statuses a download's completion receives.
+    static constexpr int kDownloadOffline = -1;  // nothing was sent; no result
+    static constexpr int kDownloadFailed = 0;    // the result carries the error
+    static constexpr int kDownloadReceived = 1;  // the result carries the object's content
+    // The stored update dates the listing of updated levels reads and writes.
+    static constexpr std::string_view kServerUpdatedDateKey = "LevelData_Server_UpdatedDate";
+    static constexpr std::string_view kLocalUpdatedDateKey = "LevelData_Local_UpdatedDate";
+
+    // Receives the status above and, unless offline, the answer (valid during the call).
+    using DownloadDone = std::function<void(int status, const platform::ObjectData* result)>;
+
+    // Downloads the object `FileName` in folder `FolderInBucket` of `BucketName` (key
+    // folder + "/" + file name; the file name alone when the folder is empty). Offline (no
+    // network, or no object store) the completion runs at once, before this returns, with
+    // kDownloadOffline and no result. Otherwise it runs later on the main loop, once, with
+    // kDownloadReceived or kDownloadFailed; never when this gateway object is gone by then.
+    // Several downloads may be in flight, each with its own completion.
+    void DownLoadDataFromS3(const std::string& BucketName, const std::string& FolderInBucket,
+                            const std::string& FileName, DownloadDone S3DownloadStatus);
+
+    // Finds the updated level archives: offline nothing. Otherwise empties
+    // DataBaseManager::levelToBeDownloaded and lists the keys under `FolderInBucket` + "/".
+    // On the answer, each key holding the folder name and ".zip" is read, without every
+    // folder + "/" and ".zip" in it, as a whole decimal number; a number of 0 or more that the
+    // level index holds and that is not queued yet is queued as its decimal text, in the
+    // listing's order. An empty queue then stores the announced update date
+    // (kServerUpdatedDateKey) as the applied one (kLocalUpdatedDateKey); otherwise
+    // DataBaseManager::RequestToDownloadUpdatedLevel starts with the first queued level. A
+    // failed listing is logged ("Exception : " and the message) for users other than live ones
+    // and changes nothing else. `Purpose` is not read.
+    void DownLoadListDataFromS3(const std::string& BucketName, const std::string& FolderInBucket,
+                                const std::string& Purpose);
+
   protected:
     void OnDestroy() override;
 
   private:
     // Whether requests may leave: a started gateway object and a cloud id.
     static bool CanSend();
+    // The object store downloads may use: the current one while the device is online.
+    static platform::ObjectStore* OnlineStore();
+
+    engine::Routine AwaitDownload(std::shared_ptr<platform::GetOperation> operation,
+                                  DownloadDone done);
+    engine::Routine AwaitListing(std::shared_ptr<platform::ListOperation> operation,
+                                 std::string folder);
+    // Queues the listed updated levels and starts the update chain with the first of them.
+    static void QueueUpdatedLevels(const std::vector<std::string>& keys, const std::string& folder);
 };
 
 }  // namespace spotdiff

@@ -11,6 +11,7 @@
 #include "cloud/AWSManager.h"
 #include "cloud/CloudAttributes.h"
 #include "cloud/CloudGateway.h"
+#include "cloud/IpAddressManager.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -415,6 +416,49 @@ void DataBaseManager::EnableTouch() {
 
 bool DataBaseManager::IsOverlayUp() const {
     return overlayUp_;
+}
+
+void DataBaseManager::RequestToDownloadUpdatedLevel(int levelNo) {
+    if (levelNo < 0)
+        return;
+    const UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr)
+        return;
+    // Walked by place, so a level queued twice cannot turn the walk into a loop.
+    std::size_t place = 0;
+    while (place < levelToBeDownloaded.size() &&
+           ReadInt(levelToBeDownloaded[place]) != std::optional<int>(levelNo))
+        ++place;
+    if (place == levelToBeDownloaded.size())
+        place = 0;
+    const auto& index = profile->levelDataList;
+    for (; place < levelToBeDownloaded.size(); ++place) {
+        const int queued = ReadInt(levelToBeDownloaded[place]).value_or(-1);
+        if (queued < 0)
+            return;
+        const bool present = queued >= 1 && index.size() >= static_cast<std::size_t>(queued) &&
+                             index[queued - 1] && index[queued - 1]->isDataAvailable;
+        if (!present)
+            continue;
+        const bool live = IpAddressManager::UserType() == GameUser::Live;
+        AWSManager* gateway = AWSManager::Instance();
+        if (gateway == nullptr)
+            return;
+        gateway->DownLoadDataFromS3(
+            live ? LiveContentBucket : TestContentBucket,
+            std::string(live ? kLiveUpdatedLevelsFolder : kTestUpdatedLevelsFolder),
+            levelToBeDownloaded[place] + ".zip",
+            [queued](int status, const platform::ObjectData* result) {
+                if (status != AWSManager::kDownloadReceived)
+                    Log("the updated archive of level " + std::to_string(queued) +
+                        " did not arrive" + (result != nullptr ? ": " + result->message : ""));
+            });
+        return;
+    }
+    if (engine::Engine* current = engine::Engine::Current())
+        current->Settings().SetString(
+            AWSManager::kLocalUpdatedDateKey,
+            current->Settings().GetString(AWSManager::kServerUpdatedDateKey, ""));
 }
 
 }  // namespace spotdiff

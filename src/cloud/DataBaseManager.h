@@ -59,6 +59,18 @@ class DataBaseManager : public Singleton<DataBaseManager> {
     // Set once a social sync has ended or failed: the wait window is no longer wanted.
     bool removedFBSyncLoading = false;
 
+    // The object-storage buckets of the game's content: live users read the live one, every
+    // other user the test one. Settings of the running program.
+    std::string LiveContentBucket = "spotdiff-content-live";
+    std::string TestContentBucket = "spotdiff-content-test";
+    // The folders of updated level archives, for live users and for every other user.
+    static constexpr std::string_view kLiveUpdatedLevelsFolder = "QJVUpdatedLevels";
+    static constexpr std::string_view kTestUpdatedLevelsFolder = "qjv_updated_levels";
+
+    // The levels of the current update pass, as decimal texts in the order the storage listed
+    // them, each once; AWSManager::DownLoadListDataFromS3 empties and refills it.
+    std::vector<std::string> levelToBeDownloaded;
+
     // The blocking overlay (scene); may be missing, in which case only the input gate is
     // closed and opened.
     engine::Ref<engine::GameObject> CommonSync;
@@ -118,6 +130,19 @@ class DataBaseManager : public Singleton<DataBaseManager> {
     // unless the overlay is up again. It never opens the gate itself, so an input block begun
     // in that second keeps its hold.
     void EnableTouch();
+
+    // One step of the update pass, from the queued level `levelNo`: a negative number does
+    // nothing. From that level's place in levelToBeDownloaded (the start when it is not
+    // queued), levels whose content is not on the device (the index's entry n - 1 missing or
+    // without isDataAvailable) are skipped; the first level with content has its archive, the
+    // level's decimal text followed by ".zip", fetched from the updated-levels folder of the
+    // user type's content bucket, and the pass goes on from that archive's answer. When no
+    // queued level is left, the announced update date is stored as the applied one.
+    //
+    // The archive's answer is handed to the update-archive handler, which replaces the level's
+    // content and continues the pass; until a handler takes it, the pass stays unfinished, so
+    // the next announced-date check lists the updated levels again.
+    void RequestToDownloadUpdatedLevel(int levelNo);
 
   protected:
     void OnEnable() override;

@@ -170,10 +170,21 @@ std::shared_ptr<WebRequestOperation> CurlWebRequest::Get(const std::string& url,
 
 WebResponse CurlWebRequest::Fetch(const std::string& url, double timeoutSeconds,
                                   std::size_t maxBytes, const std::atomic<bool>* cancel) {
+    return Fetch(url, {}, timeoutSeconds, maxBytes, cancel);
+}
+
+WebResponse CurlWebRequest::Fetch(const std::string& url, const std::vector<std::string>& headers,
+                                  double timeoutSeconds, std::size_t maxBytes,
+                                  const std::atomic<bool>* cancel) {
     if (url.empty() || url.find('\0') != std::string::npos ||
         !(StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")))
         return Failure(WebError::InvalidUrl,
                        "GET \"" + url + "\": only http:// and https:// addresses are fetched");
+    for (const std::string& header : headers) {
+        if (header.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            return Failure(WebError::InvalidUrl,
+                           "GET " + url + ": a request header holds a line break or a NUL");
+    }
     if (cancel != nullptr && cancel->load())
         return Failure(WebError::Cancelled, "GET " + url + ": cancelled");
     if (!CurlReady())
@@ -212,9 +223,16 @@ WebResponse CurlWebRequest::Fetch(const std::string& url, double timeoutSeconds,
     if (maxBytes <= static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))
         curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
 
+    curl_slist* headerList = nullptr;
+    for (const std::string& header : headers)
+        headerList = curl_slist_append(headerList, header.c_str());
+    if (headerList != nullptr)
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
+
     const CURLcode code = curl_easy_perform(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
     curl_easy_cleanup(handle);
+    curl_slist_free_all(headerList);
 
     response.error = ErrorOf(code, transfer);
     if (response.error == WebError::TooLarge) {

@@ -109,6 +109,11 @@ class CurlWebRequest : public WebRequest {
     static WebResponse Fetch(const std::string& url, double timeoutSeconds,
                              std::size_t maxBytes = kDefaultMaxBytes,
                              const std::atomic<bool>* cancel = nullptr);
+    // The same with extra request headers, each "Name: value"; a header holding a line break
+    // or a NUL is never sent (the request fails as InvalidUrl).
+    static WebResponse Fetch(const std::string& url, const std::vector<std::string>& headers,
+                             double timeoutSeconds, std::size_t maxBytes = kDefaultMaxBytes,
+                             const std::atomic<bool>* cancel = nullptr);
 
   private:
     struct Worker {

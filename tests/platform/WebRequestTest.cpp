@@ -135,3 +135,21 @@ TEST_F(WebRequestTest, APrivateClientIsNeverCurrentAndTheCurrentOneIsRestored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header value is sent as given, so one holding a line break would add headers of its own.
+TEST_F(WebRequestTest, HeadersWithALineBreakAreNeverSent) {
+    server.Add("/ok", {200, "body", false});
+    EXPECT_EQ(CurlWebRequest::Fetch(server.Url("/ok"), {"X-Test: fine"}, 10.0).Text(), "body");
+    for (const std::string& header :
+         {std::string("X-Test: a\r\nInjected: b"), std::string("X-Test: a\nb"),
+          std::string("X-Test: a\0b", 11)}) {
+        const WebResponse response = CurlWebRequest::Fetch(server.Url("/ok"), {header}, 10.0);
+        EXPECT_EQ(response.error, WebError::InvalidUrl);
+        EXPECT_FALSE(response.message.empty());
+    }
+    EXPECT_EQ(server.Hits("/ok"), 1);
+}
+
+}  // namespace

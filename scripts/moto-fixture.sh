@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Starts and stops the S3 test server (moto_server) for the object-store tests.
+#
+#   moto-fixture.sh start STATE_DIR   start on a free loopback port with authentication on,
+#                                     create the tests' user, key, policy and objects, and
+#                                     write STATE_DIR/moto.env (endpoint, region, key, bucket)
+#   moto-fixture.sh stop STATE_DIR    stop the server started there, by its process id
+#
+# The server checks every signature after the first few requests, which create the user and
+# its key; a request signed with another secret is refused.
+set -euo pipefail
+
+usage() {
+    echo "usage: $0 start|stop STATE_DIR" >&2
+    exit 2
+}
+[[ $# -eq 2 ]] || usage
+action="$1"
+state="$2"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+pid_file="$state/moto.pid"
+env_file="$state/moto.env"
+log_file="$state/moto.log"
+
+# Whether PID is the server this script started on PORT (a recycled id is left alone).
+is_our_server() {
+    local pid="$1" port="$2"
+    { tr "\0" " " <"/proc/$pid/cmdline"; } 2>/dev/null | grep -q "moto-server.py .* -p $port\b"
+}
+
+stop_server() {
+    [[ -f "$pid_file" ]] || return 0
+    local pid port
+    read -r pid port <"$pid_file" || true
+    rm -f "$pid_file" "$env_file"
+    [[ "$pid" =~ ^[0-9]+$ && "$port" =~ ^[0-9]+$ ]] || return 0
+    is_our_server "$pid" "$port" || return 0
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        is_our_server "$pid" "$port" || return 0
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+}
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+case "$action" in
+stop)
+    stop_server
+    exit 0
+    ;;
+start) ;;
+*) usage ;;
+esac
+
+if ! command -v moto_server >/dev/null 2>&1; then
+    echo "moto_server is not installed: the object-store tests need it (the Python package" \
+        "moto with its server extra, e.g. pip install 'moto[server]')." >&2
+    exit 1
+fi
+if ! python3 -c 'import boto3, moto.server' >/dev/null 2>&1; then
+    echo "python3 cannot import moto and boto3, which run and set up the object-store tests'" \
+        "server (boto3 comes with moto; moto_server may belong to another Python)." >&2
+    exit 1
+fi
+
+mkdir -p "$state"
+stop_server
+
+# The IAM requests that create the user, its key and its policy (4) are the only ones let
+# through unsigned.
+started=""
+for _ in 1 2 3 4 5; do
+    port="$(free_port)"
+    # The server's own process id is the one recorded: python3 runs it directly.
+    INITIAL_NO_AUTH_ACTION_COUNT=4 python3 "$here/moto-server.py" -H 127.0.0.1 -p "$port" \
+        </dev/null >"$log_file" 2>&1 &
+    pid="$!"
+    echo "$pid $port" >"$pid_file"
+    # A loaded machine may take a while to start it.
+    for _ in $(seq 300); do
+        is_our_server "$pid" "$port" || break
+        if curl -s -o /dev/null "http://127.0.0.1:$port/moto-api/"; then
+            started="yes"
+            break
+        fi
+        sleep 0.1
+    done
+    [[ -n "$started" ]] && break
+    stop_server
+done
+if [[ -z "$started" ]]; then
+    echo "moto_server did not start; its log:" >&2
+    cat "$log_file" >&2 || true
+    exit 1
+fi
+
+if ! python3 - "http://127.0.0.1:$port" "$env_file" <<'PY'; then
+import sys
+
+import boto3
+
+endpoint, env_file = sys.argv[1], sys.argv[2]
+region = "us-west-2"
+bucket = "spot-content"
+
+iam = boto3.client("iam", endpoint_url=endpoint, region_name="us-east-1",
+                   aws_access_key_id="setup", aws_secret_access_key="setup")
+iam.create_user(UserName="spot-game")
+key = iam.create_access_key(UserName="spot-game")["AccessKey"]
+policy = iam.create_policy(
+    PolicyName="spot-content-access",
+    PolicyDocument='{"Version": "2012-10-17", "Statement": [{"Effect": "Allow",'
+                   ' "Action": "s3:*", "Resource": "*"}]}')
+iam.attach_user_policy(UserName="spot-game", PolicyArn=policy["Policy"]["Arn"])
+
+s3 = boto3.client("s3", endpoint_url=endpoint, region_name=region,
+                  aws_access_key_id=key["AccessKeyId"],
+                  aws_secret_access_key=key["SecretAccessKey"])
+s3.create_bucket(Bucket=bucket, CreateBucketConfiguration={"LocationConstraint": region})
+
+# The tests know these objects; a text object's body is its own key.
+text_keys = [
+    "qjv_updated_levels/12.zip",
+    "qjv_updated_levels/7.zip",
+    "qjv_updated_levels/abc.zip",
+    "qjv_updated_levels/notes.txt",
+    "qjv_updated_levels_old/3.zip",
+    "qjv_level_data/1301.zip",
+    "odd names/a b~c.txt",
+] + ["paged/%02d.zip" % i for i in range(25)]
+for text_key in text_keys:
+    s3.put_object(Bucket=bucket, Key=text_key, Body=text_key.encode("utf-8"))
+# 20 MiB whose byte i is (i * 7 + i // 65536) % 256, so a lost or repeated chunk shows.
+size = 20 * 1024 * 1024
+large = b"".join(bytes((j * 7 + block) % 256 for j in range(256)) * 256
+                 for block in range(size // 65536))
+s3.put_object(Bucket=bucket, Key="large/blob.bin", Body=large)
+
+with open(env_file, "w", encoding="utf-8") as out:
+    out.write("endpoint=%s\nregion=%s\nbucket=%s\naccessKeyId=%s\nsecretAccessKey=%s\n" %
+              (endpoint, region, bucket, key["AccessKeyId"], key["SecretAccessKey"]))
+PY
+    echo "the object-store tests' server could not be set up; its log:" >&2
+    tail -20 "$log_file" >&2 || true
+    stop_server
+    exit 1
+fi
+echo "moto_server running on 127.0.0.1:$port (process $pid)"

@@ -1,0 +1,289 @@
+#include "platform/S3ObjectStore.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <utility>
+
+#include "platform/WebRequest.h"
+
+namespace platform {
+
+namespace {
+
+// The hash of an empty body, which every request here has.
+constexpr std::string_view kEmptyBodyHash =
+    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+// A listing page is a few hundred bytes a key; this bounds a broken or hostile answer.
+constexpr std::size_t kListPageMaxBytes = 16u * 1024u * 1024u;
+// Enough pages for ten million keys; a store that never ends its listing is a fault.
+constexpr int kMaxListPages = 10000;
+
+template <typename Answer>
+Answer Failure(ObjectStoreError error, std::string code, std::string message) {
+    Answer answer;
+    answer.error = error;
+    answer.code = std::move(code);
+    answer.message = std::move(message);
+    return answer;
+}
+
+bool ValidBucket(std::string_view bucket) {
+    return !bucket.empty() && bucket.find_first_of(std::string_view("/\0", 2)) == bucket.npos;
+}
+
+bool ValidKey(std::string_view key) {
+    if (key.empty() || key.find('\0') != key.npos)
+        return false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = key.find('/', start);
+        const std::string_view part = key.substr(start, end == key.npos ? end : end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (end == key.npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+// The endpoint split into the address base ("http://host:port") and the Host header's value.
+struct Endpoint {
+    std::string base;
+    std::string host;
+    bool valid = false;
+};
+
+Endpoint ParseEndpoint(std::string endpoint) {
+    while (!endpoint.empty() && endpoint.back() == '/')
+        endpoint.pop_back();
+    Endpoint parsed;
+    const std::size_t scheme = endpoint.find("://");
+    if (scheme == std::string::npos)
+        return parsed;
+    const std::string name = endpoint.substr(0, scheme);
+    if (name != "http" && name != "https")
+        return parsed;
+    const std::string authority = endpoint.substr(scheme + 3);
+    if (authority.empty() || authority.find_first_of("/?#@ ") != std::string::npos)
+        return parsed;
+    parsed.base = endpoint;
+    parsed.host = authority;
+    // The Host header leaves out the scheme's own port, as clients send it.
+    const std::string defaultPort = name == "http" ? ":80" : ":443";
+    if (parsed.host.ends_with(defaultPort))
+        parsed.host.resize(parsed.host.size() - defaultPort.size());
+    parsed.valid = true;
+    return parsed;
+}
+
+std::string Now() {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return AmzDate(seconds.count());
+}
+
+// The store's own code and message from an error answer's XML, when it has them.
+void ReadErrorBody(const WebResponse& response, std::string& code, std::string& message) {
+    pugi::xml_document document;
+    if (!document.load_buffer(response.body.data(), response.body.size()))
+        return;
+    const pugi::xml_node error = document.child("Error");
+    code = error.child_value("Code");
+    message = error.child_value("Message");
+}
+
+// The failure of an answer that is not a success, in the store's terms.
+template <typename Answer>
+Answer FailureOf(const WebResponse& response, const std::string& what) {
+    switch (response.error) {
+        case WebError::ConnectFailed:
+        case WebError::Timeout:
+            return Failure<Answer>(
+                ObjectStoreError::Unreachable, "",
+                what + ": the store cannot be reached (" + response.message + ")");
+        case WebError::TooLarge:
+            return Failure<Answer>(ObjectStoreError::TooLarge, "", what + ": " + response.message);
+        case WebError::Cancelled:
+            return Failure<Answer>(ObjectStoreError::Cancelled, "", what + ": cancelled");
+        case WebError::InvalidUrl:
+            return Failure<Answer>(ObjectStoreError::InvalidRequest, "",
+                                   what + ": " + response.message);
+        case WebError::HttpStatus:
+            break;
+        default:
+            return Failure<Answer>(ObjectStoreError::Service, "", what + ": " + response.message);
+    }
+    std::string code;
+    std::string text;
+    ReadErrorBody(response, code, text);
+    ObjectStoreError error = ObjectStoreError::Service;
+    if (response.status == 404)
+        error = ObjectStoreError::NotFound;
+    else if (response.status == 401 || response.status == 403)
+        error = ObjectStoreError::Refused;
+    std::string message = what + ": HTTP " + std::to_string(response.status);
+    if (!code.empty())
+        message += " " + code;
+    if (!text.empty())
+        message += ": " + text;
+    return Failure<Answer>(error, std::move(code), std::move(message));
+}
+
+}  // namespace
+
+S3ObjectStore::S3ObjectStore(S3Settings settings, S3CredentialSource credentials, bool makeCurrent)
+    : ObjectStore(makeCurrent),
+      settings_(std::move(settings)),
+      credentials_(std::move(credentials)) {}
+
+S3ObjectStore::~S3ObjectStore() {
+    cancel_.store(true);
+    for (Worker& worker : workers_) {
+        if (worker.thread.joinable())
+            worker.thread.join();
+    }
+}
+
+void S3ObjectStore::Launch(std::shared_ptr<engine::AsyncOperation> operation,
+                           std::function<void()> work) {
+    std::erase_if(workers_, [](Worker& worker) {
+        if (!worker.operation->IsDone())
+            return false;
+        worker.thread.join();
+        return true;
+    });
+    Worker worker;
+    worker.operation = std::move(operation);
+    worker.thread = std::thread(std::move(work));
+    workers_.push_back(std::move(worker));
+}
+
+std::shared_ptr<GetOperation> S3ObjectStore::GetObject(const std::string& bucket,
+                                                       const std::string& key,
+                                                       std::size_t maxBytes) {
+    auto operation = std::make_shared<GetOperation>();
+    Launch(operation, [this, operation, bucket, key, maxBytes] {
+        operation->Complete(FetchObject(bucket, key, maxBytes));
+    });
+    return operation;
+}
+
+std::shared_ptr<ListOperation> S3ObjectStore::ListKeys(const std::string& bucket,
+                                                       const std::string& prefix) {
+    auto operation = std::make_shared<ListOperation>();
+    Launch(operation,
+           [this, operation, bucket, prefix] { operation->Complete(FetchKeys(bucket, prefix)); });
+    return operation;
+}
+
+namespace {
+
+// One signed GET of `path` + `query` (both already encoded) at the endpoint.
+WebResponse SignedGet(const S3Settings& settings, const SigV4Credentials& credentials,
+                      const Endpoint& endpoint, const std::string& path, const std::string& query,
+                      std::size_t maxBytes, const std::atomic<bool>* cancel) {
+    SigV4Request request;
+    request.method = "GET";
+    request.path = path;
+    request.query = query;
+    request.payloadHash = std::string(kEmptyBodyHash);
+    const std::string date = Now();
+    request.headers = {{"Host", endpoint.host},
+                       {"x-amz-content-sha256", request.payloadHash},
+                       {"x-amz-date", date}};
+    if (!credentials.sessionToken.empty())
+        request.headers.emplace_back("x-amz-security-token", credentials.sessionToken);
+    const SigV4Signature signature = SignV4(request, credentials, settings.region, "s3", date);
+
+    std::vector<std::string> headers;
+    for (const auto& [name, value] : request.headers)
+        headers.push_back(name + ": " + value);
+    headers.push_back("Authorization: " + signature.authorization);
+    const std::string url = endpoint.base + path + (query.empty() ? "" : "?" + query);
+    return CurlWebRequest::Fetch(url, headers, settings.timeoutSeconds, maxBytes, cancel);
+}
+
+}  // namespace
+
+ObjectData S3ObjectStore::FetchObject(const std::string& bucket, const std::string& key,
+                                      std::size_t maxBytes) const {
+    const std::string what = "get " + bucket + "/" + key;
+    const Endpoint endpoint = ParseEndpoint(settings_.endpoint);
+    if (!endpoint.valid)
+        return Failure<ObjectData>(ObjectStoreError::InvalidRequest, "",
+                                   what + ": the endpoint \"" + settings_.endpoint +
+                                       "\" is not an http:// or https:// host");
+    if (!ValidBucket(bucket) || !ValidKey(key))
+        return Failure<ObjectData>(ObjectStoreError::InvalidRequest, "",
+                                   what + ": not a bucket and key");
+    const SigV4Credentials credentials = credentials_ ? credentials_() : SigV4Credentials();
+    if (credentials.accessKeyId.empty() || credentials.secretAccessKey.empty())
+        return Failure<ObjectData>(ObjectStoreError::Refused, "",
+                                   what + ": no credentials to sign with");
+
+    const std::string path = "/" + UriEncode(bucket, false) + "/" + UriEncode(key, true);
+    const WebResponse response =
+        SignedGet(settings_, credentials, endpoint, path, "", maxBytes, &cancel_);
+    if (!response.Ok())
+        return FailureOf<ObjectData>(response, what);
+    ObjectData data;
+    data.body = response.body;
+    return data;
+}
+
+KeyList S3ObjectStore::FetchKeys(const std::string& bucket, const std::string& prefix) const {
+    const std::string what = "list " + bucket + "/" + prefix;
+    const Endpoint endpoint = ParseEndpoint(settings_.endpoint);
+    if (!endpoint.valid)
+        return Failure<KeyList>(ObjectStoreError::InvalidRequest, "",
+                                what + ": the endpoint \"" + settings_.endpoint +
+                                    "\" is not an http:// or https:// host");
+    if (!ValidBucket(bucket) || prefix.find('\0') != std::string::npos)
+        return Failure<KeyList>(ObjectStoreError::InvalidRequest, "",
+                                what + ": not a bucket and prefix");
+    const SigV4Credentials credentials = credentials_ ? credentials_() : SigV4Credentials();
+    if (credentials.accessKeyId.empty() || credentials.secretAccessKey.empty())
+        return Failure<KeyList>(ObjectStoreError::Refused, "",
+                                what + ": no credentials to sign with");
+
+    const std::string path = "/" + UriEncode(bucket, false);
+    const int pageSize = std::clamp(settings_.listPageSize, 1, 1000);
+    KeyList list;
+    std::string token;
+    std::set<std::string> tokensSeen;
+    for (int page = 0; page < kMaxListPages; ++page) {
+        std::string query = "list-type=2&max-keys=" + std::to_string(pageSize) +
+                            "&prefix=" + UriEncode(prefix, false);
+        if (!token.empty())
+            query += "&continuation-token=" + UriEncode(token, false);
+        const WebResponse response =
+            SignedGet(settings_, credentials, endpoint, path, query, kListPageMaxBytes, &cancel_);
+        if (!response.Ok())
+            return FailureOf<KeyList>(response, what);
+
+        pugi::xml_document document;
+        const pugi::xml_node result =
+            document.load_buffer(response.body.data(), response.body.size())
+                ? document.child("ListBucketResult")
+                : pugi::xml_node();
+        if (!result)
+            return Failure<KeyList>(ObjectStoreError::Service, "",
+                                    what + ": the answer is not a listing");
+        for (const pugi::xml_node entry : result.children("Contents"))
+            list.keys.emplace_back(entry.child_value("Key"));
+        if (std::string_view(result.child_value("IsTruncated")) != "true")
+            return list;
+        token = result.child_value("NextContinuationToken");
+        if (token.empty() || !tokensSeen.insert(token).second)
+            return Failure<KeyList>(ObjectStoreError::Service, "",
+                                    what + ": the listing does not go on where it said");
+    }
+    return Failure<KeyList>(
+        ObjectStoreError::Service, "",
+        what + ": the listing has more than " + std::to_string(kMaxListPages) + " pages");
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+// The S3 test server that scripts/moto-fixture.sh started for these tests: its address, region,
+// the test bucket and the access key the fixture created, read from the file that SPOT_MOTO_ENV
+// names ("name=value" lines). Empty values when the fixture did not run.
+struct MotoServer {
+    std::string endpoint;
+    std::string region;
+    std::string bucket;
+    std::string accessKeyId;
+    std::string secretAccessKey;
+
+    bool Running() const { return !endpoint.empty() && !accessKeyId.empty(); }
+
+    static MotoServer FromEnvironment() {
+        MotoServer server;
+        const char* file = std::getenv("SPOT_MOTO_ENV");
+        if (file == nullptr)
+            return server;
+        std::map<std::string, std::string> values;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t equals = line.find('=');
+            if (equals != std::string::npos)
+                values[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        server.endpoint = values["endpoint"];
+        server.region = values["region"];
+        server.bucket = values["bucket"];
+        server.accessKeyId = values["accessKeyId"];
+        server.secretAccessKey = values["secretAccessKey"];
+        return server;
+    }
+};
