@@ -357,6 +357,9 @@ void EventSystem::Process() {
             case InputEvent::Type::Pinch:
                 TouchGestures::OnPinch.Raise(event.magnitude);
                 break;
+            case InputEvent::Type::GestureEnd:
+                TouchGestures::OnTouchUp.Raise(event.position);
+                break;
         }
     }
 }

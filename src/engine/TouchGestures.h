@@ -9,7 +9,8 @@ namespace engine {
 // input, in arrival order, after the events before them have been routed:
 // - OnPinch: one pinch step with its signed magnitude (the decrease of the distance between
 //   the fingers): negative spreads the fingers and enlarges, zero or positive shrinks;
-// - OnTouchUp: a pointer was released, at its screen position (pixels, origin bottom-left).
+// - OnTouchUp: a pointer was released, or a gesture that lifts none ended (Input::EndGesture),
+//   at its screen position (pixels, origin bottom-left).
 //
 // Main loop only.
 class TouchGestures {

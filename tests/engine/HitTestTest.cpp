@@ -383,6 +383,12 @@ TEST_F(HitTestTest, GestureNoticesCarryThePinchSignAndTheReleasePoint) {
     input.PointerUp({5, 5}, 1);
     Frame();
     EXPECT_EQ(releases.size(), 1u);
+    // A gesture that lifts no pointer ends as a touch-up, and the pointer held stays down.
+    input.EndGesture({60, 70});
+    Frame();
+    ASSERT_EQ(releases.size(), 2u);
+    EXPECT_FLOAT_EQ(releases[1].x, 60.0f);
+    EXPECT_EQ(input.TouchCount(), 1);
 }
 
 TEST_F(HitTestTest, PolledInputHoldsForOneFrameAndTheBackKeyCountsOncePerPress) {
