@@ -102,9 +102,8 @@ void LevelScreenLayout::OnOrientationChanged(ScreenOrientation orientation) {
 bool LevelScreenLayout::LayoutFrozen() const {
     if (!screen_.isLevelCompleted)
         return false;
-    const engine::Engine* engine = engine::Engine::Current();
-    return engine != nullptr &&
-           const_cast<engine::Engine*>(engine)->Settings().GetInt("VideoClosePopupDone") != 0;
+    engine::Engine* engine = engine::Engine::Current();
+    return engine != nullptr && engine->Settings().GetInt("VideoClosePopupDone") != 0;
 }
 
 void LevelScreenLayout::HideHintMarker() {

@@ -76,8 +76,7 @@ void ScriptForPinch::OnTouchUp(engine::Vector2) {
 
 void ScriptForPinch::OnHintUse() {
     doPinchStart = false;
-    engine::GameObject* scrolled = holder ? holder->Parent() : nullptr;
-    if (holder && holder1 && scrolled != nullptr) {
+    if (holder && holder1) {
         holder->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
         holder1->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
         // `holder` is the scrolled content itself, so its own position is the scroll to undo
@@ -127,6 +126,7 @@ void ScriptForPinch::ReadProperties(const nlohmann::json& in, engine::LoadContex
         if (!*field)
             reader.Error(key, "no object at \"" + path + "\"");
     }
+    reader.ReportUnknownKeys();
 }
 
 }  // namespace spotdiff
