@@ -147,7 +147,9 @@ engine::Routine LevelScreenLayout::LandscapeModeActivate() {
             if (!view)
                 continue;
             view->gameObject()->rect().SetLocalScale({a, a, a});
-            view->gameObject()->rect().SetAnchoredPosition({a * x, 0.0f});
+            // The layout's y centres the pictures between the landscape rows.
+            engine::RectTransform& rect = view->gameObject()->rect();
+            rect.SetAnchoredPosition({a * x, rect.AnchoredPosition().y});
         }
     }
     PlaceBars(false);
@@ -204,17 +206,18 @@ void LevelScreenLayout::PlaceBars(bool portrait) {
     engine::GameObject* top = hud->FindChild("TopBar");
     engine::GameObject* panel = hud->FindChild("TopPanel");
     engine::GameObject* bottom = hud->FindChild("BottomBar");
-    PlaceBar(top, true, kTopBarHeight, {0.0f, 0.0f});
     if (portrait) {
+        PlaceBar(top, true, kTopBarHeight, {0.0f, 0.0f});
         PlaceBar(panel, true, kPanelHeight, {0.0f, -kTopBarHeight});
         PlaceBar(bottom, false, kBottomBarHeight, {0.0f, 0.0f});
         return;
     }
     // Landscape: the pictures take the middle of the screen, so the circles go to the bottom
     // row and the buttons to the top row's right end.
-    PlaceBar(panel, false, kBottomBarHeight, {0.0f, 0.0f});
+    PlaceBar(top, true, kLandscapeTopRow, {0.0f, 0.0f});
+    PlaceBar(panel, false, kLandscapeBottomRow, {0.0f, 0.0f});
     const float shift = CanvasWidth() / 2.0f - kBottomBarWidth / 2.0f - kEdgeMargin;
-    PlaceBar(bottom, true, kTopBarHeight, {shift, 0.0f}, kBottomBarWidth);
+    PlaceBar(bottom, true, kLandscapeTopRow, {shift, 0.0f}, kBottomBarWidth);
 }
 
 void LevelScreenLayout::SetBannerLayoutForExtraTallDevices() {

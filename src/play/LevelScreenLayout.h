@@ -47,6 +47,10 @@ class LevelScreenLayout {
     static constexpr float kBottomBarHeight = 86.0f;
     static constexpr float kBottomBarWidth = 640.0f;
     static constexpr float kEdgeMargin = 10.0f;
+    // Landscape rows, top and bottom: with the unscaled 480-high pictures of a canvas at least
+    // kReferenceWidth wide (laid out 4 below the middle) they fill the 640 of its height.
+    static constexpr float kLandscapeTopRow = 84.0f;
+    static constexpr float kLandscapeBottomRow = 76.0f;
     // Anchored y of the portrait pictures and of the bottom bar over a bottom banner.
     static constexpr float kBannerPicturesY = 56.0f;
     static constexpr float kBannerRowY = 108.0f;

@@ -92,6 +92,10 @@ TEST_F(LevelScreenLayoutTest, LandscapeScalesThePicturesByTheCanvasWidthOverTheR
         const auto right = View(screen->scrollRect_2L).WorldCorners();
         EXPECT_LT(left[2].x, right[0].x);
         EXPECT_FLOAT_EQ(left[0].y, right[0].y);
+        // Between the top row and the bottom row, however wide the canvas.
+        const engine::GameObject* hud = screen->gameObject()->FindChild("HUD");
+        EXPECT_LE(left[2].y, hud->FindChild("TopBar")->rect().WorldCorners()[0].y + 1e-3f);
+        EXPECT_GE(left[0].y, hud->FindChild("TopPanel")->rect().WorldCorners()[2].y - 1e-3f);
     }
 }
 
