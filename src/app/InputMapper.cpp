@@ -165,7 +165,9 @@ bool InputMapper::HandleWheel(const SDL_MouseWheelEvent& wheel) {
         amount = -amount;
     if (amount == 0.0f || !std::isfinite(amount))
         return false;
-    AccumulatePinch(wheelAccumulated_, -amount * kPinchStepPixels);
+    // The wheel lifts no finger: its pinch ends with each notch, unless a held button ends it.
+    if (AccumulatePinch(wheelAccumulated_, -amount * kPinchStepPixels) && !mouseDown_)
+        input_.EndGesture(mousePosition_);
     return true;
 }
 

@@ -38,7 +38,9 @@ namespace desktop {
 // screen pixels, so a negative magnitude enlarges. The desktop reports it in steps of
 // kPinchStepPixels, one event per step:
 // - the mouse wheel: one notch (or a smooth-scrolling total of one) away from the player is a
-//   step of -kPinchStepPixels (enlarge), toward the player +kPinchStepPixels;
+//   step of -kPinchStepPixels (enlarge), toward the player +kPinchStepPixels; with no button
+//   held, the steps of one wheel event end with a gesture end (Input::EndGesture) at the
+//   pointer, as lifting the fingers would;
 // - a drag with Ctrl held at the press: every kPinchStepPixels of upward motion enlarges by
 //   one step, downward shrinks. The press is reported where it happened and no moves follow,
 //   so nothing under it is dragged or scrolled; the release is reported off the screen once

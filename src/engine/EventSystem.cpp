@@ -13,7 +13,9 @@
 #include "engine/ObjectWorld.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/ScrollRect.h"
 #include "engine/Selectable.h"
+#include "engine/TouchGestures.h"
 
 namespace engine {
 
@@ -27,7 +29,16 @@ struct WalkState {
     int order = 0;
     bool blocked = false;     // a canvas group above does not block raycasts
     bool raycasterOn = true;  // the nearest tap receiver above is on
+    // The viewport of an enabled scroll view above that has not been reached yet; the point
+    // must lie inside it for anything from there down to be hit, as the view clips its content.
+    const GameObject* viewport = nullptr;
 };
+
+bool Inside(const GameObject& object, Vector2 point) {
+    Vector2 fraction;
+    return EventSystem::ScreenToRectFraction(object.rect(), point, fraction) &&
+           fraction.x >= 0.0f && fraction.x < 1.0f && fraction.y >= 0.0f && fraction.y < 1.0f;
+}
 
 bool Eligible(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
@@ -97,7 +108,15 @@ void Walk(GameObject& object, WalkState state, int& depth, Vector2 point,
             state.raycasterOn = raycaster->Enabled();
         } else if (dynamic_cast<const CanvasGroup*>(c) != nullptr) {
             groupsHere = true;
+        } else if (auto* scroll = dynamic_cast<const ScrollRect*>(c)) {
+            if (scroll->IsActiveAndEnabled() && scroll->Viewport() != nullptr)
+                state.viewport = scroll->Viewport();
         }
+    }
+    if (state.viewport == &object) {
+        if (!Inside(object, point))
+            return;
+        state.viewport = nullptr;
     }
     if (groupsHere) {
         for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
@@ -111,10 +130,7 @@ void Walk(GameObject& object, WalkState state, int& depth, Vector2 point,
         }
     }
     const int myDepth = depth++;
-    Vector2 fraction;
-    if (target != nullptr && state.raycasterOn && !state.blocked &&
-        EventSystem::ScreenToRectFraction(object.rect(), point, fraction) && fraction.x >= 0.0f &&
-        fraction.x < 1.0f && fraction.y >= 0.0f && fraction.y < 1.0f) {
+    if (target != nullptr && state.raycasterOn && !state.blocked && Inside(object, point)) {
         hits.push_back(
             {Ref<GameObject>(&object), object.Name(), point, state.layer, state.order, myDepth});
     }
@@ -332,12 +348,17 @@ void EventSystem::Process() {
                 break;
             case InputEvent::Type::PointerUp:
                 PointerUp(event.pointerId, event.position);
+                TouchGestures::OnTouchUp.Raise(event.position);
                 break;
             case InputEvent::Type::KeyDown:
             case InputEvent::Type::Text:
                 RouteKey(event);
                 break;
             case InputEvent::Type::Pinch:
+                TouchGestures::OnPinch.Raise(event.magnitude);
+                break;
+            case InputEvent::Type::GestureEnd:
+                TouchGestures::OnTouchUp.Raise(event.position);
                 break;
         }
     }

@@ -53,6 +53,10 @@ void Input::Pinch(float magnitude) {
     Queue({InputEvent::Type::Pinch, 0, {}, Key::Back, magnitude, {}});
 }
 
+void Input::EndGesture(Vector2 screen) {
+    Queue({InputEvent::Type::GestureEnd, 0, screen, Key::Back, 0.0f, {}});
+}
+
 void Input::TypeText(std::string utf8) {
     if (utf8.empty())
         return;
@@ -130,6 +134,8 @@ bool Input::Apply(const InputEvent& event) {
             return true;
         case Type::Pinch:
             pinch_ += event.magnitude;
+            return true;
+        case Type::GestureEnd:
             return true;
         case Type::Text:
             return true;

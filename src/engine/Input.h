@@ -20,10 +20,10 @@ enum class Key {
 
 // One raw input event, as the desktop program or a test reports it.
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Pinch, Text };
+    enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Pinch, GestureEnd, Text };
     Type type = Type::PointerDown;
     int pointerId = 0;
-    Vector2 position;        // pointer events: screen pixels, origin bottom-left
+    Vector2 position;        // pointer events and GestureEnd: screen pixels, origin bottom-left
     Key key = Key::Back;     // KeyDown
     float magnitude = 0.0f;  // Pinch: signed, negative enlarges
     std::string text;        // Text: UTF-8
@@ -66,6 +66,9 @@ class Input {
     void PressKey(Key key);
     void PressBack() { PressKey(Key::Back); }
     void Pinch(float magnitude);
+    // A gesture that lifts no pointer (the desktop's wheel pinch) ended at `screen`: routed as
+    // a touch-up without changing the polled pointers.
+    void EndGesture(Vector2 screen);
     void TypeText(std::string utf8);
     std::size_t QueuedCount() const { return queue_.size(); }
 

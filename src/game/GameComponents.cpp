@@ -73,6 +73,7 @@
 #include "play/Gameplay.h"
 #include "play/HelpTapToSelect.h"
 #include "play/Hint_Help.h"
+#include "play/ScriptForPinch.h"
 #include "play/TestScript.h"
 #include "play/TimerWatch.h"
 #include "profile/RemoteConfig.h"
@@ -126,6 +127,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<DataBaseManager>("DataBaseManager");
     // Level play.
     registry.Register<Gameplay>("Gameplay");
+    registry.Register<ScriptForPinch>("ScriptForPinch");
     registry.Register<TestScript>("TestScript");
     registry.Register<HelpTapToSelect>("HelpTapToSelect");
     registry.Register<Hint_Help>("Hint_Help");

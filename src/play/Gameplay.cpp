@@ -13,6 +13,7 @@
 #include "frame/orientation/OrientationDetector.h"
 #include "play/Countdown.h"
 #include "play/LevelContent.h"
+#include "play/LevelScreenLayout.h"
 #include "play/LevelStart.h"
 #include "play/TimeAdditions.h"
 #include "play/TopPanelLayout.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr const char* kPortrait = "portraitModeObj";
 constexpr const char* kLandscape = "landscapeModeObj";
+// The bars both layouts share.
+constexpr const char* kBars = "HUD";
 
 std::string In(std::string_view parent, std::string_view path) {
     return std::string(parent) + "/" + std::string(path);
@@ -43,11 +46,11 @@ void SpriteOf(engine::Binder& binder, std::string_view name, std::shared_ptr<eng
 }  // namespace
 
 void Gameplay::Bind(engine::Binder& binder) {
-    const std::string top = In(kPortrait, "TopBar");
-    const std::string panel = In(kPortrait, "TopPanel");
+    const std::string top = In(kBars, "TopBar");
+    const std::string panel = In(kBars, "TopPanel");
     const std::string pictures = In(kPortrait, "Pictures");
     const std::string picturesL = In(kLandscape, "Pictures");
-    const std::string bottom = In(kPortrait, "BottomBar");
+    const std::string bottom = In(kBars, "BottomBar");
 
     binder.Object(kPortrait, portraitModeObj);
     binder.Object(kLandscape, landscapeModeObj);
@@ -79,13 +82,14 @@ void Gameplay::Bind(engine::Binder& binder) {
     binder.Element(In(offline, "mainTimerObj/ClockFace"), timerAnimator);
     binder.Object(In(offline, "mainTimerObj/sec_10TimerObj"), sec_10TimerObj);
     binder.Handler("OnPauseButtonPressed", [this] { OnPauseButtonPressed(); });
-    binder.Object(In(offline, "mainAttemptObj"), mainAttemptObj);
-    binder.Object(In(offline, "mainAttemptObj/heartParent"), heartParent);
-    binder.Object(In(offline, "mainAttemptObj/infiniteHeart"), infiniteHeart);
+    const std::string hearts = In(offline, "AttemptSlot/mainAttemptObj");
+    binder.Object(hearts, mainAttemptObj);
+    binder.Object(In(hearts, "heartParent"), heartParent);
+    binder.Object(In(hearts, "infiniteHeart"), infiniteHeart);
 
     binder.Object(In(bottom, "pauseBtn_Bottum"), pauseBtn_Bottum);
     binder.Object(In(bottom, "Hintbtn_Bottum"), Hintbtn_Bottum);
-    binder.Object(In(bottom, "combopowerObj"), combopowerObj);
+    binder.Object(In(bottom, "ComboSlot/combopowerObj"), combopowerObj);
     binder.Element(In(bottom, "extraTimeOffer/videoSecText"), videoSecText);
 
     binder.Object(In(kPortrait, "correctAttemptObj"), correctAttemptObj);
@@ -122,12 +126,27 @@ void Gameplay::Bind(engine::Binder& binder) {
     SpriteOf(binder, "levelStartRobotModeSprite", levelStartRobotModeSprite);
     SpriteOf(binder, "levelStartRobotModeBgSprite", levelStartRobotModeBgSprite);
     SpriteOf(binder, "redimgChek", redimgChek);
+
+    // Dragging either picture of a pair moves the other one with it.
+    if (scrollRect_1)
+        scrollRect_1->OnValueChanged().AddListener(
+            [this](engine::Vector2) { OnValueChangeForScoll_1(); });
+    if (scrollRect_1L)
+        scrollRect_1L->OnValueChanged().AddListener(
+            [this](engine::Vector2) { OnValueChangeForScoll_1(); });
+    if (scrollRect_2)
+        scrollRect_2->OnValueChanged().AddListener(
+            [this](engine::Vector2) { OnValueChangeForScoll_2(); });
+    if (scrollRect_2L)
+        scrollRect_2L->OnValueChanged().AddListener(
+            [this](engine::Vector2) { OnValueChangeForScoll_2(); });
 }
 
 Gameplay::Gameplay()
     : levelStart_(std::make_unique<LevelStart>(*this)),
       variantChoice_(std::make_unique<VariantChoice>(*this)),
-      levelContent_(std::make_unique<LevelContent>(*this)) {}
+      levelContent_(std::make_unique<LevelContent>(*this)),
+      layout_(std::make_unique<LevelScreenLayout>(*this)) {}
 
 Gameplay::~Gameplay() = default;
 
@@ -239,7 +258,33 @@ void Gameplay::OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboP
     TimeAdditions::Add(*this, isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd);
 }
 
-void Gameplay::onOrientationChanged(platform::ScreenOrientation) {}
+void Gameplay::onOrientationChanged(platform::ScreenOrientation orientation) {
+    layout_->OnOrientationChanged(orientation);
+}
+
+engine::Routine Gameplay::LandscapeModeActivate() {
+    return layout_->LandscapeModeActivate();
+}
+
+engine::Routine Gameplay::PortraitModeActivate() {
+    return layout_->PortraitModeActivate();
+}
+
+void Gameplay::SetBannerLayoutForExtraTallDevices() {
+    layout_->SetBannerLayoutForExtraTallDevices();
+}
+
+void Gameplay::SetBannerLayoutForBannerHide() {
+    layout_->SetBannerLayoutForBannerHide();
+}
+
+void Gameplay::OnValueChangeForScoll_1() {
+    layout_->OnValueChangeForScoll_1();
+}
+
+void Gameplay::OnValueChangeForScoll_2() {
+    layout_->OnValueChangeForScoll_2();
+}
 
 void Gameplay::PauseTimer() {
     Countdown::Pause(*this);

@@ -32,6 +32,7 @@ namespace spotdiff {
 
 struct LevelImageData;
 class LevelContent;
+class LevelScreenLayout;
 class LevelStart;
 class VariantChoice;
 
@@ -391,9 +392,18 @@ class Gameplay : public engine::Behaviour,
     void OnPauseButton();
 
     // Lays the screen out for `orientation`: called when the screen becomes active and on every
-    // orientation notice while it exists. The portrait and landscape layouts come with the level
-    // screen's own layout; until then the screen keeps the layout it was loaded with.
+    // orientation notice while it exists (LevelScreenLayout).
     void onOrientationChanged(platform::ScreenOrientation orientation);
+    // The layout routines, started by name by onOrientationChanged.
+    engine::Routine LandscapeModeActivate();
+    engine::Routine PortraitModeActivate();
+    // The portrait layout moved up over a bottom banner on an extra-tall screen, and back.
+    void SetBannerLayoutForExtraTallDevices();
+    void SetBannerLayoutForBannerHide();
+    // Bound to the value-changed events of the first- and second-picture scroll views: the
+    // other picture of each pair follows.
+    void OnValueChangeForScoll_1();
+    void OnValueChangeForScoll_2();
 
     // The loading routine of a level that is not a duel: waits one frame and then while an
     // interstitial is on screen, loads the level's document and pictures from the source the
@@ -596,6 +606,7 @@ class Gameplay : public engine::Behaviour,
     std::unique_ptr<LevelStart> levelStart_;
     std::unique_ptr<VariantChoice> variantChoice_;
     std::unique_ptr<LevelContent> levelContent_;
+    std::unique_ptr<LevelScreenLayout> layout_;
 
     // --- Taps, finds and misses (behaviour) ---
     FindRoutine finds_{*this};

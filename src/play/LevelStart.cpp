@@ -24,6 +24,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "play/LevelTutorials.h"
+#include "play/ScriptForPinch.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
@@ -257,8 +258,11 @@ void LevelStart::SetUpLevelOne(bool isLevelOne) {
         Show(s.mainAttemptObj, false);
         for (const auto& view :
              {s.scrollRect_1, s.scrollRect_2, s.scrollRect_1L, s.scrollRect_2L}) {
-            if (view)
-                view->SetEnabled(false);
+            if (!view)
+                continue;
+            view->SetEnabled(false);
+            if (auto* zoom = view->gameObject()->GetComponent<ScriptForPinch>())
+                zoom->SetEnabled(false);
         }
         return;
     }

@@ -356,6 +356,29 @@ TEST_F(InputMapperTest, WheelPinchesOneStepPerNotchNegativeEnlarging) {
     }
 }
 
+// The wheel lifts no finger, so its steps end their gesture at the pointer (a zoomed picture
+// may be dragged again at once); with a button held, that button's release ends it instead.
+TEST_F(InputMapperTest, AWheelPinchEndsItsGestureUnlessAButtonIsHeld) {
+    using Type = InputEvent::Type;
+    mapper_.Handle(MouseMotion(120, 300));
+    mapper_.Handle(Wheel(0, 0.5f));  // half a notch: no step, no end
+    Step();
+    EXPECT_TRUE(FramePointerTypes().empty());
+    mapper_.Handle(Wheel(0, 0.5f));
+    Step();
+    ASSERT_EQ(input_.FrameEvents().size(), 2u);
+    EXPECT_EQ(input_.FrameEvents()[0].type, Type::Pinch);
+    EXPECT_EQ(input_.FrameEvents()[1].type, Type::GestureEnd);
+    EXPECT_EQ(input_.FrameEvents()[1].position, input_.MousePosition());
+    EXPECT_EQ(input_.TouchCount(), 0);
+
+    mapper_.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, 120, 300));
+    mapper_.Handle(Wheel(1, 1.0f));
+    Step();
+    EXPECT_EQ(FramePointerTypes(), std::vector<Type>{Type::PointerDown});
+    EXPECT_EQ(input_.TouchCount(), 1);
+}
+
 TEST_F(InputMapperTest, CtrlDragPinchesByVerticalMotionAndDragsNothing) {
     constexpr float step = InputMapper::kPinchStepPixels;
     SDL_SetModState(KMOD_LCTRL);

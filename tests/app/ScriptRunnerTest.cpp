@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,12 +20,14 @@
 #include "engine/GameObject.h"
 #include "engine/ImageCodec.h"
 #include "engine/Numbers.h"
+#include "engine/ScrollRect.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/StackManager.h"
 #include "platform/AppLifecycle.h"
 #include "platform/LocalRewardedVideos.h"
 #include "platform/SystemLanguage.h"
 #include "play/Gameplay.h"
+#include "play/ScriptForPinch.h"
 #include "profile/LevelImageData.h"
 #include "profile/UserProfile.h"
 
@@ -526,6 +529,109 @@ TEST_F(LevelScriptTest, LevelTwoFromHomeThreeFindsAndAMissBreakOneHeart) {
     for (const GameObject* heart : screen->heartParent->Children())
         hearts += heart->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(hearts, 2) << "one of three hearts gone";
+    Gameplay::SelectLevel(nullptr);
+}
+
+// The shipped script of level 2 in both layouts, played from the home window: turning the
+// window across the square flips the layout and keeps the finds, the hearts and the running
+// countdown; the wheel zooms both pictures of the pair on screen, and turning back shows the
+// other pair unzoomed.
+TEST_F(LevelScriptTest, LevelTwoTurnsBetweenItsLayoutsAndTheWheelZoomsBothPictures) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_GE(profile->levelDataList.size(), 2u);
+    profile->levelDataList[0]->isLevelCompleted = true;
+    const auto text =
+        FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "level-two-layouts.txt");
+    ASSERT_TRUE(text) << text.result.message;
+
+    // Pictures of a pair as world rectangles: left, bottom, right, top.
+    const auto bounds = [](const engine::Ref<engine::ScrollRect>& view) {
+        const auto c = view->gameObject()->rect().WorldCorners();
+        return std::array<float, 4>{c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    const auto scale = [](const engine::Ref<GameObject>& content) {
+        return content->rect().LocalScale().x;
+    };
+    const auto hearts = [](const Gameplay& screen) {
+        int shown = 0;
+        for (const GameObject* heart : screen.heartParent->Children())
+            shown += heart->ActiveSelf() ? 1 : 0;
+        return shown;
+    };
+    // The finds marked, each on all four pictures (a mark on some only counts as none).
+    const auto marksOnAllFour = [](const Gameplay& screen) {
+        int marked = 0;
+        for (const std::string& name : screen.normalDifferenceNameList) {
+            int on = 0;
+            for (GameObject* holder : screen.HoldersInTapOrder())
+                on += Gameplay::IsFoundOn(holder, name) ? 1 : 0;
+            marked += on == 4 ? 1 : 0;
+        }
+        return marked;
+    };
+
+    // Each shot line writes into the test's folder, and the state is checked at each shot.
+    std::string pending;
+    int heartsBefore = -1;
+    std::size_t start = 0;
+    const std::string& all = text.value;
+    while (start < all.size()) {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string::npos)
+            end = all.size();
+        std::string line = all.substr(start, end - start);
+        start = end + 1;
+        const std::size_t at = line.find(" shot ");
+        if (at == std::string::npos) {
+            pending += line + "\n";
+            continue;
+        }
+        const std::string name = line.substr(at + 6, line.find(".png") + 4 - at - 6);
+        pending += line.substr(0, at) + " shot " + ShotFile(name).string() + "\n";
+        Play(pending);
+        pending.clear();
+        SCOPED_TRACE(name);
+        Gameplay* screen = Gameplay::Existing();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 2);
+        EXPECT_EQ(screen->correctAttemptCount, 2);
+        EXPECT_EQ(marksOnAllFour(*screen), 2);
+        EXPECT_TRUE(screen->isTimeStarted);
+        EXPECT_FALSE(screen->isPauseTimeCalled) << "the countdown runs through the turn";
+        if (heartsBefore < 0)
+            heartsBefore = hearts(*screen);
+        EXPECT_EQ(hearts(*screen), heartsBefore);
+        const bool portrait = runner_->Height() > runner_->Width();
+        EXPECT_EQ(screen->isPortrait, portrait);
+        EXPECT_EQ(screen->portraitModeObj->ActiveSelf(), portrait);
+        EXPECT_EQ(screen->landscapeModeObj->ActiveSelf(), !portrait);
+        if (portrait) {
+            const auto upper = bounds(screen->scrollRect_1);
+            const auto lower = bounds(screen->scrollRect_2);
+            EXPECT_GT(upper[1], lower[3]) << "one above the other, apart";
+            EXPECT_FLOAT_EQ(upper[0], lower[0]);
+            EXPECT_FLOAT_EQ(scale(screen->scrollContent_1), 1.0f);
+            EXPECT_FLOAT_EQ(scale(screen->scrollContent_2), 1.0f);
+        } else {
+            const auto left = bounds(screen->scrollRect_1L);
+            const auto right = bounds(screen->scrollRect_2L);
+            EXPECT_LT(left[2], right[0]) << "side by side, apart";
+            EXPECT_FLOAT_EQ(left[1], right[1]);
+            EXPECT_GE(left[0], 0.0f);
+            EXPECT_LE(right[2], static_cast<float>(host_->World().Screen().width));
+            const float zoom =
+                name == "level-two-zoomed.png" ? ScriptForPinch::kLargestScale : 1.0f;
+            EXPECT_FLOAT_EQ(scale(screen->scrollContent_1L), zoom);
+            EXPECT_FLOAT_EQ(scale(screen->scrollContent_2L), zoom);
+        }
+    }
+    EXPECT_TRUE(pending.empty()) << "the script ends with a shot";
+    // Back in portrait the landscape pair's zoom is undone.
+    Gameplay* screen = Gameplay::Existing();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FLOAT_EQ(scale(screen->scrollContent_1L), 1.0f);
     Gameplay::SelectLevel(nullptr);
 }
 

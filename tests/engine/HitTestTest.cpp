@@ -14,6 +14,7 @@
 #include "engine/ObjectWorld.h"
 #include "engine/ScrollRect.h"
 #include "engine/Toggle.h"
+#include "engine/TouchGestures.h"
 
 namespace engine {
 namespace {
@@ -345,6 +346,49 @@ TEST_F(HitTestTest, PointerHandlersSeePositionsDraggingAndTouches) {
     EXPECT_EQ(input.TouchCount(), 2);
     ASSERT_NE(input.GetTouch(1), nullptr);
     EXPECT_EQ(input.GetTouch(1)->pointerId, 1);
+}
+
+TEST_F(HitTestTest, AScrollViewTakesHitsOnItsContentOnlyInsideItsViewport) {
+    GameObject* view = Box("View", nullptr, {320, 568}, {200, 100}, false);
+    auto* scroll = view->AddComponent<ScrollRect>();
+    GameObject* content = Box("Content", view, {0, 0}, {400, 300});
+    scroll->SetContent(content);
+    Box("Patch", content, {150, 0}, {40, 40});
+    EXPECT_EQ(TopName({320, 568}), "Content");
+    EXPECT_EQ(TopName({470, 568}), "") << "drawn clipped away, so not hit either";
+    EXPECT_EQ(TopName({320, 668}), "");
+    // A disabled view draws its content unclipped, and all of it takes hits.
+    scroll->SetEnabled(false);
+    EXPECT_EQ(TopName({470, 568}), "Patch");
+}
+
+TEST_F(HitTestTest, GestureNoticesCarryThePinchSignAndTheReleasePoint) {
+    std::vector<float> pinches;
+    std::vector<Vector2> releases;
+    Subscription pinch = TouchGestures::OnPinch.Subscribe([&](float m) { pinches.push_back(m); });
+    Subscription up =
+        TouchGestures::OnTouchUp.Subscribe([&](Vector2 at) { releases.push_back(at); });
+    input.Pinch(-20.0f);
+    input.Pinch(0.0f);
+    input.PointerDown({10, 10});
+    input.PointerUp({30, 40});
+    Frame();
+    EXPECT_EQ(pinches, (std::vector<float>{-20.0f, 0.0f}));
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_FLOAT_EQ(releases[0].x, 30.0f);
+    EXPECT_FLOAT_EQ(releases[0].y, 40.0f);
+    // With multi-touch off a second finger is dropped, and so is its release.
+    input.PointerDown({1, 1}, 0);
+    input.PointerDown({5, 5}, 1);
+    input.PointerUp({5, 5}, 1);
+    Frame();
+    EXPECT_EQ(releases.size(), 1u);
+    // A gesture that lifts no pointer ends as a touch-up, and the pointer held stays down.
+    input.EndGesture({60, 70});
+    Frame();
+    ASSERT_EQ(releases.size(), 2u);
+    EXPECT_FLOAT_EQ(releases[1].x, 60.0f);
+    EXPECT_EQ(input.TouchCount(), 1);
 }
 
 TEST_F(HitTestTest, PolledInputHoldsForOneFrameAndTheBackKeyCountsOncePerPress) {

@@ -190,7 +190,7 @@ TEST_F(CountdownTest, APauseOfAnyCauseKeepsTheTimeLeftAndResumesOnTheSameSecond)
         {"pause button",
          [](GameHarness& h) {
              ASSERT_TRUE(
-                 h.Tap("UICanvas/Gameplay/portraitModeObj/TopBar/OfflineModeObj/"
+                 h.Tap("UICanvas/Gameplay/HUD/TopBar/OfflineModeObj/"
                        "pauseBtn_Top"));
              h.Advance(0.5);
          }},

@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "chapters/AssetBundleManager.h"
+#include "engine/EventSystem.h"
 #include "engine/FileSystem.h"
 #include "engine/Image.h"
+#include "engine/ScrollRect.h"
 #include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
@@ -89,17 +91,14 @@ int MarkCount(const Gameplay& screen, const std::string& name) {
     return count;
 }
 
-// The shipped level screen, opened by name through the window stack over a level index whose
-// first level is done, plays generated level 2 to its end.
-TEST(LevelPlayTest, TheShippedScreenPlaysAGeneratedLevelToItsEnd) {
-#ifndef SPOT_LEVEL_DIR
-    GTEST_SKIP() << "no generated levels";
-#else
-    if (!engine::FileSystem::FolderExists(std::filesystem::path(SPOT_LEVEL_DIR) / "2"))
-        GTEST_SKIP() << "no generated levels in " << SPOT_LEVEL_DIR;
-    engine::GameHarness harness;
+#ifdef SPOT_LEVEL_DIR
+// Generated level 2 on the shipped screen, opened by name through the window stack over a level
+// index whose first level is done, once its content, start routine and opening block are over;
+// null when the screen does not open.
+Gameplay* OpenLevelTwo(engine::GameHarness& harness) {
     AssetBundleManager* loader = AssetBundleManager::Instance();
-    ASSERT_NE(loader, nullptr);
+    if (loader == nullptr)
+        return nullptr;
     loader->builtInLevelFolder = SPOT_LEVEL_DIR;
     harness.Frame();
     UserProfile& profile = *UserProfile::Instance();
@@ -116,9 +115,25 @@ TEST(LevelPlayTest, TheShippedScreenPlaysAGeneratedLevelToItsEnd) {
     profile._GameMode(GameModes::RegularMode);
     Gameplay::SelectLevel(profile.levelDataList[1]);
     engine::GameObject* window = harness.Stack().SpawnUIScreen("Gameplay", false, 0, true);
-    ASSERT_NE(window, nullptr);
-    Gameplay& screen = *window->GetComponent<Gameplay>();
+    if (window == nullptr)
+        return nullptr;
     harness.Advance(3.0);  // content, the start routine and the opening input block
+    return window->GetComponent<Gameplay>();
+}
+#endif
+
+// The shipped level screen, opened by name through the window stack over a level index whose
+// first level is done, plays generated level 2 to its end.
+TEST(LevelPlayTest, TheShippedScreenPlaysAGeneratedLevelToItsEnd) {
+#ifndef SPOT_LEVEL_DIR
+    GTEST_SKIP() << "no generated levels";
+#else
+    if (!engine::FileSystem::FolderExists(std::filesystem::path(SPOT_LEVEL_DIR) / "2"))
+        GTEST_SKIP() << "no generated levels in " << SPOT_LEVEL_DIR;
+    engine::GameHarness harness;
+    Gameplay* opened = OpenLevelTwo(harness);
+    ASSERT_NE(opened, nullptr);
+    Gameplay& screen = *opened;
     const std::vector<std::string> names = screen.normalDifferenceNameList;
     ASSERT_GE(names.size(), 3u);
     ASSERT_EQ(screen.totalDifference, static_cast<int>(names.size()));
@@ -149,6 +164,82 @@ TEST(LevelPlayTest, TheShippedScreenPlaysAGeneratedLevelToItsEnd) {
         ASSERT_NE(ring, nullptr) << part;
         EXPECT_NE(ring->GetComponent<engine::Image>()->GetSprite(), nullptr) << part;
     }
+    Gameplay::SelectLevel(nullptr);
+#endif
+}
+
+// Zoomed in, a tap still finds the difference under the finger, and a tap beside the picture
+// where its enlarged content is clipped away finds nothing and misses nothing.
+TEST(LevelPlayTest, OnAZoomedPictureATapFindsTheDifferenceUnderTheFingerAndNothingOutside) {
+#ifndef SPOT_LEVEL_DIR
+    GTEST_SKIP() << "no generated levels";
+#else
+    if (!engine::FileSystem::FolderExists(std::filesystem::path(SPOT_LEVEL_DIR) / "2"))
+        GTEST_SKIP() << "no generated levels in " << SPOT_LEVEL_DIR;
+    engine::GameHarness harness;
+    Gameplay* opened = OpenLevelTwo(harness);
+    ASSERT_NE(opened, nullptr);
+    Gameplay& screen = *opened;
+    for (int i = 0; i < 21; ++i)
+        harness.GetInput().Pinch(-20.0f);
+    harness.Frame();
+    ASSERT_EQ(screen.scrollContent_1->rect().LocalScale().x, 2.0f);
+    ASSERT_EQ(screen.scrollContent_2->rect().LocalScale().x, 2.0f);
+    const auto first = screen.scrollRect_1->gameObject()->rect().WorldCorners();
+    const auto second = screen.scrollRect_2->gameObject()->rect().WorldCorners();
+    const auto in = [](const auto& box, engine::Vector2 p) {
+        return p.x > box[0].x && p.x < box[2].x && p.y > box[0].y && p.y < box[2].y;
+    };
+    const auto tap = [&](engine::Vector2 p) {
+        harness.GetInput().PointerDown(p);
+        harness.Frame();
+        harness.GetInput().PointerUp(p);
+        harness.Advance(1.0);
+    };
+    const engine::ScreenSize size = harness.World().Screen();
+    const auto onScreen = [&](engine::Vector2 p) {
+        return p.x > 0 && p.y > 0 && p.x < static_cast<float>(size.width) &&
+               p.y < static_cast<float>(size.height);
+    };
+    // The first difference whose enlarged centre stays in view is found there.
+    std::string foundName;
+    for (const std::string& name : screen.normalDifferenceNameList) {
+        const auto c = screen.parent_1->FindChild(name)->rect().WorldCorners();
+        const engine::Vector2 centre = (c[0].XY() + c[2].XY()) * 0.5f;
+        if (!in(first, centre))
+            continue;
+        tap(centre);
+        EXPECT_EQ(screen.correctAttemptCount, 1) << name;
+        EXPECT_EQ(MarkCount(screen, name), 4) << name;
+        foundName = name;
+        break;
+    }
+    EXPECT_FALSE(foundName.empty()) << "no difference of the zoomed picture stayed in view";
+    // A point of another difference pushed out of view, over neither picture, is clipped away:
+    // it takes no hit, finds nothing and misses nothing.
+    bool triedOutside = false;
+    for (const std::string& name : screen.normalDifferenceNameList) {
+        if (name == foundName || triedOutside)
+            continue;
+        const auto c = screen.parent_1->FindChild(name)->rect().WorldCorners();
+        for (float fy = 0.1f; fy < 1.0f && !triedOutside; fy += 0.2f) {
+            for (float fx = 0.1f; fx < 1.0f && !triedOutside; fx += 0.2f) {
+                const engine::Vector2 p{c[0].x + (c[2].x - c[0].x) * fx,
+                                        c[0].y + (c[2].y - c[0].y) * fy};
+                if (in(first, p) || in(second, p) || !onScreen(p))
+                    continue;
+                SCOPED_TRACE(name);
+                const engine::RaycastResult hit = engine::EventSystem::Current()->RaycastTopmost(p);
+                EXPECT_TRUE(!hit || !hit.object->IsChildOf(*screen.scrollContent_1)) << hit.name;
+                tap(p);
+                EXPECT_EQ(screen.correctAttemptCount, 1);
+                EXPECT_EQ(MarkCount(screen, name), 0);
+                EXPECT_EQ(screen.wrongAttemptCount, 0);
+                triedOutside = true;
+            }
+        }
+    }
+    EXPECT_TRUE(triedOutside) << "no difference of the zoomed picture went out of view";
     Gameplay::SelectLevel(nullptr);
 #endif
 }
