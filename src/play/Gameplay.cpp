@@ -243,7 +243,11 @@ void Gameplay::destroyAllChild(engine::GameObject* parent, std::string_view igno
 }
 
 void Gameplay::SetTopPanelDifferencePosition() {
-    TopPanelLayout::Arrange(regularAndNightModeObj.Get(), totalDifference);
+    // The author build's panel carries twice the circles and keeps its designed places.
+    if (Constants::isCreatorCopy())
+        return;
+    TopPanelLayout::Arrange(regularAndNightModeObj.Get(), totalDifference,
+                            CurrentMode() == GameModes::BonusMode);
 }
 
 void Gameplay::ResumeTimer(float Delay, bool isForceResume) {

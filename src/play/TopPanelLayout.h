@@ -7,15 +7,25 @@ class GameObject;
 namespace spotdiff {
 
 // Places the circles of a top panel: the children "imgDifferenceCircle_" + i,
-// "imgCoinCircle_" + i and "imgChekGameplay_" + i for i below `count` go to (x[i], 0), evenly
-// spaced around the panel's centre, at most kSpacing apart and closer when that many would not
-// fit kWidth. The counter "differences_text" sits right of the last circle.
+// "imgCoinCircle_" + i and "imgChekGameplay_" + i for i below `count` go to (x[i], 0).
+//
+// The counts the game plays (3, 4, 5, 6, 7 and the bonus mode's 10) have fixed rows: seven
+// circles run from -132 in steps of 49, off the panel's centre, and the bonus mode's ten lie
+// as two pages of five on the same five spots. Any other count (a remote difference count or
+// short content can produce one) is spaced evenly around the centre, at most kSpacing apart
+// and closer when that many would not fit kWidth. The counter "differences_text" sits right of
+// the rightmost circle.
 class TopPanelLayout {
   public:
     static constexpr float kSpacing = 58.0f;
     static constexpr float kWidth = 520.0f;
+    // The circles a bonus level shows on one page of its panel.
+    static constexpr int kBonusPage = 5;
 
-    static void Arrange(engine::GameObject* panel, int count);
+    // In the bonus mode the circle and coin circle of the second page (the last kBonusPage)
+    // are hidden, so that only the first page shows until the page turns; a panel of
+    // kBonusPage circles or fewer has one page only and hides none.
+    static void Arrange(engine::GameObject* panel, int count, bool bonusMode);
     // The x of circle `index` of `count`.
     static float X(int index, int count);
 };

@@ -192,21 +192,27 @@ TEST_F(ModeSetupTest, ApplyShowsTheModesPanelWithTheLevelsCircles) {
     auto* screen = window->GetComponent<Gameplay>();
     screen->StopAllCoroutines();
     screen->totalDifference = 10;
+    UserProfile::Instance()->gameMode = GameModes::BonusMode;
     ModeSetup::Apply(*screen, LevelOf(GameType::FunMode, GameModes::BonusMode), 10);
+    UserProfile::Instance()->gameMode = GameModes::RegularMode;
     ASSERT_EQ(screen->checkMarkParent.Get(), screen->regularAndNightModeObj.Get());
     EXPECT_TRUE(screen->bonusModeObj->ActiveSelf());
     EXPECT_TRUE(screen->bonusModePaggingObj_P->ActiveSelf());
     EXPECT_TRUE(screen->bonusModePaggingObj_P->FindChild("bonusPaggingBg/enable")->ActiveSelf());
     EXPECT_FALSE(screen->bonusModePaggingObj_P->FindChild("bonusPaggingBg/disable")->ActiveSelf());
+    // The first page of five shows; the second lies hidden on the same spots until the page
+    // turns.
     for (int i = 0; i < 10; ++i) {
         const std::string n = std::to_string(i);
+        const bool firstPage = i < TopPanelLayout::kBonusPage;
         GameObject* circle = screen->checkMarkParent->FindChild("imgDifferenceCircle_" + n);
         ASSERT_NE(circle, nullptr);
-        EXPECT_TRUE(circle->ActiveSelf()) << i;
+        EXPECT_EQ(circle->ActiveSelf(), firstPage) << i;
         EXPECT_EQ(circle->GetComponent<engine::Image>()->GetSprite(),
                   screen->checkMarkHolderBonusModeSprite);
-        EXPECT_TRUE(screen->checkMarkParent->FindChild("imgCoinCircle_" + n)->ActiveSelf());
-        EXPECT_FLOAT_EQ(circle->rect().AnchoredPosition().x, TopPanelLayout::X(i, 10));
+        EXPECT_EQ(screen->checkMarkParent->FindChild("imgCoinCircle_" + n)->ActiveSelf(), firstPage)
+            << i;
+        EXPECT_FLOAT_EQ(circle->rect().AnchoredPosition().x, -98.0f + 49.0f * (i % 5)) << i;
     }
     EXPECT_EQ(screen->backGroundImage->GetSprite(), screen->bonusModeSprite);
 
@@ -222,14 +228,48 @@ TEST_F(ModeSetupTest, ApplyShowsTheModesPanelWithTheLevelsCircles) {
     Gameplay::SelectLevel(nullptr);
 }
 
-TEST(TopPanelLayoutTest, AnyCountFitsThePanelCentred) {
-    for (int count = 1; count <= 20; ++count) {
+TEST(TopPanelLayoutTest, ThePlayedCountsTakeTheirFixedRows) {
+    const struct {
+        int count;
+        std::vector<float> xs;
+    } rows[] = {
+        {3, {-44, 0, 44}},
+        {4, {-66, -22, 22, 66}},
+        {5, {-98, -49, 0, 49, 98}},
+        {6, {-110, -66, -22, 22, 66, 110}},
+        {7, {-132, -83, -34, 15, 64, 113, 162}},
+        {10, {-98, -49, 0, 49, 98, -98, -49, 0, 49, 98}},
+    };
+    for (const auto& row : rows) {
+        for (int i = 0; i < row.count; ++i)
+            EXPECT_FLOAT_EQ(TopPanelLayout::X(i, row.count), row.xs[static_cast<size_t>(i)])
+                << row.count << " circles, circle " << i;
+    }
+}
+
+TEST(TopPanelLayoutTest, ACountWithoutARowFitsThePanelCentred) {
+    for (int count : {1, 2, 8, 9, 11, 15, 20}) {
         const float first = TopPanelLayout::X(0, count);
         const float last = TopPanelLayout::X(count - 1, count);
         EXPECT_FLOAT_EQ(first, -last) << count;
         EXPECT_LE(last - first, TopPanelLayout::kWidth + 1e-3f) << count;
     }
-    EXPECT_FLOAT_EQ(TopPanelLayout::X(1, 7) - TopPanelLayout::X(0, 7), TopPanelLayout::kSpacing);
+    EXPECT_FLOAT_EQ(TopPanelLayout::X(1, 8) - TopPanelLayout::X(0, 8), TopPanelLayout::kSpacing);
+}
+
+TEST_F(ModeSetupTest, ABonusPanelShortOfContentKeepsItsOnlyPage) {
+    GameObject* panel = GameObject::Create("panel");
+    for (int i = 0; i < 4; ++i) {
+        for (const char* prefix : {"imgDifferenceCircle_", "imgCoinCircle_"})
+            GameObject::Create(prefix + std::to_string(i), panel);
+    }
+    TopPanelLayout::Arrange(panel, 4, true);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(panel->FindChild("imgDifferenceCircle_" + std::to_string(i))->ActiveSelf())
+            << i;
+        EXPECT_TRUE(panel->FindChild("imgCoinCircle_" + std::to_string(i))->ActiveSelf()) << i;
+    }
+    engine::Object::Destroy(panel);
 }
 
 }  // namespace
