@@ -1,4 +1,5 @@
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -179,10 +180,12 @@ TEST(PlayScriptTest, LoadNamesTheFileAndTheLine) {
 class ScriptProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // One folder a test: CTest runs them side by side.
+        // One folder a test and a run: CTest runs tests side by side, and two checkouts may
+        // run the same test at once.
         folder_ = std::filesystem::path(::testing::TempDir()) /
                   (std::string("script_program_") +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                   std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "ads/AdMobController.h"
@@ -59,10 +61,12 @@ class ScriptRunnerTest : public ::testing::Test {
         runner_ = ScriptRunner::Create(*host_, options, error);
         ASSERT_TRUE(runner_) << error;
         ASSERT_TRUE(host_->Open("", "", error)) << error;
-        // One folder a test: CTest runs them side by side.
+        // One folder a test and a run: CTest runs tests side by side, and two checkouts may
+        // run the same test at once.
         folder_ = std::filesystem::path(::testing::TempDir()) /
                   (std::string("script_runner_") +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                   std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
     }
 
