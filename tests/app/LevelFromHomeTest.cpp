@@ -6,6 +6,7 @@
 #include "PersistentRunFixture.h"
 #include "app/Screenshot.h"
 #include "engine/Picture.h"
+#include "frame/windows/InputController.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
 
@@ -18,6 +19,9 @@ using namespace engine;
 namespace {
 
 constexpr const char* kPlay = "UICanvas/MainMenu/Columns/Right/Card/Controls/Play";
+constexpr const char* kChapterList =
+    "UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll/Viewport/scrollContent/"
+    "chapterList";
 
 // The desktop program's own start over a fresh data folder, so the level index is there as for
 // a new player.
@@ -43,14 +47,29 @@ class LevelFromHomeTest : public PersistentRunTest {
         host_->GetInput().PointerUp(centre);
         Frame();
     }
+    // Play on the home window opens the chapter screen; once it has built its list and
+    // scrolled, the level's button opens the level.
+    void PlayFromChapterScreen(int level) {
+        Click(kPlay);
+        WaitForTop("Episodes");
+        ASSERT_EQ(Top(), "Episodes");
+        const std::string button =
+            std::string(kChapterList) + "/chapter1_level/" + std::to_string(level);
+        for (int frame = 0; frame < 600 && !(Quillmoor::Controllers::InputController::canInput() &&
+                                             GameObject::Find(button) != nullptr);
+             ++frame)
+            Frame();
+        Click(button);
+    }
 };
 
-// The desktop program plays: the home window's Play opens the first unfinished classic level with
-// both pictures, the top bar and the circles of its differences. Set SPOTDIFF_LEVEL_SHOT to a file
+// The desktop program plays: the home window's Play opens the chapter screen, whose newest level
+// is the first unfinished classic level; its button opens the level with both pictures, the top
+// bar and the circles of its differences. Set SPOTDIFF_LEVEL_SHOT to a file
 // name to keep the picture of the level screen.
 TEST_F(LevelFromHomeTest, PlayOpensTheFirstUnfinishedClassicLevelWithItsPictures) {
     Launch(FirstMorning(), "English");
-    Click(kPlay);
+    PlayFromChapterScreen(1);
     WaitForTop("Gameplay");
     ASSERT_EQ(Top(), "Gameplay");
     Seconds(3.0);
@@ -86,7 +105,8 @@ TEST_F(LevelFromHomeTest, TheSecondLevelShowsTheClockAndThreeHearts) {
     UserProfile* profile = UserProfile::Instance();
     ASSERT_GE(profile->levelDataList.size(), 2u);
     profile->levelDataList[0]->isLevelCompleted = true;
-    Click(kPlay);
+    profile->_UserProfileData->_LastUnlockClassicLevel = 2;
+    PlayFromChapterScreen(2);
     WaitForTop("Gameplay");
     ASSERT_EQ(Top(), "Gameplay");
     Seconds(3.0);
