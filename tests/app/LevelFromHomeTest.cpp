@@ -7,6 +7,7 @@
 #include "app/Screenshot.h"
 #include "engine/Picture.h"
 #include "frame/windows/InputController.h"
+#include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
 
@@ -129,6 +130,80 @@ TEST_F(LevelFromHomeTest, TheSecondLevelShowsTheClockAndThreeHearts) {
     std::string error;
     ASSERT_TRUE(Screenshot::Capture(*host_, 640, 1136, 1, shot, error)) << error;
     if (const char* file = std::getenv("SPOTDIFF_LEVEL_TWO_SHOT")) {
+        EXPECT_TRUE(Screenshot::WritePng(shot, file, error)) << error;
+    }
+}
+
+// A returning player's Play opens the chapter screen at the newest level: its chapter open and
+// the level brought into view below the title, the chapters before it closed. Set
+// SPOTDIFF_CHAPTERS_SHOT to a file name to keep the picture of the chapter screen.
+TEST_F(LevelFromHomeTest, TheChapterScreenOpensAtTheNewestLevel) {
+    Launch(FirstMorning(), "English");
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(profile->_UserProfileData);
+    ASSERT_GE(profile->levelDataList.size(), 50u);
+    profile->_UserProfileData->_LastUnlockChapter = 2;
+    profile->_UserProfileData->_LastUnlockClassicLevel = 40;
+    Click(kPlay);
+    WaitForTop("Episodes");
+    ASSERT_EQ(Top(), "Episodes");
+    for (int frame = 0; frame < 600 && !Quillmoor::Controllers::InputController::canInput();
+         ++frame)
+        Frame();
+
+    GameObject* list = GameObject::Find(kChapterList);
+    ASSERT_NE(list, nullptr);
+    GameObject* newest = list->FindChild("chapter2_level/40");
+    ASSERT_NE(newest, nullptr);
+    EXPECT_TRUE(newest->ActiveInHierarchy());
+    EXPECT_FALSE(list->FindChild("chapter1_level")->ActiveSelf()) << "an earlier chapter is closed";
+    const GameObject* view =
+        GameObject::Find("UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll/Viewport");
+    ASSERT_NE(view, nullptr);
+    const auto viewBox = view->rect().WorldCorners();
+    const auto box = newest->rect().WorldCorners();
+    EXPECT_LT(box[1].y, viewBox[1].y) << "below the view's top edge";
+    EXPECT_GT(box[0].y, viewBox[0].y) << "above its bottom edge";
+
+    Picture shot;
+    std::string error;
+    ASSERT_TRUE(Screenshot::Capture(*host_, 640, 1136, 1, shot, error)) << error;
+    if (const char* file = std::getenv("SPOTDIFF_CHAPTERS_SHOT")) {
+        EXPECT_TRUE(Screenshot::WritePng(shot, file, error)) << error;
+    }
+}
+
+// The fun-mode chapter screen: each open level offers its three modes, a mode played on it shows
+// as played, and levels past the newest are locked. Set SPOTDIFF_FUNMODE_SHOT to a file name to
+// keep its picture.
+TEST_F(LevelFromHomeTest, TheFunModeChapterScreenOffersThreeModesPerOpenLevel) {
+    Launch(FirstMorning(), "English");
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(profile->_UserProfileData);
+    profile->_UserProfileData->_LastUnlockClassicLevel = 8;
+    profile->levelDataList[1]->isNightModePlayed = true;
+    MainMenu::Existing()->OnFunModeButton();
+    WaitForTop("Episodes");
+    ASSERT_EQ(Top(), "Episodes");
+    Seconds(2.0);
+
+    GameObject* list = GameObject::Find(kChapterList);
+    ASSERT_NE(list, nullptr);
+    GameObject* played = list->FindChild("chapter1_level/2/ImgLvlMainBg_sliced");
+    GameObject* locked = list->FindChild("chapter1_level/9/ImgLvlMainBg_sliced");
+    ASSERT_NE(played, nullptr);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_TRUE(played->FindChild("nightMode_disable")->ActiveSelf());
+    EXPECT_TRUE(played->FindChild("speedMode_enable")->ActiveSelf());
+    EXPECT_TRUE(locked->FindChild("robotMode_locked")->ActiveSelf());
+    EXPECT_FALSE(locked->FindChild("robotMode_enable")->ActiveSelf());
+
+    Picture shot;
+    std::string error;
+    ASSERT_TRUE(Screenshot::Capture(*host_, 640, 1136, 1, shot, error)) << error;
+    if (const char* file = std::getenv("SPOTDIFF_FUNMODE_SHOT")) {
         EXPECT_TRUE(Screenshot::WritePng(shot, file, error)) << error;
     }
 }
