@@ -1,14 +1,18 @@
 #include "chapters/LevelSelection.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ChapterScreenFixture.h"
-#include "engine/Toggle.h"
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
 #include "home/MainMenu.h"
 
 using namespace spotdiff;
+
+using engine::GameObject;
 
 namespace {
 
@@ -97,6 +101,15 @@ TEST(LevelSelectionTest, AFunModeButtonPlaysItsModeAndKeepsTheFunModeGameType) {
     EXPECT_EQ(rig.profile->_GameMode(), GameModes::SpeedMode);
     EXPECT_FALSE(rig.profile->isNightMode);
     EXPECT_TRUE(rig.profile->isSpeedMode);
+
+    // The faded chapter screen left the stack as the level screen opened, and goes a moment
+    // later.
+    GameObject* screen = rig.harness.Canvas()->FindChild("Episodes");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(rig.harness.StackNames(), (std::vector<std::string>{"MainMenu", "Gameplay"}));
+    rig.harness.Advance(1.0);
+    EXPECT_FALSE(screen->ActiveSelf());
+    EXPECT_FLOAT_EQ(screen->GetComponent<engine::CanvasGroup>()->Alpha(), 0.0f);
     MainMenu::SelectLevelData() = nullptr;
 }
 
