@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "chapters/LevelSelection.h"
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
 #include "engine/CanvasScaler.h"
@@ -18,6 +17,7 @@
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/StackManager.h"
+#include "home/MainMenu.h"
 
 using namespace spotdiff;
 
@@ -72,10 +72,11 @@ void ShowcaseController::Awake() {
     pulse_ = Element(RightCard("Stats/Pulse"));
     counter_ = ElementOf<Text>(Element(RightCard("Controls/Counter")));
     faded_ = ElementOf<CanvasGroup>(Element(RightCard("Faded")));
-    // Until the chapter screen takes the player there, Play opens the first unfinished
-    // classic level through the entry point the chapter screen will use.
-    WireButton(RightCard("Controls/Play"), "OnPlayButton",
-               [] { LevelSelection::PlayFirstUnfinishedClassicLevel(); });
+    // Play is the home screen's classic entry: the classic chapter screen.
+    WireButton(RightCard("Controls/Play"), "OnPlayButton", [] {
+        if (MainMenu* home = MainMenu::Existing())
+            home->OnClassicButton();
+    });
     WireButton("Header/Language", "OnLanguageButton", [] {
         if (StackManager* stack = StackManager::Instance())
             stack->SpawnUIScreen(kLanguagePopup, false, 0.0f, true);

@@ -22,8 +22,8 @@ namespace desktop {
 // turning badge and the pulsing coin, and answers its buttons the way every button of the game
 // acts (the button pattern): a click the gate lets through closes it for 0.5 s, plays the tap
 // sound with the press bounce of the clicked button, and runs the button's action 0.2 s later
-// ("Play" opens the first unfinished classic level (LevelSelection), the level screen
-// "Gameplay"; "Fade" fades the faded panel in or
+// ("Play" is the home screen's classic entry, which opens the classic chapter screen
+// "Episodes"; "Fade" fades the faded panel in or
 // out, "Shop" and "Hint" have none; "Language", the globe in the header, opens the language
 // list through the window stack, and the home screen's localised labels follow the language
 // picked there). The counter counts the clicks taken, at the click, in the words of the

@@ -35,7 +35,8 @@ class ShowcaseScene {
     // The scenes of the start flow, whose pictures get stand-ins.
     static constexpr const char* kScenes[] = {"LoadingScene", "MainScene"};
     // The packaged windows the home screen opens; their pictures get stand-ins as well.
-    static constexpr const char* kOpenedWindows[] = {"ShowcasePopup", "SelectLanguage", "Gameplay"};
+    static constexpr const char* kOpenedWindows[] = {"ShowcasePopup", "SelectLanguage", "Gameplay",
+                                                     "Episodes", "EpisodeLockedPopup"};
 
     // Registers the program's own components ("ShowcaseController").
     static void RegisterComponents(engine::ComponentRegistry& registry);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "frame/GameType.h"
 #include "profile/GameModes.h"
@@ -21,8 +22,28 @@ namespace spotdiff {
 // windows start a level. It selects the level (MainMenu::SelectLevelData), sets the game type
 // and mode on the profile and opens the level screen "Gameplay" by name through the window
 // stack, which makes a fresh screen for it.
+//
+// It also holds the rules by which a tapped level button chooses its play: the mode from the
+// tags of the level's name and whether the play is a replay.
 class LevelSelection {
   public:
+    // The mode a level's name asks for: the name is lower-cased unless it holds "H" (a hard
+    // level keeps its case), then the first of "nm" (night), "sm" (speed), "bm" (bonus) and
+    // "rm" (computer opponent) it contains decides; none is the regular mode. The built-in
+    // robot-only switch makes every level a computer-opponent level.
+    static GameModes ModeOfLevelName(std::string_view levelName);
+    // Whether playing `level` is a replay: in the open-levels variant only its completed mark
+    // decides (`completedMarkShown`), otherwise a level below the newest classic level is one.
+    static bool IsReplay(const LevelImageData& level, bool openLevelsVariant,
+                         bool completedMarkShown, int lastUnlockClassicLevel);
+    // The profile's mode and both mode flags for a level played in `mode`: the night flag is
+    // set exactly for the night mode and the speed flag for the speed mode, so a flag never
+    // carries over from a level chosen before. Nothing without a profile.
+    static void ApplyMode(GameModes mode);
+    // A classic level button was tapped: selects `level`, sets the replay flag and the mode
+    // from the level's name. The game type is left as it is.
+    static void ChooseTappedLevel(std::shared_ptr<LevelImageData> level, bool completedMarkShown);
+
     // The first classic level of UserProfile::levelDataList that is not completed; the last
     // level when all are; null when the list is empty or there is no profile.
     static std::shared_ptr<LevelImageData> FirstUnfinishedClassicLevel();

@@ -6,6 +6,8 @@
 #include "ads/MoreGamesMainMenu.h"
 #include "ads/StaticBannerAdsController.h"
 #include "chapters/AssetBundleManager.h"
+#include "chapters/EpisodeLockedPopup.h"
+#include "chapters/Episodes.h"
 #include "cloud/DataBaseManager.h"
 #include "duel/WinnerScreen.h"
 #include "duel/opponentFindScreen.h"
@@ -204,6 +206,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ScaleMainMenuEventBg>("ScaleMainMenuEventBg");
     registry.Register<ManageScreenInCenter_Windows>("ManageScreenInCenter_Windows");
     registry.Register<WSA_LanguageWiseSizeChanges>("WSA_LanguageWiseSizeChanges");
+    // The chapter screen and its locked-chapter notice.
+    registry.Register<Episodes>("Episodes");
+    registry.Register<EpisodeLockedPopup>("EpisodeLockedPopup");
 }
 
 }  // namespace spotdiff

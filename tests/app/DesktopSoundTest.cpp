@@ -155,7 +155,7 @@ TEST_F(DesktopSoundTest, BootPlacesThePlayerWithItsClipsAndFadesTheMenuMusicIn) 
     EXPECT_EQ(Requested(Music(), Kind::Play).size(), 1u);
 }
 
-TEST_F(DesktopSoundTest, PlayClickSoundsAndBouncesAtOnceAndOpensTheLevelAfterTheDelay) {
+TEST_F(DesktopSoundTest, PlayClickSoundsAndBouncesAtOnceAndOpensTheChapterScreenAfterTheDelay) {
     Boot();
     Step(2);
     GameObject* play = Button("Play");
@@ -164,23 +164,23 @@ TEST_F(DesktopSoundTest, PlayClickSoundsAndBouncesAtOnceAndOpensTheLevelAfterThe
     EXPECT_EQ(Requested(Taps(), Kind::PlayOneShot), std::vector<std::string>{"ButtonTapSound"});
     EXPECT_EQ(Showcase().Taps(), 1);
 
-    // The press dips by 0.1 and springs back; the level screen waits for the pattern's delay.
+    // The press dips by 0.1 and springs back; the chapter screen waits for the pattern's delay.
     float lowest = play->rect().LocalScale().x;
     bool openedEarly = false;
     for (int i = 0; i < 8; ++i) {  // up to ~0.17 s after the click
         Step();
         lowest = std::min(lowest, play->rect().LocalScale().x);
-        openedEarly = openedEarly || StackManager::Instance()->PeekScreenName() == "Gameplay";
+        openedEarly = openedEarly || StackManager::Instance()->PeekScreenName() == "Episodes";
     }
     EXPECT_LT(lowest, 0.93f);
     EXPECT_GE(lowest, 0.9f - 1e-3f);
     EXPECT_FALSE(openedEarly);
     Step(6);  // past 0.2 s
-    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "Gameplay");
+    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "Episodes");
     Step(10);
     EXPECT_NEAR(play->rect().LocalScale().x, 1.0f, 1e-4f);
     EXPECT_NEAR(play->rect().LocalScale().y, 1.0f, 1e-4f);
-    // One tap, one sound: the level screen's own opening adds none.
+    // One tap, one sound: the chapter screen's own opening adds none.
     EXPECT_EQ(Requested(Taps(), Kind::PlayOneShot).size(), 1u);
 }
 
@@ -206,8 +206,8 @@ TEST_F(DesktopSoundTest, EveryShowcaseButtonSoundsAndBouncesAndTheGateSwallowsAQ
         Step(40);
         EXPECT_NEAR(button->rect().LocalScale().x, 1.0f, 1e-4f);
     }
-    // Only the last button, "Play", opened the level screen, once.
-    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "Gameplay");
+    // Only the last button, "Play", opened the chapter screen, once.
+    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "Episodes");
     EXPECT_EQ(StackManager::Instance()->GameWindowStack.size(), 2u);
 }
 
@@ -244,7 +244,7 @@ TEST_F(DesktopSoundTest, TheSoundSwitchSilencesTapsButKeepsTheBounceAndTheAction
     EXPECT_TRUE(Requested(Taps(), Kind::PlayOneShot).empty());
     EXPECT_LT(play->rect().LocalScale().x, 0.99f);
     Step(12);
-    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "Gameplay");
+    EXPECT_EQ(StackManager::Instance()->PeekScreenName(), "Episodes");
 }
 
 TEST_F(DesktopSoundTest, TheGeneratedSoundsAreWhereTheProgramLooks) {

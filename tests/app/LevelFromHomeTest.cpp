@@ -6,6 +6,8 @@
 #include "PersistentRunFixture.h"
 #include "app/Screenshot.h"
 #include "engine/Picture.h"
+#include "frame/windows/InputController.h"
+#include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
 
@@ -18,6 +20,9 @@ using namespace engine;
 namespace {
 
 constexpr const char* kPlay = "UICanvas/MainMenu/Columns/Right/Card/Controls/Play";
+constexpr const char* kChapterList =
+    "UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll/Viewport/scrollContent/"
+    "chapterList";
 
 // The desktop program's own start over a fresh data folder, so the level index is there as for
 // a new player.
@@ -43,14 +48,29 @@ class LevelFromHomeTest : public PersistentRunTest {
         host_->GetInput().PointerUp(centre);
         Frame();
     }
+    // Play on the home window opens the chapter screen; once it has built its list and
+    // scrolled, the level's button opens the level.
+    void PlayFromChapterScreen(int level) {
+        Click(kPlay);
+        WaitForTop("Episodes");
+        ASSERT_EQ(Top(), "Episodes");
+        const std::string button =
+            std::string(kChapterList) + "/chapter1_level/" + std::to_string(level);
+        for (int frame = 0; frame < 600 && !(Quillmoor::Controllers::InputController::canInput() &&
+                                             GameObject::Find(button) != nullptr);
+             ++frame)
+            Frame();
+        Click(button);
+    }
 };
 
-// The desktop program plays: the home window's Play opens the first unfinished classic level with
-// both pictures, the top bar and the circles of its differences. Set SPOTDIFF_LEVEL_SHOT to a file
+// The desktop program plays: the home window's Play opens the chapter screen, whose newest level
+// is the first unfinished classic level; its button opens the level with both pictures, the top
+// bar and the circles of its differences. Set SPOTDIFF_LEVEL_SHOT to a file
 // name to keep the picture of the level screen.
 TEST_F(LevelFromHomeTest, PlayOpensTheFirstUnfinishedClassicLevelWithItsPictures) {
     Launch(FirstMorning(), "English");
-    Click(kPlay);
+    PlayFromChapterScreen(1);
     WaitForTop("Gameplay");
     ASSERT_EQ(Top(), "Gameplay");
     Seconds(3.0);
@@ -86,7 +106,8 @@ TEST_F(LevelFromHomeTest, TheSecondLevelShowsTheClockAndThreeHearts) {
     UserProfile* profile = UserProfile::Instance();
     ASSERT_GE(profile->levelDataList.size(), 2u);
     profile->levelDataList[0]->isLevelCompleted = true;
-    Click(kPlay);
+    profile->_UserProfileData->_LastUnlockClassicLevel = 2;
+    PlayFromChapterScreen(2);
     WaitForTop("Gameplay");
     ASSERT_EQ(Top(), "Gameplay");
     Seconds(3.0);
@@ -109,6 +130,80 @@ TEST_F(LevelFromHomeTest, TheSecondLevelShowsTheClockAndThreeHearts) {
     std::string error;
     ASSERT_TRUE(Screenshot::Capture(*host_, 640, 1136, 1, shot, error)) << error;
     if (const char* file = std::getenv("SPOTDIFF_LEVEL_TWO_SHOT")) {
+        EXPECT_TRUE(Screenshot::WritePng(shot, file, error)) << error;
+    }
+}
+
+// A returning player's Play opens the chapter screen at the newest level: its chapter open and
+// the level brought into view below the title, the chapters before it closed. Set
+// SPOTDIFF_CHAPTERS_SHOT to a file name to keep the picture of the chapter screen.
+TEST_F(LevelFromHomeTest, TheChapterScreenOpensAtTheNewestLevel) {
+    Launch(FirstMorning(), "English");
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(profile->_UserProfileData);
+    ASSERT_GE(profile->levelDataList.size(), 50u);
+    profile->_UserProfileData->_LastUnlockChapter = 2;
+    profile->_UserProfileData->_LastUnlockClassicLevel = 40;
+    Click(kPlay);
+    WaitForTop("Episodes");
+    ASSERT_EQ(Top(), "Episodes");
+    for (int frame = 0; frame < 600 && !Quillmoor::Controllers::InputController::canInput();
+         ++frame)
+        Frame();
+
+    GameObject* list = GameObject::Find(kChapterList);
+    ASSERT_NE(list, nullptr);
+    GameObject* newest = list->FindChild("chapter2_level/40");
+    ASSERT_NE(newest, nullptr);
+    EXPECT_TRUE(newest->ActiveInHierarchy());
+    EXPECT_FALSE(list->FindChild("chapter1_level")->ActiveSelf()) << "an earlier chapter is closed";
+    const GameObject* view =
+        GameObject::Find("UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll/Viewport");
+    ASSERT_NE(view, nullptr);
+    const auto viewBox = view->rect().WorldCorners();
+    const auto box = newest->rect().WorldCorners();
+    EXPECT_LT(box[1].y, viewBox[1].y) << "below the view's top edge";
+    EXPECT_GT(box[0].y, viewBox[0].y) << "above its bottom edge";
+
+    Picture shot;
+    std::string error;
+    ASSERT_TRUE(Screenshot::Capture(*host_, 640, 1136, 1, shot, error)) << error;
+    if (const char* file = std::getenv("SPOTDIFF_CHAPTERS_SHOT")) {
+        EXPECT_TRUE(Screenshot::WritePng(shot, file, error)) << error;
+    }
+}
+
+// The fun-mode chapter screen: each open level offers its three modes, a mode played on it shows
+// as played, and levels past the newest are locked. Set SPOTDIFF_FUNMODE_SHOT to a file name to
+// keep its picture.
+TEST_F(LevelFromHomeTest, TheFunModeChapterScreenOffersThreeModesPerOpenLevel) {
+    Launch(FirstMorning(), "English");
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(profile->_UserProfileData);
+    profile->_UserProfileData->_LastUnlockClassicLevel = 8;
+    profile->levelDataList[1]->isNightModePlayed = true;
+    MainMenu::Existing()->OnFunModeButton();
+    WaitForTop("Episodes");
+    ASSERT_EQ(Top(), "Episodes");
+    Seconds(2.0);
+
+    GameObject* list = GameObject::Find(kChapterList);
+    ASSERT_NE(list, nullptr);
+    GameObject* played = list->FindChild("chapter1_level/2/ImgLvlMainBg_sliced");
+    GameObject* locked = list->FindChild("chapter1_level/9/ImgLvlMainBg_sliced");
+    ASSERT_NE(played, nullptr);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_TRUE(played->FindChild("nightMode_disable")->ActiveSelf());
+    EXPECT_TRUE(played->FindChild("speedMode_enable")->ActiveSelf());
+    EXPECT_TRUE(locked->FindChild("robotMode_locked")->ActiveSelf());
+    EXPECT_FALSE(locked->FindChild("robotMode_enable")->ActiveSelf());
+
+    Picture shot;
+    std::string error;
+    ASSERT_TRUE(Screenshot::Capture(*host_, 640, 1136, 1, shot, error)) << error;
+    if (const char* file = std::getenv("SPOTDIFF_FUNMODE_SHOT")) {
         EXPECT_TRUE(Screenshot::WritePng(shot, file, error)) << error;
     }
 }

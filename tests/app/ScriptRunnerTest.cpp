@@ -461,11 +461,23 @@ class LevelScriptTest : public ScriptRunnerTest {
         return std::nullopt;
     }
 
-    // Plays the level the home window's Play opens; returns the screen after the shot.
-    Gameplay* PlayThreeFindsAndAMiss(const std::string& shot, std::string& script) {
+    // Plays `level` from the chapter screen the home window's Play opens (its list built and
+    // scrolled by 9 s); returns the level screen after the shot.
+    Gameplay* PlayThreeFindsAndAMiss(const std::string& shot, std::string& script, int level) {
         Play("at 4 tap " + ReferencePoint(kPlayButton) + "\n");
         script = "at 4 tap " + ReferencePoint(kPlayButton) + "\n";
-        Play(Shot(7, "opened.png"));  // a shot is the way to run frames up to a time
+        Play(Shot(9, "chapters.png"));  // a shot is the way to run frames up to a time
+        EXPECT_EQ(Top(), "Episodes");
+        const GameObject* button = GameObject::Find(
+            "UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll/Viewport/scrollContent/"
+            "chapterList/chapter1_level/" +
+            std::to_string(level));
+        if (button == nullptr)
+            return nullptr;
+        const std::string pick = "at 9 tap " + ReferencePointOf(*button) + "\n";
+        script += pick;
+        Play(pick);
+        Play(Shot(12, "opened.png"));
         EXPECT_EQ(Top(), "Gameplay");
         Gameplay* screen = Gameplay::Existing();
         if (screen == nullptr || screen->normalDifferenceNameList.size() < 3)
@@ -478,16 +490,16 @@ class LevelScriptTest : public ScriptRunnerTest {
             const GameObject* patch = holders[i]->FindChild(names[static_cast<std::size_t>(i)]);
             if (patch == nullptr)
                 return nullptr;
-            taps += "at " + std::to_string(7 + i) + " tap " + ReferencePointOf(*patch) + "\n";
+            taps += "at " + std::to_string(12 + i) + " tap " + ReferencePointOf(*patch) + "\n";
         }
         const std::optional<Vector2> miss = AwayFromEveryDifference(*screen);
         if (!miss)
             return nullptr;
-        taps += "at 10 tap " + ReferenceOfWorld(*miss) + "\n";
+        taps += "at 15 tap " + ReferenceOfWorld(*miss) + "\n";
         const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
         const std::filesystem::path file =
             keep != nullptr ? std::filesystem::path(keep) / shot : ShotFile(shot);
-        taps += "at 11.5 shot " + file.string() + "\n";
+        taps += "at 16.5 shot " + file.string() + "\n";
         script += taps;
         if (keep != nullptr)
             (void)FileSystem::WriteText(std::filesystem::path(keep) / (shot + ".txt"), script);
@@ -501,7 +513,7 @@ TEST_F(LevelScriptTest, LevelOneFromHomeThreeFindsAndAMissWithoutHearts) {
     Play(Shot(kHomeUp, "home.png"));
     ASSERT_EQ(Top(), "MainMenu");
     std::string script;
-    Gameplay* screen = PlayThreeFindsAndAMiss("level-one.png", script);
+    Gameplay* screen = PlayThreeFindsAndAMiss("level-one.png", script, 1);
     ASSERT_NE(screen, nullptr) << script;
     EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 1);
     EXPECT_EQ(screen->correctAttemptCount, 3) << script;
@@ -521,13 +533,16 @@ TEST_F(LevelScriptTest, LevelTwoFromHomeThreeFindsAndAMissBreakOneHeart) {
     UserProfile* profile = UserProfile::Instance();
     ASSERT_GE(profile->levelDataList.size(), 2u);
     profile->levelDataList[0]->isLevelCompleted = true;
+    if (!profile->_UserProfileData)  // a scripted run keeps no player record of its own
+        profile->_UserProfileData = std::make_unique<UserProfileData>();
+    profile->_UserProfileData->_LastUnlockClassicLevel = 2;
     std::string script;
-    Gameplay* screen = PlayThreeFindsAndAMiss("level-two.png", script);
+    Gameplay* screen = PlayThreeFindsAndAMiss("level-two.png", script, 2);
     ASSERT_NE(screen, nullptr) << script;
     EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 2);
     EXPECT_EQ(screen->correctAttemptCount, 3) << script;
     // The shot holds the broken heart; the miss counts once its animation is over.
-    Play(Shot(13, "later.png"));
+    Play(Shot(18, "later.png"));
     EXPECT_EQ(screen->wrongAttemptCount, 1) << script;
     int hearts = 0;
     for (const GameObject* heart : screen->heartParent->Children())
@@ -546,6 +561,9 @@ TEST_F(LevelScriptTest, LevelTwoTurnsBetweenItsLayoutsAndTheWheelZoomsBothPictur
     UserProfile* profile = UserProfile::Instance();
     ASSERT_GE(profile->levelDataList.size(), 2u);
     profile->levelDataList[0]->isLevelCompleted = true;
+    if (!profile->_UserProfileData)  // a scripted run keeps no player record of its own
+        profile->_UserProfileData = std::make_unique<UserProfileData>();
+    profile->_UserProfileData->_LastUnlockClassicLevel = 2;
     const auto text =
         FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "level-two-layouts.txt");
     ASSERT_TRUE(text) << text.result.message;

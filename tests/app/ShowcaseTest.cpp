@@ -107,10 +107,10 @@ TEST_F(ShowcaseTest, ButtonsClickBounceAndCount) {
     EXPECT_NEAR(shop->rect().LocalScale().x, 1.0f, 1e-3f);  // and back
     Tap("Columns/Right/Card/Controls/Hint/Icon");           // a tap on the icon reaches its button
     Step(40);                                               // each press blocks input for 0.5 s
-    // Play, last, opens the level screen over the menu.
+    // Play, last, opens the chapter screen over the menu.
     Tap("Columns/Right/Card/Controls/Play");
     Step(20);
-    EXPECT_EQ(Quillmoor::Controllers::StackManager::Instance()->PeekScreenName(), "Gameplay");
+    EXPECT_EQ(Quillmoor::Controllers::StackManager::Instance()->PeekScreenName(), "Episodes");
     EXPECT_EQ(controller_->Taps(), 3);
     const auto* counter =
         root_->FindChild("Columns/Right/Card/Controls/Counter")->GetComponent<Text>();

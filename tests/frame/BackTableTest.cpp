@@ -158,7 +158,9 @@ std::vector<BackCase> SpecialCases() {
                      [](GameHarness& h) {
                          h.Stack().OnBackButtonPressed(true);  // the mode button hides home
                          h.Advance(0.6);
-                         return OpenLoaded(h, "Episodes");
+                         GameObject* screen = OpenLoaded(h, "Episodes");
+                         h.Advance(5.0);  // input stays closed while the list builds and scrolls
+                         return screen;
                      },
                      Fate::Destroyed, kHomeOnly, true,
                      [](GameHarness& h) { EXPECT_TRUE(h.Stack().PeekScreen()->ActiveSelf()); }});

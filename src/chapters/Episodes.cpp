@@ -1,0 +1,785 @@
+#include "chapters/Episodes.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "chapters/ChapterDownloads.h"
+#include "chapters/LevelButtonLook.h"
+#include "chapters/LevelSelection.h"
+#include "cloud/DataBaseManager.h"
+#include "engine/Button.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/LayoutGroup.h"
+#include "engine/Log.h"
+#include "engine/ScrollRect.h"
+#include "engine/SettingsStore.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "engine/TweenManager.h"
+#include "frame/Constants.h"
+#include "frame/ExtentionMenthods.h"
+#include "frame/audio/UIAudioController.h"
+#include "frame/localisation/LocalizationExtention.h"
+#include "frame/windows/ButtonPattern.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
+#include "play/Gameplay.h"
+#include "profile/CompleteChapters.h"
+#include "profile/LevelImageData.h"
+#include "profile/RemoteConfig.h"
+#include "profile/UserProfile.h"
+#include "services/Analytics.h"
+#include "services/FirebaseController.h"
+
+using Quillmoor::Controllers::InputController;
+using Quillmoor::Controllers::StackManager;
+
+namespace spotdiff {
+
+namespace {
+
+constexpr int kBuiltInChapters = 200;
+constexpr const char* kLockedPopup = "EpisodeLockedPopup";
+constexpr const char* kDownloadPopup = "DownloadingChapterPopup";
+constexpr const char* kNoConnectionPopup = "ConnectionPopupDownlodImages";
+
+// The children of a chapter row that differ between the classic and the fun-mode look.
+struct RowLook {
+    const char* enabled;
+    const char* enabledText;
+    const char* disabled;
+    const char* disabledText;
+    const char* lock;
+};
+constexpr RowLook kClassicRow{"imgEnableChap_sliced", "chapterEnable_text", "imgDisableChap_sliced",
+                              "chapterDisable_text", "imgLock_sliced"};
+constexpr RowLook kFunModeRow{"imgEnableFunmodeChap_sliced", "chapterFunmodeEnable_text",
+                              "imgDisableFunmodeChap_sliced", "chapterFunmodeDisable_text",
+                              "imgLockFunmode_sliced"};
+
+const std::vector<std::shared_ptr<LevelImageData>>& LevelIndex() {
+    static const std::vector<std::shared_ptr<LevelImageData>> kNone;
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr ? profile->levelDataList : kNone;
+}
+
+const UserProfileData* Record() {
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr ? profile->_UserProfileData.get() : nullptr;
+}
+
+int LastUnlockChapter() {
+    const UserProfileData* record = Record();
+    return record != nullptr ? record->_LastUnlockChapter : 1;
+}
+
+int LastUnlockClassicLevel() {
+    const UserProfileData* record = Record();
+    return record != nullptr ? record->_LastUnlockClassicLevel : 1;
+}
+
+int LastUnlockFunLevel() {
+    const UserProfileData* record = Record();
+    return record != nullptr ? record->_LastUnlockFunLevel : 1;
+}
+
+int ChapterCount() {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    return config != nullptr ? config->noofchapter_episode : kBuiltInChapters;
+}
+
+int AbTestEpisode() {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    return config != nullptr ? config->abtest_episode : 0;
+}
+
+bool IsOnline() {
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr && profile->isInternetAvailable();
+}
+
+GameType CurrentGameType() {
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr ? profile->_GameType() : GameType::NormalMode;
+}
+
+// Index entries of `chapter`; with `withContent`, only those whose content is on the device.
+int EntriesOfChapter(int chapter, bool withContent) {
+    int count = 0;
+    for (const auto& entry : LevelIndex()) {
+        if (entry && entry->chapterNo == chapter && (!withContent || entry->isDataAvailable))
+            ++count;
+    }
+    return count;
+}
+
+bool IsCompleteOnDevice(int chapter) {
+    return EntriesOfChapter(chapter, true) >= CompleteChapters::LevelsPerChapter();
+}
+
+void PlayTap() {
+    if (UIAudioController* audio = UIAudioController::Instance())
+        audio->OnButtonTap();
+}
+
+void Show(engine::GameObject& parent, std::string_view path, bool shown) {
+    if (engine::GameObject* child = parent.FindChild(path))
+        child->SetActive(shown);
+}
+
+bool IsShown(const engine::GameObject& parent, std::string_view path) {
+    const engine::GameObject* child = parent.FindChild(path);
+    return child != nullptr && child->ActiveSelf();
+}
+
+void TurnArrow(engine::GameObject& row, float degrees) {
+    if (engine::GameObject* arrow = row.FindChild("imgArrow_sliced"))
+        arrow->rect().SetLocalEulerAngles({0.0f, 0.0f, degrees});
+}
+
+std::string RowName(int chapter) {
+    return "chapter" + std::to_string(chapter) + "_title";
+}
+
+std::string GridName(int chapter) {
+    return "chapter" + std::to_string(chapter) + "_level";
+}
+
+// A clone placed in the chapter list at scale 1 and the layout's origin.
+engine::GameObject* CloneInto(const engine::GameObject& original, engine::GameObject& parent,
+                              const std::string& name) {
+    engine::GameObject* clone = engine::Object::Instantiate(original, &parent);
+    if (clone == nullptr)
+        return nullptr;
+    clone->SetName(name);
+    clone->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
+    clone->rect().SetAnchoredPosition3D({0.0f, 0.0f, 0.0f});
+    return clone;
+}
+
+void OpenIfOnTop(const char* window) {
+    StackManager* stack = StackManager::Instance();
+    if (stack == nullptr || stack->PeekScreenName() != Episodes::kWindowName)
+        return;
+    if (!stack->CanSpawnUIScreen(window)) {
+        engine::LogWarning("Episodes") << "chapters: no window \"" << window << "\" to open";
+        return;
+    }
+    stack->SpawnUIScreen(window, false, 0.0f, true);
+}
+
+}  // namespace
+
+void Episodes::Bind(engine::Binder& binder) {
+    binder.Object("SafeArea/Container/MiddleContainer/Scroll/Viewport/scrollContent",
+                  scrollContent);
+    binder.Object("SafeArea/Container/buttonContainer", buttonContainer);
+    binder.Object("Templates/titleTemplate", titleTemplate);
+    binder.Object("Templates/levelTemplate", levelTemplate);
+    binder.Object("Templates/levelTemplate_1", levelTemplate_1);
+    binder.Object("Templates/funmodeTemplate", funmodeTemplate);
+    binder.Object("Templates/comingSoonObj", comingSoonObj);
+    binder.Object("Templates/eventTitleTemplate", eventTitleTemplate);
+    binder.Object("Templates/eventLevelTemplate", eventLevelTemplate);
+    binder.Object("SafeArea/Container/loadingTextObj", loadingTextObj);
+    binder.Object("SafeArea/Container/deleteHelpObj", deleteHelpObj);
+    binder.Object("SafeArea/Container/Help", Help);
+    binder.Object("SafeArea/Container/funmodeTopBottomObj", funmodeTopBottomObj);
+    binder.Element("SafeArea/Container/MiddleContainer/Scroll/Viewport/scrollContent/chapterList",
+                   chapterParentTemplate);
+    binder.Element("SafeArea/Container/Top/btn_Customize", btn_Customize);
+    binder.Element("SafeArea/Container/Top/EpisodeText", EpisodeText);
+    binder.Element("", canvasGroup);
+    binder.Element("SafeArea/Container/MiddleContainer/Scroll", scrollRect);
+    binder.Handler("OnBackButtonPressed", [this] {
+        ButtonPattern::Press(
+            *this, "OnBackButton",
+            [] {
+                if (StackManager* stack = StackManager::Instance())
+                    stack->OnBackButtonPressed(true);
+            },
+            ButtonPattern::kClose);
+    });
+}
+
+void Episodes::Awake() {
+    ClaimIfFree(this);
+}
+
+void Episodes::OnEnable() {
+    if (engine::GameObject* loading = loadingTextObj.Get())
+        loading->SetActive(true);
+    if (engine::CanvasGroup* group = canvasGroup.Get())
+        group->SetAlpha(1.0f);
+    EpisodeSetUI();
+    StartCoroutine("FillDataWithDelay", FillDataWithDelay());
+    InputController::DisableInputForDelay(kShowBlock);
+    if (FirebaseController* hub = FirebaseController::Existing();
+        hub != nullptr && hub->analytics) {
+        const GameType type = CurrentGameType();
+        if (type == GameType::NormalMode)
+            hub->analytics->SetScreenName("level_menu_classic");
+        else if (type == GameType::FunMode)
+            hub->analytics->SetScreenName("level_menu_funmode");
+    }
+    ChapterDownloads::Current().ChapterDownloadCompleteFlag = false;
+}
+
+void Episodes::OnDisable() {
+    ChapterDownloads::Current().ChapterDownloadCompleteFlag = false;
+}
+
+bool Episodes::IsFunMode() const {
+    return CurrentGameType() == GameType::FunMode;
+}
+
+bool Episodes::IsOpenLevelsVariant() const {
+    return AbTestEpisode() != 0;
+}
+
+engine::GameObject* Episodes::ChapterList() const {
+    engine::LayoutGroup* list = chapterParentTemplate.Get();
+    return list != nullptr ? list->gameObject() : nullptr;
+}
+
+int Episodes::NewestLevelForScroll() const {
+    if (IsFunMode())
+        return LastUnlockFunLevel();
+    if (AbTestEpisode() == 1)
+        return CompleteChapters::LevelsPerChapter() * (LastUnlockChapter() - 1) + 13;
+    return LastUnlockClassicLevel();
+}
+
+void Episodes::EpisodeSetUI() {
+    engine::GameObject& self = *gameObject();
+    engine::GameObject* middle = self.FindChild("SafeArea/Container/MiddleContainer");
+    const auto margins = [middle](engine::Vector2 offsetMax, engine::Vector2 offsetMin) {
+        if (middle == nullptr)
+            return;
+        middle->rect().SetOffsetMax(offsetMax);
+        middle->rect().SetOffsetMin(offsetMin);
+    };
+    // The bottom banner is not part of this build's screens, so the margins are those
+    // without it.
+    if (IsFunMode()) {
+        if (engine::GameObject* bars = funmodeTopBottomObj.Get())
+            bars->SetActive(true);
+        LocalizationExtention::setTextWithID(EpisodeText.Get(), "txtFunModesCaps");
+        Show(self, "SafeArea/Container/Bg/imgWhiteBg_sliced", false);
+        Show(self, "SafeArea/Container/Bg/imgFunmodesBg_sliced", true);
+        margins({0.0f, -216.0f}, {0.0f, 140.0f});
+        return;
+    }
+    if (engine::GameObject* bars = funmodeTopBottomObj.Get())
+        bars->SetActive(false);
+    margins({0.0f, -111.0f}, {0.0f, 0.0f});
+    LocalizationExtention::setTextWithID(EpisodeText.Get(), "txtClassicCaps");
+    Show(self, "SafeArea/Container/Bg/imgWhiteBg_sliced", true);
+    Show(self, "SafeArea/Container/Bg/imgFunmodesBg_sliced", false);
+    if (Constants::isSpecialEvent() && CurrentGameType() == GameType::SpecialEvent) {
+        if (middle != nullptr)
+            middle->rect().SetOffsetMax({0.0f, -90.0f});
+        if (engine::LayoutGroup* list = chapterParentTemplate.Get())
+            list->SetSpacing(0.0f);
+        Show(self, "SafeArea/Container/Bg/imgEventBg_sliced", true);
+        LocalizationExtention::setTextWithID(EpisodeText.Get(), "txtEvent");
+        return;
+    }
+    if (UserProfile* profile = UserProfile::Instance())
+        profile->_GameType(GameType::NormalMode);
+}
+
+engine::Routine Episodes::FillDataWithDelay() {
+    co_await engine::WaitForEndOfFrame();
+    if (!Constants::isAssetBundleEnable())
+        co_return;
+    engine::SettingsStore& settings = engine::Engine::Current()->Settings();
+    if (settings.GetInt("LastOpenChapter", 0) == 0) {
+        if (RemoteConfig* config = RemoteConfig::Existing())
+            config->abtest_episode = config->abtest_episodemanage;
+    }
+    if (engine::GameObject* list = ChapterList())
+        list->rect().SetAnchoredPosition({0.0f, 0.0f});
+    if (Constants::isSpecialEvent() && CurrentGameType() == GameType::SpecialEvent) {
+        // The event list is not part of this build: the screen stays empty.
+        InputController::DisableInputForDelay(1.0f);
+        if (engine::GameObject* loading = loadingTextObj.Get())
+            loading->SetActive(false);
+        co_return;
+    }
+    InputController::DisableInputForDelay(kBuildBlock);
+    co_await FillLevelData();
+    if (engine::GameObject* loading = loadingTextObj.Get())
+        loading->SetActive(false);
+    const bool funMode = IsFunMode();
+    if (settings.GetInt("FirstTimeFunMode", 0) == 1 || !funMode) {
+        co_await SetEpisodeOnLastUnlockLevel();
+        if (!funMode)
+            InputController::DisableInputForDelay(kAfterScrollBlock);
+    }
+}
+
+engine::Routine Episodes::FillLevelData() {
+    auto buildDownloadFlag = std::make_shared<bool>(false);
+    buildDownloadFlag_ = buildDownloadFlag;
+    co_await engine::WaitForEndOfFrame();
+    if (engine::GameObject* container = buttonContainer.Get())
+        container->SetActive(false);
+    // A list shown after one that switched scrolling off must scroll again.
+    if (engine::ScrollRect* scroll = scrollRect.Get())
+        scroll->SetVertical(true);
+    const int chapters = ChapterCount();
+    engine::GameObject* list = ChapterList();
+    if (list == nullptr)
+        co_return;
+    engine::Object::DestroyChildren(list);
+    co_await engine::WaitForEndOfFrame();
+    for (int chapter = 1; chapter <= chapters; ++chapter)
+        co_await FillRow(chapter, buildDownloadFlag);
+    if (engine::GameObject* comingSoon = comingSoonObj.Get()) {
+        if (engine::GameObject* row = engine::Object::Instantiate(*comingSoon, list)) {
+            row->SetName(comingSoon->Name());
+            row->SetActive(true);
+        }
+    }
+    if (engine::GameObject* content = scrollContent.Get())
+        content->SetActive(true);
+}
+
+engine::Routine Episodes::FillRow(int chapter, std::shared_ptr<bool> buildDownloadFlag) {
+    engine::GameObject* list = ChapterList();
+    engine::GameObject* rowTemplate = titleTemplate.Get();
+    if (list == nullptr || rowTemplate == nullptr)
+        co_return;
+    const engine::Ref<engine::GameObject> row(CloneInto(*rowTemplate, *list, RowName(chapter)));
+    if (!row)
+        co_return;
+    const bool funMode = IsFunMode();
+    const RowLook& look = funMode ? kFunModeRow : kClassicRow;
+    const int lastChapter = LastUnlockChapter();
+    ChapterDownloads& downloads = ChapterDownloads::Current();
+    const bool online = IsOnline();
+    const std::string number = std::to_string(chapter);
+    engine::Toggle* toggle = row->GetComponent<engine::Toggle>();
+
+    if (chapter > lastChapter) {
+        Show(*row, look.disabled, true);
+        Show(*row, look.disabledText, true);
+        if (engine::GameObject* caption = row->FindChild(look.disabledText))
+            LocalizationExtention::setTextWithkey(caption->GetComponent<engine::Text>(),
+                                                  "txtChapterNum", number, "###");
+        Show(*row, look.lock, false);
+        bool fetching = false;
+        if (!online) {
+            downloads.isDownloadInProgress = false;
+        } else if (downloads.isDownloadInProgress) {
+            fetching = downloads.currentChapterDownloadInProgress == chapter && chapter > 2;
+        } else {
+            const int perChapter = CompleteChapters::LevelsPerChapter();
+            const int newest = funMode ? LastUnlockFunLevel() : LastUnlockClassicLevel();
+            if (chapter == lastChapter + 1 && newest == lastChapter * perChapter + 1 &&
+                !IsCompleteOnDevice(chapter) && chapter > 2 && links.startChapterFetch)
+                fetching = links.startChapterFetch(chapter);
+        }
+        Show(*row, fetching ? "imgDownloadProgressDisable_sliced" : look.lock, true);
+        if (toggle != nullptr) {
+            toggle->SetGroup(nullptr);
+            toggle->OnValueChanged().AddListener([this](bool) { OnLockedChapterTap(); });
+        }
+        row->SetActive(true);
+        co_return;
+    }
+
+    Show(*row, look.enabled, true);
+    Show(*row, look.enabledText, true);
+    if (engine::GameObject* caption = row->FindChild(look.enabledText))
+        LocalizationExtention::setTextWithkey(caption->GetComponent<engine::Text>(),
+                                              "txtChapterNum", number, "###");
+    const int withContent = EntriesOfChapter(chapter, true);
+    if (withContent < CompleteChapters::LevelsPerChapter() && chapter >= 3) {
+        Show(*row, "imgArrow_sliced", false);
+        Show(*row, "btn_delete", false);
+        bool fetching = false;
+        if (!online) {
+            downloads.isDownloadInProgress = false;
+        } else if (downloads.isDownloadInProgress) {
+            fetching = chapter == downloads.currentChapterDownloadInProgress && !*buildDownloadFlag;
+        } else if (chapter == lastChapter && !*buildDownloadFlag && links.startChapterFetch) {
+            fetching = links.startChapterFetch(chapter);
+        }
+        if (fetching)
+            *buildDownloadFlag = true;
+        Show(*row, fetching ? "imgDownloadProgress_sliced" : "imgDownload_sliced", true);
+    } else {
+        if (DataBaseManager* cloud = DataBaseManager::Existing()) {
+            std::vector<int>& downloaded = cloud->DownloadedChapter;
+            if (std::find(downloaded.begin(), downloaded.end(), chapter) == downloaded.end())
+                downloaded.push_back(chapter);
+        }
+        // Deleting a played chapter's content is not offered in this build, so every
+        // complete chapter shows its arrow.
+        Show(*row, "imgArrow_sliced", true);
+        TurnArrow(*row, 0.0f);
+    }
+    if (toggle != nullptr) {
+        toggle->OnValueChanged().AddListener([this, live = row](bool on) {
+            if (live)
+                OnRowValueChanged(*live, on);
+        });
+    }
+
+    if (EntriesOfChapter(chapter, false) > 0) {
+        engine::GameObject* gridTemplate = funMode                 ? funmodeTemplate.Get()
+                                           : IsOpenLevelsVariant() ? levelTemplate_1.Get()
+                                                                   : levelTemplate.Get();
+        const engine::Ref<engine::GameObject> grid(
+            gridTemplate != nullptr ? CloneInto(*gridTemplate, *list, GridName(chapter)) : nullptr);
+        if (grid) {
+            if (chapter == lastChapter) {
+                co_await engine::WaitForSeconds(kNewestChapterWait);
+                if (grid && grid->ChildCount() == 1)
+                    LevelObjGenerate(chapter);
+                co_await engine::WaitForEndOfFrame();
+            }
+            const auto& index = LevelIndex();
+            const int newest = NewestLevelForScroll();
+            const bool holdsNewest =
+                newest >= 1 && static_cast<int>(index.size()) >= newest &&
+                index[static_cast<std::size_t>(newest - 1)] &&
+                index[static_cast<std::size_t>(newest - 1)]->chapterNo == chapter;
+            if (row && grid && ShowsArrowOrDelete(*row)) {
+                if (holdsNewest) {
+                    if (grid->ChildCount() == 1) {
+                        LevelObjGenerate(chapter);
+                        co_await engine::WaitForEndOfFrame();
+                    }
+                    if (row && grid) {
+                        row->SetActive(true);
+                        grid->SetActive(true);
+                        if (engine::Toggle* rowToggle = row->GetComponent<engine::Toggle>())
+                            rowToggle->SetIsOn(true);
+                    }
+                } else {
+                    grid->SetActive(false);
+                    TurnArrow(*row, 90.0f);
+                }
+            }
+        }
+    }
+    if (row)
+        row->SetActive(true);
+}
+
+bool Episodes::ShowsArrowOrDelete(const engine::GameObject& row) {
+    return IsShown(row, "imgArrow_sliced") || IsShown(row, "btn_delete");
+}
+
+void Episodes::OnRowValueChanged(engine::GameObject& row, bool on) {
+    PlayTap();
+    const std::string& name = row.Name();
+    const std::string head = name.substr(0, name.find('_'));
+    const int chapter = ExtentionMenthods::TryParseInt(
+        std::string_view(head).substr(std::min<std::size_t>(head.size(), 7)), -1);
+    engine::GameObject* list = ChapterList();
+    engine::GameObject* grid = list != nullptr ? list->FindChild(GridName(chapter)) : nullptr;
+    if (ShowsArrowOrDelete(row)) {
+        if (on) {
+            if (grid != nullptr && grid->ChildCount() == 1)
+                LevelObjGenerate(chapter);
+            if (grid != nullptr)
+                grid->SetActive(true);
+            TurnArrow(row, 0.0f);
+        } else {
+            if (grid != nullptr)
+                grid->SetActive(false);
+            TurnArrow(row, 90.0f);
+        }
+        return;
+    }
+    if (!on || CurrentGameType() == GameType::MultiplayerMode)
+        return;
+    ChapterDownloads& downloads = ChapterDownloads::Current();
+    if (!IsOnline()) {
+        downloads.isDownloadInProgress = false;
+        OpenIfOnTop(kNoConnectionPopup);
+        return;
+    }
+    if (!downloads.isDownloadInProgress && buildDownloadFlag_ && !*buildDownloadFlag_) {
+        Show(row, "imgDownload_sliced", false);
+        if (chapter > 2) {
+            *buildDownloadFlag_ = true;
+            if (links.startChapterFetch)
+                links.startChapterFetch(chapter);
+            Show(row, "imgDownloadProgress_sliced", true);
+        }
+    }
+    OpenIfOnTop(kDownloadPopup);
+}
+
+void Episodes::LevelObjGenerate(int chapter) {
+    std::vector<std::shared_ptr<LevelImageData>> entries;
+    for (const auto& entry : LevelIndex()) {
+        if (entry && entry->chapterNo == chapter)
+            entries.push_back(entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a->levelNo < b->levelNo; });
+    engine::GameObject* list = ChapterList();
+    engine::GameObject* grid = list != nullptr ? list->FindChild(GridName(chapter)) : nullptr;
+    if (grid == nullptr || grid->ChildCount() == 0)
+        return;
+    const engine::GameObject& buttonTemplate = *grid->GetChild(0);
+    const bool funMode = IsFunMode();
+    const bool openLevels = IsOpenLevelsVariant();
+    const int newestClassic = LastUnlockClassicLevel();
+    for (const auto& entry : entries) {
+        engine::GameObject* button =
+            CloneInto(buttonTemplate, *grid, std::to_string(entry->levelNo));
+        if (button == nullptr)
+            continue;
+        if (funMode) {
+            LevelDataDisplayForFunmodesLevel(*button);
+        } else {
+            if (openLevels)
+                LevelDataDisplayForAllOpenLevel(*button);
+            else
+                LevelDataDisplay(*button);
+            const bool enabled = openLevels || entry->levelNo <= newestClassic;
+            if (auto* tap = button->GetComponent<engine::Button>()) {
+                tap->AddListener([this, live = engine::Ref<engine::GameObject>(button)] {
+                    OnLevelButtonPressed(live);
+                });
+                tap->SetEnabled(enabled);
+            }
+            if (auto* image = button->GetComponent<engine::Image>())
+                image->SetEnabled(enabled);
+        }
+        button->SetActive(true);
+    }
+}
+
+engine::Routine Episodes::SetEpisodeOnLastUnlockLevel() {
+    co_await engine::WaitForSeconds(kScrollWait);
+    const auto& index = LevelIndex();
+    const int newest = NewestLevelForScroll();
+    if (newest < 1 || static_cast<int>(index.size()) < newest ||
+        !index[static_cast<std::size_t>(newest - 1)]) {
+        engine::LogInfo("Episodes")
+            << "chapters: the level index holds " << index.size()
+            << " levels, not the newest level " << newest << "; the list is not scrolled";
+        co_return;
+    }
+    const int chapter = index[static_cast<std::size_t>(newest - 1)]->chapterNo;
+    engine::GameObject* list = ChapterList();
+    engine::ScrollRect* scroll = scrollRect.Get();
+    if (list == nullptr || scroll == nullptr || scroll->Viewport() == nullptr)
+        co_return;
+    engine::GameObject* target = nullptr;
+    if (chapter > LastUnlockChapter()) {
+        target = list->FindChild(RowName(chapter));
+    } else {
+        engine::GameObject* grid = list->FindChild(GridName(chapter));
+        if (!IsCompleteOnDevice(chapter) && chapter >= 3)
+            co_return;
+        if (grid == nullptr)
+            co_return;
+        target = grid->FindChild(std::to_string(newest));
+    }
+    if (target == nullptr || !target->ActiveInHierarchy())
+        co_return;
+    // World space is the screen in pixels, Y up. The target's top edge goes a row's height
+    // below the view's top edge, so the chapter row above a first line of levels stays in
+    // sight; the list never moves past its own end.
+    constexpr float kTopMargin = 140.0f;
+    const auto view = scroll->Viewport()->rect().WorldCorners();
+    const auto box = target->rect().WorldCorners();
+    const auto whole = list->rect().WorldCorners();
+    const float worldPerUnit = list->rect().Rect().height > 0.0f
+                                   ? (whole[1].y - whole[0].y) / list->rect().Rect().height
+                                   : 1.0f;
+    const float lift = (view[1].y - box[1].y) / worldPerUnit - kTopMargin;
+    if (lift <= 0.0f)
+        co_return;
+    const float viewHeight = (view[1].y - view[0].y) / worldPerUnit;
+    const float startY = list->rect().AnchoredPosition().y;
+    const float furthest = std::max(0.0f, list->rect().Rect().height - viewHeight);
+    const float endY = std::min(startY + lift, furthest);
+    if (endY <= startY)
+        co_return;
+    const engine::Ref<engine::GameObject> moved(list);
+    engine::Engine::Current()
+        ->Tweens()
+        .To([moved] { return moved ? moved->rect().AnchoredPosition().y : 0.0f; },
+            [moved](const float& y) {
+                if (moved)
+                    moved->rect().SetAnchoredPosition({moved->rect().AnchoredPosition().x, y});
+            },
+            endY, kScrollSeconds)
+        .SetEase(engine::Ease::OutQuad)
+        .SetTarget(list->Life());
+    co_await engine::WaitForSeconds(kScrollHold);
+}
+
+void Episodes::OnCompleteChapterDownload(int chapter) {
+    engine::GameObject* list = ChapterList();
+    engine::GameObject* row = list != nullptr ? list->FindChild(RowName(chapter)) : nullptr;
+    if (row == nullptr)
+        return;
+    if (chapter > LastUnlockChapter()) {
+        Show(*row, IsFunMode() ? kFunModeRow.lock : kClassicRow.lock, true);
+    } else {
+        Show(*row, "imgArrow_sliced", true);
+        TurnArrow(*row, 90.0f);
+    }
+    for (const char* icon :
+         {"imgDownload_sliced", "imgDownloadProgress_sliced", "imgDownloadProgressDisable_sliced"})
+        Show(*row, icon, false);
+}
+
+void Episodes::LevelDataDisplay(engine::GameObject& button) {
+    if (LevelButtonLook::DrawClassic(button, LevelIndex(), LastUnlockClassicLevel(),
+                                     CompleteChapters::LevelsPerChapter()))
+        SkipButtonManage(button);
+}
+
+void Episodes::LevelDataDisplayForAllOpenLevel(engine::GameObject& button) {
+    LevelButtonLook::DrawOpenLevels(button, LevelIndex());
+}
+
+void Episodes::LevelDataDisplayForFunmodesLevel(engine::GameObject& button) {
+    const LevelButtonLook::FunModeState state =
+        LevelButtonLook::DrawFunMode(button, LevelIndex(), LastUnlockClassicLevel(),
+                                     LastUnlockFunLevel(), IsOpenLevelsVariant());
+    if (state != LevelButtonLook::FunModeState::Open)
+        return;
+    const engine::Ref<engine::GameObject> live(&button);
+    const std::pair<const LevelButtonLook::FunModeElements*, GameModes> modes[] = {
+        {&LevelButtonLook::kNight, GameModes::NightMode},
+        {&LevelButtonLook::kSpeed, GameModes::SpeedMode},
+        {&LevelButtonLook::kRobot, GameModes::RobotMode},
+    };
+    for (const auto& [elements, mode] : modes) {
+        for (const char* path : {elements->playable, elements->played}) {
+            engine::GameObject* element = button.FindChild(path);
+            auto* tap = element != nullptr ? element->GetComponent<engine::Button>() : nullptr;
+            if (tap != nullptr)
+                tap->AddListener(
+                    [this, live, mode = mode] { OnFunModeTap(live, static_cast<int>(mode)); });
+        }
+    }
+}
+
+void Episodes::SkipButtonManage(engine::GameObject& button) {
+    Show(button, "skip_Video_Coin", true);
+}
+
+void Episodes::OnLevelButtonPressed(engine::Ref<engine::GameObject> button) {
+    if (!InputController::canInput())
+        return;
+    InputController::DisableInputForDelay(ButtonPattern::kDefaultBlockSeconds);
+    PlayTap();
+    StartCoroutine("buttonTap", buttonTap(std::move(button)));
+}
+
+engine::Routine Episodes::buttonTap(engine::Ref<engine::GameObject> button) {
+    co_await engine::WaitForSeconds(Constants::MethodInvokeDelay());
+    if (!button)
+        co_return;
+    const int number = ExtentionMenthods::TryParseInt(button->Name(), 0);
+    std::shared_ptr<LevelImageData> level;
+    for (const auto& entry : LevelIndex()) {
+        if (entry && entry->levelNo == number) {
+            level = entry;
+            break;
+        }
+    }
+    if (!level)
+        co_return;
+    const engine::GameObject* mark = button->FindChild("imgCheckMark");
+    LevelSelection::ChooseTappedLevel(std::move(level), mark != nullptr && mark->ActiveSelf());
+    co_await episodeRemoveAnimation();
+}
+
+void Episodes::OnFunModeTap(engine::Ref<engine::GameObject> button, int mode) {
+    if (!InputController::canInput() || !button)
+        return;
+    InputController::DisableInputForDelay(1.0f);
+    PlayTap();
+    LevelSelection::ApplyMode(static_cast<GameModes>(mode));
+    const int number = ExtentionMenthods::TryParseInt(button->Name(), -1);
+    const auto& index = LevelIndex();
+    // A number past the index has no entry to play; the look never binds such a button, and
+    // the check keeps a renamed one from reading past the index.
+    if (number < 1 || number > static_cast<int>(index.size()))
+        return;
+    Gameplay::SelectLevel(index[static_cast<std::size_t>(number - 1)]);
+    StartCoroutine("episodeRemoveAnimation", episodeRemoveAnimation());
+}
+
+engine::Routine Episodes::episodeRemoveAnimation() {
+    co_await engine::WaitForSeconds(Constants::MethodInvokeDelay());
+    InputController::DisableInputForDelay(kLeaveBlock);
+    if (engine::CanvasGroup* group = canvasGroup.Get()) {
+        const engine::Ref<engine::CanvasGroup> live(group);
+        engine::Engine::Current()
+            ->Tweens()
+            .To([live] { return live ? live->Alpha() : 0.0f; },
+                [live](const float& alpha) {
+                    if (live)
+                        live->SetAlpha(alpha);
+                },
+                0.0f, kFadeSeconds)
+            .SetTarget(gameObject()->Life());
+    }
+    StackManager* stack = StackManager::Instance();
+    if (stack == nullptr)
+        co_return;
+    // Off the stack, the faded screen is not hidden by the opening; it goes a moment later.
+    const engine::Ref<engine::GameObject> left(stack->PopScreeen());
+    stack->SpawnUIScreen("Gameplay", false, 0.0f, true);
+    co_await engine::WaitForSeconds(kHideAfterLeave);
+    if (left)
+        left->SetActive(false);
+}
+
+void Episodes::OnLockedChapterTap() {
+    if (!InputController::canInput())
+        return;
+    InputController::DisableInputForDelay(ButtonPattern::kDefaultBlockSeconds);
+    PlayTap();
+    const int lastChapter = LastUnlockChapter();
+    if (lastChapter >= ChapterCount())
+        return;
+    const int perChapter = CompleteChapters::LevelsPerChapter();
+    const int newest = IsFunMode() ? LastUnlockFunLevel() : LastUnlockClassicLevel();
+    bool finished = newest == lastChapter * perChapter + 1;
+    if (!finished && IsOpenLevelsVariant()) {
+        finished = true;
+        for (const auto& entry : LevelIndex()) {
+            if (entry && entry->chapterNo == lastChapter && !entry->isLevelCompleted)
+                finished = false;
+        }
+    }
+    if (!finished) {
+        if (StackManager* stack = StackManager::Instance())
+            stack->SpawnUIScreen(kLockedPopup, false, 0.0f, true);
+        return;
+    }
+    if (CurrentGameType() == GameType::MultiplayerMode)
+        return;
+    ChapterDownloads& downloads = ChapterDownloads::Current();
+    if (!IsOnline()) {
+        downloads.isDownloadInProgress = false;
+        OpenIfOnTop(kNoConnectionPopup);
+        return;
+    }
+    if (!downloads.isDownloadInProgress && links.startNextChapterFetch)
+        links.startNextChapterFetch();
+    OpenIfOnTop(kDownloadPopup);
+}
+
+}  // namespace spotdiff

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/Bindings.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "frame/CurrentInstance.h"
+
+namespace engine {
+class AudioClip;
+class Button;
+class CanvasGroup;
+class LayoutGroup;
+class ScrollRect;
+class Text;
+}  // namespace engine
+
+namespace spotdiff {
+
+struct LevelImageData;
+
+// The chapter screen (window "Episodes"): the chapters of the level index as a vertical list of
+// chapter rows, each unlocked row opening into a grid of level buttons, for the classic game
+// (also in the open-levels variant, where every level is open) and the fun mode. A tap on a
+// level button chooses the level and hands over to the level screen "Gameplay" with a short
+// fade.
+//
+// One long-lived object: the first one created is Instance() for the run (a later one does not
+// replace it); the window stack loads it once and then only hides and shows it. Every showing
+// rebuilds the whole list: the layout for the game type, then (a frame later) the rows, with
+// the level buttons of only the chapters that need them (the newest chapter, the one holding
+// the newest level, rows the player opens), then the scroll that brings the newest level to
+// the top of the view. Input is held closed while the list builds and scrolls.
+//
+// Rows and grids are cloned from the layout's templates: "chapter" + N + "_title" rows (a
+// toggle each) and "chapter" + N + "_level" grids holding their button template as the first
+// child and one button per index entry of the chapter, named by its level number.
+//
+// Reads the player record's unlock progress, the level index, the remote chapter settings (the
+// built-in values while no remote settings are up) and the content-fetch state
+// (ChapterDownloads). It starts no content fetch itself: the fetchers fill that state and call
+// OnCompleteChapterDownload.
+//
+// Hiding the screen stops its routines; a build cut short is started again at the next showing.
+// Main loop only.
+class Episodes : public engine::Behaviour,
+                 public engine::LayoutBound,
+                 public CurrentInstance<Episodes> {
+  public:
+    // The one chapter screen, or null before it was created and after it is destroyed.
+    static Episodes* Instance() { return Existing(); }
+
+    // The content fetchers, installed by whoever delivers the content; without them no row
+    // starts a fetch. Each answers whether a fetch started.
+    struct Links {
+        // The fetch of one chapter's content.
+        std::function<bool(int chapter)> startChapterFetch;
+        // The fetch of the chapter after the newest unlocked one.
+        std::function<bool()> startNextChapterFetch;
+    };
+    static inline Links links;
+
+    // The window's name.
+    static constexpr const char* kWindowName = "Episodes";
+    // Seconds of the input blocks: on every showing, while the list builds, after the scroll.
+    static constexpr float kShowBlock = 0.7f;
+    static constexpr float kBuildBlock = 4.0f;
+    static constexpr float kAfterScrollBlock = 0.5f;
+    // Seconds before the newest chapter's buttons are made, and before the scroll starts.
+    static constexpr double kNewestChapterWait = 0.5;
+    static constexpr double kScrollWait = 1.0;
+    // The scroll's length, and how long the screen waits for it.
+    static constexpr double kScrollSeconds = 2.0;
+    static constexpr double kScrollHold = 2.3;
+    // The hand-over to the level screen: input block, fade length, and when the faded
+    // chapter screen is hidden.
+    static constexpr float kLeaveBlock = 3.0f;
+    static constexpr double kFadeSeconds = 0.5;
+    static constexpr double kHideAfterLeave = 1.0;
+
+    // --- Elements of the layout. ---
+    engine::Ref<engine::GameObject> scrollContent;
+    engine::Ref<engine::GameObject> buttonContainer;
+    engine::Ref<engine::GameObject> titleTemplate;
+    engine::Ref<engine::GameObject> levelTemplate;
+    engine::Ref<engine::GameObject> levelTemplate_1;
+    engine::Ref<engine::GameObject> funmodeTemplate;
+    engine::Ref<engine::GameObject> comingSoonObj;
+    engine::Ref<engine::GameObject> loadingTextObj;
+    engine::Ref<engine::GameObject> deleteHelpObj;
+    engine::Ref<engine::GameObject> funmodeTopBottomObj;
+    // The chapter list: the vertical layout that holds every row and grid; the scroll view's
+    // content, scrolled by moving it.
+    engine::Ref<engine::LayoutGroup> chapterParentTemplate;
+    // Played when a chapter unlocks; none in this build's layout.
+    std::shared_ptr<engine::AudioClip> episodeUnlockSound;
+    engine::Ref<engine::Button> btn_Customize;
+    engine::Ref<engine::Text> EpisodeText;
+    engine::Ref<engine::CanvasGroup> canvasGroup;
+    engine::Ref<engine::GameObject> Help;
+    engine::Ref<engine::ScrollRect> scrollRect;
+    engine::Ref<engine::GameObject> eventTitleTemplate;
+    engine::Ref<engine::GameObject> eventLevelTemplate;
+
+    void Bind(engine::Binder& binder) override;
+
+    // The layout for the game type: title, background, the middle container's margins and
+    // the fun-mode bars. Any game type but the fun mode (and the event behind its switch)
+    // becomes the classic game type.
+    void EpisodeSetUI();
+    // Waits a frame, then builds the list, scrolls to the newest level and opens input.
+    engine::Routine FillDataWithDelay();
+    // Builds the chapter list anew.
+    engine::Routine FillLevelData();
+    // Makes the level buttons of chapter `chapter` in its grid; nothing for a chapter whose
+    // grid does not exist.
+    void LevelObjGenerate(int chapter);
+    // Scrolls the list so the newest level (or its locked row) is near the top of the view.
+    engine::Routine SetEpisodeOnLastUnlockLevel();
+    // A fetcher ended or could not start the fetch of chapter `chapter`: the row's download
+    // icons give way to the lock (locked row) or the closed arrow.
+    void OnCompleteChapterDownload(int chapter);
+
+    // The three looks of a level button (LevelButtonLook); the classic one shows the skip
+    // offer on the newest level.
+    void LevelDataDisplay(engine::GameObject& button);
+    void LevelDataDisplayForAllOpenLevel(engine::GameObject& button);
+    void LevelDataDisplayForFunmodesLevel(engine::GameObject& button);
+    // Shows the skip offer of the newest level's button.
+    void SkipButtonManage(engine::GameObject& button);
+
+    // A classic level button was tapped (through the input gate): chooses its level and hands
+    // over to the level screen.
+    engine::Routine buttonTap(engine::Ref<engine::GameObject> button);
+    // Fades the screen out, takes it off the stack, opens "Gameplay" and hides the screen.
+    engine::Routine episodeRemoveAnimation();
+
+    // A locked row was tapped: before the newest chapter is finished the locked-chapter
+    // popup opens.
+    void OnLockedChapterTap();
+
+    // The newest level as the list opens and scrolls to it: the fun mode's in the fun mode,
+    // else the classic one (in the exact open-levels variant 1, the 13th level of the newest
+    // chapter).
+    int NewestLevelForScroll() const;
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    struct RowParts;
+    // Builds row `chapter` and, for an unlocked chapter with levels, its grid.
+    engine::Routine FillRow(int chapter, std::shared_ptr<bool> buildDownloadFlag);
+    void OnRowValueChanged(engine::GameObject& row, bool on);
+    void OnLevelButtonPressed(engine::Ref<engine::GameObject> button);
+    void OnFunModeTap(engine::Ref<engine::GameObject> button, int mode);
+    // Whether the row shows its arrow or its delete button (content complete on the device).
+    static bool ShowsArrowOrDelete(const engine::GameObject& row);
+    engine::GameObject* ChapterList() const;
+    bool IsFunMode() const;
+    bool IsOpenLevelsVariant() const;
+
+    // The download flag of the latest list build: once one row of the build started (or
+    // shows) a fetch, no other row of that build starts one.
+    std::shared_ptr<bool> buildDownloadFlag_;
+};
+
+}  // namespace spotdiff
