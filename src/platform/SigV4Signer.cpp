@@ -9,6 +9,8 @@
 #include <ctime>
 #include <map>
 
+#include "engine/HexText.h"
+
 namespace platform {
 
 namespace {
@@ -38,16 +40,6 @@ std::string_view AsText(const Digest& digest) {
     return {reinterpret_cast<const char*>(digest.data()), digest.size()};
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // %XX sequences become their byte; a "%" not followed by two hex digits stays as it is.
 // `plusIsSpace` for query text, where a "+" stands for a blank.
 std::string UriDecode(std::string_view text, bool plusIsSpace) {
@@ -55,8 +47,8 @@ std::string UriDecode(std::string_view text, bool plusIsSpace) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
+            const int high = engine::HexDigitValue(text[i + 1]);
+            const int low = engine::HexDigitValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 out.push_back(static_cast<char>(high * 16 + low));
                 i += 2;

@@ -17,6 +17,7 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/StoredSettings.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/orientation/OrientationDetector.h"
@@ -39,21 +40,6 @@ using Quillmoor::Controllers::StackManager;
 namespace spotdiff {
 
 namespace {
-
-engine::SettingsStore* Settings() {
-    engine::Engine* engine = engine::Engine::Current();
-    return engine ? &engine->Settings() : nullptr;
-}
-
-int StoredInt(std::string_view key, int fallback = 0) {
-    const engine::SettingsStore* settings = Settings();
-    return settings ? settings->GetInt(key, fallback) : fallback;
-}
-
-void StoreInt(std::string_view key, int value) {
-    if (engine::SettingsStore* settings = Settings())
-        settings->SetInt(key, value);
-}
 
 double RealNow() {
     engine::Engine* engine = engine::Engine::Current();

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
+#include "frame/StoredSettings.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
@@ -18,21 +19,6 @@
 namespace spotdiff {
 
 namespace {
-
-engine::SettingsStore* Settings() {
-    engine::Engine* engine = engine::Engine::Current();
-    return engine ? &engine->Settings() : nullptr;
-}
-
-int StoredInt(std::string_view key, int fallback = 0) {
-    const engine::SettingsStore* settings = Settings();
-    return settings ? settings->GetInt(key, fallback) : fallback;
-}
-
-void StoreInt(std::string_view key, int value) {
-    if (engine::SettingsStore* settings = Settings())
-        settings->SetInt(key, value);
-}
 
 int LevelsPerChapter() {
     const RemoteConfig* config = RemoteConfig::Existing();
@@ -73,7 +59,7 @@ void SaveAndSendUnlock(UserProfileData& record, int& unlock, int cloudUnlock, co
 
 void ProgressCommit::AddVersionAndAdverts(UserProfileData& record,
                                           std::vector<AttributeField>& attributes) {
-    const engine::SettingsStore* settings = Settings();
+    const engine::SettingsStore* settings = CurrentSettings();
     const std::string version =
         settings ? settings->GetString(UserProfile::kCurrentVersionKey, "") : std::string();
     if (version != record._Version) {

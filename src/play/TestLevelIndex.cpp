@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/HexText.h"
+
 namespace spotdiff {
 
 namespace {
@@ -46,16 +48,6 @@ std::size_t CloseOnLine(std::string_view text, std::size_t from, char quote) {
 
 bool Contains(std::string_view text, std::string_view fragment) {
     return text.find(fragment) != std::string_view::npos;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool OutOfPlace(unsigned char c) {
@@ -125,8 +117,8 @@ std::string TestLevelIndex::RefusalOf(std::string_view link) {
             decoded += link[i];
             continue;
         }
-        const int high = i + 2 < link.size() ? HexValue(link[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(link[i + 2]) : -1;
+        const int high = i + 2 < link.size() ? engine::HexDigitValue(link[i + 1]) : -1;
+        const int low = high >= 0 ? engine::HexDigitValue(link[i + 2]) : -1;
         if (low < 0)
             return "a malformed percent escape";
         const auto c = static_cast<unsigned char>(high * 16 + low);
