@@ -342,3 +342,41 @@ TEST_F(LevelCompletedPopupTest, NextOpensTheFollowingLevelOverTheHomeWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a network or a loaded video the double button pays nothing and says why.
+TEST_F(LevelCompletedPopupTest, TheDoubleButtonOfflineOrWithoutAVideoOpensItsNotice) {
+    struct Case {
+        const char* what;
+        bool online;
+        bool ready;
+        std::string notice;
+    };
+    const std::vector<Case> cases = {
+        {"offline", false, true, "ConnectionLostPopup"},
+        {"no video loaded", true, false, "WatchMoreVideosPopup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        H().WriteWindow("ConnectionLostPopup");
+        Settings().SetFloat(StarReward::kFillKey, 0.85f);
+        LevelCompletedPopup_New* window = Win(3);
+        ASSERT_NE(window, nullptr);
+        OpenGate();
+        const int coins = CoinsOnDisk();
+        reachability_->SetOnline(c.online);
+        videos_->SetReady(c.ready);
+
+        window->OnVideoButtonPressed();
+        H().Advance(0.5);
+        EXPECT_EQ(H().TopWindowName(), c.notice);
+        EXPECT_EQ(videos_->Shows(), 0);
+        H().Advance(5.0);
+        EXPECT_EQ(CoinsOnDisk(), coins);
+        EXPECT_FALSE(window->IsRewardDoubled());
+    }
+}
+
+}  // namespace
