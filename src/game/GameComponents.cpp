@@ -82,13 +82,16 @@
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
+#include "results/LevelCompletedPopup_New.h"
 #include "results/PausePopup.h"
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
 #include "results/StarBarFill.h"
 #include "results/SuccessFullySkipLevelPopup.h"
+#include "results/ThanksForWatchingPopup.h"
 #include "results/VideoClosePopup.h"
+#include "results/WatchMoreVideosPopup.h"
 #include "services/FacebookManager.h"
 #include "services/FirebaseController.h"
 #include "services/InAppUpdateController.h"
@@ -142,6 +145,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<VideoClosePopup>("VideoClosePopup");
     registry.Register<PausePopup>("PausePopup");
     registry.Register<StarBarFill>("StarBarFill");
+    registry.Register<LevelCompletedPopup_New>("LevelCompletedPopup_New");
+    registry.Register<WatchMoreVideosPopup>("WatchMoreVideosPopup");
+    registry.Register<ThanksForWatchingPopup>("ThanksForWatchingPopup");
     // Home screen.
     registry.Register<MainMenu>("MainMenu");
     // Duels.

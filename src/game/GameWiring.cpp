@@ -40,6 +40,7 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "results/RescueAttemptPopup.h"
+#include "results/StarReward.h"
 #include "services/Analytics.h"
 #include "services/FacebookManager.h"
 #include "services/FirebaseController.h"
@@ -254,6 +255,15 @@ void WirePlay() {
     };
 }
 
+void WireResults() {
+    // A star reward a kill cut short between the record and the settings store is finished
+    // as soon as the record is loaded.
+    UserProfile::links.recordLoaded = [](UserProfile& profile) {
+        if (engine::Engine* current = engine::Engine::Current())
+            StarReward::SettlePending(current->Settings(), profile);
+    };
+}
+
 void WireServices() {
     PersonalizeOfferAccept::links.rebuildLevelIndex = [] {
         if (AssetBundleManager* loader = AssetBundleManager::Existing())
@@ -268,6 +278,7 @@ void WireGameFolders() {
     WireProfile();
     WireServices();
     WirePlay();
+    WireResults();
 }
 
 }  // namespace spotdiff

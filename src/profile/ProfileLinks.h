@@ -11,6 +11,8 @@ namespace spotdiff {
 // What the profile controller asks of the service hub, the cloud layer and the home screen
 // above it; the start-up wiring (game/GameWiring) installs them on UserProfile::links. An
 // empty link means "not there": nothing is sent or opened.
+class UserProfile;
+
 struct ProfileLinks {
     // Analytics: a user property, and a coin spend (location, amount).
     std::function<void(UserProperty, const std::string&)> userProperty;
@@ -23,6 +25,9 @@ struct ProfileLinks {
     // layer; and its "every chapter is complete" flag.
     std::function<std::vector<int>*()> downloadedChapters;
     std::function<void(bool)> allChaptersDownloaded;
+    // Run once the player record is loaded at start-up: finishes what a killed run left
+    // between the record and the settings store (a star reward cut short).
+    std::function<void(UserProfile&)> recordLoaded;
 };
 
 }  // namespace spotdiff

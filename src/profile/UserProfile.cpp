@@ -78,6 +78,8 @@ void UserProfile::Start() {
         Log(load.problem);
     _UserProfileData = std::move(load.record);
     SetCustomiseDefaultDataOnLaunch();
+    if (links.recordLoaded)
+        links.recordLoaded(*this);
 
     // Balance labels that became active before the record existed show it now.
     Balances().AnnounceCoins();

@@ -3,19 +3,34 @@
 #include <string_view>
 
 #include "engine/Behaviour.h"
+#include "engine/Bindings.h"
+#include "engine/Ref.h"
+#include "engine/Text.h"
 #include "frame/windows/BackHandler.h"
 
 namespace spotdiff {
 
 // The notice shown at a level's end before a rewarded video the player still owes (window
-// "VideoClosePopup"). Continuing records that the notice was seen and closes it through the
-// window stack's back rule; the back key acts as the continue button until it was pressed.
-class VideoClosePopup : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
+// "VideoClosePopup"). On its first frame it says what the video pays ("txtWatchForReward" for
+// a hint, "txtWatchForRewardTime" for extra time). Continuing records that the notice was seen
+// ("VideoClosePopupDone" = 1, so the next such video plays without it), closes the window
+// through the window stack's back rule and shows the owed video (placement `FreeHintGamePlay`
+// or `FreeExtraTimeGamePlay`); the level screen handles its result, not this window. The back
+// key acts as the continue button until it was pressed.
+//
+// Layout element: "MainContent/Description" (descriptionText; none for a window built in code).
+// Handler: "OnContinueButtonPressed".
+class VideoClosePopup : public engine::Behaviour,
+                        public engine::LayoutBound,
+                        public Quillmoor::Controllers::BackHandler {
   public:
     // Set by the opener: true for the hint video, false for the extra-time video.
     bool isForHint = true;
     // The continue button was pressed; later presses are ignored.
     bool isContinuePressed = false;
+    engine::Ref<engine::Text> descriptionText;
+
+    void Bind(engine::Binder& binder) override;
 
     // Asked by the back rule. True when continue was already pressed (the rule then closes the
     // window). Otherwise runs the continue action, which closes the window itself, and answers
@@ -24,8 +39,13 @@ class VideoClosePopup : public engine::Behaviour, public Quillmoor::Controllers:
     // The back rule asks this controller on the window of this name, through OnBackButton.
     std::string_view BackWindowName() const override { return "VideoClosePopup"; }
     bool OnBackButtonPressed() override { return OnBackButton(); }
-    // Stores "VideoClosePopupDone" = 1 and closes the window through the back rule.
+    // The button pattern (tap sound), then OnContinueButton.
+    void OnContinueButtonPressed();
+    // Stores "VideoClosePopupDone" = 1, closes the window and shows the owed video.
     void OnContinueButton();
+
+  protected:
+    void Start() override;
 };
 
 }  // namespace spotdiff

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+
+namespace Quillmoor::Controllers {
+class StackManager;
+}
+
+namespace spotdiff {
+
+// Unwinding the window stack from a result, skip or download window, instead of the back
+// rule: the windows taken off are removed without a closed notice (pre-placed windows are
+// hidden, loaded ones destroyed), and the caller opens the next window itself.
+//
+// - ToLevelScreen: everything above the level screen "Gameplay" and the level screen itself;
+//   the windows under it stay. A stack without a level screen keeps its "MainMenu" (the
+//   unwinding stops at the first window whose name contains "Gameplay" or "MainMenu").
+// - ToHomeWindow: everything down to the window named exactly "MainMenu", which stays.
+//
+// Both stop on an empty stack and when taking the top window off does not shorten the stack,
+// so neither can loop on a stack that lacks the window it unwinds to.
+//
+// Main loop only.
+class WindowUnwinding {
+  public:
+    using StackManager = Quillmoor::Controllers::StackManager;
+
+    static void ToLevelScreen(StackManager& stack);
+    // `previousScreen` is left at the last top window looked at.
+    static void ToHomeWindow(StackManager& stack, engine::Ref<engine::GameObject>& previousScreen);
+
+  private:
+    // Takes the top window off and hides or destroys it; false when the stack did not shrink.
+    static bool RemoveTop(StackManager& stack);
+};
+
+}  // namespace spotdiff
