@@ -72,6 +72,7 @@
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "play/HelpTapToSelect.h"
+#include "play/HintManage.h"
 #include "play/Hint_Help.h"
 #include "play/TestScript.h"
 #include "play/TimerWatch.h"
@@ -128,6 +129,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Gameplay>("Gameplay");
     registry.Register<TestScript>("TestScript");
     registry.Register<HelpTapToSelect>("HelpTapToSelect");
+    registry.Register<HintManage>("HintManage");
     registry.Register<Hint_Help>("Hint_Help");
     registry.Register<TimerWatch>("TimerWatch");
     // Level results and rescues.

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdMobController.h"
 #include "engine/Animator.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
@@ -87,6 +88,14 @@ void Gameplay::Bind(engine::Binder& binder) {
     binder.Object(In(bottom, "Hintbtn_Bottum"), Hintbtn_Bottum);
     binder.Object(In(bottom, "combopowerObj"), combopowerObj);
     binder.Element(In(bottom, "extraTimeOffer/videoSecText"), videoSecText);
+    binder.Object(In(bottom, "extraTimeOffer"), watchVideoTimerObj);
+    binder.Handler("OnExtraTimeVideoButtonPressed", [this] { OnExtraTimeVideoButtonPressed(); });
+    binder.Element(In(bottom, "Hintbtn_Bottum/hintButton/hintFill"), hintFillImage);
+    binder.Handler("OnCombopowerButtonPressed", [this] { OnCombopowerButtonPressed(); });
+    binder.Element(In(bottom, "combopowerObj/Icon"), hintIconImage);
+    binder.Element(In(bottom, "combopowerObj/combopowerTimer"), combopowerTimer);
+    binder.Object("hintAnimationTemplate", hintAnimationTemplate);
+    binder.Object("notificationObj", notificationObj);
 
     binder.Object(In(kPortrait, "correctAttemptObj"), correctAttemptObj);
     binder.Object(In(kLandscape, "correctAttemptObj_L"), correctAttemptObj_L);
@@ -122,6 +131,11 @@ void Gameplay::Bind(engine::Binder& binder) {
     SpriteOf(binder, "levelStartRobotModeSprite", levelStartRobotModeSprite);
     SpriteOf(binder, "levelStartRobotModeBgSprite", levelStartRobotModeBgSprite);
     SpriteOf(binder, "redimgChek", redimgChek);
+    for (const char* icon : {"hintIcons_0", "hintIcons_1"}) {
+        std::shared_ptr<engine::Sprite> sprite;
+        SpriteOf(binder, icon, sprite);
+        hintIcons.push_back(sprite);
+    }
 }
 
 Gameplay::Gameplay()
@@ -135,6 +149,10 @@ void Gameplay::Awake() {
     ClaimIfFree(this);
     ListenWhileEnabled(OrientationDetector::OnAppPauseResumeHandle,
                        [this](bool paused) { OnAppPauseResumeHandle(paused); });
+    ListenWhileEnabled(AdMobController::OnAdVideoCompleted,
+                       [this](AdPlacement placement) { AdMobAds_OnAdVideoCompleted(placement); });
+    ListenWhileEnabled(AdMobController::OnAdVideoFailed,
+                       [this](AdPlacement placement) { AdMobAds_OnAdVideoFailed(placement); });
 }
 
 void Gameplay::OnEnable() {
