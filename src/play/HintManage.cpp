@@ -122,8 +122,7 @@ void HintManage::OnHintTap() {
     }
     if (isAdAvailable) {
         if (LevelVideos::DeferredForHint()) {
-            if (level->notificationObj)
-                level->notificationObj->SetActive(true);
+            level->Videos().ShowNotice();
             level->isAdButtonPress = true;
             StoreInt(kVideoSeen, 1);
             if (UserProfile* profile = UserProfile::Instance()) {

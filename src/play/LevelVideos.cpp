@@ -99,10 +99,19 @@ void LevelVideos::OnExtraTimeVideoButtonPressed() {
             ShowVideo(AdPlacement::FreeExtraTimeGamePlay);
         } else {
             ExtraTimeGrant();
-            Show(s.notificationObj, true);
+            ShowNotice();
         }
     }
     Show(s.watchVideoTimerObj, false);
+}
+
+void LevelVideos::ShowNotice() {
+    Gameplay& s = screen_;
+    if (!s.notificationObj)
+        return;
+    s.notificationObj->SetActive(true);
+    s.CancelInvoke("HideNotice");
+    s.Invoke("HideNotice", kNoticeSeconds, [&s] { Show(s.notificationObj, false); });
 }
 
 void LevelVideos::ExtraTimeGrant() {

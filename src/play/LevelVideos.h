@@ -34,6 +34,7 @@ class LevelVideos {
   public:
     static constexpr float kInputBlockAfterVideo = 2.0f;
     static constexpr double kTorchRestartDelay = 3.0;
+    static constexpr double kNoticeSeconds = 3.0;
 
     explicit LevelVideos(Gameplay& screen) : screen_(screen) {}
 
@@ -49,6 +50,9 @@ class LevelVideos {
     // The extra-time reward: stored as given in this level, the seconds added to the end, and
     // during the last-ten-seconds warning the clock face calmed and restarted with the new time.
     void ExtraTimeGrant();
+
+    // Shows `notificationObj` (a reward given ahead of its video) for kNoticeSeconds.
+    void ShowNotice();
 
     // Handlers of the completed and failed notices of the adverts layer.
     void OnAdVideoCompleted(AdPlacement placement);

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "home/MainMenu.h"
 #include "play/HintLevelFixture.h"
+#include "play/LevelScreenFixture.h"
 #include "profile/UserProfileData.h"
 
 using namespace spotdiff;
@@ -134,6 +136,25 @@ TEST_F(ComboPowerTest, TheFreeComboShowsNoVideoButStillNeedsOne) {
     EXPECT_EQ(videos.Shows(), 0);
     EXPECT_TRUE(level->isComboPowerApplied);
     EXPECT_EQ(level->correctAttemptCount - before, 3);
+}
+
+TEST(ComboPowerSpeedModeTest, TheSpeedModesComboFindsExactlyOneAndAddsNoTimeOfItsOwn) {
+    engine::GameHarness harness;
+    levelscreen::LevelScreen level(harness);
+    level.Place({{"a_1_e", {-150.0f, 0.0f}}, {"a_2_e", {0.0f, 0.0f}}, {"a_3_e", {150.0f, 0.0f}}});
+    auto record = std::make_shared<LevelImageData>();
+    record->levelNo = 4;
+    MainMenu::SelectLevelData() = record;
+    UserProfile::Instance()->gameMode = GameModes::SpeedMode;
+    Gameplay& screen = *level.screen;
+    screen.endTime = 500.0f;
+    screen.StartCoroutine("DoGivenDifferenceDone", screen.DoGivenDifferenceDone(3));
+    harness.Advance(4.0);
+    EXPECT_EQ(screen.correctAttemptCount, 1);
+    EXPECT_EQ(screen.endTime, 500.0f) << "the slots add the speed mode's combo time";
+    EXPECT_TRUE(screen.isComboPowerApplied);
+    UserProfile::Instance()->gameMode = GameModes::RegularMode;
+    MainMenu::SelectLevelData().reset();
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ TEST_F(LevelVideosTest, OnlyTheVideoOwedAtTheLevelsEndEndsTheLevel) {
     EXPECT_FALSE(videos.Showing()) << "the video is owed";
     EXPECT_TRUE(level->isAdButtonPress);
     EXPECT_TRUE(level->notificationObj->ActiveSelf());
+    H().Advance(LevelVideos::kNoticeSeconds);
+    EXPECT_FALSE(level->notificationObj->ActiveSelf()) << "the notice leaves the pictures free";
     level->HintShow();
     H().Advance(3.0);
     EXPECT_TRUE(Badge(*level, "addIcon")) << "the video hint is offered once per level";
