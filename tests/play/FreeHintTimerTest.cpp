@@ -64,4 +64,20 @@ TEST_F(FreeHintTimerTest, TheWaitLeftOverCarriesIntoTheNextLevelStart) {
     }
 }
 
+// The notice only refreshes whoever shows the balance: a hint earned while no hint button
+// listens (hidden, as in a speed duel) is still added.
+TEST_F(FreeHintTimerTest, HintsEarnedWhileNoButtonListensAreKept) {
+    SetHints(1);
+    Gameplay* level = Start();
+    ASSERT_NE(level, nullptr);
+    level->HintShow();
+    ASSERT_EQ(Hints(), 0);
+    level->Hintbtn_Bottum->SetActive(false);
+    ASSERT_FALSE(Gameplay::OnHintStatusUpdate.HasListeners());
+    H().Advance(3.0 + 10.5);
+    EXPECT_EQ(Hints(), 1) << "the free hint";
+    level->Videos().OnVideoAdCompleted(AdPlacement::FreeHintGamePlay);
+    EXPECT_EQ(Hints(), 2) << "the hint of a watched video";
+}
+
 }  // namespace
