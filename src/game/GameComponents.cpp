@@ -74,6 +74,7 @@
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "play/HelpTapToSelect.h"
+#include "play/HintManage.h"
 #include "play/Hint_Help.h"
 #include "play/ScriptForPinch.h"
 #include "play/TestScript.h"
@@ -135,6 +136,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ScriptForPinch>("ScriptForPinch");
     registry.Register<TestScript>("TestScript");
     registry.Register<HelpTapToSelect>("HelpTapToSelect");
+    registry.Register<HintManage>("HintManage");
     registry.Register<Hint_Help>("Hint_Help");
     registry.Register<TimerWatch>("TimerWatch");
     // Level results and rescues.

@@ -32,6 +32,7 @@
 #include "home/MainMenu.h"
 #include "play/FindRoutine.h"
 #include "play/Gameplay.h"
+#include "play/HintManage.h"
 #include "play/LevelScreenBack.h"
 #include "play/MissRoutine.h"
 #include "profile/RemoteConfig.h"
@@ -40,7 +41,10 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "results/RescueAttemptPopup.h"
+#include "results/RescueRemainingPopup.h"
+#include "results/RescueTimePopup.h"
 #include "results/StarReward.h"
+#include "results/VideoClosePopup.h"
 #include "services/Analytics.h"
 #include "services/FacebookManager.h"
 #include "services/FirebaseController.h"
@@ -236,6 +240,21 @@ void WirePlay() {
     };
     Gameplay::links.reportFaultyLevel = [](std::string_view levelName) {
         AssetBundleManager::ReportFaultyLevel(levelName);
+    };
+    // The hint button also refreshes on the rescue windows' hint notices; the owed rewarded
+    // video's notice window is a result window.
+    HintManage::links.hintNotices = {&RescueTimePopup::OnHintStatusUpdate,
+                                     &RescueAttemptPopup::OnHintStatusUpdate,
+                                     &RescueRemainingPopup::OnHintStatusUpdate};
+    Gameplay::links.openOwedVideoNotice = [](bool isForHint) {
+        auto* stack = Quillmoor::Controllers::StackManager::Instance();
+        engine::GameObject* window =
+            stack != nullptr ? stack->SpawnUIScreen("VideoClosePopup", false, 0.0f, true) : nullptr;
+        auto* popup = window != nullptr ? window->GetComponent<VideoClosePopup>() : nullptr;
+        if (popup == nullptr)
+            return false;
+        popup->isForHint = isForHint;
+        return true;
     };
     // Misses open the attempt rescue and ask the level's game type and the stored tutorial
     // flag.

@@ -14,6 +14,7 @@
 #include "frame/audio/UIAudioController.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/FreeHintTimer.h"
 #include "play/Gameplay.h"
 #include "play/LevelScreenBack.h"
 #include "play/LevelStart.h"
@@ -62,6 +63,7 @@ void Cues(Gameplay& s, int whole) {
     const GameModes mode = Gameplay::CurrentMode();
     if (mode == GameModes::SpeedMode || mode == GameModes::RobotMode || Gameplay::IsDuel())
         return;
+    s.Videos().OfferExtraTime(whole);
     if (engine::Animator* pulse = s.timerAnimator.Get()) {
         if (whole == 20) {
             pulse->SetEnabled(true);
@@ -87,7 +89,9 @@ void Tick(Gameplay& s) {
     s.timeDifference = static_cast<float>(s.endTime - Now());
     if (static_cast<int>(s.timeDifference) == 0)
         InputController::DisableInputForDelay(1.5f);
+    FreeHintTimer::Refresh(s);
     ShowText(s, Countdown::Format(s.timeDifference));
+    FreeHintTimer::Award(s);
     Cues(s, static_cast<int>(s.timeDifference));
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdMobController.h"
 #include "engine/Animator.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
@@ -91,6 +92,14 @@ void Gameplay::Bind(engine::Binder& binder) {
     binder.Object(In(bottom, "Hintbtn_Bottum"), Hintbtn_Bottum);
     binder.Object(In(bottom, "ComboSlot/combopowerObj"), combopowerObj);
     binder.Element(In(bottom, "extraTimeOffer/videoSecText"), videoSecText);
+    binder.Object(In(bottom, "extraTimeOffer"), watchVideoTimerObj);
+    binder.Handler("OnExtraTimeVideoButtonPressed", [this] { OnExtraTimeVideoButtonPressed(); });
+    binder.Element(In(bottom, "Hintbtn_Bottum/hintButton/hintFill"), hintFillImage);
+    binder.Handler("OnCombopowerButtonPressed", [this] { OnCombopowerButtonPressed(); });
+    binder.Element(In(bottom, "ComboSlot/combopowerObj/Icon"), hintIconImage);
+    binder.Element(In(bottom, "ComboSlot/combopowerObj/combopowerTimer"), combopowerTimer);
+    binder.Object("hintAnimationTemplate", hintAnimationTemplate);
+    binder.Object("notificationObj", notificationObj);
 
     binder.Object(In(kPortrait, "correctAttemptObj"), correctAttemptObj);
     binder.Object(In(kLandscape, "correctAttemptObj_L"), correctAttemptObj_L);
@@ -140,6 +149,11 @@ void Gameplay::Bind(engine::Binder& binder) {
     if (scrollRect_2L)
         scrollRect_2L->OnValueChanged().AddListener(
             [this](engine::Vector2) { OnValueChangeForScoll_2(); });
+    for (const char* icon : {"hintIcons_0", "hintIcons_1"}) {
+        std::shared_ptr<engine::Sprite> sprite;
+        SpriteOf(binder, icon, sprite);
+        hintIcons.push_back(sprite);
+    }
 }
 
 Gameplay::Gameplay()
@@ -154,6 +168,10 @@ void Gameplay::Awake() {
     ClaimIfFree(this);
     ListenWhileEnabled(OrientationDetector::OnAppPauseResumeHandle,
                        [this](bool paused) { OnAppPauseResumeHandle(paused); });
+    ListenWhileEnabled(AdMobController::OnAdVideoCompleted,
+                       [this](AdPlacement placement) { AdMobAds_OnAdVideoCompleted(placement); });
+    ListenWhileEnabled(AdMobController::OnAdVideoFailed,
+                       [this](AdPlacement placement) { AdMobAds_OnAdVideoFailed(placement); });
 }
 
 void Gameplay::OnEnable() {

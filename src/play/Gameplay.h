@@ -19,13 +19,17 @@
 #include "engine/Routine.h"
 #include "frame/CurrentInstance.h"
 #include "platform/DeviceOrientation.h"
+#include "play/ComboPower.h"
 #include "play/DifferenceCategory.h"
 #include "play/FindRoutine.h"
 #include "play/FoundMarkStyle.h"
+#include "play/HintRoutine.h"
 #include "play/LevelDifferenceData.h"
 #include "play/LevelEnd.h"
+#include "play/LevelVideos.h"
 #include "play/MissRoutine.h"
 #include "play/QJVData.h"
+#include "profile/AdPlacement.h"
 #include "profile/GameModes.h"
 
 namespace spotdiff {
@@ -99,6 +103,10 @@ class Gameplay : public engine::Behaviour,
         // Empty: a duel's level end hands over to nothing.
         std::function<void(bool isPlayerWon, bool isLevelfailed)> duelGameComplete;
         std::function<bool()> duelPlayerAhead;
+        // The owed-video notice "VideoClosePopup" of the result windows, for the hint video
+        // (`isForHint`) or the extra-time video; true when it opened. Empty: the owed video is
+        // shown without the notice.
+        std::function<bool(bool isForHint)> openOwedVideoNotice;
     };
     static inline Links links;
 
@@ -593,6 +601,47 @@ class Gameplay : public engine::Behaviour,
     static bool IsRobotOrDuel();
     static bool IsDuel();
 
+    // --- Hints, the free-hint timer, combo power and the level's videos ---
+    //
+    // The hint routine (HintRoutine), the free-hint timer (FreeHintTimer), the combo power
+    // (ComboPower) and the level's rewarded videos (LevelVideos); the hint button is HintManage.
+
+    // The hint pointer's template (copied for every hint) and the hint button's fill, which
+    // shows the free-hint timer's progress from 0 to 1.
+    engine::Ref<engine::GameObject> hintAnimationTemplate;
+    engine::Ref<engine::Image> hintFillImage;
+    // Shown when a hint or time is given ahead of the video it is owed for.
+    engine::Ref<engine::GameObject> notificationObj;
+    // The seconds the combo adds, and the icon beside the combo button (hintIcons entry 0 in the
+    // speed mode, 1 otherwise).
+    engine::Ref<engine::Text> combopowerTimer;
+    engine::Ref<engine::Image> hintIconImage;
+    std::vector<std::shared_ptr<engine::Sprite>> hintIcons;
+    // The next combo is free (no video).
+    bool isFreeAvailable = false;
+    // The owed video was shown at this level's end; only its result ends the level (see
+    // LevelVideos).
+    bool isOwedVideoShown = false;
+
+    // Uses one hint; see HintRoutine.
+    void HintShow();
+    // The routine that charges the hint pointing at `target`; started by HintShow.
+    engine::Routine DestroyHintAnimation(engine::GameObject* target);
+    // The combo power; see ComboPower.
+    void CheckInternetConnectionContinus();
+    void OnCombopowerButtonPressed();
+    void OnCombopowerButton();
+    void FreeComboGiven();
+    engine::Routine DoGivenDifferenceDone(int noOfDifference);
+    // The level's rewarded videos; see LevelVideos.
+    void OnExtraTimeVideoButtonPressed();
+    void AdMobAds_OnAdVideoCompleted(AdPlacement placement);
+    void AdMobAds_OnAdVideoFailed(AdPlacement placement);
+    void OnVideoAdCompleted(AdPlacement placement);
+
+    HintRoutine& Hints() { return hints_; }
+    ComboPower& Combo() { return combo_; }
+    LevelVideos& Videos() { return videos_; }
     FindRoutine& Finds() { return finds_; }
     MissRoutine& Misses() { return misses_; }
 
@@ -612,6 +661,9 @@ class Gameplay : public engine::Behaviour,
     FindRoutine finds_{*this};
     MissRoutine misses_{*this};
     LevelEnd levelEnd_{*this};
+    HintRoutine hints_{*this};
+    ComboPower combo_{*this};
+    LevelVideos videos_{*this};
 };
 
 }  // namespace spotdiff

@@ -82,6 +82,9 @@ engine::Routine LevelEnd::LevelCompleteAnimationComplete() {
     if (Gameplay::CurrentMode() != GameModes::RobotMode)
         Commit();
     engine::LogInfo("Gameplay") << "level complete after " << s.correctAttemptCount << " finds";
+    // An owed video hands over through its own result.
+    if (s.Videos().ShowOwedVideo(true))
+        co_return;
     co_await engine::WaitForSeconds(kWonDelay);
     if (Gameplay::IsRobotOrDuel())
         SpawnLevelFailedOrComplete();
@@ -169,6 +172,7 @@ engine::Routine LevelEnd::LevelFailed(bool isLevelfailed) {
     SilenceTick();
     InputController::DisableInputForDelay(3.0f);
     s.isLevelFailed = true;
+    s.Videos().ShowOwedVideo(false);
     engine::LogInfo("Gameplay") << "level failed (" << (isLevelfailed ? "misses" : "score") << ")";
     if (s.isNightVideoHelpDone)
         if (engine::Engine* engine = engine::Engine::Current())

@@ -23,6 +23,7 @@
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/FreeHintTimer.h"
 #include "play/Gameplay.h"
 #include "play/LevelTutorials.h"
 #include "play/ScriptForPinch.h"
@@ -535,7 +536,8 @@ engine::Routine LevelStart::Run() {
     // 11.
     s.initialPosScrollrect_1L = -325.0f;
     s.initialPosScrollrect_2L = 325.0f;
-    // 12. The combo power's availability comes with the combo power.
+    // 12.
+    s.Combo().DecideAvailability();
 }
 
 engine::Routine LevelStart::HandOver() {
@@ -715,6 +717,7 @@ void LevelStart::StartCountdown() {
         s.correctAttemptCount = 0;
     s.endTime = static_cast<float>(RealNow()) + s.modeTime;
     s.isTimeStarted = true;
+    FreeHintTimer::Start(s);
     const bool levelOne = start.gameType == GameType::NormalMode && start.levelNo == 1;
     if (TimerWatch* face = TimerWatch::instance(); face != nullptr && !levelOne) {
         face->time = s.modeTime;

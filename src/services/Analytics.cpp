@@ -91,4 +91,35 @@ void Analytics::SetScreenName(std::string_view screenName) {
         service->SetCurrentScreen(screenName);
 }
 
+namespace {
+
+void LogPlain(const FirebaseController& hub, const char* name) {
+    if (platform::AnalyticsService* service = ReadyService(hub))
+        service->LogEvent(name, {});
+}
+
+}  // namespace
+
+void Analytics::LogComboPowerUsedEvent() {
+    LogPlain(hub_, "combo_power_used");
+}
+
+void Analytics::LogLevelDifficultyWatchVideoGameplayCombo() {
+    LogPlain(hub_, "lvl_diff_video_gameplay_combo");
+}
+
+void Analytics::LogLevelDifficultyWatchVideoGameplayWithoutCombo() {
+    LogPlain(hub_, "lvl_diff_video_gameplay_without_combo");
+}
+
+void Analytics::LogWatchVideoOtherLocationEvent(std::string_view location) {
+    platform::AnalyticsService* service = ReadyService(hub_);
+    if (service == nullptr)
+        return;
+    const std::array<platform::AnalyticsParameter, 1> parameters{{
+        {"location", std::string(location)},
+    }};
+    service->LogEvent("watchvideo_other_location", parameters);
+}
+
 }  // namespace spotdiff

@@ -39,6 +39,13 @@ class Analytics {
     void LogModePlayedEvent(std::string_view mode);
     // Names the current screen for the service ("gameplay_classic", ...).
     void SetScreenName(std::string_view screenName);
+    // The level screen's rewarded videos: "combo_power_used" and "lvl_diff_video_gameplay_combo"
+    // for a combo, "lvl_diff_video_gameplay_without_combo" for the other rewards, and
+    // "watchvideo_other_location" with "location" = `location` ("ingame_free_hint").
+    void LogComboPowerUsedEvent();
+    void LogLevelDifficultyWatchVideoGameplayCombo();
+    void LogLevelDifficultyWatchVideoGameplayWithoutCombo();
+    void LogWatchVideoOtherLocationEvent(std::string_view location);
 
   private:
     const FirebaseController& hub_;
