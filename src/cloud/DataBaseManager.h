@@ -213,6 +213,11 @@ class DataBaseManager : public Singleton<DataBaseManager> {
     // no-connection notice. A later chain starts again from the first level without content.
     void DatabaseManager_S3DownloadStatus(int status, const std::vector<std::uint8_t>* data,
                                           const std::string& fileName, const std::string& purpose);
+    // The end of a chapter fetch that failed or was refused (archive or store pack): the busy
+    // mark cleared, the chapter screen told, currentChapterDownloadInProgress 0, and a download
+    // popup on top closed with the no-connection notice opened in its place.
+    void EndFailedChapterFetch();
+
     // Extracts the level archive `zipPath` into the folder `filePath`, every entry checked
     // (LevelArchiveUnpacker); false and a log line when refused. Empty paths do nothing.
     bool ZipFileExtractFunction(const std::string& zipPath, const std::string& filePath);
@@ -226,9 +231,6 @@ class DataBaseManager : public Singleton<DataBaseManager> {
 
     // One archive fetch for `purpose`, answered to the archive handler.
     void FetchArchive(int levelNo, bool updated, std::string_view purpose);
-    // The end of a chapter fetch that failed: busy mark cleared, chapter screen told, download
-    // popup closed and the no-connection notice opened.
-    void EndFailedChapterFetch();
     std::filesystem::path DataFolder() const;
     // Levels of the next-chapter chain: the chapter of level n, at most one past the newest.
     int ChapterOfChainLevel(int levelNo) const;

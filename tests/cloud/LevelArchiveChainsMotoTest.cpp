@@ -97,6 +97,16 @@ class LevelArchiveChainsMotoTest : public ::testing::Test {
         auto bytes = engine::FileSystem::ReadBytes(file);
         return std::string(bytes.value.begin(), bytes.value.end());
     }
+    // The files in the sandbox besides the player's record files, which the running game
+    // saves when it likes.
+    std::vector<std::string> FilesBesidesTheRecord() {
+        std::vector<std::string> files = FilesUnder(sandbox);
+        std::erase_if(files, [](const std::string& file) {
+            return file.starts_with("data/") && file.ends_with(".xml") &&
+                   file.find('/', 5) == std::string::npos;
+        });
+        return files;
+    }
     static std::string Reversed(std::string text) { return {text.rbegin(), text.rend()}; }
 
     const LevelImageData* Entry(int levelNo) {
@@ -170,7 +180,7 @@ TEST_F(LevelArchiveChainsMotoTest, AFailedOrHostileArchiveEndsTheChainAndTouches
         UseStore(c.wrongSecret ? "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY" : moto.secretAccessKey);
         endedChapters.clear();
         const std::size_t indexSize = profile->levelDataList.size();
-        const std::vector<std::string> files = FilesUnder(sandbox);
+        const std::vector<std::string> files = FilesBesidesTheRecord();
         db->DownloadNextLevel(c.level);
         EXPECT_TRUE(db->isDownloadInProgress);
         FramesUntil([&] { return !db->isDownloadInProgress; });
@@ -179,7 +189,7 @@ TEST_F(LevelArchiveChainsMotoTest, AFailedOrHostileArchiveEndsTheChainAndTouches
         EXPECT_EQ(db->currentChapterDownloadInProgress, 0);
         EXPECT_EQ(profile->levelDataList.size(), indexSize);
         EXPECT_EQ(progress->GetLevelData(c.level), nullptr);
-        EXPECT_EQ(FilesUnder(sandbox), files);
+        EXPECT_EQ(FilesBesidesTheRecord(), files);
         EXPECT_FALSE(fs::exists("/tmp/spot-absolute.txt"));
     }
     EXPECT_GE(
