@@ -79,13 +79,9 @@ Unpacked LevelArchiveUnpacker::Unpack(std::span<const std::uint8_t> bytes,
     if (!engine::FileSystem::CreateFolder(workFolder))
         return Unpacked::Failure(UnpackError::Write,
                                  "unpack: cannot make the working folder " + workFolder.string());
-    const fs::path archive = workFolder / fileName;
-    if (!WriteFile(archive, bytes))
-        return Unpacked::Failure(UnpackError::Write, "unpack: cannot write " + archive.string());
+    // Extracted straight from memory: a copy on disk would only be read back and deleted.
     Unpacked result =
         ExtractBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), levelNo, workFolder);
-    std::error_code ignored;
-    fs::remove(archive, ignored);
     return result;
 }
 
@@ -153,33 +149,13 @@ Unpacked LevelArchiveUnpacker::ExtractBytes(std::vector<std::uint8_t> bytes, int
         auto content = archive.Read(i, limits_.entryBytes);
         if (!content)
             return failWith(UnpackError::Unreadable, "unpack: " + content.message);
+        // A picture lies directly in a sub-folder of the level folder; it is stored reversed.
+        if (Segments(entry.name).size() == 3)
+            std::reverse(content.value.begin(), content.value.end());
         if (error || !WriteFile(file, content.value))
             return failWith(UnpackError::Write, "unpack: cannot write " + file.string());
     }
-    for (const std::string& folder : levelFolders)
-        if (!ReversePictures(target / folder))
-            return failWith(UnpackError::Write, "unpack: cannot reverse the pictures of " + folder);
     return Unpacked::Success(std::move(levelFolders));
-}
-
-bool LevelArchiveUnpacker::ReversePictures(const fs::path& levelFolder) {
-    auto subFolders = engine::FileSystem::ListFolders(levelFolder);
-    if (!subFolders)
-        return false;
-    for (const fs::path& sub : subFolders.value) {
-        auto files = engine::FileSystem::ListFiles(sub);
-        if (!files)
-            return false;
-        for (const fs::path& file : files.value) {
-            auto bytes = engine::FileSystem::ReadBytes(file);
-            if (!bytes)
-                return false;
-            std::reverse(bytes.value.begin(), bytes.value.end());
-            if (!WriteFile(file, bytes.value))
-                return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace spotdiff

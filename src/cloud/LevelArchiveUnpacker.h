@@ -31,9 +31,9 @@ enum class UnpackError {
 // (so nothing can land outside the target folder); its first segment must be a folder of the
 // archive's level (the part before the first "_" reads as the level number); and the declared
 // sizes must stay within the limits, which also bound what is read. Folder entries are
-// skipped; an entry's folder is the part of its path up to the last "/". After extraction the
-// pictures, the files lying directly in a sub-folder of a level folder, are stored with their
-// bytes reversed, as the content loader reads them.
+// skipped; an entry's folder is the part of its path up to the last "/". The pictures, the
+// files lying directly in a sub-folder of a level folder, are stored with their bytes reversed,
+// as the content loader reads them; deeper files and the layer document keep theirs.
 //
 // A refused or failed archive leaves the target folder empty or missing; nothing outside it
 // is touched. Synchronous; main loop.
@@ -52,21 +52,17 @@ class LevelArchiveUnpacker {
     static int LevelOfArchiveName(std::string_view fileName);
     static int LevelOfFolderName(std::string_view folderName);
 
-    // Deletes `workFolder` with everything in it, makes it anew, writes `bytes` there as
-    // `fileName`, extracts it (Extract) and deletes the archive file. Gives the names of the
+    // Deletes `workFolder` with everything in it, makes it anew and extracts the archive
+    // `bytes`, named `fileName` ("1301.zip"), into it as Extract does. Gives the names of the
     // level folders it made, in archive order.
     engine::Result<std::vector<std::string>, UnpackError> Unpack(
         std::span<const std::uint8_t> bytes, const std::string& fileName,
         const std::filesystem::path& workFolder) const;
 
     // Extracts the archive file `zipPath` into the existing folder `target`, the level taken
-    // from the archive's file name, then reverses the pictures. Gives the level folders made.
+    // from the archive's file name, the pictures written reversed. Gives the level folders made.
     engine::Result<std::vector<std::string>, UnpackError> Extract(
         const std::filesystem::path& zipPath, const std::filesystem::path& target) const;
-
-    // Rewrites every file lying directly in a sub-folder of `levelFolder` with its bytes in
-    // reverse order; files directly in the folder and in deeper folders keep theirs.
-    static bool ReversePictures(const std::filesystem::path& levelFolder);
 
   private:
     engine::Result<std::vector<std::string>, UnpackError> ExtractBytes(
