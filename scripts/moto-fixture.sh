@@ -140,9 +140,65 @@ large = b"".join(bytes((j * 7 + block) % 256 for j in range(256)) * 256
                  for block in range(size // 65536))
 s3.put_object(Bucket=bucket, Key="large/blob.bin", Body=large)
 
+# The level archives bucket: chapter 53 in full (odd levels in the night mode), chapter 54's
+# first levels with every kind of broken or hostile archive, and updated levels 7, 12 and 112.
+import io
+import struct
+import zipfile
+
+archives = "spot-archives"
+s3.create_bucket(Bucket=archives, CreateBucketConfiguration={"LocationConstraint": region})
+
+
+def build_zip(entries):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, body in entries:
+            z.writestr(name, body)
+    return buf.getvalue()
+
+
+def level_zip(folder, version="v1"):
+    return build_zip([(folder + "/", b""),
+                      (folder + "/" + folder + ".json",
+                       ('{"level": "%s", "version": "%s"}' % (folder, version)).encode()),
+                      (folder + "/images/a.png", ("PNG %s %s" % (folder, version)).encode())])
+
+
+def declaring(archive, size):
+    data = bytearray(archive)
+    at = 0
+    while (at := data.find(b"PK", at)) >= 0:
+        if data[at + 2:at + 4] == b"\x03\x04":
+            struct.pack_into("<I", data, at + 22, size)
+        elif data[at + 2:at + 4] == b"\x01\x02":
+            struct.pack_into("<I", data, at + 24, size)
+        at += 2
+    return bytes(data)
+
+
+objects = {}
+for level in range(1301, 1326):
+    objects["qjv_level_data/%d.zip" % level] = level_zip(
+        "%d_nm" % level if level % 2 else str(level))
+objects["qjv_level_data/1326.zip"] = level_zip("1326")
+objects["qjv_level_data/1327.zip"] = build_zip([("1327/1327.json", b"{}"),
+                                                ("1327/../../zip-slip.txt", b"escaped")])
+objects["qjv_level_data/1328.zip"] = build_zip([("1328/1328.json", b"{}"),
+                                                ("1400_nm/1400_nm.json", b"{}")])
+objects["qjv_level_data/1329.zip"] = declaring(level_zip("1329"), 1 << 30)
+objects["qjv_level_data/1330.zip"] = level_zip("1330")[:60]
+objects["qjv_level_data/1332.zip"] = build_zip([("/tmp/spot-absolute.txt", b"escaped")])
+objects["qjv_updated_levels/112.zip"] = level_zip("112", "v2")
+objects["qjv_updated_levels/12.zip"] = level_zip("12_nm", "v2")
+objects["qjv_updated_levels/7.zip"] = level_zip("7", "v2")
+for object_key, body in objects.items():
+    s3.put_object(Bucket=archives, Key=object_key, Body=body)
+
 with open(env_file, "w", encoding="utf-8") as out:
-    out.write("endpoint=%s\nregion=%s\nbucket=%s\naccessKeyId=%s\nsecretAccessKey=%s\n" %
-              (endpoint, region, bucket, key["AccessKeyId"], key["SecretAccessKey"]))
+    out.write("endpoint=%s\nregion=%s\nbucket=%s\narchiveBucket=%s\naccessKeyId=%s\n"
+              "secretAccessKey=%s\n" %
+              (endpoint, region, bucket, archives, key["AccessKeyId"], key["SecretAccessKey"]))
 PY
     echo "the object-store tests' server could not be set up; its log:" >&2
     tail -20 "$log_file" >&2 || true

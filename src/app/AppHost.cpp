@@ -22,6 +22,7 @@
 #include "game/GameWiring.h"
 #include "home/MainMenu.h"
 #include "platform/LocalObjectStore.h"
+#include "platform/LocalPackStore.h"
 #include "platform/S3ObjectStore.h"
 #include "play/FoundMarkStyle.h"
 #include "profile/XMLParser.h"
@@ -59,6 +60,15 @@ std::filesystem::path AppHost::BuildSoundRoot() {
     if (const auto overridden = ProcessVariable("SPOTDIFF_SOUND_DIR"))
         return *overridden;
     return SPOT_GENERATED_SOUNDS;
+}
+
+std::filesystem::path AppHost::PackFolder(const std::filesystem::path& resources) {
+    if (std::error_code error; std::filesystem::is_directory(resources / "packs", error))
+        return resources / "packs";
+    if (const auto overridden = ProcessVariable("SPOTDIFF_PACK_DIR");
+        overridden && !overridden->empty())
+        return *overridden;
+    return std::filesystem::path(SPOT_GENERATED_DELIVERY) / "packs";
 }
 
 std::unique_ptr<platform::ObjectStore> AppHost::OpenObjectStore(
@@ -111,6 +121,7 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
         host->storeUpdates_ = std::make_unique<platform::DesktopStoreUpdates>();
         host->socialLogin_ = std::make_unique<platform::DesktopSocialLogin>();
         host->objectStore_ = OpenObjectStore(ProcessVariable, host->resources_);
+        host->packStore_ = std::make_unique<platform::LocalPackStore>(PackFolder(host->resources_));
         // The player record and progress files live in the data folder; their templates are
         // packaged resources.
         XMLParser::SetFolders(paths.Data(), paths.Resources());

@@ -25,6 +25,7 @@
 #include "platform/LocalRemoteSettings.h"
 #include "platform/LocalRewardedVideos.h"
 #include "platform/ObjectStore.h"
+#include "platform/PackStore.h"
 #include "platform/Reachability.h"
 #include "platform/SocialLogin.h"
 #include "platform/StoreUpdates.h"
@@ -103,6 +104,10 @@ class AppHost {
     static std::filesystem::path BuildArtRoot();
     // The generated sounds of this build (SPOTDIFF_SOUND_DIR overrides it).
     static std::filesystem::path BuildSoundRoot();
+    // The store packs the desktop program serves (LocalPackStore): "packs" of the resources
+    // when installed there, else SPOTDIFF_PACK_DIR, else the level generator's packs in the
+    // build tree.
+    static std::filesystem::path PackFolder(const std::filesystem::path& resources);
     // Where the audio sink looks for sounds, in order: the packaged resources' "sounds", then
     // the generated sounds.
     std::vector<std::filesystem::path> SoundRoots() const;
@@ -146,6 +151,7 @@ class AppHost {
     std::unique_ptr<platform::DesktopStoreUpdates> storeUpdates_;
     std::unique_ptr<platform::DesktopSocialLogin> socialLogin_;
     std::unique_ptr<platform::ObjectStore> objectStore_;
+    std::unique_ptr<platform::PackStore> packStore_;
     std::unique_ptr<engine::ObjectWorld> world_;
     std::unique_ptr<engine::Input> input_;
     std::unique_ptr<engine::EventSystem> events_;

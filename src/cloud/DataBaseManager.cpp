@@ -12,14 +12,17 @@
 #include "cloud/CloudAttributes.h"
 #include "cloud/CloudGateway.h"
 #include "cloud/IpAddressManager.h"
+#include "cloud/LevelArchiveUnpacker.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "profile/AdPlacement.h"
 #include "profile/CoinType.h"
+#include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -440,21 +443,450 @@ void DataBaseManager::RequestToDownloadUpdatedLevel(int levelNo) {
                              index[queued - 1] && index[queued - 1]->isDataAvailable;
         if (!present)
             continue;
-        const bool live = IpAddressManager::UserType() == GameUser::Live;
-        AWSManager* gateway = AWSManager::Instance();
-        if (gateway == nullptr)
+        if (AWSManager::Instance() == nullptr)
             return;
-        gateway->DownLoadDataFromS3(
-            live ? LiveContentBucket : TestContentBucket,
-            std::string(live ? kLiveUpdatedLevelsFolder : kTestUpdatedLevelsFolder),
-            levelToBeDownloaded[place] + ".zip",
-            [queued](int status, const platform::ObjectData* result) {
-                if (status != AWSManager::kDownloadReceived)
-                    Log("the updated archive of level " + std::to_string(queued) +
-                        " did not arrive" + (result != nullptr ? ": " + result->message : ""));
-            });
+        FetchArchive(queued, true, kUpdateLevel);
         return;
     }
+    if (engine::Engine* current = engine::Engine::Current())
+        current->Settings().SetString(
+            AWSManager::kLocalUpdatedDateKey,
+            current->Settings().GetString(AWSManager::kServerUpdatedDateKey, ""));
+}
+
+namespace {
+
+constexpr int kLevelsPerChapter = 25;
+constexpr int kLastPlainChapter = 40;
+
+using LevelList = std::vector<std::shared_ptr<LevelImageData>>;
+
+int ChapterOf(int levelNo) {
+    return (levelNo - 1) / kLevelsPerChapter + 1;
+}
+
+// The entry of level `levelNo`: at position levelNo - 1 when it stands there, else the first
+// of that number; null when the index holds none.
+LevelImageData* EntryOf(const LevelList& index, int levelNo) {
+    if (levelNo >= 1 && static_cast<std::size_t>(levelNo) <= index.size() && index[levelNo - 1] &&
+        index[levelNo - 1]->levelNo == levelNo)
+        return index[levelNo - 1].get();
+    for (const auto& entry : index)
+        if (entry && entry->levelNo == levelNo)
+            return entry.get();
+    return nullptr;
+}
+
+// A name that is one entry directly inside a folder.
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::string RemoveAll(std::string text, std::string_view part) {
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
+        text.erase(at, part.size());
+    return text;
+}
+
+std::string WithoutModeTags(std::string name) {
+    for (std::string_view tag : {"_nm", "_sm", "_rm", "_bm"})
+        name = RemoveAll(std::move(name), tag);
+    return name;
+}
+
+// The index name of a content folder: the folder name, without its mode tags for players on
+// the newer level difficulty in chapters 1 to 40.
+std::string IndexName(const std::string& folder, int levelNo) {
+    engine::Engine* current = engine::Engine::Current();
+    const bool plain = current != nullptr &&
+                       current->Settings().GetInt("NewUserNewLevelDifficulty", 0) == 1 &&
+                       ChapterOf(levelNo) <= kLastPlainChapter;
+    return plain ? WithoutModeTags(folder) : folder;
+}
+
+void SetContent(LevelImageData& entry, int levelNo, const std::string& folder) {
+    entry.levelNo = levelNo;
+    entry.levelName = IndexName(folder, levelNo);
+    entry.chapterNo = ChapterOf(levelNo);
+    entry.isDataAvailable = true;
+}
+
+void AppendEntry(LevelList& index, int levelNo, const std::string& folder) {
+    auto entry = std::make_shared<LevelImageData>();
+    SetContent(*entry, levelNo, folder);
+    index.push_back(std::move(entry));
+}
+
+// The content folder in `root` holding level `levelNo` named `levelName` in the index: the
+// folder of that name, else one of that level whose name without mode tags is the same (the
+// index drops the tags of early chapters while the folder keeps them). Empty when none.
+std::filesystem::path PresentFolder(const std::filesystem::path& root, int levelNo,
+                                    const std::string& levelName) {
+    if (IsPlainName(levelName) && engine::FileSystem::FolderExists(root / levelName))
+        return root / levelName;
+    auto folders = engine::FileSystem::ListFolders(root, engine::ListOrder::ByName);
+    if (!folders)
+        return {};
+    for (const std::filesystem::path& folder : folders.value) {
+        const std::string name = folder.filename().string();
+        if (LevelArchiveUnpacker::LevelOfFolderName(name) == levelNo &&
+            WithoutModeTags(name) == WithoutModeTags(levelName))
+            return folder;
+    }
+    return {};
+}
+
+int NumberOfChapters() {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    return config != nullptr ? config->noofchapter_episode : 200;
+}
+
+int DownloadSlot() {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    return config != nullptr ? config->nooflevel_download_slot : kLevelsPerChapter;
+}
+
+int NewestChapter() {
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr && profile->_UserProfileData
+               ? profile->_UserProfileData->_LastUnlockChapter
+               : 1;
+}
+
+bool Online() {
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr && profile->isInternetAvailable();
+}
+
+}  // namespace
+
+std::filesystem::path DataBaseManager::DataFolder() const {
+    return dataFolder.empty() ? XMLParser::DataFolder() : dataFolder;
+}
+
+int DataBaseManager::ChapterOfChainLevel(int levelNo) const {
+    return std::min(ChapterOf(levelNo), NewestChapter() + 1);
+}
+
+bool DataBaseManager::ChapterScreenOnTop() const {
+    const StackManager* stack = StackManager::Instance();
+    return links.chapterScreenExists && links.chapterScreenExists() && stack != nullptr &&
+           stack->PeekScreenName().find("Episodes") != std::string::npos;
+}
+
+void DataBaseManager::CloseDownloadPopup() {
+    StackManager* stack = StackManager::Instance();
+    if (stack != nullptr && stack->PeekScreenName() == kDownloadPopup)
+        stack->OnBackButtonPressed(true);
+}
+
+void DataBaseManager::EndFailedChapterFetch() {
+    isDownloadInProgress = false;
+    if (links.chapterScreenExists && links.chapterScreenExists() && links.chapterDownloadEnded)
+        links.chapterDownloadEnded(currentChapterDownloadInProgress);
+    currentChapterDownloadInProgress = 0;
+    StackManager* stack = StackManager::Instance();
+    // The notice is for a player who waits on the download popup; a prefetch in the
+    // background fails quietly and is started again by the next caller.
+    if (stack != nullptr && stack->PeekScreenName() == kDownloadPopup) {
+        stack->OnBackButtonPressed(true);
+        stack->SpawnUIScreen(std::string(kNoConnectionPopup), false, true);
+    }
+}
+
+void DataBaseManager::FetchArchive(int levelNo, bool updated, std::string_view purpose) {
+    const bool live = IpAddressManager::UserType() == GameUser::Live;
+    const std::string bucket = live ? LiveContentBucket : TestContentBucket;
+    const std::string folder(updated ? (live ? kLiveUpdatedLevelsFolder : kTestUpdatedLevelsFolder)
+                                     : (live ? kLiveLevelsFolder : kTestLevelsFolder));
+    const std::string fileName = std::to_string(levelNo) + ".zip";
+    AWSManager* gateway = AWSManager::Instance();
+    if (gateway == nullptr) {
+        DatabaseManager_S3DownloadStatus(AWSManager::kDownloadOffline, nullptr, fileName,
+                                         std::string(purpose));
+        return;
+    }
+    engine::Ref<DataBaseManager> self(this);
+    gateway->DownLoadDataFromS3(
+        bucket, folder, fileName,
+        [self, fileName, purpose = std::string(purpose)](int status,
+                                                         const platform::ObjectData* result) {
+            if (!self)
+                return;
+            const bool received = status == AWSManager::kDownloadReceived && result != nullptr;
+            if (!received)
+                Log("the archive " + fileName + " for " + purpose + " did not arrive" +
+                    (result != nullptr ? ": " + result->message : " (offline)"));
+            self->DatabaseManager_S3DownloadStatus(status, received ? &result->body : nullptr,
+                                                   fileName, purpose);
+        });
+}
+
+void DataBaseManager::DownloadNextLevel(int levelNo) {
+    UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr || levelNo < 1)
+        return;
+    LevelList& index = profile->levelDataList;
+    const std::filesystem::path root = DataFolder() / "LevelData";
+    for (int n = levelNo;; ++n) {
+        ChapterDownloadCompleteFlag = false;
+        LevelImageData* entry = EntryOf(index, n);
+        // A level whose content is on the device costs no fetch; one the index holds without
+        // content is fetched, so a chain ended by a failure resumes where it stopped.
+        if (entry != nullptr && entry->isDataAvailable)
+            continue;
+        const std::filesystem::path folder = PresentFolder(root, n, std::to_string(n));
+        if (!folder.empty() && engine::FileSystem::FolderExists(folder)) {
+            if (entry != nullptr)
+                SetContent(*entry, n, folder.filename().string());
+            else
+                AppendEntry(index, n, folder.filename().string());
+            continue;
+        }
+        const int newest = NewestChapter();
+        if (newest >= NumberOfChapters())
+            return;
+        if (!Online()) {
+            isDownloadInProgress = false;
+            if (links.chapterScreenExists && links.chapterScreenExists()) {
+                if (links.chapterDownloadEnded)
+                    links.chapterDownloadEnded(ChapterOfChainLevel(n));
+                currentChapterDownloadInProgress = 0;
+            }
+            CloseDownloadPopup();
+            return;
+        }
+        currentChapterDownloadInProgress = ChapterOfChainLevel(n);
+        const auto complete = std::count_if(index.begin(), index.end(), [newest](const auto& e) {
+            return e && e->chapterNo == newest + 1 && e->isDataAvailable;
+        });
+        if (complete == kLevelsPerChapter) {
+            if (links.chapterScreenExists && links.chapterScreenExists()) {
+                if (links.chapterDownloadEnded)
+                    links.chapterDownloadEnded(ChapterOfChainLevel(n));
+                currentChapterDownloadInProgress = 0;
+            }
+            ChapterDownloadCompleteFlag = true;
+            StackManager* stack = StackManager::Instance();
+            if (stack != nullptr && stack->PeekScreenName() == kDownloadPopup) {
+                stack->OnBackButtonPressed(true);
+                if (ChapterScreenOnTop() && links.refreshChapterScreen)
+                    links.refreshChapterScreen();
+            }
+        }
+        const int limit = std::min(newest * kLevelsPerChapter + DownloadSlot(),
+                                   NumberOfChapters() * kLevelsPerChapter);
+        if (n > limit) {
+            ChapterDownloadCompleteFlag = true;
+            isDownloadInProgress = false;
+            CloseDownloadPopup();
+            if (ChapterScreenOnTop()) {
+                currentChapterDownloadInProgress = 0;
+                if (links.refreshChapterScreen)
+                    links.refreshChapterScreen();
+            }
+            return;
+        }
+        ChapterDownloadCompleteFlag = false;
+        isDownloadInProgress = true;
+        FetchArchive(n, false, kLevelDownload);
+        return;
+    }
+}
+
+void DataBaseManager::DownloadChapterLevels(int chapterNo, int levelNo) {
+    const UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr)
+        return;
+    for (int n = levelNo; Online(); ++n) {
+        currentChapterDownloadInProgress = chapterNo;
+        if (n >= chapterNo * kLevelsPerChapter + 1) {
+            ChapterDownloadCompleteFlag = true;
+            break;
+        }
+        const LevelImageData* entry = EntryOf(profile->levelDataList, n);
+        if (entry != nullptr && entry->isDataAvailable)
+            continue;
+        isDownloadInProgress = true;
+        FetchArchive(n, false, kChapterDownload);
+        return;
+    }
+    isDownloadInProgress = false;
+    CloseDownloadPopup();
+    if (ChapterScreenOnTop()) {
+        currentChapterDownloadInProgress = 0;
+        if (links.refreshChapterScreen)
+            links.refreshChapterScreen();
+    }
+}
+
+void DataBaseManager::UpdateAndReplaceLevel() {
+    engine::Engine* current = engine::Engine::Current();
+    if (current == nullptr)
+        return;
+    const engine::SettingsStore& settings = current->Settings();
+    if (settings.GetString(AWSManager::kServerUpdatedDateKey, "") ==
+        settings.GetString(AWSManager::kLocalUpdatedDateKey, ""))
+        return;
+    AWSManager* gateway = AWSManager::Instance();
+    if (gateway == nullptr)
+        return;
+    const bool live = IpAddressManager::UserType() == GameUser::Live;
+    gateway->DownLoadListDataFromS3(
+        live ? LiveContentBucket : TestContentBucket,
+        std::string(live ? kLiveUpdatedLevelsFolder : kTestUpdatedLevelsFolder),
+        std::string(kUpdateLevel));
+}
+
+bool DataBaseManager::ZipFileExtractFunction(const std::string& zipPath,
+                                             const std::string& filePath) {
+    if (zipPath.empty() || filePath.empty())
+        return false;
+    auto extracted = LevelArchiveUnpacker().Extract(zipPath, filePath);
+    if (!extracted)
+        Log(extracted.message);
+    return extracted.Ok();
+}
+
+void DataBaseManager::DatabaseManager_S3DownloadStatus(int status,
+                                                       const std::vector<std::uint8_t>* data,
+                                                       const std::string& fileName,
+                                                       const std::string& purpose) {
+    const bool update = purpose == kUpdateLevel;
+    if (!update && purpose != kLevelDownload && purpose != kChapterDownload)
+        return;
+    // Only the chain that asked ends; the update pass leaves the chapter fetches' mark alone
+    // and stays unfinished, so the next announcement starts it again.
+    const auto endChain = [&] {
+        if (!update)
+            EndFailedChapterFetch();
+    };
+    if (status != AWSManager::kDownloadReceived || data == nullptr || data->empty()) {
+        endChain();
+        return;
+    }
+    const int n = LevelArchiveUnpacker::LevelOfArchiveName(fileName);
+    UserProfile* profile = UserProfile::Instance();
+    const std::filesystem::path data_folder = DataFolder();
+    if (n < 1 || profile == nullptr || data_folder.empty()) {
+        Log("the archive " + fileName + " is not unpacked: " +
+            (n < 1 ? "its name is no level number" : "no level index or data folder"));
+        endChain();
+        return;
+    }
+    LevelImageData* entry = EntryOf(profile->levelDataList, n);
+    if (purpose == kLevelDownload && entry != nullptr && entry->isDataAvailable) {
+        DownloadNextLevel(n + 1);
+        return;
+    }
+    if (update && entry == nullptr)
+        return;
+    const std::filesystem::path work =
+        data_folder / std::string(update ? kUpdatedZipFolder : kZipFolder);
+    auto unpacked = LevelArchiveUnpacker().Unpack(*data, fileName, work);
+    if (!unpacked) {
+        Log(unpacked.message);
+        engine::FileSystem::DeleteFolder(work);
+        endChain();
+        return;
+    }
+    if (!engine::FileSystem::CreateFolder(data_folder / "LevelData")) {
+        Log("cannot make the content folder in " + data_folder.string());
+        endChain();
+        return;
+    }
+    if (purpose == kLevelDownload) {
+        PlaceNextChapterLevel(n, unpacked.value);
+        DownloadNextLevel(n + 1);
+    } else if (purpose == kChapterDownload) {
+        if (entry != nullptr)
+            PlaceChapterLevel(n, unpacked.value);
+        DownloadChapterLevels(ChapterOf(n), n + 1);
+    } else {
+        ReplaceUpdatedLevel(n, unpacked.value);
+        ContinueUpdatePass(n);
+    }
+}
+
+void DataBaseManager::PlaceNextChapterLevel(int levelNo, const std::vector<std::string>& folders) {
+    LevelList& index = UserProfile::Instance()->levelDataList;
+    const std::filesystem::path root = DataFolder() / "LevelData";
+    const std::filesystem::path work = DataFolder() / std::string(kZipFolder);
+    for (const std::string& folder : folders) {
+        const std::string bare = std::to_string(levelNo);
+        // A level already on the device keeps its folder, and its entry is named after it.
+        const std::string existing = engine::FileSystem::FolderExists(root / folder) ? folder
+                                     : engine::FileSystem::FolderExists(root / bare) ? bare
+                                                                                     : "";
+        if (!existing.empty()) {
+            if (EntryOf(index, levelNo) == nullptr)
+                AppendEntry(index, levelNo, existing);
+            continue;
+        }
+        if (auto moved = engine::FileSystem::MoveFolder(work / folder, root / folder); !moved) {
+            Log(moved.message);
+            continue;
+        }
+        if (LevelImageData* entry = EntryOf(index, levelNo)) {
+            SetContent(*entry, levelNo, folder);
+            continue;
+        }
+        AppendEntry(index, levelNo, folder);
+        if (UserDataManager* progress = UserDataManager::Existing())
+            progress->UpdateLevelProgress(levelNo, false, true);
+    }
+}
+
+void DataBaseManager::PlaceChapterLevel(int levelNo, const std::vector<std::string>& folders) {
+    LevelImageData* entry = EntryOf(UserProfile::Instance()->levelDataList, levelNo);
+    const std::filesystem::path root = DataFolder() / "LevelData";
+    const std::filesystem::path work = DataFolder() / std::string(kZipFolder);
+    for (const std::string& folder : folders) {
+        if (engine::FileSystem::FolderExists(root / folder) ||
+            engine::FileSystem::FolderExists(root / std::to_string(levelNo)))
+            continue;
+        if (auto moved = engine::FileSystem::MoveFolder(work / folder, root / folder); !moved) {
+            Log(moved.message);
+            continue;
+        }
+        SetContent(*entry, levelNo, folder);
+    }
+}
+
+void DataBaseManager::ReplaceUpdatedLevel(int levelNo, const std::vector<std::string>& folders) {
+    LevelImageData* entry = EntryOf(UserProfile::Instance()->levelDataList, levelNo);
+    const std::filesystem::path root = DataFolder() / "LevelData";
+    const std::filesystem::path work = DataFolder() / std::string(kUpdatedZipFolder);
+    for (const std::string& folder : folders) {
+        const std::filesystem::path present = PresentFolder(root, levelNo, entry->levelName);
+        if (present.empty()) {
+            Log("level " + std::to_string(levelNo) + " has no content to replace");
+            continue;
+        }
+        if (auto removed = engine::FileSystem::DeleteFolder(present); !removed) {
+            Log(removed.message);
+            continue;
+        }
+        if (auto moved = engine::FileSystem::MoveFolder(work / folder, root / folder); !moved) {
+            Log(moved.message);
+            continue;
+        }
+        entry->levelName = IndexName(folder, levelNo);
+    }
+}
+
+void DataBaseManager::ContinueUpdatePass(int levelNo) {
+    std::size_t place = 0;
+    while (place < levelToBeDownloaded.size() &&
+           ReadInt(levelToBeDownloaded[place]) != std::optional<int>(levelNo))
+        ++place;
+    if (place + 1 < levelToBeDownloaded.size()) {
+        RequestToDownloadUpdatedLevel(ReadInt(levelToBeDownloaded[place + 1]).value_or(-1));
+        return;
+    }
+    if (place + 1 != levelToBeDownloaded.size() && !levelToBeDownloaded.empty())
+        return;
     if (engine::Engine* current = engine::Engine::Current())
         current->Settings().SetString(
             AWSManager::kLocalUpdatedDateKey,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +58,48 @@ class DataBaseManager : public Singleton<DataBaseManager> {
     // screens.
     std::vector<int> DownloadedChapter;
     bool AllChapterDownloaded = true;
+
+    // The content-download state the chapter screen, its download popup, the deletion popup and
+    // the store-pack fetcher share. isDownloadInProgress is the busy mark of the chapter
+    // fetches (next-chapter chain, chapter chain, store pack): callers start one only while it
+    // is false, and only that fetch's own end clears it. The update pass runs beside them and
+    // never touches it.
+    bool isDownloadInProgress = false;
+    // The chapter being fetched; 0 = none.
+    int currentChapterDownloadInProgress = 0;
+    // A chapter's content became complete; the chapter screen clears it when shown or hidden.
+    bool ChapterDownloadCompleteFlag = false;
+    // DownloadedChapter in the text form the duel sends.
+    std::string DownloadedChapterNoString;
+
+    // What the archive chains ask of the chapter screen; installed by the start-up wiring
+    // (game/GameWiring). An empty link reads as "no chapter screen".
+    struct Links {
+        std::function<bool()> chapterScreenExists;
+        // Tells the chapter screen that the fetch of a chapter has ended.
+        std::function<void(int chapterNo)> chapterDownloadEnded;
+        // Hides and shows the chapter screen, which rebuilds its chapter list.
+        std::function<void()> refreshChapterScreen;
+    };
+    static inline Links links;
+
+    // The window that shows a running chapter fetch, and the notice a failed fetch opens.
+    static constexpr std::string_view kDownloadPopup = "DownloadingChapterPopup";
+    static constexpr std::string_view kNoConnectionPopup = "ConnectionPopupDownlodImages";
+    // Working folders of the data folder: one archive at a time is unpacked there.
+    static constexpr std::string_view kZipFolder = "ZipData";
+    static constexpr std::string_view kUpdatedZipFolder = "UpdatedZipData";
+    // The folders of level archives, for live users and for every other user.
+    static constexpr std::string_view kLiveLevelsFolder = "QJVLevelData";
+    static constexpr std::string_view kTestLevelsFolder = "qjv_level_data";
+    // Purposes of a content fetch.
+    static constexpr std::string_view kLevelDownload = "LevelDownload";
+    static constexpr std::string_view kChapterDownload = "ChapterDownload";
+    static constexpr std::string_view kUpdateLevel = "UpdateLevel";
+
+    // The data folder holding "LevelData" and the working folders; empty means the one the
+    // file layer was given (XMLParser::DataFolder()). With neither, archives are not unpacked.
+    std::filesystem::path dataFolder;
 
     // Set once a social sync has ended or failed: the wait window is no longer wanted.
     bool removedFBSyncLoading = false;
@@ -139,10 +184,43 @@ class DataBaseManager : public Singleton<DataBaseManager> {
     // user type's content bucket, and the pass goes on from that archive's answer. When no
     // queued level is left, the announced update date is stored as the applied one.
     //
-    // The archive's answer is handed to the update-archive handler, which replaces the level's
-    // content and continues the pass; until a handler takes it, the pass stays unfinished, so
-    // the next announced-date check lists the updated levels again.
+    // The archive's answer goes to the archive handler, which replaces the level's content and
+    // continues the pass; a pass that stops early (a failed fetch, a refused archive) stays
+    // unfinished, so the next announced-date check lists the updated levels again.
     void RequestToDownloadUpdatedLevel(int levelNo);
+
+    // The next-chapter chain from level `levelNo`: levels the index holds with content, and
+    // levels whose content folder is already in "LevelData", are taken without a fetch; the
+    // first level without content is fetched (its archive "<n>.zip" from the level archives of
+    // the user type's bucket) and the chain goes on from the archive's answer, up to the end of
+    // the chapter after the newest unlocked one (the download slot beyond it). When the next
+    // chapter is complete the chapter screen is told and ChapterDownloadCompleteFlag is set.
+    // Offline, the chain ends at once with the chapter screen told and the download popup
+    // closed. Nothing happens once every chapter is unlocked.
+    void DownloadNextLevel(int levelNo);
+    // The chapter chain: fetches, one after the other from `levelNo`, the levels of chapter
+    // `chapterNo` whose content is not on the device, then sets ChapterDownloadCompleteFlag.
+    void DownloadChapterLevels(int chapterNo, int levelNo);
+    // Starts an update pass when the announced update date differs from the applied one: lists
+    // the updated level archives (AWSManager::DownLoadListDataFromS3), whose answer queues the
+    // levels the device holds and starts RequestToDownloadUpdatedLevel.
+    void UpdateAndReplaceLevel();
+    // The archive handler: `status` 1 with bytes unpacks the archive `fileName` for `purpose`
+    // ("LevelDownload", "ChapterDownload" or "UpdateLevel") and continues its chain. A failed
+    // fetch, an archive that is refused (see LevelArchiveUnpacker) or cannot be placed ends the
+    // chain: nothing of it reaches "LevelData", the index stays as it was; a chapter chain also
+    // clears the busy mark, tells the chapter screen, closes the download popup and opens the
+    // no-connection notice. A later chain starts again from the first level without content.
+    void DatabaseManager_S3DownloadStatus(int status, const std::vector<std::uint8_t>* data,
+                                          const std::string& fileName, const std::string& purpose);
+    // The end of a chapter fetch that failed or was refused (archive or store pack): the busy
+    // mark cleared, the chapter screen told, currentChapterDownloadInProgress 0, and a download
+    // popup on top closed with the no-connection notice opened in its place.
+    void EndFailedChapterFetch();
+
+    // Extracts the level archive `zipPath` into the folder `filePath`, every entry checked
+    // (LevelArchiveUnpacker); false and a log line when refused. Empty paths do nothing.
+    bool ZipFileExtractFunction(const std::string& zipPath, const std::string& filePath);
 
   protected:
     void OnEnable() override;
@@ -150,6 +228,20 @@ class DataBaseManager : public Singleton<DataBaseManager> {
   private:
     void ShowOverlay(bool ShouldCallDisableLoading, float delay, bool onTopLayer);
     bool IsOverlayUp() const;
+
+    // One archive fetch for `purpose`, answered to the archive handler.
+    void FetchArchive(int levelNo, bool updated, std::string_view purpose);
+    std::filesystem::path DataFolder() const;
+    // Levels of the next-chapter chain: the chapter of level n, at most one past the newest.
+    int ChapterOfChainLevel(int levelNo) const;
+    void CloseDownloadPopup();
+    bool ChapterScreenOnTop() const;
+    // Handlers of the three purposes, given the folder names an archive unpacked.
+    void PlaceNextChapterLevel(int levelNo, const std::vector<std::string>& folders);
+    void PlaceChapterLevel(int levelNo, const std::vector<std::string>& folders);
+    void ReplaceUpdatedLevel(int levelNo, const std::vector<std::string>& folders);
+    // Whether the update pass ran to its end through levelNo and was stored as applied.
+    void ContinueUpdatePass(int levelNo);
 
     // Shown and not hidden since, whether or not an overlay object exists.
     bool overlayUp_ = false;

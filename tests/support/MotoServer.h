@@ -12,6 +12,8 @@ struct MotoServer {
     std::string endpoint;
     std::string region;
     std::string bucket;
+    // The bucket of real level archives (chapter 53, hostile ones, updated levels).
+    std::string archiveBucket;
     std::string accessKeyId;
     std::string secretAccessKey;
 
@@ -32,6 +34,7 @@ struct MotoServer {
         server.endpoint = values["endpoint"];
         server.region = values["region"];
         server.bucket = values["bucket"];
+        server.archiveBucket = values["archiveBucket"];
         server.accessKeyId = values["accessKeyId"];
         server.secretAccessKey = values["secretAccessKey"];
         return server;

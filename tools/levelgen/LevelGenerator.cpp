@@ -272,6 +272,13 @@ LevelContent LevelGenerator::Generate(int level) {
         throw std::invalid_argument("level " + std::to_string(level) + " is not built in (1 to " +
                                     std::to_string(BuiltInLevels::kLast) + ")");
     }
+    return GenerateNamed(level, BuiltInLevels::Bundle(level));
+}
+
+LevelContent LevelGenerator::GenerateNamed(int level, const std::string& bundle) {
+    if (level < 1) {
+        throw std::invalid_argument("level " + std::to_string(level) + " is no level number");
+    }
     SeededRandom random(BuiltInLevels::Seed(level));
     // Regular levels ask for 7 differences, so every level offers at least that many; hard
     // levels offer more, which leaves the hard-first choice room to draw.
@@ -281,7 +288,7 @@ LevelContent LevelGenerator::Generate(int level) {
     Attempt best;
     LevelContent content;
     content.level = level;
-    content.bundle = BuiltInLevels::Bundle(level);
+    content.bundle = bundle;
     for (int round = 0; round < 8 && best.differences < wanted; ++round) {
         const Scene scene = Compose(level, random);
         const Pixels base = ScenePainter::Render(scene, canvas);

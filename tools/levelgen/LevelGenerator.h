@@ -70,6 +70,9 @@ class LevelGenerator {
     // Throws std::invalid_argument for a level that is not built in, std::runtime_error when
     // no composition yields enough differences (a fault of the generator).
     static LevelContent Generate(int level);
+    // Draws level `level` (any number from 1) under the folder and document name `bundle`: the
+    // levels delivered as store packs and cloud archives. Throws as Generate does.
+    static LevelContent GenerateNamed(int level, const std::string& bundle);
 
     // Writes <dir>/<bundle>/<bundle>.json and <dir>/<bundle>/pictures/*.png; files whose bytes
     // are already on disk are left untouched and pictures of earlier runs that are no longer

@@ -3,6 +3,10 @@
 //
 //   levelgen --out build/generated/levels [--level N]... [--threads N]
 //   levelgen --side-by-side N --out file.png [--variant e|m|h] [--from DIR]
+//   levelgen --delivered --out DIR [--threads N]
+//
+// --delivered draws the downloaded levels instead: chapters 3 and 4 as store packs in
+// DIR/packs and chapter 53 as level archives in the object-store folder DIR/objects.
 //
 // With --from the side-by-side view reads the level written under DIR (as the game would);
 // without it the level is generated in memory. Exit status: 0 on success, 1 when generating or
@@ -20,6 +24,7 @@
 
 #include "engine/ImageCodec.h"
 #include "levelgen/BuiltInLevels.h"
+#include "levelgen/DeliveredLevels.h"
 #include "levelgen/LevelGenerator.h"
 #include "levelgen/SideBySide.h"
 
@@ -86,6 +91,7 @@ int main(int argc, char** argv) {
     std::filesystem::path from;
     std::vector<int> levels;
     int sideBySide = 0;
+    bool delivered = false;
     Variant variant = Variant::Easy;
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 1; i < argc; ++i) {
@@ -101,6 +107,8 @@ int main(int argc, char** argv) {
                 return Usage("no built-in level \"" + std::string(argv[i]) + "\" (1 to 50)");
             }
             (arg == "--level" ? levels.push_back(level) : void(sideBySide = level));
+        } else if (arg == "--delivered") {
+            delivered = true;
         } else if (arg == "--variant" && hasValue) {
             const std::string_view v = argv[++i];
             if (v == "e") {
@@ -127,6 +135,18 @@ int main(int argc, char** argv) {
     try {
         if (sideBySide != 0) {
             return SideBySideMain(sideBySide, out, variant, from);
+        }
+        if (delivered) {
+            const std::vector<std::string> errors =
+                engine::levelgen::DeliveredLevels::Write(out, threads);
+            for (const std::string& error : errors) {
+                std::fprintf(stderr, "levelgen: %s\n", error.c_str());
+            }
+            if (!errors.empty()) {
+                return 1;
+            }
+            std::printf("levelgen: the delivered levels in %s\n", out.string().c_str());
+            return 0;
         }
         if (levels.empty()) {
             for (int level = BuiltInLevels::kFirst; level <= BuiltInLevels::kLast; ++level) {

@@ -1,0 +1,147 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cloud/AWSManager.h"
+#include "cloud/DataBaseManager.h"
+#include "engine/FileSystem.h"
+#include "engine/GameObject.h"
+#include "profile/UserDataManager.h"
+#include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
+#include "profile/XMLParser.h"
+#include "support/GameHarness.h"
+#include "support/LevelArchives.h"
+#include "support/RecordingObjectStore.h"
+#include "support/RecordingReachability.h"
+#include "support/TempFolder.h"
+
+using namespace spotdiff;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+
+const fs::path kAssets = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+
+// The archive chains over an object store in memory: newest chapter 52, levels 1 to 50 in the
+// index, and a stand-in chapter screen that records what it is told.
+class LevelArchiveChainsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        XMLParser::SetFolders(data, kAssets);
+        profile = UserProfile::Instance();
+        profile->_UserProfileData =
+            std::make_unique<UserProfileData>(0, data, profile->customiseData);
+        profile->_UserProfileData->_LastUnlockChapter = 52;
+        profile->levelDataList.clear();
+        for (int level = 1; level <= 50; ++level) {
+            auto entry = std::make_shared<LevelImageData>();
+            entry->levelNo = level;
+            entry->chapterNo = (level - 1) / 25 + 1;
+            entry->isDataAvailable = true;
+            profile->levelDataList.push_back(entry);
+        }
+        GameObject::Create("AWSManager")->AddComponent<AWSManager>();
+        db = GameObject::Create("DataBaseManager")->AddComponent<DataBaseManager>();
+        DataBaseManager::links.chapterScreenExists = [] { return true; };
+        DataBaseManager::links.chapterDownloadEnded = [this](int chapter) {
+            ended.push_back(chapter);
+        };
+        for (int level = 1301; level <= 1325; ++level)
+            store.objects[db->TestContentBucket + "/qjv_level_data/" + std::to_string(level) +
+                          ".zip"] = Text(LevelArchive(std::to_string(level)));
+        game.Frame();
+    }
+    void TearDown() override {
+        DataBaseManager::links = {};
+        XMLParser::SetFolders({}, {});
+        fs::remove_all(data);
+    }
+
+    static std::string Text(const std::vector<std::uint8_t>& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    }
+    void Run() {
+        for (int frame = 0; frame < 200 && db->isDownloadInProgress; ++frame)
+            game.Frame();
+    }
+    std::size_t Fetches() const {
+        std::size_t count = 0;
+        for (const std::string& request : store.requests)
+            count += request.find("qjv_level_data/") != std::string::npos;
+        return count;
+    }
+    int EntriesOfChapter53() const {
+        int count = 0;
+        for (const auto& entry : profile->levelDataList)
+            count += entry->chapterNo == 53 && entry->isDataAvailable;
+        return count;
+    }
+
+    fs::path data = UniqueTempFolder("chains");
+    engine::GameHarness game;
+    platform::RecordingReachability reachability{true};
+    platform::RecordingObjectStore store;
+    UserProfile* profile = nullptr;
+    DataBaseManager* db = nullptr;
+    std::vector<int> ended;
+};
+
+// Folders already on the device are indexed without a fetch; a folder of another level whose
+// number starts alike (11301, 130_sm) does not count; the chain fetches only what is missing.
+TEST_F(LevelArchiveChainsTest, FoldersOnTheDeviceAreIndexedWithoutAFetch) {
+    for (const char* folder : {"11301", "130_sm"})
+        fs::create_directories(data / "LevelData" / folder);
+    for (int level = 1302; level <= 1325; ++level)
+        fs::create_directories(data / "LevelData" / (std::to_string(level) + "_nm"));
+    db->DownloadNextLevel(1301);
+    Run();
+    EXPECT_EQ(Fetches(), 1u) << "only 1301 is missing";
+    EXPECT_EQ(EntriesOfChapter53(), 25);
+    EXPECT_TRUE(db->ChapterDownloadCompleteFlag);
+    EXPECT_FALSE(db->isDownloadInProgress);
+    EXPECT_EQ(ended, std::vector<int>{53});
+}
+
+// Where the chain stops at once without a fetch: offline (the busy mark cleared and the chapter
+// screen told) and with every chapter unlocked.
+TEST_F(LevelArchiveChainsTest, TheChainEndsAtOnceOfflineOrWithEveryChapterUnlocked) {
+    reachability.SetOnline(false);
+    db->isDownloadInProgress = true;
+    db->DownloadNextLevel(1301);
+    EXPECT_FALSE(db->isDownloadInProgress);
+    EXPECT_EQ(ended, std::vector<int>{53});
+    EXPECT_EQ(db->currentChapterDownloadInProgress, 0);
+    EXPECT_EQ(Fetches(), 0u);
+
+    reachability.SetOnline(true);
+    profile->_UserProfileData->_LastUnlockChapter = 200;
+    db->DownloadNextLevel(1301);
+    EXPECT_FALSE(db->isDownloadInProgress);
+    EXPECT_EQ(Fetches(), 0u);
+}
+
+// The chapter chain fetches the missing levels of its chapter, then marks it complete.
+TEST_F(LevelArchiveChainsTest, TheChapterChainFetchesOnlyTheMissingLevels) {
+    for (int level = 1301; level <= 1325; ++level) {
+        auto entry = std::make_shared<LevelImageData>();
+        entry->levelNo = level;
+        entry->chapterNo = 53;
+        entry->isDataAvailable = level % 5 != 0;
+        profile->levelDataList.push_back(entry);
+    }
+    db->DownloadChapterLevels(53, 1301);
+    Run();
+    EXPECT_EQ(Fetches(), 5u);
+    EXPECT_EQ(EntriesOfChapter53(), 25);
+    EXPECT_TRUE(db->ChapterDownloadCompleteFlag);
+    EXPECT_FALSE(db->isDownloadInProgress);
+    EXPECT_EQ(FilesUnder(data / "LevelData").size(), 10u) << "five levels of two files";
+}
+
+}  // namespace
