@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "chapters/ChapterDownloads.h"
 #include "chapters/LevelButtonLook.h"
 #include "chapters/LevelSelection.h"
 #include "cloud/DataBaseManager.h"
@@ -226,11 +225,11 @@ void Episodes::OnEnable() {
         else if (type == GameType::FunMode)
             hub->analytics->SetScreenName("level_menu_funmode");
     }
-    ChapterDownloads::Current().ChapterDownloadCompleteFlag = false;
+    DataBaseManager::Instance()->ChapterDownloadCompleteFlag = false;
 }
 
 void Episodes::OnDisable() {
-    ChapterDownloads::Current().ChapterDownloadCompleteFlag = false;
+    DataBaseManager::Instance()->ChapterDownloadCompleteFlag = false;
 }
 
 bool Episodes::IsFunMode() const {
@@ -361,7 +360,7 @@ engine::Routine Episodes::FillRow(int chapter, std::shared_ptr<bool> buildDownlo
     const bool funMode = IsFunMode();
     const RowLook& look = funMode ? kFunModeRow : kClassicRow;
     const int lastChapter = LastUnlockChapter();
-    ChapterDownloads& downloads = ChapterDownloads::Current();
+    DataBaseManager& downloads = *DataBaseManager::Instance();
     const bool online = IsOnline();
     const std::string number = std::to_string(chapter);
     engine::Toggle* toggle = row->GetComponent<engine::Toggle>();
@@ -502,7 +501,7 @@ void Episodes::OnRowValueChanged(engine::GameObject& row, bool on) {
     }
     if (!on || CurrentGameType() == GameType::MultiplayerMode)
         return;
-    ChapterDownloads& downloads = ChapterDownloads::Current();
+    DataBaseManager& downloads = *DataBaseManager::Instance();
     if (!IsOnline()) {
         downloads.isDownloadInProgress = false;
         OpenIfOnTop(kNoConnectionPopup);
@@ -771,7 +770,7 @@ void Episodes::OnLockedChapterTap() {
     }
     if (CurrentGameType() == GameType::MultiplayerMode)
         return;
-    ChapterDownloads& downloads = ChapterDownloads::Current();
+    DataBaseManager& downloads = *DataBaseManager::Instance();
     if (!IsOnline()) {
         downloads.isDownloadInProgress = false;
         OpenIfOnTop(kNoConnectionPopup);

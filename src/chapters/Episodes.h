@@ -41,9 +41,9 @@ struct LevelImageData;
 // child and one button per index entry of the chapter, named by its level number.
 //
 // Reads the player record's unlock progress, the level index, the remote chapter settings (the
-// built-in values while no remote settings are up) and the content-fetch state
-// (ChapterDownloads). It starts no content fetch itself: the fetchers fill that state and call
-// OnCompleteChapterDownload.
+// built-in values while no remote settings are up) and the content-fetch state the cloud
+// layer's DataBaseManager keeps for the store-pack and archive fetchers. It starts no content
+// fetch itself: it asks through its links, and the fetchers fill that state.
 //
 // Hiding the screen stops its routines; a build cut short is started again at the next showing.
 // Main loop only.

@@ -1,4 +1,5 @@
 #include "chapters/Episodes.h"
+#include "cloud/DataBaseManager.h"
 
 #include <string>
 #include <vector>
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "ChapterScreenFixture.h"
-#include "chapters/ChapterDownloads.h"
 #include "engine/ScrollRect.h"
 #include "engine/Toggle.h"
 #include "support/RecordingReachability.h"
@@ -126,7 +126,7 @@ TEST_F(EpisodesTest, ARunningFetchShowsItsProgressOnItsRowOnlyWhileOnline) {
     for (const bool online : {true, false}) {
         SCOPED_TRACE(online ? "online" : "offline");
         platform::RecordingReachability link(online);
-        ChapterDownloads& downloads = ChapterDownloads::Current();
+        DataBaseManager& downloads = *DataBaseManager::Instance();
         downloads.isDownloadInProgress = true;
         downloads.currentChapterDownloadInProgress = 6;
         Open();
