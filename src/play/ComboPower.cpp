@@ -12,6 +12,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/StoredSettings.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
@@ -29,16 +30,6 @@ namespace {
 
 constexpr const char* kCheck = "CheckInternetConnectionContinus";
 constexpr const char* kHelpWindow = "ComboPowerHelp";
-
-int StoredInt(std::string_view key) {
-    engine::Engine* engine = engine::Engine::Current();
-    return engine ? engine->Settings().GetInt(key, 0) : 0;
-}
-
-void StoreInt(std::string_view key, int value) {
-    if (engine::Engine* engine = engine::Engine::Current())
-        engine->Settings().SetInt(key, value);
-}
 
 bool VideoAvailable() {
     const AdMobController* ads = AdMobController::Existing();

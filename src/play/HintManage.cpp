@@ -12,6 +12,7 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/StoredSettings.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
@@ -32,16 +33,6 @@ constexpr const char* kHintShop = "PowerPurchasePopup";
 constexpr const char* kVideoSeen = "IsHintVideoSeen";
 constexpr float kPressBlock = 1.0f;
 const engine::Vector2 kPortraitReference{640.0f, 1136.0f};
-
-int StoredInt(const char* key) {
-    engine::Engine* engine = engine::Engine::Current();
-    return engine ? engine->Settings().GetInt(key, 0) : 0;
-}
-
-void StoreInt(const char* key, int value) {
-    if (engine::Engine* engine = engine::Engine::Current())
-        engine->Settings().SetInt(key, value);
-}
 
 int Hints() {
     const UserProfile* profile = UserProfile::Instance();

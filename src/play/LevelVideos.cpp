@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "frame/StoredSettings.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
@@ -27,16 +28,6 @@ namespace {
 constexpr const char* kAdClosedCount = "AdClosedCount";
 // The deferred variant ends for good from this count of failed owed videos on.
 constexpr int kVariantEnded = 3;
-
-int StoredInt(std::string_view key) {
-    engine::Engine* engine = engine::Engine::Current();
-    return engine ? engine->Settings().GetInt(key, 0) : 0;
-}
-
-void StoreInt(std::string_view key, int value) {
-    if (engine::Engine* engine = engine::Engine::Current())
-        engine->Settings().SetInt(key, value);
-}
 
 int VideoHintTest() {
     const RemoteConfig* config = RemoteConfig::Existing();
