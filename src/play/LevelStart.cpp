@@ -25,6 +25,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "play/LevelTutorials.h"
+#include "play/NightTorch.h"
 #include "play/ScriptForPinch.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
@@ -495,8 +496,10 @@ engine::Routine LevelStart::Run() {
     s.SetSoundReletedMode();
     ModeSetup::Apply(s, start, circles);
     s.modeTime = ModeSetup::ModeTime(start, config, s.modeTime);
-    if (levelCase == ModeSetup::Case::Night)
+    if (levelCase == ModeSetup::Case::Night) {
         s.timeForPathComplete = ModeSetup::TorchRoundTime(start, config);
+        s.SetNightMode();
+    }
     if (duel && levelCase == ModeSetup::Case::RobotOrDuel && !Constants::isAIPlayer() &&
         Gameplay::links.duelRoomStartTime && Gameplay::links.serviceTime) {
         if (const auto property = Gameplay::links.duelRoomStartTime()) {
@@ -623,7 +626,6 @@ engine::Routine LevelStart::ModeOpening() {
             s.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "NightModeHelp"));
             engine::RoutineWait w = engine::WaitUntil(helpClear);
             co_await std::move(w);
-            // The night opening without the torch, which comes with the night mode.
             ReleaseRotation();
             co_await engine::WaitForSeconds(0.2);
             InputController::DisableInputForDelay(2.5f);
@@ -634,8 +636,21 @@ engine::Routine LevelStart::ModeOpening() {
                 InputController::DisableInputForDelay(2.3f);
             }
             Show(s.nightModeBannerObj, true);
-            co_await engine::WaitForSeconds(2.0);
+            Show(s.nightModeStartAnimObj, true);
+            if (s.nightModeStartAnimObj)
+                if (auto* animator = s.nightModeStartAnimObj->GetComponent<engine::Animator>())
+                    animator->SetTrigger(s.isPortrait ? "torch_portrait" : "torch_landscape");
+            co_await engine::WaitForSeconds(1.0);
+            ExtentionMenthods::audio_playOneShot(s.gameObject(), s.tourchSound);
+            if (engine::Material* material = NightTorch::OverlayMaterial(s))
+                material->SetFloat("_Radius", NightTorch::kLitRadius);
+            co_await engine::WaitForSeconds(1.0);
             Show(s.nightModeBannerObj, false);
+            Show(s.nightModeStartAnimObj, false);
+            if (StoredInt("NightModeHelpDone") == 0 && StoredInt("NightModeRetry") == 1 &&
+                StoredInt("NightModePlayed") == 1)
+                InputController::DisableInputForDelay(3.0f);
+            s.TorchMoveOnPath();
             break;
         }
         case GameModes::RegularMode:
