@@ -16,6 +16,7 @@
 #include "play/LevelScreenLayout.h"
 #include "play/LevelStart.h"
 #include "play/NightTorch.h"
+#include "play/SpeedSlots.h"
 #include "play/TimeAdditions.h"
 #include "play/TopPanelLayout.h"
 #include "play/VariantChoice.h"
@@ -302,6 +303,14 @@ void Gameplay::OnValueChangeForScoll_1() {
 
 void Gameplay::OnValueChangeForScoll_2() {
     layout_->OnValueChangeForScoll_2();
+}
+
+void Gameplay::GenerateRandomDifference() {
+    SpeedSlots::GenerateRandomDifference(*this);
+}
+
+void Gameplay::ShowNextDifference() {
+    SpeedSlots::ShowNextDifference(*this);
 }
 
 void Gameplay::SetNightMode() {

@@ -597,6 +597,10 @@ class Gameplay : public engine::Behaviour,
     // Speed mode: the remaining-difference rescue replays the current slot with a full clock;
     // see TimeAdditions.
     void OnDifferenceAdded();
+    // Speed mode: the play order drawn and the first difference shown, and the slot shown;
+    // see SpeedSlots.
+    void GenerateRandomDifference();
+    void ShowNextDifference();
     // Speed mode: the find ends its slot; the last slot ends the level.
     void ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag);
     // Bonus mode: removes the coin and "+n" objects of a find; turns the panel page.

@@ -553,8 +553,7 @@ engine::Routine LevelStart::HandOver() {
             engine::RoutineWait w = engine::WaitUntil([ready] { return *ready; });
             co_await std::move(w);
         }
-        // The speed order comes with the speed mode; until then it is the placing order.
-        s.speedModeDifferencesList = s.normalDifferenceNameList;
+        s.GenerateRandomDifference();
     } else if (start.mode == GameModes::RobotMode) {
         duelTutorial = start.currentRoundNo == 1;
     } else if (duel) {

@@ -680,6 +680,21 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
              EXPECT_EQ(image->GetMaterial()->GetFloat("_Radius"), NightTorch::kLitRadius);
              EXPECT_TRUE(screen.tween.IsPlaying()) << "the torch runs its round";
          }},
+        {"speed-level.txt", GameModes::SpeedMode,
+         [](Gameplay& screen) {
+             EXPECT_TRUE(screen.speedModeObj->ActiveInHierarchy());
+             ASSERT_FALSE(screen.speedModeDifferencesList.empty());
+             int shown = 0;
+             for (const std::string& name : screen.normalDifferenceNameList) {
+                 const GameObject* patch = screen.parent_2->FindChild(name);
+                 shown += patch != nullptr && patch->ActiveSelf() ? 1 : 0;
+             }
+             EXPECT_EQ(shown, 1) << "one difference at a time";
+             const GameObject* patch =
+                 screen.parent_2->FindChild(screen.speedModeDifferencesList.front());
+             ASSERT_NE(patch, nullptr);
+             EXPECT_TRUE(patch->ActiveSelf()) << "the first slot's difference";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -698,7 +713,7 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
         std::string line;
         while (std::getline(lines, line)) {
             const std::size_t shot = line.find(" shot ");
-            if (shot == std::string::npos) {
+            if (shot == std::string::npos || line.rfind("at ", 0) != 0) {
                 Play(line + "\n");
                 continue;
             }
