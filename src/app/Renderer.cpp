@@ -1,9 +1,11 @@
 #include "app/Renderer.h"
+#include "app/NightOverlayMesh.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "app/FontLibrary.h"
 #include "app/TextLayout.h"
@@ -11,6 +13,7 @@
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Material.h"
 #include "engine/ObjectWorld.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -144,7 +147,10 @@ Vector2 AxisScale(const Matrix4x4& m) {
 Renderer::Renderer(SDL_Renderer* target, FontLibrary& fonts)
     : target_(target), fonts_(fonts), textures_(target) {}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    if (torchMask_ != nullptr)
+        SDL_DestroyTexture(torchMask_);
+}
 
 void Renderer::Collect(ObjectWorld& world, DrawList& out) {
     out.Clear();
@@ -299,6 +305,11 @@ void Renderer::DrawImage(const DrawItem& item) {
     const Matrix4x4& m = WorldMatrix(object);
     mesh_.Clear();
     const ImageMesh::Input input = ImageMesh::From(image);
+    if (const auto& material = image.GetMaterial();
+        material && material->Shader() == NightOverlayMesh::kShader) {
+        DrawNightOverlay(item, *material, input.rect, m, color);
+        return;
+    }
     ImageMesh::Build(input, mesh_);
     if (mesh_.indices.empty())
         return;
@@ -343,6 +354,156 @@ void Renderer::DrawImage(const DrawItem& item) {
     }
     Emit(mesh_, m, color, uv, texture, AxisAligned(m) ? Snap::Vertices : Snap::None);
     ++stats_.images;
+}
+
+void Renderer::DrawNightOverlay(const DrawItem& item, const engine::Material& material,
+                                engine::Rect rect, const Matrix4x4& m, Color color) {
+    const std::optional<NightOverlayMesh::Torch> torch = NightOverlayMesh::TorchIn(material, rect);
+    // The torch's square may reach past the rect: clip to the rect's screen box within the
+    // item's own clip.
+    mesh_.Clear();
+    mesh_.vertices = {{{rect.x, rect.y}, {0.0f, 0.0f}},
+                      {{rect.x + rect.width, rect.y}, {1.0f, 0.0f}},
+                      {{rect.x + rect.width, rect.y + rect.height}, {1.0f, 1.0f}},
+                      {{rect.x, rect.y + rect.height}, {0.0f, 1.0f}}};
+    mesh_.indices = {0, 1, 2, 0, 2, 3};
+    const float ox = static_cast<float>(viewport_.x);
+    const float oy = static_cast<float>(viewport_.y + viewport_.height);
+    SDL_Rect box;
+    const bool clipped = ScreenBox(mesh_, m, box);
+    if (clipped) {
+        SDL_Rect current;
+        SDL_RenderGetClipRect(target_, &current);
+        SDL_Rect both;
+        if (SDL_RenderIsClipEnabled(target_) && !SDL_IntersectRect(&box, &current, &both))
+            return;
+        const SDL_Rect full = box;
+        if (SDL_RenderIsClipEnabled(target_))
+            box = both;
+        SDL_RenderSetClipRect(target_, &box);
+        // Upright: the torch in target pixels, drawn by copies.
+        const Vector2 scale = AxisScale(m);
+        const Vector3 centre =
+            torch ? m.MultiplyPoint3x4({torch->centre.x, torch->centre.y, 0.0f}) : Vector3{};
+        const Vector2 at{ox + centre.x, oy - centre.y};
+        const float radius = torch ? torch->radius * scale.y : 0.0f;
+        if (DrawNightOverlayBoxes(full, at, radius, color)) {
+            ++stats_.images;
+            currentClip_ = -2;
+            ApplyClip(item.clip);
+            return;
+        }
+    }
+    NightOverlayMesh::Build(rect, torch, nightVertices_, indices_);
+    vertices_.clear();
+    for (const NightOverlayMesh::Vertex& v : nightVertices_) {
+        const Vector3 world = m.MultiplyPoint3x4({v.position.x, v.position.y, 0.0f});
+        SDL_Vertex out;
+        out.position = {ox + world.x, oy - world.y};
+        out.color = {Channel(color.r), Channel(color.g), Channel(color.b),
+                     Channel(color.a * v.darkness)};
+        out.tex_coord = {0.0f, 0.0f};
+        vertices_.push_back(out);
+    }
+    SDL_RenderGeometry(target_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    stats_.triangles += static_cast<int>(indices_.size() / 3);
+    ++stats_.images;
+    if (clipped) {
+        currentClip_ = -2;
+        ApplyClip(item.clip);
+    }
+}
+
+bool Renderer::DrawNightOverlayBoxes(const SDL_Rect& box, Vector2 centre, float radius,
+                                     Color color) {
+    const Uint8 alpha = Channel(color.a);
+    SDL_SetRenderDrawBlendMode(target_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(target_, Channel(color.r), Channel(color.g), Channel(color.b), alpha);
+    const int r = static_cast<int>(std::lround(radius));
+    if (r <= 0) {
+        SDL_RenderFillRect(target_, &box);
+        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+        stats_.triangles += 2;
+        return true;
+    }
+    if (r > kMaxFittedSize / 2)
+        return false;
+    const int size = 2 * r;
+    // The colour is baked into the mask, so the copy takes the renderer's plain blend path.
+    const Uint32 rgb = (static_cast<Uint32>(Channel(color.r)) << 16) |
+                       (static_cast<Uint32>(Channel(color.g)) << 8) | Channel(color.b);
+    if (torchMask_ == nullptr || torchMaskSize_ != size || torchMaskColor_ != rgb) {
+        if (torchMask_ != nullptr)
+            SDL_DestroyTexture(torchMask_);
+        torchMask_ = nullptr;
+        torchMaskSize_ = 0;
+        SDL_Surface* mask =
+            SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (mask == nullptr)
+            return false;
+        for (int y = 0; y < size; ++y) {
+            auto* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) + y * mask->pitch);
+            for (int x = 0; x < size; ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - static_cast<float>(r);
+                const float dy = static_cast<float>(y) + 0.5f - static_cast<float>(r);
+                const float dark =
+                    NightOverlayMesh::DarknessAt(std::hypot(dx, dy), static_cast<float>(r));
+                row[x] = (static_cast<Uint32>(std::lround(dark * 255.0f)) << 24) | rgb;
+            }
+        }
+        torchMask_ = SDL_CreateTextureFromSurface(target_, mask);
+        SDL_FreeSurface(mask);
+        if (torchMask_ == nullptr)
+            return false;
+        torchMaskSize_ = size;
+        torchMaskColor_ = rgb;
+    }
+    const int cx = static_cast<int>(std::lround(centre.x));
+    const int cy = static_cast<int>(std::lround(centre.y));
+    const SDL_Rect square{cx - r, cy - r, size, size};
+    // The bands: above and below the square across the box, then left and right of it.
+    const int top = std::clamp(square.y, box.y, box.y + box.h);
+    const int bottom = std::clamp(square.y + size, box.y, box.y + box.h);
+    const int left = std::clamp(square.x, box.x, box.x + box.w);
+    const int right = std::clamp(square.x + size, box.x, box.x + box.w);
+    const SDL_Rect bands[4] = {{box.x, box.y, box.w, top - box.y},
+                               {box.x, bottom, box.w, box.y + box.h - bottom},
+                               {box.x, top, left - box.x, bottom - top},
+                               {right, top, box.x + box.w - right, bottom - top}};
+    for (const SDL_Rect& band : bands) {
+        if (band.w > 0 && band.h > 0) {
+            SDL_RenderFillRect(target_, &band);
+            stats_.triangles += 2;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+    if (right > left && bottom > top) {
+        SDL_SetTextureColorMod(torchMask_, 255, 255, 255);
+        SDL_SetTextureAlphaMod(torchMask_, alpha);
+        SDL_SetTextureBlendMode(torchMask_, SDL_BLENDMODE_BLEND);
+        // The square inside the clear disc has nothing to darken: the mask is copied as the
+        // four pieces around it.
+        const int inner = static_cast<int>(std::floor(static_cast<float>(r) *
+                                                      (1.0f - NightOverlayMesh::kSoftEdge) /
+                                                      std::numbers::sqrt2_v<float>)) -
+                          1;
+        const int lo = r - std::max(0, inner);
+        const int hi = r + std::max(0, inner);
+        const SDL_Rect pieces[4] = {{0, 0, size, lo},
+                                    {0, hi, size, size - hi},
+                                    {0, lo, lo, hi - lo},
+                                    {hi, lo, size - hi, hi - lo}};
+        for (const SDL_Rect& piece : pieces) {
+            if (piece.w <= 0 || piece.h <= 0)
+                continue;
+            const SDL_Rect to{square.x + piece.x, square.y + piece.y, piece.w, piece.h};
+            SDL_RenderCopy(target_, torchMask_, &piece, &to);
+            stats_.triangles += 2;
+        }
+    }
+    return true;
 }
 
 bool Renderer::ScreenBox(const Mesh& mesh, const Matrix4x4& m, SDL_Rect& out) const {

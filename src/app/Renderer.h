@@ -7,18 +7,21 @@
 #include <vector>
 
 #include "app/ImageMesh.h"
+#include "app/NightOverlayMesh.h"
 #include "app/TextLayout.h"
 #include "app/TextureCache.h"
 #include "engine/Math.h"
 
 struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Vertex;
 
 namespace engine {
 class GameObject;
 class Graphic;
 class Image;
+class Material;
 class ObjectWorld;
 class Text;
 class TextMesh;
@@ -57,8 +60,9 @@ struct Viewport {
 //   once to the pixel size it is drawn at (TextureCache::ForPictureAt; scaled again when that
 //   size changes, so zooms and turns stay sharp), copied texel for texel when it lies
 //   axis-aligned (one drawn over more than twice the viewport's area is stretched instead);
-//   a plain-colour axis-aligned quad fills a rectangle. Other images come from
-//   their picture's texture, at a half-size level when drawn at half size or less.
+//   a plain-colour axis-aligned quad fills a rectangle. An image with the night overlay's
+//   material is drawn as darkness with the torch's hole of light (NightOverlayMesh). Other images
+//   come from their picture's texture, at a half-size level when drawn at half size or less.
 // - Texts: laid out by TextLayout in screen pixels (font size times the element's vertical
 //   scale), so they stay sharp at any canvas scale; wrapped at the rect width when wrap is
 //   on; best fit picks the largest size from the min to the max size that fits the rect.
@@ -134,6 +138,15 @@ class Renderer {
     const engine::Matrix4x4& WorldMatrix(const engine::GameObject& object);
 
     void DrawImage(const DrawItem& item);
+    // An image whose material is the night overlay's (NightOverlayMesh): darkness in the
+    // image's colour over its rect, clear within the torch.
+    void DrawNightOverlay(const DrawItem& item, const engine::Material& material, engine::Rect rect,
+                          const engine::Matrix4x4& m, engine::Color color);
+    // The upright case, by copies into `box` (target pixels): four filled bands round the
+    // torch's square and the square from a mask texture of the torch's rim (kept while its
+    // size stays). False when the mask cannot be made.
+    bool DrawNightOverlayBoxes(const SDL_Rect& box, engine::Vector2 centre, float radius,
+                               engine::Color color);
     // The target pixel box of mesh_ under `m` when it is one axis-aligned, unmirrored quad
     // sampling its whole sprite upright; false otherwise.
     bool ScreenBox(const Mesh& mesh, const engine::Matrix4x4& m, SDL_Rect& out) const;
@@ -174,6 +187,11 @@ class Renderer {
     Mesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<NightOverlayMesh::Vertex> nightVertices_;
+    // The torch mask of the last size and colour drawn (the colour, alpha the darkness).
+    SDL_Texture* torchMask_ = nullptr;
+    int torchMaskSize_ = 0;
+    std::uint32_t torchMaskColor_ = 0;
     Stats stats_;
     bool directDraw_ = true;
     std::unordered_map<const engine::GameObject*, engine::Matrix4x4> matrices_;

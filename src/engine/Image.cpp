@@ -67,6 +67,7 @@ void Image::CopyFrom(const Component& original, LoadContext& ctx) {
     fillClockwise_ = o.fillClockwise_;
     preserveAspect_ = o.preserveAspect_;
     border_ = o.border_;
+    material_ = o.material_;
 }
 
 void Image::WriteProperties(nlohmann::json& out) const {
@@ -79,6 +80,8 @@ void Image::WriteProperties(nlohmann::json& out) const {
     out["fillClockwise"] = fillClockwise_;
     out["preserveAspect"] = preserveAspect_;
     out["border"] = nlohmann::json::array({border_[0], border_[1], border_[2], border_[3]});
+    if (material_)
+        out["material"] = material_->Shader();
 }
 
 void Image::ReadProperties(const nlohmann::json& in, LoadContext& ctx) {
@@ -118,6 +121,14 @@ void Image::ReadProperties(const nlohmann::json& in, LoadContext& ctx) {
             reader.Error("border", "expected [left, bottom, right, top] of numbers >= 0, got " +
                                        border->dump());
         }
+    }
+    std::string shader;
+    if (reader.String("material", shader)) {
+        const auto* original = dynamic_cast<const Image*>(ctx.CloneSource());
+        if (original != nullptr && original->material_ && original->material_->Shader() == shader)
+            material_ = original->material_;
+        else
+            material_ = shader.empty() ? nullptr : std::make_shared<Material>(shader);
     }
     reader.ReportUnknownKeys();
 }

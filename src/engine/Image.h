@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Graphic.h"
+#include "engine/Material.h"
 #include "engine/PropertyReader.h"
 #include "engine/Sprite.h"
 
@@ -26,7 +27,8 @@ class PictureStore;
 // "fillMethod" ("horizontal", "vertical", "radial90", "radial180", "radial360"),
 // "fillOrigin" (0..3: which edge or corner the fill starts from), "fillAmount" (0..1),
 // "fillClockwise", "preserveAspect", "border" ([left, bottom, right, top] pixels of the
-// sprite kept unscaled when sliced).
+// sprite kept unscaled when sliced), "material" (the shader name of a new material of this
+// image; a clone shares its original's material, and an empty name means none).
 class Image : public Graphic {
   public:
     enum class Type { Simple, Sliced, Tiled, Filled };
@@ -57,6 +59,10 @@ class Image : public Graphic {
     std::array<float, 4> Border() const { return border_; }
     void SetBorder(std::array<float, 4> border) { border_ = border; }
 
+    // The material the image draws with; null for the plain drawing. Shared, never copied.
+    const std::shared_ptr<Material>& GetMaterial() const { return material_; }
+    void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
+
     // Sets the rect's size to the sprite's pixel size (keeping anchors); no sprite, no change.
     void SetNativeSize();
 
@@ -77,6 +83,7 @@ class Image : public Graphic {
     bool fillClockwise_ = true;
     bool preserveAspect_ = false;
     std::array<float, 4> border_{};
+    std::shared_ptr<Material> material_;
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "play/Gameplay.h"
 #include "play/LevelScreenBack.h"
 #include "play/LevelStart.h"
+#include "play/NightTorch.h"
 #include "play/TimerWatch.h"
 #include "profile/UserProfile.h"
 
@@ -136,6 +137,8 @@ engine::Routine Countdown::TimeShow(Gameplay& s) {
     if (face != nullptr)
         face->PauseTikSound();
     const GameModes mode = Gameplay::CurrentMode();
+    if (mode == GameModes::NightMode)
+        s.tween.Pause();
     if (mode != GameModes::SpeedMode && mode != GameModes::RobotMode) {
         if (face != nullptr)
             face->colorChangeStatus(true);
@@ -180,8 +183,8 @@ void Countdown::Pause(Gameplay& s) {
         profile->remainingHintTime = s.hintTimeDifference;
     if (s.isLevelCompleted)
         return;
-    if (Gameplay::CurrentMode() == GameModes::NightMode && !s.isTogglePauseCalled)
-        s.isTogglePauseCalled = true;
+    if (Gameplay::CurrentMode() == GameModes::NightMode)
+        NightTorch::PauseRound(s);
     if (duel)
         return;
     s.pauseTime = static_cast<float>(Now());
@@ -198,7 +201,7 @@ void Countdown::Resume(Gameplay& screen, float delay, bool forced) {
         s.isPauseTimeCalled = false;
         Constants::isGamePlaying() = true;
         if (Gameplay::CurrentMode() == GameModes::NightMode)
-            s.isTogglePauseCalled = false;
+            NightTorch::ResumeRound(s);
         if (Gameplay::IsDuel())
             return;
         const float now = static_cast<float>(Now());

@@ -16,6 +16,8 @@
 #include "play/LevelContent.h"
 #include "play/LevelScreenLayout.h"
 #include "play/LevelStart.h"
+#include "play/NightTorch.h"
+#include "play/SpeedSlots.h"
 #include "play/TimeAdditions.h"
 #include "play/TopPanelLayout.h"
 #include "play/VariantChoice.h"
@@ -114,6 +116,19 @@ void Gameplay::Bind(engine::Binder& binder) {
     binder.Object("RobotModelevelStartAnimObj", RobotModelevelStartAnimObj);
     binder.Object("nightModeStartAnimObj", nightModeStartAnimObj);
     binder.Object("nightModeBannerObj", nightModeBannerObj);
+    binder.Object(In(pictures, "scrollRect_1/Content_1/nightModeObj_1"), nightModeObj_1);
+    binder.Object(In(pictures, "scrollRect_2/Content_2/nightModeObj_2"), nightModeObj_2);
+    binder.Object(In(picturesL, "scrollRect_1L/Content_1L/nightModeObj_1L"), nightModeObj_1L);
+    binder.Object(In(picturesL, "scrollRect_2L/Content_2L/nightModeObj_2L"), nightModeObj_2L);
+    binder.Object(In(pictures, "scrollRect_1/Content_1/nightModeObj_1/touchableTransform_1"),
+                  touchableTransform_1);
+    binder.Object(In(pictures, "scrollRect_2/Content_2/nightModeObj_2/touchableTransform_2"),
+                  touchableTransform_2);
+    binder.Object(In(picturesL, "scrollRect_1L/Content_1L/nightModeObj_1L/touchableTransform_1L"),
+                  touchableTransform_1L);
+    binder.Object(In(picturesL, "scrollRect_2L/Content_2L/nightModeObj_2L/touchableTransform_2L"),
+                  touchableTransform_2L);
+    binder.Object("nightPathPoints", nightPathPoints);
     binder.Object("hardLevelNotificationObj", hardLevelNotificationObj);
     binder.Object("rewardContainer", rewardContainer);
     binder.Object("selectButton", selectButton);
@@ -306,6 +321,22 @@ void Gameplay::OnValueChangeForScoll_1() {
 
 void Gameplay::OnValueChangeForScoll_2() {
     layout_->OnValueChangeForScoll_2();
+}
+
+void Gameplay::GenerateRandomDifference() {
+    SpeedSlots::GenerateRandomDifference(*this);
+}
+
+void Gameplay::ShowNextDifference() {
+    SpeedSlots::ShowNextDifference(*this);
+}
+
+void Gameplay::SetNightMode() {
+    NightTorch::SetNightMode(*this);
+}
+
+void Gameplay::TorchMoveOnPath() {
+    NightTorch::TorchMoveOnPath(*this);
 }
 
 void Gameplay::PauseTimer() {

@@ -17,6 +17,7 @@
 #include "engine/PointerEvents.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/Tween.h"
 #include "frame/CurrentInstance.h"
 #include "platform/DeviceOrientation.h"
 #include "play/ComboPower.h"
@@ -216,6 +217,23 @@ class Gameplay : public engine::Behaviour,
     // The night opening.
     engine::Ref<engine::GameObject> nightModeStartAnimObj;
     engine::Ref<engine::GameObject> nightModeBannerObj;
+    // The night overlays over the four pictures (NightTorch), the torch anchors beside them in
+    // holder coordinates, and the object whose children's local positions give the torch
+    // path when `pathPointList` is empty.
+    engine::Ref<engine::GameObject> nightModeObj_1;
+    engine::Ref<engine::GameObject> nightModeObj_2;
+    engine::Ref<engine::GameObject> nightModeObj_1L;
+    engine::Ref<engine::GameObject> nightModeObj_2L;
+    engine::Ref<engine::GameObject> touchableTransform_1;
+    engine::Ref<engine::GameObject> touchableTransform_2;
+    engine::Ref<engine::GameObject> touchableTransform_1L;
+    engine::Ref<engine::GameObject> touchableTransform_2L;
+    engine::Ref<engine::GameObject> nightPathPoints;
+    // The torch path (its first point is the start) and the running round, if any.
+    std::vector<engine::Vector3> pathPointList;
+    engine::Tween tween;
+    // Played once when the torch lights up.
+    std::shared_ptr<engine::AudioClip> tourchSound;
     engine::Ref<engine::GameObject> hardLevelNotificationObj;
     // The countdown display and the hearts row.
     engine::Ref<engine::GameObject> mainTimerObj;
@@ -390,6 +408,10 @@ class Gameplay : public engine::Behaviour,
     // Time granted to the countdown (retry, boost, combo power or the time rescue); see
     // TimeAdditions.
     void OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboPowerTimeAdd);
+
+    // The night mode's set-up and the (re)start of the torch's round; see NightTorch.
+    void SetNightMode();
+    void TorchMoveOnPath();
 
     // Pauses the countdown once; see Countdown.
     void PauseTimer();
@@ -583,6 +605,10 @@ class Gameplay : public engine::Behaviour,
     // Speed mode: the remaining-difference rescue replays the current slot with a full clock;
     // see TimeAdditions.
     void OnDifferenceAdded();
+    // Speed mode: the play order drawn and the first difference shown, and the slot shown;
+    // see SpeedSlots.
+    void GenerateRandomDifference();
+    void ShowNextDifference();
     // Speed mode: the find ends its slot; the last slot ends the level.
     void ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag);
     // Bonus mode: removes the coin and "+n" objects of a find; turns the panel page.

@@ -9,6 +9,7 @@
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
+#include "play/NightTorch.h"
 #include "play/ProgressCommit.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
@@ -75,7 +76,7 @@ engine::Routine LevelEnd::LevelCompleteAnimationComplete() {
     s.StopCoroutine(kTimeShow);
     InputController::DisableInputForDelay(3.0f);
     if (Gameplay::CurrentMode() == GameModes::NightMode)
-        s.isTogglePauseCalled = true;
+        NightTorch::PauseRound(s);
     s.PauseTimer();
     s.isLevelCompleted = true;
     // The robot mode's score has not decided yet; its win commits in the hand-over.

@@ -26,6 +26,7 @@
 #include "play/FreeHintTimer.h"
 #include "play/Gameplay.h"
 #include "play/LevelTutorials.h"
+#include "play/NightTorch.h"
 #include "play/ScriptForPinch.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
@@ -496,8 +497,10 @@ engine::Routine LevelStart::Run() {
     s.SetSoundReletedMode();
     ModeSetup::Apply(s, start, circles);
     s.modeTime = ModeSetup::ModeTime(start, config, s.modeTime);
-    if (levelCase == ModeSetup::Case::Night)
+    if (levelCase == ModeSetup::Case::Night) {
         s.timeForPathComplete = ModeSetup::TorchRoundTime(start, config);
+        s.SetNightMode();
+    }
     if (duel && levelCase == ModeSetup::Case::RobotOrDuel && !Constants::isAIPlayer() &&
         Gameplay::links.duelRoomStartTime && Gameplay::links.serviceTime) {
         if (const auto property = Gameplay::links.duelRoomStartTime()) {
@@ -552,8 +555,7 @@ engine::Routine LevelStart::HandOver() {
             engine::RoutineWait w = engine::WaitUntil([ready] { return *ready; });
             co_await std::move(w);
         }
-        // The speed order comes with the speed mode; until then it is the placing order.
-        s.speedModeDifferencesList = s.normalDifferenceNameList;
+        s.GenerateRandomDifference();
     } else if (start.mode == GameModes::RobotMode) {
         duelTutorial = start.currentRoundNo == 1;
     } else if (duel) {
@@ -625,7 +627,6 @@ engine::Routine LevelStart::ModeOpening() {
             s.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "NightModeHelp"));
             engine::RoutineWait w = engine::WaitUntil(helpClear);
             co_await std::move(w);
-            // The night opening without the torch, which comes with the night mode.
             ReleaseRotation();
             co_await engine::WaitForSeconds(0.2);
             InputController::DisableInputForDelay(2.5f);
@@ -636,8 +637,21 @@ engine::Routine LevelStart::ModeOpening() {
                 InputController::DisableInputForDelay(2.3f);
             }
             Show(s.nightModeBannerObj, true);
-            co_await engine::WaitForSeconds(2.0);
+            Show(s.nightModeStartAnimObj, true);
+            if (s.nightModeStartAnimObj)
+                if (auto* animator = s.nightModeStartAnimObj->GetComponent<engine::Animator>())
+                    animator->SetTrigger(s.isPortrait ? "torch_portrait" : "torch_landscape");
+            co_await engine::WaitForSeconds(1.0);
+            ExtentionMenthods::audio_playOneShot(s.gameObject(), s.tourchSound);
+            if (engine::Material* material = NightTorch::OverlayMaterial(s))
+                material->SetFloat("_Radius", NightTorch::kLitRadius);
+            co_await engine::WaitForSeconds(1.0);
             Show(s.nightModeBannerObj, false);
+            Show(s.nightModeStartAnimObj, false);
+            if (StoredInt("NightModeHelpDone") == 0 && StoredInt("NightModeRetry") == 1 &&
+                StoredInt("NightModePlayed") == 1)
+                InputController::DisableInputForDelay(3.0f);
+            s.TorchMoveOnPath();
             break;
         }
         case GameModes::RegularMode:

@@ -156,8 +156,12 @@ engine::Routine TimeAdditions::TimerAddAnimation(Gameplay& s, bool isBoostTime, 
     if (which == Case::Retry && Gameplay::CurrentMode() == GameModes::SpeedMode)
         s.modeTime += amount;
     s.endHintTime = now + s.pauseHintTime;
-    if (Gameplay::CurrentMode() == GameModes::NightMode)
-        s.timeForPathComplete = clock;
+    if (Gameplay::CurrentMode() == GameModes::NightMode) {
+        // The torch starts its round again, one round in the time the clock now holds; the
+        // start boost's round lasts the boost alone.
+        s.timeForPathComplete = which == Case::Boost ? amount : clock;
+        s.TorchMoveOnPath();
+    }
     if (s.isPauseTimeCalled) {
         // Paused during the banner: the new end counts from now and the resume restarts it.
         s.pauseTime = now;
@@ -187,8 +191,10 @@ void TimeAdditions::AddTimerOnLastAttempAndTimerLess(Gameplay& s, float seconds)
     s.endTime = Now() + clock;
     if (s.sec_10TimerObj && s.sec_10TimerObj->ActiveSelf())
         CalmLook(s);
-    if (Gameplay::CurrentMode() == GameModes::NightMode)
+    if (Gameplay::CurrentMode() == GameModes::NightMode) {
         s.timeForPathComplete = clock;
+        s.TorchMoveOnPath();
+    }
     Restart(s, clock);
     if (TimerWatch* face = TimerWatch::instance())
         face->StopTikSound();

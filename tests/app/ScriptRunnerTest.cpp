@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/ImageCodec.h"
 #include "engine/Numbers.h"
 #include "engine/ScrollRect.h"
@@ -29,6 +32,7 @@
 #include "platform/LocalRewardedVideos.h"
 #include "platform/SystemLanguage.h"
 #include "play/Gameplay.h"
+#include "play/NightTorch.h"
 #include "play/ScriptForPinch.h"
 #include "profile/LevelImageData.h"
 #include "profile/UserProfile.h"
@@ -655,6 +659,76 @@ TEST_F(LevelScriptTest, LevelTwoTurnsBetweenItsLayoutsAndTheWheelZoomsBothPictur
     ASSERT_NE(screen, nullptr);
     EXPECT_FLOAT_EQ(scale(screen->scrollContent_1L), 1.0f);
     Gameplay::SelectLevel(nullptr);
+}
+
+// The mode levels' shipped scripts: level 1 opened from the home window in the mode (as a
+// level button opens a level whose name carries the mode's tag), then the script; each shot
+// is taken mid-play with the mode's own look on screen.
+TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
+    struct Case {
+        const char* file;
+        GameModes mode;
+        std::function<void(Gameplay&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"night-level.txt", GameModes::NightMode,
+         [](Gameplay& screen) {
+             EXPECT_TRUE(screen.nightModeObj_1->ActiveInHierarchy());
+             EXPECT_TRUE(screen.nightModeObj_2->ActiveInHierarchy());
+             const auto* image = screen.nightModeObj_1->GetComponent<engine::Image>();
+             ASSERT_TRUE(image->GetMaterial());
+             EXPECT_EQ(image->GetMaterial()->GetFloat("_Radius"), NightTorch::kLitRadius);
+             EXPECT_TRUE(screen.tween.IsPlaying()) << "the torch runs its round";
+         }},
+        {"speed-level.txt", GameModes::SpeedMode,
+         [](Gameplay& screen) {
+             EXPECT_TRUE(screen.speedModeObj->ActiveInHierarchy());
+             ASSERT_FALSE(screen.speedModeDifferencesList.empty());
+             int shown = 0;
+             for (const std::string& name : screen.normalDifferenceNameList) {
+                 const GameObject* patch = screen.parent_2->FindChild(name);
+                 shown += patch != nullptr && patch->ActiveSelf() ? 1 : 0;
+             }
+             EXPECT_EQ(shown, 1) << "one difference at a time";
+             const GameObject* patch =
+                 screen.parent_2->FindChild(screen.speedModeDifferencesList.front());
+             ASSERT_NE(patch, nullptr);
+             EXPECT_TRUE(patch->ActiveSelf()) << "the first slot's difference";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Start();
+        Play(Shot(kHomeUp, "home.png"));
+        UserProfile* profile = UserProfile::Instance();
+        ASSERT_FALSE(profile->levelDataList.empty());
+        Gameplay::SelectLevel(profile->levelDataList[0]);
+        profile->_GameMode(c.mode);
+        ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false,
+                                                                                  0, true),
+                  nullptr);
+        const auto text = FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / c.file);
+        ASSERT_TRUE(text) << text.result.message;
+        std::istringstream lines(text.value);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const std::size_t shot = line.find(" shot ");
+            if (shot == std::string::npos || line.rfind("at ", 0) != 0) {
+                Play(line + "\n");
+                continue;
+            }
+            std::istringstream words(line.substr(shot + 6));
+            std::string name;
+            words >> name;
+            Play(line.substr(0, shot) + " shot " + ShotFile(name).string() + "\n");
+            EXPECT_TRUE(std::filesystem::exists(ShotFile(name))) << name;
+            Gameplay* screen = Gameplay::Existing();
+            ASSERT_NE(screen, nullptr) << "at " << name;
+            c.check(*screen);
+        }
+        Gameplay::SelectLevel(nullptr);
+        Close();
+    }
 }
 
 }  // namespace
