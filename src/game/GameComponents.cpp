@@ -83,6 +83,7 @@
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "results/LevelCompletedPopup_New.h"
+#include "results/LevelFailedPopup_New.h"
 #include "results/PausePopup.h"
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueRemainingPopup.h"
@@ -146,6 +147,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<PausePopup>("PausePopup");
     registry.Register<StarBarFill>("StarBarFill");
     registry.Register<LevelCompletedPopup_New>("LevelCompletedPopup_New");
+    registry.Register<LevelFailedPopup_New>("LevelFailedPopup_New");
     registry.Register<WatchMoreVideosPopup>("WatchMoreVideosPopup");
     registry.Register<ThanksForWatchingPopup>("ThanksForWatchingPopup");
     // Home screen.

@@ -1,7 +1,10 @@
 #include "results/RescueAttemptPopup.h"
 
+#include "frame/localisation/LocaleManager.h"
+#include "frame/localisation/TextFormation.h"
 #include "play/Gameplay.h"
 #include "play/MissRoutine.h"
+#include "play/TimeAdditions.h"
 #include "profile/RemoteConfig.h"
 
 namespace spotdiff {
@@ -37,6 +40,21 @@ void RescueAttemptPopup::SetUpAmounts() {
 
 void RescueAttemptPopup::Grant(Gameplay& screen) {
     screen.OnAttemptAdded();
+}
+
+std::string RescueAttemptPopup::OfferText() const {
+    LocaleManager* texts = LocaleManager::Instance();
+    const TextFormation tries("###", std::to_string(attemptValue));
+    if (isTimerLess3) {
+        const TextFormation seconds("@@@", TimeAdditions::AmountText(secondsValue));
+        return texts->GetFormattedTextFromID("txtGetMoreTriesLessTime", tries, &seconds);
+    }
+    if (freeHints <= 0)
+        return texts->GetFormattedTextFromID("txtGetMoreTries", tries);
+    if (freeHints == 1)
+        return texts->GetFormattedTextFromID("txtGetAttemptsTime", tries);
+    const TextFormation hints("@@@", std::to_string(freeHints));
+    return texts->GetFormattedTextFromID("txtGetAttemptsTimes", tries, &hints);
 }
 
 }  // namespace spotdiff

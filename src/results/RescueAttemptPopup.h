@@ -31,6 +31,7 @@ class RescueAttemptPopup : public RescueOffer {
     void SetUpAmounts() override;
     bool HintsOnVideo() const override { return !isTimerLess3; }
     void Grant(Gameplay& screen) override;
+    std::string OfferText() const override;
     void RaiseHintNotice() override { OnHintStatusUpdate.Raise(); }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "engine/Text.h"
 #include "frame/GameType.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
@@ -32,6 +33,25 @@ void OpenWindow(const char* name) {
 }
 
 }  // namespace
+
+void RescueOffer::Bind(engine::Binder& binder) {
+    binder.Handler("OnGetItFreeButtonPressed", [this] { OnGetItFreeButtonPressed(); });
+    binder.Handler("OnPlayOnButtonPressed", [this] { OnPlayOnButtonPressed(); });
+    binder.Handler("OnAddCoinButtonPressed", [this] { OnAddCoinButtonPressed(); });
+    binder.Handler("OnCloseButtonPressed", [this] { OnCloseButtonPressed(); });
+    binder.Handler("OnSkipLevelButtonPressed", [this] { OnSkipLevelButtonPressed(); });
+}
+
+void RescueOffer::WriteLabels() {
+    const auto write = [this](const char* path, const std::string& text) {
+        engine::GameObject* object = gameObject()->FindChild(path);
+        if (auto* label = object != nullptr ? object->GetComponent<engine::Text>() : nullptr)
+            label->SetText(text);
+    };
+    write("MainContent/Offer", OfferText());
+    write("MainContent/BtnCoins/Price", std::to_string(coinValue));
+    write("MainContent/BtnSkip/Price", std::to_string(skipCoinValue));
+}
 
 bool RescueOffer::InTestGroup() {
     const UserProfile* profile = UserProfile::Instance();
@@ -72,6 +92,7 @@ void RescueOffer::SetUp() {
     skipCoinValue = config != nullptr && config->level_skip_coin > 0 ? config->level_skip_coin
                                                                      : kDefaultSkipPrice;
     SetUpAmounts();
+    WriteLabels();
 }
 
 void RescueOffer::ChooseSkipForm() {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/Behaviour.h"
+#include "engine/Bindings.h"
 #include "engine/Notice.h"
 #include "frame/windows/BackHandler.h"
 #include "profile/AdPlacement.h"
@@ -44,7 +45,14 @@ class RemoteConfig;
 //   `links.completeSkip`; without it nothing is charged and the window waits again.
 //
 // Main loop only.
-class RescueOffer : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
+//
+// Layout: the buttons name the handlers "OnGetItFreeButtonPressed", "OnPlayOnButtonPressed",
+// "OnAddCoinButtonPressed", "OnCloseButtonPressed" and "OnSkipLevelButtonPressed". Labels are
+// written where the window has them: "MainContent/Offer" (the offer line),
+// "MainContent/BtnCoins/Price" (coinValue) and "MainContent/BtnSkip/Price" (the skip price).
+class RescueOffer : public engine::Behaviour,
+                    public engine::LayoutBound,
+                    public Quillmoor::Controllers::BackHandler {
   public:
     static constexpr double kAfterDelay = 0.1;
     static constexpr double kVideoResultDelay = 0.5;
@@ -87,6 +95,8 @@ class RescueOffer : public engine::Behaviour, public Quillmoor::Controllers::Bac
     SkipForm skipForm = SkipForm::Coins;
     int skipCoinValue = 350;
 
+    void Bind(engine::Binder& binder) override;
+
     // The purpose of the video the window asked for last (None when none is under way).
     Purpose PendingVideo() const { return pendingVideo_; }
 
@@ -125,6 +135,8 @@ class RescueOffer : public engine::Behaviour, public Quillmoor::Controllers::Bac
     virtual bool HintsOnVideo() const { return true; }
     // Hands the grant to the level screen.
     virtual void Grant(Gameplay& screen) = 0;
+    // The offer line shown for this rescue.
+    virtual std::string OfferText() const = 0;
     // Raises the kind's own hint notice.
     virtual void RaiseHintNotice() = 0;
 
@@ -135,6 +147,7 @@ class RescueOffer : public engine::Behaviour, public Quillmoor::Controllers::Bac
     void SetUp();
     bool GiveUpCountsAsWon() const;
     void ChooseSkipForm();
+    void WriteLabels();
     void Accept(bool byVideo);
     void OnVideoCompleted(AdPlacement placement);
     void OnVideoFailed(AdPlacement placement);

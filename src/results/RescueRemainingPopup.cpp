@@ -1,5 +1,7 @@
 #include "results/RescueRemainingPopup.h"
 
+#include "frame/localisation/LocaleManager.h"
+#include "frame/localisation/TextFormation.h"
 #include "play/Gameplay.h"
 #include "profile/RemoteConfig.h"
 
@@ -26,6 +28,17 @@ int RescueRemainingPopup::LaterPrice(const RemoteConfig& config) const {
 
 void RescueRemainingPopup::Grant(Gameplay& screen) {
     screen.OnDifferenceAdded();
+}
+
+std::string RescueRemainingPopup::OfferText() const {
+    LocaleManager* texts = LocaleManager::Instance();
+    if (freeHints <= 0)
+        return texts->GetTextFromID("txtGetMoreTriesSpeedMode");
+    if (freeHints == 1)
+        return texts->GetTextFromID("txtGetMoreTriesandHintSpeedMode");
+    const TextFormation hints("@@@", std::to_string(freeHints));
+    return texts->GetFormattedTextFromID("txtGetMoreTriesandHintSpeedModes",
+                                         TextFormation("###", ""), &hints);
 }
 
 }  // namespace spotdiff

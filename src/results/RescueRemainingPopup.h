@@ -21,6 +21,7 @@ class RescueRemainingPopup : public RescueOffer {
     int FirstPrice(const RemoteConfig& config) const override;
     int LaterPrice(const RemoteConfig& config) const override;
     void Grant(Gameplay& screen) override;
+    std::string OfferText() const override;
     void RaiseHintNotice() override { OnHintStatusUpdate.Raise(); }
 };
 

@@ -1,5 +1,7 @@
 #include "results/RescueTimePopup.h"
 
+#include "frame/localisation/LocaleManager.h"
+#include "frame/localisation/TextFormation.h"
 #include "play/Gameplay.h"
 #include "play/TimeAdditions.h"
 #include "profile/RemoteConfig.h"
@@ -34,6 +36,18 @@ void RescueTimePopup::SetUpAmounts() {
 
 void RescueTimePopup::Grant(Gameplay& screen) {
     screen.OnTimerAdded(false, false, false);
+}
+
+std::string RescueTimePopup::OfferText() const {
+    LocaleManager* texts = LocaleManager::Instance();
+    const std::string seconds = std::to_string(secondsValue);
+    if (freeHints <= 0)
+        return texts->GetFormattedTextFromID("txtRescueTimeHint", TextFormation("###", seconds));
+    if (freeHints == 1)
+        return texts->GetFormattedTextFromID("txtRescueGetHint", TextFormation("###", seconds));
+    const TextFormation hints("@@@", std::to_string(freeHints));
+    return texts->GetFormattedTextFromID("txtRescueGetHints", TextFormation("###", seconds),
+                                         &hints);
 }
 
 }  // namespace spotdiff

@@ -24,6 +24,7 @@ class RescueTimePopup : public RescueOffer {
     int LaterPrice(const RemoteConfig& config) const override;
     void SetUpAmounts() override;
     void Grant(Gameplay& screen) override;
+    std::string OfferText() const override;
     void RaiseHintNotice() override { OnHintStatusUpdate.Raise(); }
 };
 

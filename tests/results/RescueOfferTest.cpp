@@ -16,6 +16,7 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "results/LostLevelFixture.h"
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueOffer.h"
 #include "results/RescueRemainingPopup.h"
@@ -34,139 +35,9 @@ using engine::GameObject;
 using platform::RewardedVideoOutcome;
 using Quillmoor::Controllers::InputController;
 
-enum class Kind { Time, Attempt, Remaining };
-
-struct KindInfo {
-    const char* window;
-    const char* controller;
-    GameModes mode;
-    const char* giveUpKey;
-};
-
-KindInfo Info(Kind kind) {
-    switch (kind) {
-        case Kind::Time:
-            return {"RescueTimeABTestPopup", "RescueTimePopup", GameModes::RegularMode,
-                    "RescueTime"};
-        case Kind::Attempt:
-            return {"RescueAttemptABTestPopup", "RescueAttemptPopup", GameModes::RegularMode,
-                    "RescueAttempt"};
-        case Kind::Remaining:
-            return {"RescueRemainingABTestPopup", "RescueRemainingPopup", GameModes::SpeedMode,
-                    "RescueTime"};
-    }
-    return {};
-}
-
-// A classic level of chapter 3 running on the level screen, with a player record of 1000
-// coins and 5 hints, rewarded videos ready, and remote prices that tell the three rescues and
-// their two steps apart.
-class RescueOfferTest : public ::testing::Test {
-  protected:
-    void SetUp() override { Boot(); }
-    void Boot() {
-        videos_.reset();
-        reachability_.reset();
-        Gameplay::SelectLevel(nullptr);
-        RescueOffer::links = {};
-        harness_.reset();
-        harness_ = std::make_unique<GameHarness>();
-        reachability_ = std::make_unique<platform::RecordingReachability>();
-        videos_ = std::make_unique<platform::ScriptedRewardedVideos>();
-        fs::create_directories(H().GetPaths().Data());
-        config = H().World().CreateObject("RemoteConfig")->AddComponent<RemoteConfig>();
-        H().Frame();
-        config->NormalMode_gameplay_timer = 120;
-        config->SpeeMode_gameplay_timer = 20;
-        config->rescue_time_coin = 250;
-        config->rescue_second_time_coin = 350;
-        config->rescue_attemp_coin = 260;
-        config->rescue_second_attemp_coin = 360;
-        config->rescue_remaining_coin_speedmode = 270;
-        config->rescue_second_remaining_coin_speedmode = 370;
-        config->rescue_free_hint_count = 2;
-        config->rescue_extra_timer = 30;
-        config->nightmode_rescue_extra_timer = 60;
-        config->rescue_extra_timer_attempt = 15;
-        config->rescue_extra_attempt = 2;
-        config->isAttempt_rescue_TimerLessthen = 0;
-        config->level_skip_coin = 350;
-        config->abtest_level_difficulty = 0;
-        UserProfileDataLoad load =
-            UserProfileData::LoadOrCreate(H().GetPaths().Data(), H().GetEngine().Settings(), {});
-        load.record->_FreeCoins = load.record->_TotalCoins = 1000;
-        load.record->_SpentCoins = 0;
-        load.record->_FreeHints = load.record->_TotalHints = 5;
-        Profile()._UserProfileData = std::move(load.record);
-        Profile().levelDataList.clear();
-        for (int n = 1; n <= 80; ++n) {
-            auto entry = std::make_shared<LevelImageData>();
-            entry->levelNo = n;
-            entry->chapterNo = (n - 1) / 25 + 1;
-            entry->levelName = std::to_string(n);
-            entry->isDataAvailable = true;
-            Profile().levelDataList.push_back(entry);
-        }
-        Profile()._GameType(GameType::NormalMode);
-        AdMobController::Instance()->Init();
-        for (Kind kind : {Kind::Time, Kind::Attempt, Kind::Remaining})
-            H().WriteWindow(Info(kind).window, {{{"type", Info(kind).controller}}});
-        H().WriteWindow("LevelFailedPopup_New");
-        H().WriteWindow("LevelCompletedPopup_New");
-        H().WriteWindow("CoinShopPopup");
-        H().WriteWindow("ConnectionLostPopup");
-        H().WriteWindow("WatchMoreVideosPopup");
-    }
-    void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
-        RescueOffer::links = {};
-        videos_.reset();
-        reachability_.reset();
-        harness_.reset();
-    }
-
-    GameHarness& H() { return *harness_; }
-    UserProfile& Profile() { return *UserProfile::Instance(); }
-    const UserProfileData& Record() { return *Profile()._UserProfileData; }
-    engine::SettingsStore& Settings() { return H().GetEngine().Settings(); }
-    double Now() { return H().Clock().RealtimeSinceStartup(); }
-
-    // Starts level `levelNo` in `mode` and steps until its countdown runs.
-    Gameplay* Start(GameModes mode, int levelNo = 60) {
-        Profile()._GameMode(mode);
-        Gameplay::SelectLevel(Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
-        GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
-        if (window == nullptr)
-            return nullptr;
-        auto* level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 600 && !level->isTimeStarted; ++i)
-            H().Frame();
-        return level->isTimeStarted ? level : nullptr;
-    }
-    // Opens the rescue of `kind` over the paused level, as the level screen does.
-    RescueOffer* Open(Kind kind, Gameplay& level, bool timerLess = false) {
-        level.PauseTimer();
-        GameObject* window = H().Stack().SpawnUIScreen(Info(kind).window, false, true);
-        if (window == nullptr)
-            return nullptr;
-        if (auto* attempt = window->GetComponent<RescueAttemptPopup>())
-            attempt->isTimerLess3 = timerLess;
-        H().Advance(RescueOffer::kAfterDelay + 0.05);
-        return window->GetComponent<RescueOffer>();
-    }
-    void OpenGate() { H().Advance(2.5); }
-    // Finishes the showing video with `outcome` and steps past its delivery and its action.
-    void EndVideo(RewardedVideoOutcome outcome) {
-        videos_->SetOutcome(outcome);
-        ASSERT_TRUE(videos_->Finish());
-        H().Advance(AdMobController::kDeliveryDelay + RescueOffer::kVideoResultDelay + 0.2);
-    }
-
-    std::unique_ptr<GameHarness> harness_;
-    std::unique_ptr<platform::RecordingReachability> reachability_;
-    std::unique_ptr<platform::ScriptedRewardedVideos> videos_;
-    RemoteConfig* config = nullptr;
-};
+using lostlevel::Info;
+using lostlevel::Kind;
+using RescueOfferTest = lostlevel::LostLevelTest;
 
 TEST_F(RescueOfferTest, EachRescueGrantsWhatItShowsAtEachPriceStepAndResumesPlay) {
     struct Case {
@@ -295,8 +166,12 @@ TEST_F(RescueOfferTest, GivingUpStoresTheReasonAndEndsTheLevelAsTheModeSays) {
         OpenGate();
         rescue->OnCloseButtonPressed();
         H().Advance(3.0);
-        EXPECT_EQ(Settings().GetInt(Info(c.kind).giveUpKey, 0), 1);
         EXPECT_EQ(H().TopWindowName(), c.result) << H().RecordedLog().Listing();
+        // The failed window reads the stored reason (and resets it); a win leaves it stored.
+        if (std::string(c.result) == "LevelFailedPopup_New")
+            EXPECT_EQ(FailedReason(), Text(Info(c.kind).reasonId));
+        else
+            EXPECT_EQ(Settings().GetInt(Info(c.kind).giveUpKey, 0), 1);
         EXPECT_EQ(Record()._TotalCoins, 1000) << "refusing charges nothing";
         EXPECT_EQ(Record()._SpentCoins, 0);
     }
@@ -324,8 +199,8 @@ TEST_F(RescueOfferTest, TooFewCoinsOpenTheShopAndTakeNothingAndTheBackKeyThenGiv
         OpenGate();
         H().PressBack();
         H().Advance(1.0);
-        EXPECT_EQ(Settings().GetInt(Info(kind).giveUpKey, 0), 1);
         EXPECT_EQ(H().TopWindowName(), "LevelFailedPopup_New");
+        EXPECT_EQ(FailedReason(), Text(Info(kind).reasonId));
         EXPECT_EQ(Record()._TotalCoins, 249);
     }
 }
