@@ -82,6 +82,7 @@
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
+#include "results/BoostPopup.h"
 #include "results/LevelCompletedPopup_New.h"
 #include "results/LevelFailedPopup_New.h"
 #include "results/PausePopup.h"
@@ -147,6 +148,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<PausePopup>("PausePopup");
     registry.Register<StarBarFill>("StarBarFill");
     registry.Register<LevelCompletedPopup_New>("LevelCompletedPopup_New");
+    registry.Register<BoostPopup>("BoostPopup");
     registry.Register<LevelFailedPopup_New>("LevelFailedPopup_New");
     registry.Register<WatchMoreVideosPopup>("WatchMoreVideosPopup");
     registry.Register<ThanksForWatchingPopup>("ThanksForWatchingPopup");
