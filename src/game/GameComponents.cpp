@@ -83,6 +83,7 @@
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "results/BoostPopup.h"
+#include "results/FreeHintPopup.h"
 #include "results/LevelCompletedPopup_New.h"
 #include "results/LevelFailedPopup_New.h"
 #include "results/PausePopup.h"
@@ -149,6 +150,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<StarBarFill>("StarBarFill");
     registry.Register<LevelCompletedPopup_New>("LevelCompletedPopup_New");
     registry.Register<BoostPopup>("BoostPopup");
+    registry.Register<FreeHintPopup>("FreeHintPopup");
     registry.Register<LevelFailedPopup_New>("LevelFailedPopup_New");
     registry.Register<WatchMoreVideosPopup>("WatchMoreVideosPopup");
     registry.Register<ThanksForWatchingPopup>("ThanksForWatchingPopup");
