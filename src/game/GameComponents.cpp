@@ -83,7 +83,10 @@
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
+#include "results/BoostPopup.h"
+#include "results/FreeHintPopup.h"
 #include "results/LevelCompletedPopup_New.h"
+#include "results/LevelFailedPopup_New.h"
 #include "results/PausePopup.h"
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueRemainingPopup.h"
@@ -148,6 +151,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<PausePopup>("PausePopup");
     registry.Register<StarBarFill>("StarBarFill");
     registry.Register<LevelCompletedPopup_New>("LevelCompletedPopup_New");
+    registry.Register<BoostPopup>("BoostPopup");
+    registry.Register<FreeHintPopup>("FreeHintPopup");
+    registry.Register<LevelFailedPopup_New>("LevelFailedPopup_New");
     registry.Register<WatchMoreVideosPopup>("WatchMoreVideosPopup");
     registry.Register<ThanksForWatchingPopup>("ThanksForWatchingPopup");
     // Home screen.

@@ -1,36 +1,38 @@
 #pragma once
 
-#include <string_view>
-
-#include "engine/Behaviour.h"
 #include "engine/Notice.h"
-#include "frame/windows/BackHandler.h"
+#include "results/RescueOffer.h"
 
 namespace spotdiff {
 
-// The attempt rescue offered at the third miss (window "RescueAttemptABTestPopup"). The window
-// closes itself through the window stack's back rule; the back key only reaches it through
-// OnBackButton, which lets the stack close it only after one of its buttons was pressed.
-class RescueAttemptPopup : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
+// The attempt rescue offered at the third miss (window "RescueAttemptABTestPopup"): the misses
+// return to zero and `attemptValue` hearts come back (`rescue_extra_attempt` as the level screen
+// refills them, so the offer shows what it grants); with `isTimerLess3` set by the opener the
+// level screen also adds `secondsValue` seconds. Prices `rescue_attemp_coin` /
+// `rescue_second_attemp_coin`, video placement RescueAttempScreen, spend location
+// "rescue_attemp"; giving up stores "RescueAttempt". See RescueOffer.
+class RescueAttemptPopup : public RescueOffer {
   public:
-    // Raised when the rescue grants free hints (hint buttons refresh). No arguments.
+    // Raised when this rescue granted free hints (hint buttons refresh). No arguments.
     static inline engine::Notice<> OnHintStatusUpdate;
 
-    // One of the window's buttons was pressed; later presses and the back key's close action
-    // are ignored from then on.
-    bool isButtonClicked = false;
+    // Hearts shown and restored.
+    int attemptValue = 3;
     // Set by the opener when little time is left; the video path then grants no free hints.
     bool isTimerLess3 = false;
+    // Seconds added with the hearts when little time is left (`rescue_extra_timer_attempt`, in
+    // night mode `nightmode_rescue_extra_timer`).
+    float secondsValue = 15.0f;
 
-    // Asked by the back rule. True when a button was already pressed (the rule then closes the
-    // window, and nothing else happens here). Otherwise runs the close action, which closes
-    // the window itself, and answers false so that the rule closes nothing more.
-    bool OnBackButton();
-    // The back rule asks this controller on the window of this name, through OnBackButton.
-    std::string_view BackWindowName() const override { return "RescueAttemptABTestPopup"; }
-    bool OnBackButtonPressed() override { return OnBackButton(); }
-    // Declines the rescue: marks the window used and closes it through the back rule.
-    void OnCloseButton();
+  protected:
+    const Terms& Kind() const override;
+    int FirstPrice(const RemoteConfig& config) const override;
+    int LaterPrice(const RemoteConfig& config) const override;
+    void SetUpAmounts() override;
+    bool HintsOnVideo() const override { return !isTimerLess3; }
+    void Grant(Gameplay& screen) override;
+    std::string OfferText() const override;
+    void RaiseHintNotice() override { OnHintStatusUpdate.Raise(); }
 };
 
 }  // namespace spotdiff

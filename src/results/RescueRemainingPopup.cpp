@@ -1,28 +1,44 @@
 #include "results/RescueRemainingPopup.h"
 
-#include "engine/Engine.h"
-#include "engine/SettingsStore.h"
-#include "frame/windows/StackManager.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/localisation/TextFormation.h"
+#include "play/Gameplay.h"
+#include "profile/RemoteConfig.h"
 
 namespace spotdiff {
 
-bool RescueRemainingPopup::OnBackButton() {
-    if (isButtonClicked)
-        return true;
-    OnCloseButton();
-    return false;
+const RescueOffer::Terms& RescueRemainingPopup::Kind() const {
+    static const Terms terms{"RescueRemainingABTestPopup",
+                             AdPlacement::RescueRemainingPopup,
+                             "rescue_reminingDifference",
+                             "RescueTime",
+                             0.0f,
+                             false,
+                             true};
+    return terms;
 }
 
-void RescueRemainingPopup::OnCloseButton() {
-    if (isButtonClicked)
-        return;
-    // Marked first: the back rule asks this window again while closing it, and must then
-    // answer "close" instead of declining a second time.
-    isButtonClicked = true;
-    if (auto* current = engine::Engine::Current())
-        current->Settings().SetInt("RescueTime", 1);
-    if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
-        stack->OnBackButtonPressed(true);
+int RescueRemainingPopup::FirstPrice(const RemoteConfig& config) const {
+    return config.rescue_remaining_coin_speedmode;
+}
+
+int RescueRemainingPopup::LaterPrice(const RemoteConfig& config) const {
+    return config.rescue_second_remaining_coin_speedmode;
+}
+
+void RescueRemainingPopup::Grant(Gameplay& screen) {
+    screen.OnDifferenceAdded();
+}
+
+std::string RescueRemainingPopup::OfferText() const {
+    LocaleManager* texts = LocaleManager::Instance();
+    if (freeHints <= 0)
+        return texts->GetTextFromID("txtGetMoreTriesSpeedMode");
+    if (freeHints == 1)
+        return texts->GetTextFromID("txtGetMoreTriesandHintSpeedMode");
+    const TextFormation hints("@@@", std::to_string(freeHints));
+    return texts->GetFormattedTextFromID("txtGetMoreTriesandHintSpeedModes",
+                                         TextFormation("###", ""), &hints);
 }
 
 }  // namespace spotdiff

@@ -1,35 +1,28 @@
 #pragma once
 
-#include <string_view>
-
-#include "engine/Behaviour.h"
 #include "engine/Notice.h"
-#include "frame/windows/BackHandler.h"
+#include "results/RescueOffer.h"
 
 namespace spotdiff {
 
-// The speed mode's remaining-difference rescue (window "RescueRemainingABTestPopup"). The window
-// closes itself through the window stack's back rule; the back key only reaches it through
-// OnBackButton, which lets the stack close it only after one of its buttons was pressed.
-class RescueRemainingPopup : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
+// The speed mode's remaining-difference rescue (window "RescueRemainingABTestPopup"): the
+// current (first missed) difference is played again with its full time. Prices
+// `rescue_remaining_coin_speedmode` / `rescue_second_remaining_coin_speedmode`, video placement
+// RescueRemainingPopup, spend location "rescue_reminingDifference"; giving up stores
+// "RescueTime" and counts as won only in the early-chapter test group. Without a video its
+// skip always takes the coin form. See RescueOffer.
+class RescueRemainingPopup : public RescueOffer {
   public:
-    // Raised when the rescue grants free hints (hint buttons refresh). No arguments.
+    // Raised when this rescue granted free hints (hint buttons refresh). No arguments.
     static inline engine::Notice<> OnHintStatusUpdate;
 
-    // One of the window's buttons was pressed; later presses and the back key's close action
-    // are ignored from then on.
-    bool isButtonClicked = false;
-
-    // Asked by the back rule. True when a button was already pressed (the rule then closes the
-    // window, and nothing else happens here). Otherwise runs the close action, which closes
-    // the window itself, and answers false so that the rule closes nothing more.
-    bool OnBackButton();
-    // The back rule asks this controller on the window of this name, through OnBackButton.
-    std::string_view BackWindowName() const override { return "RescueRemainingABTestPopup"; }
-    bool OnBackButtonPressed() override { return OnBackButton(); }
-    // Declines the rescue: marks the window used, stores "RescueTime" = 1 and closes the
-    // window through the back rule.
-    void OnCloseButton();
+  protected:
+    const Terms& Kind() const override;
+    int FirstPrice(const RemoteConfig& config) const override;
+    int LaterPrice(const RemoteConfig& config) const override;
+    void Grant(Gameplay& screen) override;
+    std::string OfferText() const override;
+    void RaiseHintNotice() override { OnHintStatusUpdate.Raise(); }
 };
 
 }  // namespace spotdiff

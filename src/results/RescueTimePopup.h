@@ -1,34 +1,31 @@
 #pragma once
 
-#include <string_view>
-
-#include "engine/Behaviour.h"
 #include "engine/Notice.h"
-#include "frame/windows/BackHandler.h"
+#include "results/RescueOffer.h"
 
 namespace spotdiff {
 
-// The time rescue offered when the countdown runs out (window "RescueTimeABTestPopup"). The window
-// closes itself through the window stack's back rule; the back key only reaches it through
-// OnBackButton, which lets the stack close it only after one of its buttons was pressed.
-class RescueTimePopup : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
+// The time rescue offered when the countdown runs out (window "RescueTimeABTestPopup"): the
+// countdown restarts at `secondsValue` (`rescue_extra_timer`, in night mode
+// `nightmode_rescue_extra_timer`), the seconds the offer shows. Prices `rescue_time_coin` /
+// `rescue_second_time_coin`, video placement RescueTimePopup (a 2 s input block before it),
+// spend location "rescue_time"; giving up stores "RescueTime". See RescueOffer.
+class RescueTimePopup : public RescueOffer {
   public:
-    // Raised when the rescue grants free hints (hint buttons refresh). No arguments.
+    // Raised when this rescue granted free hints (hint buttons refresh). No arguments.
     static inline engine::Notice<> OnHintStatusUpdate;
 
-    // One of the window's buttons was pressed; later presses and the back key's close action
-    // are ignored from then on.
-    bool isButtonClicked = false;
+    // The rescue seconds shown and granted (whole seconds).
+    int secondsValue = 30;
 
-    // Asked by the back rule. True when a button was already pressed (the rule then closes the
-    // window, and nothing else happens here). Otherwise runs the close action, which closes
-    // the window itself, and answers false so that the rule closes nothing more.
-    bool OnBackButton();
-    // The back rule asks this controller on the window of this name, through OnBackButton.
-    std::string_view BackWindowName() const override { return "RescueTimeABTestPopup"; }
-    bool OnBackButtonPressed() override { return OnBackButton(); }
-    // Declines the rescue: marks the window used and closes it through the back rule.
-    void OnCloseButton();
+  protected:
+    const Terms& Kind() const override;
+    int FirstPrice(const RemoteConfig& config) const override;
+    int LaterPrice(const RemoteConfig& config) const override;
+    void SetUpAmounts() override;
+    void Grant(Gameplay& screen) override;
+    std::string OfferText() const override;
+    void RaiseHintNotice() override { OnHintStatusUpdate.Raise(); }
 };
 
 }  // namespace spotdiff

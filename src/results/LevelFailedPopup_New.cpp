@@ -1,0 +1,344 @@
+#include "results/LevelFailedPopup_New.h"
+
+#include "ads/AdMobController.h"
+#include "ads/AdsAttemptCounter.h"
+#include "chapters/LevelSelection.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SettingsStore.h"
+#include "frame/Constants.h"
+#include "frame/GameType.h"
+#include "frame/localisation/LocalizationExtention.h"
+#include "frame/localisation/TextFormation.h"
+#include "frame/windows/ButtonPattern.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
+#include "play/Gameplay.h"
+#include "play/TimeAdditions.h"
+#include "profile/LevelImageData.h"
+#include "profile/RemoteConfig.h"
+#include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
+#include "results/VideoOffer.h"
+#include "results/WindowUnwinding.h"
+
+using Quillmoor::Controllers::InputController;
+using Quillmoor::Controllers::StackManager;
+
+namespace spotdiff {
+
+namespace {
+
+constexpr float kVideoInputBlock = 2.0f;
+
+engine::SettingsStore* Settings() {
+    engine::Engine* current = engine::Engine::Current();
+    return current != nullptr ? &current->Settings() : nullptr;
+}
+
+// The newest level of the game type being played.
+int NewestLevelOfGameType(const UserProfile& profile) {
+    const UserProfileData* record = profile._UserProfileData.get();
+    switch (profile._GameType()) {
+        case GameType::FunMode:
+            return record != nullptr ? record->_LastUnlockFunLevel : 1;
+        case GameType::SpecialEvent:
+            return profile.LastUnlockEventLevel;
+        default:
+            return record != nullptr ? record->_LastUnlockClassicLevel : 1;
+    }
+}
+
+}  // namespace
+
+void LevelFailedPopup_New::Bind(engine::Binder& binder) {
+    binder.Element("MainContent/Title", LevelFailTital);
+    binder.Element("MainContent/Reason", LevelFailText_P);
+    binder.Element("MainContent/BtnRetry/Text", btnGreen_Text);
+    binder.Handler("OnCoinTryAgainButtonPressed", [this] { OnCoinTryAgainButtonPressed(); });
+    binder.Handler("OnVideoTryAgainButtonPressed", [this] { OnVideoTryAgainButtonPressed(); });
+    binder.Handler("OnTryAgainButtonPressed", [this] { OnTryAgainButtonPressed(); });
+    binder.Handler("OnSkipButtonPressed", [this] { OnSkipButtonPressed(); });
+    binder.Handler("OnClassicButtonPressed", [this] { OnClassicButtonPressed(); });
+    binder.Handler("OnFunModesButtonPressed", [this] { OnFunModesButtonPressed(); });
+    binder.Handler("OnCloseButtonPressed", [this] { OnCloseButtonPressed(); });
+    binder.Handler("OnAddCoinButtonPressed", [this] { OnAddCoinButtonPressed(); });
+    binder.Handler("OnMultiplayerButtonPressed", [this] { OnMultiplayerButtonPressed(); });
+}
+
+void LevelFailedPopup_New::OnEnable() {
+    if (!videoCompleted_.IsActive())
+        videoCompleted_ = AdMobController::OnAdVideoCompleted.Subscribe(
+            [this](AdPlacement placement) { OnVideoCompleted(static_cast<int>(placement)); });
+    if (!videoFailed_.IsActive())
+        videoFailed_ = AdMobController::OnAdVideoFailed.Subscribe([this](AdPlacement placement) {
+            if (placement == AdPlacement::LevelFailedPopup ||
+                placement == AdPlacement::RescueSkipLevel)
+                pendingVideo_ = Purpose::None;
+        });
+    if (Gameplay* screen = Gameplay::Existing())
+        screen->isLevelFailed = true;
+    if (setUp_)
+        return;
+    setUp_ = true;
+    SetUp();
+}
+
+void LevelFailedPopup_New::SetUp() {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    const UserProfile* profile = UserProfile::Instance();
+    const auto level = Gameplay::SelectedLevel();
+    const int levelNo = level ? level->levelNo : 0;
+    if (config != nullptr && config->level_skip_coin > 0)
+        skipCoinValue = config->level_skip_coin;
+    LocalizationExtention::setFormattedTextWithID(LevelFailTital.Get(), "txt_levelNoCap",
+                                                  TextFormation("###", std::to_string(levelNo)));
+    engine::SettingsStore* settings = Settings();
+    const GameModes mode = Gameplay::CurrentMode();
+    const bool duel = profile != nullptr && profile->_GameType() == GameType::MultiplayerMode;
+    const char* reason = nullptr;
+    if (mode == GameModes::RobotMode || duel)
+        reason = "txtYouLost";
+    else if (settings != nullptr && settings->GetInt("RescueAttempt", 0) == 1)
+        reason = "txtOutOfAttempts";
+    else if (settings != nullptr && settings->GetInt("RescueTime", 0) == 1)
+        reason = "txt_outOfTimeRun";
+    if (reason != nullptr)
+        LocalizationExtention::setTextWithID(LevelFailText_P.Get(), reason);
+    if (settings != nullptr) {
+        settings->SetInt("RescueAttempt", 0);
+        settings->SetInt("RescueTime", 0);
+    }
+    isFreeNext = profile != nullptr && profile->_GameType() == GameType::NormalMode && level &&
+                 level->chapterNo <= 2 && config != nullptr &&
+                 config->abtest_level_difficulty == 3 && mode == GameModes::RobotMode;
+    if (config != nullptr && config->abtest_episode == 0 && profile != nullptr &&
+        levelNo < NewestLevelOfGameType(*profile))
+        skipInteractable = isFreeNext;
+    if (config != nullptr)
+        retrySeconds = mode == GameModes::SpeedMode ? config->LevelFailed_SpeedMode_extra_timer
+                                                    : config->LevelFailed_extra_timer;
+    LocalizationExtention::setFormattedTextWithID(
+        btnGreen_Text.Get(), "txt_retrywith",
+        TextFormation("###", TimeAdditions::AmountText(retrySeconds)));
+}
+
+void LevelFailedPopup_New::OnDisable() {
+    if (!videoWatched)
+        ++AdsAttemptCounter::currentAttemptCount();
+    if (Gameplay* screen = Gameplay::Existing())
+        screen->isLevelFailed = false;
+}
+
+void LevelFailedPopup_New::OnCoinTryAgainButtonPressed() {
+    ButtonPattern::Press(*this, "OnCoinTryAgainButton", [this] { OnCoinTryAgainButton(); });
+}
+void LevelFailedPopup_New::OnVideoTryAgainButtonPressed() {
+    ButtonPattern::Press(*this, "OnVideoTryAgainButton", [this] { OnVideoTryAgainButton(); });
+}
+void LevelFailedPopup_New::OnTryAgainButtonPressed() {
+    ButtonPattern::Press(*this, "OnTryAgainButton", [this] { OnTryAgainButton(); });
+}
+void LevelFailedPopup_New::OnSkipButtonPressed() {
+    ButtonPattern::Press(*this, "OnSkipButton", [this] { OnSkipButton(); });
+}
+void LevelFailedPopup_New::OnClassicButtonPressed() {
+    ButtonPattern::Press(*this, "OnClassicButton", [this] { OnClassicButton(); });
+}
+void LevelFailedPopup_New::OnFunModesButtonPressed() {
+    ButtonPattern::Press(*this, "OnFunModesButton", [this] { OnFunModesButton(); });
+}
+void LevelFailedPopup_New::OnCloseButtonPressed() {
+    ButtonPattern::Press(
+        *this, "OnCloseButton", [this] { OnCloseButton(); }, ButtonPattern::kClose);
+}
+void LevelFailedPopup_New::OnAddCoinButtonPressed() {
+    ButtonPattern::Press(*this, "OnAddCoinButton", [this] { OnAddCoinButton(); });
+}
+
+void LevelFailedPopup_New::OnMultiplayerButtonPressed() {
+    if (!InputController::canInput() || done_)
+        return;
+    InputController::DisableInputForDelay(ButtonPattern::kDefaultBlockSeconds);
+    const UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr || !profile->isInternetAvailable()) {
+        if (StackManager* stack = StackManager::Instance())
+            stack->SpawnUIScreen("ConnectionLostPopup", false, true);
+        return;
+    }
+    done_ = true;
+    // The whole routine blocks input, so no window can open between its steps.
+    InputController::DisableInputForDelay(static_cast<float>(kDuelConnectDelay + kDuelUnwindDelay) +
+                                          0.1f);
+    Invoke("OnMultiplayerButton", kDuelConnectDelay, [this] {
+        if (links.connectDuel)
+            links.connectDuel();
+        Invoke("OnMultiplayerButtonUnwind", kDuelUnwindDelay, [] {
+            StackManager* stack = StackManager::Instance();
+            if (stack == nullptr)
+                return;
+            engine::Ref<engine::GameObject> last;
+            WindowUnwinding::ToHomeWindow(*stack, last);
+            if (links.findOpponent)
+                links.findOpponent();
+        });
+    });
+}
+
+void LevelFailedPopup_New::OpenCoinShop() {
+    if (Gameplay* screen = Gameplay::Existing())
+        screen->isOrientationLock = true;
+    if (StackManager* stack = StackManager::Instance())
+        stack->SpawnUIScreen("CoinShopPopup", false, true);
+}
+
+void LevelFailedPopup_New::OnAddCoinButton() {
+    OpenCoinShop();
+}
+
+void LevelFailedPopup_New::OnCoinTryAgainButton() {
+    if (done_ || pendingVideo_ != Purpose::None)
+        return;
+    UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr || profile->GetTotalCoin() < videoCoinValue ||
+        !profile->UpdateTotalCoin(-videoCoinValue, CoinType::spentCoins)) {
+        OpenCoinShop();
+        return;
+    }
+    done_ = true;
+    profile->OnSpentCoinUpdate(kRetrySpendLocation, videoCoinValue);
+    Invoke("OnVideoAdCompleted", Constants::MethodInvokeDelay(), [this] { Restart(true); });
+}
+
+void LevelFailedPopup_New::OnVideoTryAgainButton() {
+    if (done_ || pendingVideo_ != Purpose::None)
+        return;
+    if (VideoOffer::Show(AdPlacement::LevelFailedPopup)) {
+        pendingVideo_ = Purpose::Retry;
+        videoWatched = true;
+    }
+}
+
+void LevelFailedPopup_New::OnVideoAdCompleted() {
+    if (done_)
+        return;
+    done_ = true;
+    Restart(true);
+}
+
+void LevelFailedPopup_New::OnTryAgainButton() {
+    if (done_)
+        return;
+    done_ = true;
+    Restart(false);
+}
+
+void LevelFailedPopup_New::Restart(bool withAddedTime) {
+    StackManager* stack = StackManager::Instance();
+    UserProfile* profile = UserProfile::Instance();
+    const auto level = Gameplay::SelectedLevel();
+    if (stack == nullptr || profile == nullptr || !level) {
+        engine::LogWarning("LevelFailed") << "no level to play again";
+        return;
+    }
+    const GameType gameType = profile->_GameType();
+    const GameModes mode = Gameplay::CurrentMode();
+    Constants::isRetryTimeAdd() = withAddedTime;
+    WindowUnwinding::ToLevelScreen(*stack);
+    if (LevelSelection::PlayLevel(level, gameType, mode) == nullptr) {
+        Constants::isRetryTimeAdd() = false;
+        stack->SpawnUIScreen("Episodes", false, true);
+    }
+}
+
+void LevelFailedPopup_New::OnVideoCompleted(int placement) {
+    if (done_)
+        return;
+    const auto which = static_cast<AdPlacement>(placement);
+    const bool retry = pendingVideo_ == Purpose::Retry && which == AdPlacement::LevelFailedPopup;
+    const bool skip = pendingVideo_ == Purpose::Skip && which == AdPlacement::LevelFailedPopup;
+    if (!retry && !skip)
+        return;
+    pendingVideo_ = Purpose::None;
+    InputController::DisableInputForDelay(kVideoInputBlock);
+    if (retry) {
+        Invoke("OnVideoAdCompleted", kVideoResultDelay, [this] { OnVideoAdCompleted(); });
+        return;
+    }
+    Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this] {
+        if (done_ || !links.completeSkip)
+            return;
+        done_ = true;
+        links.completeSkip();
+    });
+}
+
+void LevelFailedPopup_New::OnSkipButton() {
+    // While a video's result is owed, no other offer starts: the result decides.
+    if (done_ || !skipInteractable || pendingVideo_ != Purpose::None)
+        return;
+    if (!links.completeSkip) {
+        engine::LogWarning("LevelFailed") << "the level skip is not available";
+        return;
+    }
+    if (isFreeNext) {
+        done_ = true;
+        Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [] { links.completeSkip(); });
+        return;
+    }
+    const AdMobController* ads = AdMobController::Existing();
+    if (ads == nullptr || !ads->IsAdAvailable()) {
+        OnSkipCoinButton();
+        return;
+    }
+    if (VideoOffer::Show(AdPlacement::LevelFailedPopup))
+        pendingVideo_ = Purpose::Skip;
+}
+
+void LevelFailedPopup_New::OnSkipCoinButton() {
+    if (done_ || !links.completeSkip || pendingVideo_ != Purpose::None)
+        return;
+    UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr || profile->GetTotalCoin() < skipCoinValue ||
+        !profile->UpdateTotalCoin(-skipCoinValue, CoinType::spentCoins)) {
+        OpenCoinShop();
+        return;
+    }
+    done_ = true;
+    Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [] { links.completeSkip(); });
+}
+
+void LevelFailedPopup_New::LeaveToChapters() {
+    StackManager* stack = StackManager::Instance();
+    if (stack == nullptr)
+        return;
+    done_ = true;
+    if (Gameplay* screen = Gameplay::Existing())
+        screen->isHomeButtonPressed = true;
+    stack->OnBackButtonPressed(true);
+    stack->OnBackButtonPressed(true);
+}
+
+void LevelFailedPopup_New::OnClassicButton() {
+    if (done_)
+        return;
+    if (UserProfile* profile = UserProfile::Instance())
+        profile->_GameType(GameType::NormalMode);
+    LeaveToChapters();
+}
+
+void LevelFailedPopup_New::OnFunModesButton() {
+    if (done_)
+        return;
+    if (UserProfile* profile = UserProfile::Instance())
+        profile->_GameType(GameType::FunMode);
+    LeaveToChapters();
+}
+
+void LevelFailedPopup_New::OnCloseButton() {
+    if (done_)
+        return;
+    LeaveToChapters();
+}
+
+}  // namespace spotdiff

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/Behaviour.h"
+#include "engine/Bindings.h"
+#include "engine/Notice.h"
+#include "engine/Ref.h"
+#include "engine/Text.h"
+
+namespace spotdiff {
+
+// The window after a lost classic, fun-mode or event level (window "LevelFailedPopup_New"): the
+// reason line, a retry with added time (paid with coins or a rewarded video), a plain retry,
+// the level skip, the classic and fun-mode chapters, a duel and the coin shop.
+//
+// Contract:
+// - On becoming active: the reason line reads "txtYouLost" in the robot mode or a duel, else
+//   "txtOutOfAttempts" after a given-up attempt rescue ("RescueAttempt" = 1), else
+//   "txt_outOfTimeRun" after a given-up time rescue ("RescueTime" = 1); both keys are reset to
+//   0. The retry captions show the added seconds (`LevelFailed_extra_timer`, in the speed mode
+//   `LevelFailed_SpeedMode_extra_timer`).
+// - The coin retry charges `videoCoinValue` once, booked as spent coins at "retry_levelfail";
+//   with too few coins it opens "CoinShopPopup" and takes nothing. The video retry shows a
+//   video at placement LevelFailedPopup. Either restarts the level with its added time (the
+//   level screen reads Constants::isRetryTimeAdd); the plain retry restarts it without.
+// - A video result reaches this window whatever lies on top, and only for the purpose it was
+//   asked for: a retry video never ends as a skip, nor a skip video as a retry.
+// - The skip: with `abtest_episode` 0 it is not offered for a level below the game type's own
+//   newest level (classic, fun mode or event), except the early-robot free next. Its
+//   completion belongs to the level-skip flow (`links.completeSkip`); without it nothing is
+//   charged.
+// - The duel exit unwinds the stack down to "MainMenu" (never "the two top windows") and hands
+//   over to `links.findOpponent`.
+// - When hidden: unless a retry video was asked for, one interstitial attempt is counted.
+//
+// Layout elements: "MainContent/Title" (LevelFailTital), "MainContent/Reason"
+// (LevelFailText_P), "MainContent/BtnRetry/Text" (btnGreen_Text). Handlers:
+// "OnCoinTryAgainButtonPressed", "OnVideoTryAgainButtonPressed", "OnTryAgainButtonPressed",
+// "OnSkipButtonPressed", "OnClassicButtonPressed", "OnFunModesButtonPressed",
+// "OnCloseButtonPressed", "OnAddCoinButtonPressed", "OnMultiplayerButtonPressed".
+class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBound {
+  public:
+    struct Links {
+        // Completes the skip of the selected level.
+        std::function<void()> completeSkip;
+        // Connects to the duel service (at the duel routine's first wait).
+        std::function<void()> connectDuel;
+        // Opens the opponent search over "MainMenu" (after the unwinding).
+        std::function<void()> findOpponent;
+    };
+    static inline Links links;
+
+    static constexpr double kVideoResultDelay = 0.5;
+    static constexpr double kSkipDelay = 0.5;
+    static constexpr double kDuelConnectDelay = 0.3;
+    static constexpr double kDuelUnwindDelay = 0.5;
+    static constexpr const char* kRetrySpendLocation = "retry_levelfail";
+
+    enum class Purpose { None, Retry, Skip };
+
+    engine::Ref<engine::Text> LevelFailTital, LevelFailText_P, btnGreen_Text;
+    int skipCoinValue = 350;
+    int videoCoinValue = 250;
+    // The seconds a paid retry adds, as the captions show them.
+    float retrySeconds = 60.0f;
+    // The skip is offered (false below the game type's newest level in the replay rule).
+    bool skipInteractable = true;
+    // The early-robot case: the skip is a free next.
+    bool isFreeNext = false;
+    // A retry video was asked for (no interstitial attempt is counted then).
+    bool videoWatched = false;
+
+    Purpose PendingVideo() const { return pendingVideo_; }
+
+    void Bind(engine::Binder& binder) override;
+
+    void OnCoinTryAgainButtonPressed();
+    void OnVideoTryAgainButtonPressed();
+    void OnTryAgainButtonPressed();
+    void OnSkipButtonPressed();
+    void OnClassicButtonPressed();
+    void OnFunModesButtonPressed();
+    void OnCloseButtonPressed();
+    void OnAddCoinButtonPressed();
+    void OnMultiplayerButtonPressed();
+
+    void OnCoinTryAgainButton();
+    void OnVideoTryAgainButton();
+    void OnTryAgainButton();
+    void OnSkipButton();
+    void OnSkipCoinButton();
+    void OnClassicButton();
+    void OnFunModesButton();
+    void OnCloseButton();
+    void OnAddCoinButton();
+    // The paid retry's grant: restarts the level with its added time.
+    void OnVideoAdCompleted();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void SetUp();
+    void Restart(bool withAddedTime);
+    void LeaveToChapters();
+    void OnVideoCompleted(int placement);
+    void OpenCoinShop();
+    bool ChargeSkip();
+
+    bool setUp_ = false;
+    bool done_ = false;
+    Purpose pendingVideo_ = Purpose::None;
+    engine::Subscription videoCompleted_;
+    engine::Subscription videoFailed_;
+};
+
+}  // namespace spotdiff

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/Behaviour.h"
+#include "engine/Bindings.h"
+#include "engine/Notice.h"
+#include "frame/windows/BackHandler.h"
+#include "profile/AdPlacement.h"
+
+namespace spotdiff {
+
+class Gameplay;
+class RemoteConfig;
+
+// The family of rescue windows opened over the paused level screen when the level is about to
+// be lost. Each offers to go on (by a rewarded video or by coins), to skip the level, or to give
+// up. The three windows differ only in their Terms and in what their grant hands to the level
+// screen (RescueTimePopup, RescueAttemptPopup, RescueRemainingPopup).
+//
+// Contract:
+// - On becoming active for the first time the window counts itself in `Gameplay::rescueCall`;
+//   the first rescue of a level play (count 1) costs the first price, every later one the later
+//   price and also grants `rescue_free_hint_count` free hints (the attempt rescue's video path
+//   none while `isTimerLess3`). What the window shows (coinValue, freeHints and the kind's own
+//   amounts) is what the grant gives.
+// - Free hints are always booked (UpdateTotalHint, free kind) before the notices are raised:
+//   the grant never depends on a listener.
+// - Coins: a balance below the price opens "CoinShopPopup" and takes nothing; otherwise the
+//   price is booked as spent coins, reported at the kind's spend location, and the rescue is
+//   accepted. Each offer charges at most once.
+// - Videos: the window remembers the purpose it asked a video for (rescue or skip) and acts on
+//   a completed notice only for that placement and that purpose, whatever window is on top; a
+//   failed or early-closed video grants nothing and the window waits again.
+// - Accepting closes the window through the stack's back rule, books the free hints, then
+//   hands the grant to the level screen.
+// - Giving up (the give-up button, or the back key while waiting) stores the kind's key, closes
+//   the window and starts the level screen's end: a win for bonus levels (and night and speed
+//   levels of the early-chapter test group; the remaining-difference rescue: the group alone),
+//   else a loss, which opens "LevelFailedPopup_New".
+// - The skip takes its form once, 0.1 s after opening: free, by video or by coins
+//   (`level_skip_coin`). The completion itself belongs to the level-skip flow, reached through
+//   `links.completeSkip`; without it nothing is charged and the window waits again.
+//
+// Main loop only.
+//
+// Layout: the buttons name the handlers "OnGetItFreeButtonPressed", "OnPlayOnButtonPressed",
+// "OnAddCoinButtonPressed", "OnCloseButtonPressed" and "OnSkipLevelButtonPressed". Labels are
+// written where the window has them: "MainContent/Offer" (the offer line),
+// "MainContent/BtnCoins/Price" (coinValue) and "MainContent/BtnSkip/Price" (the skip price).
+class RescueOffer : public engine::Behaviour,
+                    public engine::LayoutBound,
+                    public Quillmoor::Controllers::BackHandler {
+  public:
+    static constexpr double kAfterDelay = 0.1;
+    static constexpr double kVideoResultDelay = 0.5;
+    static constexpr double kSkipDelay = 0.5;
+    static constexpr float kVideoInputBlock = 2.0f;
+
+    struct Links {
+        // Completes the skip of the selected level (unwinds the stack and opens what follows).
+        std::function<void()> completeSkip;
+    };
+    static inline Links links;
+
+    // Raised after any rescue granted free hints (hint buttons refresh). No arguments.
+    static inline engine::Notice<> OnAnyHintStatusUpdate;
+
+    enum class SkipForm { Free, Video, Coins };
+    enum class Purpose { None, Rescue, Skip };
+
+    // What one window of the family is.
+    struct Terms {
+        std::string_view windowName;
+        AdPlacement placement;
+        std::string_view spendLocation;
+        // The stored key written when the rescue is given up.
+        std::string_view giveUpKey;
+        // Seconds of input block before the rescue video (0 for none).
+        float blockBeforeVideo;
+        // The free skip form is offered without a video in the test group.
+        bool freeSkipWithoutVideo;
+        // Giving up counts as won in the test group whatever the mode.
+        bool groupGiveUpWins;
+    };
+
+    // The price of this rescue in coins (250 until the window is set up).
+    int coinValue = 250;
+    // Free hints this rescue grants (0 on a first rescue).
+    int freeHints = 0;
+    // An accepted offer is under way (the back key then lets the stack close the window).
+    bool isButtonClicked = false;
+    SkipForm skipForm = SkipForm::Coins;
+    int skipCoinValue = 350;
+
+    void Bind(engine::Binder& binder) override;
+
+    // The purpose of the video the window asked for last (None when none is under way).
+    Purpose PendingVideo() const { return pendingVideo_; }
+
+    // Button actions (the Pressed forms run the button pattern first).
+    void OnGetItFreeButtonPressed();
+    void OnPlayOnButtonPressed();
+    void OnAddCoinButtonPressed();
+    void OnCloseButtonPressed();
+    void OnSkipLevelButtonPressed();
+    void OnGetItFreeButton();
+    void OnPlayOnButton();
+    void OnAddCoinButton();
+    void OnCloseButton();
+    void OnSkipLevelButton();
+    void OnSkipCoinButton();
+    // Accepts the rescue after its video.
+    void OnVideoAdCompleted();
+
+    // True when an offer is under way (the stack then closes the window); otherwise gives up
+    // and answers false.
+    bool OnBackButton();
+    bool OnBackButtonPressed() override { return OnBackButton(); }
+    std::string_view BackWindowName() const override { return Kind().windowName; }
+
+    // The early-chapter test group: classic, chapter 2 or less, `abtest_level_difficulty` 3.
+    static bool InTestGroup();
+
+  protected:
+    virtual const Terms& Kind() const = 0;
+    // Prices from the remote settings (first rescue, later rescues).
+    virtual int FirstPrice(const RemoteConfig& config) const = 0;
+    virtual int LaterPrice(const RemoteConfig& config) const = 0;
+    // Sets the kind's own shown amounts once the count and price are known.
+    virtual void SetUpAmounts() {}
+    // Whether the free hints are granted on the video path (coins always grant them).
+    virtual bool HintsOnVideo() const { return true; }
+    // Hands the grant to the level screen.
+    virtual void Grant(Gameplay& screen) = 0;
+    // The offer line shown for this rescue.
+    virtual std::string OfferText() const = 0;
+    // Raises the kind's own hint notice.
+    virtual void RaiseHintNotice() = 0;
+
+    void OnEnable() override;
+    void OnDestroy() override;
+
+  private:
+    void SetUp();
+    bool GiveUpCountsAsWon() const;
+    void ChooseSkipForm();
+    void WriteLabels();
+    void Accept(bool byVideo);
+    void OnVideoCompleted(AdPlacement placement);
+    void OnVideoFailed(AdPlacement placement);
+    void OpenCoinShop();
+    void RunSkip();
+    bool Charge(int price, const char* location);
+
+    bool setUp_ = false;
+    bool accepted_ = false;
+    bool gaveUp_ = false;
+    Purpose pendingVideo_ = Purpose::None;
+    engine::Subscription videoCompleted_;
+    engine::Subscription videoFailed_;
+};
+
+}  // namespace spotdiff

@@ -1,0 +1,206 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ads/AdsAttemptCounter.h"
+#include "engine/Text.h"
+#include "frame/Constants.h"
+#include "frame/localisation/LocaleManager.h"
+#include "frame/windows/InputController.h"
+#include "play/TimeAdditions.h"
+#include "results/LevelFailedPopup_New.h"
+#include "results/LostLevelFixture.h"
+
+using namespace spotdiff;
+
+namespace {
+
+using engine::GameObject;
+using lostlevel::Info;
+using lostlevel::Kind;
+using platform::RewardedVideoOutcome;
+
+class LevelFailedPopupTest : public lostlevel::LostLevelTest {
+  protected:
+    // Gives up the rescue of `kind` on a level started in `mode`; returns the failed window.
+    LevelFailedPopup_New* LoseBy(Kind kind, GameModes mode) {
+        level = Start(mode);
+        if (level == nullptr)
+            return nullptr;
+        RescueOffer* rescue = Open(kind, *level);
+        if (rescue == nullptr)
+            return nullptr;
+        OpenGate();
+        rescue->OnCloseButtonPressed();
+        // The loss blocks input for 3 s.
+        H().Advance(3.2);
+        GameObject* top = H().Stack().PeekScreen();
+        return top != nullptr ? top->GetComponent<LevelFailedPopup_New>() : nullptr;
+    }
+    std::string Reason(LevelFailedPopup_New& window) { return window.LevelFailText_P->GetText(); }
+
+    Gameplay* level = nullptr;
+};
+
+TEST_F(LevelFailedPopupTest, TheReasonLineNamesTheGivenUpRescueAndResetsBothKeys) {
+    struct Case {
+        Kind kind;
+        bool attemptKeyToo;
+        const char* reasonId;
+    };
+    const std::vector<Case> cases = {
+        {Kind::Time, false, "txt_outOfTimeRun"},
+        {Kind::Remaining, false, "txt_outOfTimeRun"},
+        {Kind::Attempt, false, "txtOutOfAttempts"},
+        {Kind::Time, true, "txtOutOfAttempts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reasonId);
+        Boot();
+        if (c.attemptKeyToo)
+            Settings().SetInt("RescueAttempt", 1);
+        LevelFailedPopup_New* failed = LoseBy(c.kind, Info(c.kind).mode);
+        ASSERT_NE(failed, nullptr) << H().TopWindowName();
+        EXPECT_EQ(Reason(*failed), Text(c.reasonId));
+        EXPECT_EQ(Settings().GetInt("RescueTime", -1), 0);
+        EXPECT_EQ(Settings().GetInt("RescueAttempt", -1), 0);
+    }
+}
+
+TEST_F(LevelFailedPopupTest, APaidRetryChargesOnceAndRestartsTheLevelWithItsAddedTime) {
+    struct Case {
+        const char* what;
+        bool byVideo;
+        int coins;
+        bool restarted;
+    };
+    const std::vector<Case> cases = {
+        {"coins, exactly the price", false, 250, true},
+        {"coins, one short", false, 249, false},
+        {"video", true, 1000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        config->LevelFailed_extra_timer = 60;
+        Profile()._UserProfileData->_TotalCoins = c.coins;
+        LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
+        ASSERT_NE(failed, nullptr);
+        EXPECT_FLOAT_EQ(failed->retrySeconds, 60.0f);
+        OpenGate();
+        if (c.byVideo) {
+            failed->OnVideoTryAgainButtonPressed();
+            H().Advance(0.3);
+            EndVideo(RewardedVideoOutcome::Completed);
+        } else {
+            failed->OnCoinTryAgainButtonPressed();
+            failed->OnCoinTryAgainButtonPressed();
+            H().Advance(0.6);
+        }
+        if (!c.restarted) {
+            EXPECT_EQ(H().TopWindowName(), "CoinShopPopup");
+            EXPECT_EQ(Record()._TotalCoins, c.coins);
+            continue;
+        }
+        EXPECT_EQ(Record()._TotalCoins, c.byVideo ? c.coins : 0);
+        EXPECT_EQ(Record()._SpentCoins, c.byVideo ? 0 : 250);
+        EXPECT_EQ(Record()._FreeCoins, 1000) << "the retry is booked as spent coins";
+        Gameplay* again = Gameplay::Existing();
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, level) << "a new level screen";
+        for (int i = 0; i < 600 && !again->isTimeStarted; ++i)
+            H().Frame();
+        H().Advance(TimeAdditions::kSetEndDelay + 0.5);
+        EXPECT_NEAR(again->endTime - Now(), again->modeTime + 60.0f, 3.0);
+        EXPECT_FALSE(Constants::isRetryTimeAdd());
+    }
+}
+
+TEST_F(LevelFailedPopupTest, ARetryVideoNeverEndsAsASkipEvenWhenSkipWasPressedMeanwhile) {
+    int skips = 0;
+    LevelFailedPopup_New::links.completeSkip = [&skips] { ++skips; };
+    LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
+    ASSERT_NE(failed, nullptr);
+    OpenGate();
+    failed->OnVideoTryAgainButtonPressed();
+    H().Advance(0.3);
+    ASSERT_TRUE(videos_->Showing());
+    // The skip cannot ask for a second video while one shows; its press must not take over
+    // the retry's video.
+    failed->OnSkipButton();
+    H().Stack().SpawnUIScreen("CoinShopPopup", false, true);
+    EndVideo(RewardedVideoOutcome::Completed);
+    H().Advance(1.0);
+    EXPECT_EQ(skips, 0);
+    ASSERT_NE(Gameplay::Existing(), nullptr);
+    EXPECT_NE(Gameplay::Existing(), level) << "the retry ran under the shop";
+}
+
+TEST_F(LevelFailedPopupTest, TheSkipFollowsTheGameTypesOwnNewestLevel) {
+    struct Case {
+        GameType type;
+        int classicNewest;
+        int funNewest;
+        bool offered;
+    };
+    const std::vector<Case> cases = {
+        {GameType::NormalMode, 70, 1, false},
+        {GameType::NormalMode, 60, 1, true},
+        {GameType::FunMode, 70, 60, true},
+        {GameType::FunMode, 1, 70, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        Boot();
+        config->abtest_episode = 0;
+        Profile()._UserProfileData->_LastUnlockClassicLevel = c.classicNewest;
+        Profile()._UserProfileData->_LastUnlockFunLevel = c.funNewest;
+        Profile()._GameType(c.type);
+        LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->skipInteractable, c.offered);
+    }
+}
+
+TEST_F(LevelFailedPopupTest, TheDuelExitUnwindsToTheHomeWindowWhateverWasOpenedMeanwhile) {
+    H().WriteWindow("MainMenu");
+    H().Stack().SpawnUIScreen("MainMenu", false, 0, true);
+    int searches = 0;
+    LevelFailedPopup_New::links.findOpponent = [&searches] { ++searches; };
+    LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
+    ASSERT_NE(failed, nullptr);
+    OpenGate();
+    failed->OnMultiplayerButtonPressed();
+    H().Advance(LevelFailedPopup_New::kDuelConnectDelay + 0.1);
+    // A window forced open between the routine's steps.
+    H().Stack().SpawnUIScreen("CoinShopPopup", false, true);
+    H().Advance(LevelFailedPopup_New::kDuelUnwindDelay + 0.1);
+    EXPECT_EQ(H().TopWindowName(), "MainMenu");
+    EXPECT_EQ(Gameplay::Existing(), nullptr);
+    EXPECT_EQ(searches, 1);
+}
+
+TEST_F(LevelFailedPopupTest, HidingCountsAnInterstitialAttemptUnlessARetryVideoWasAsked) {
+    for (bool video : {false, true}) {
+        SCOPED_TRACE(video);
+        Boot();
+        LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
+        ASSERT_NE(failed, nullptr);
+        OpenGate();
+        if (video) {
+            failed->OnVideoTryAgainButtonPressed();
+            H().Advance(0.3);
+            EndVideo(RewardedVideoOutcome::ClosedEarly);
+            OpenGate();
+        }
+        const int before = AdsAttemptCounter::currentAttemptCount();
+        failed->OnCloseButtonPressed();
+        H().Advance(0.5);
+        EXPECT_EQ(H().TopWindowName(), "Episodes");
+        EXPECT_EQ(AdsAttemptCounter::currentAttemptCount(), before + (video ? 0 : 1));
+        EXPECT_EQ(Record()._TotalCoins, 1000) << "refusing every offer charges nothing";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ads/AdMobController.h"
+#include "engine/GameObject.h"
+#include "engine/SettingsStore.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
+#include "play/Gameplay.h"
+#include "play/TimeAdditions.h"
+#include "profile/LevelImageData.h"
+#include "profile/RemoteConfig.h"
+#include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
+#include "results/LostLevelFixture.h"
+#include "results/RescueAttemptPopup.h"
+#include "results/RescueOffer.h"
+#include "results/RescueRemainingPopup.h"
+#include "results/RescueTimePopup.h"
+#include "support/GameHarness.h"
+#include "support/RecordingReachability.h"
+#include "support/ScriptedRewardedVideos.h"
+
+using namespace spotdiff;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameHarness;
+using engine::GameObject;
+using platform::RewardedVideoOutcome;
+using Quillmoor::Controllers::InputController;
+
+using lostlevel::Info;
+using lostlevel::Kind;
+using RescueOfferTest = lostlevel::LostLevelTest;
+
+TEST_F(RescueOfferTest, EachRescueGrantsWhatItShowsAtEachPriceStepAndResumesPlay) {
+    struct Case {
+        Kind kind;
+        bool byVideo;
+        bool later;
+        int price;
+    };
+    std::vector<Case> cases;
+    for (bool byVideo : {false, true}) {
+        cases.push_back({Kind::Time, byVideo, false, 250});
+        cases.push_back({Kind::Time, byVideo, true, 350});
+        cases.push_back({Kind::Attempt, byVideo, false, 260});
+        cases.push_back({Kind::Attempt, byVideo, true, 360});
+        cases.push_back({Kind::Remaining, byVideo, false, 270});
+        cases.push_back({Kind::Remaining, byVideo, true, 370});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Info(c.kind).window) + (c.byVideo ? " video" : " coins") +
+                     (c.later ? " later" : " first"));
+        Boot();
+        Gameplay* level = Start(Info(c.kind).mode);
+        ASSERT_NE(level, nullptr);
+        level->rescueCall = c.later ? 1 : 0;
+        level->wrongAttemptCount = 3;
+        RescueOffer* rescue = Open(c.kind, *level);
+        ASSERT_NE(rescue, nullptr);
+        EXPECT_EQ(level->rescueCall, c.later ? 2 : 1);
+        EXPECT_EQ(rescue->coinValue, c.price);
+        EXPECT_EQ(rescue->freeHints, c.later ? 2 : 0);
+        const int shownSeconds =
+            c.kind == Kind::Time ? static_cast<RescueTimePopup*>(rescue)->secondsValue : 0;
+        const int shownHearts =
+            c.kind == Kind::Attempt ? static_cast<RescueAttemptPopup*>(rescue)->attemptValue : 0;
+        const int shownHints = rescue->freeHints;
+        OpenGate();
+
+        if (c.byVideo) {
+            rescue->OnGetItFreeButtonPressed();
+            H().Advance(0.3);
+            ASSERT_TRUE(videos_->Showing());
+            EndVideo(RewardedVideoOutcome::Completed);
+            EXPECT_EQ(Settings().GetInt("VideoPlayedInGamePlay", 0), 1);
+        } else {
+            rescue->OnPlayOnButtonPressed();
+            H().Advance(0.3);
+        }
+
+        EXPECT_EQ(H().TopWindowName(), "Gameplay");
+        EXPECT_EQ(Record()._TotalCoins, c.byVideo ? 1000 : 1000 - c.price);
+        EXPECT_EQ(Record()._SpentCoins, c.byVideo ? 0 : c.price);
+        EXPECT_EQ(Record()._FreeCoins, 1000) << "a spend never books negative free coins";
+        EXPECT_EQ(Record()._TotalHints, 5 + shownHints);
+        H().Advance(TimeAdditions::kSetEndDelay + 0.3);
+        switch (c.kind) {
+            case Kind::Time:
+                EXPECT_EQ(shownSeconds, 30);
+                // The new end is set a moment before this check.
+                EXPECT_LE(level->endTime - Now(), shownSeconds + 0.01);
+                EXPECT_GT(level->endTime - Now(), shownSeconds - 0.6);
+                break;
+            case Kind::Attempt:
+                EXPECT_EQ(shownHearts, 2) << "the offer shows the hearts the screen restores";
+                EXPECT_EQ(level->wrongAttemptCount, 0);
+                break;
+            case Kind::Remaining:
+                // The slot replays at once with its full time.
+                EXPECT_LE(level->endTime - Now(), level->modeTime + 0.01);
+                EXPECT_GT(level->endTime - Now(), level->modeTime - 2.6);
+                break;
+        }
+        EXPECT_FALSE(level->isPauseTimeCalled) << "play resumed";
+    }
+}
+
+TEST_F(RescueOfferTest, TheAttemptRescueWithLittleTimeLeftGrantsHintsOnlyForCoins) {
+    for (bool byVideo : {false, true}) {
+        SCOPED_TRACE(byVideo ? "video" : "coins");
+        Boot();
+        Gameplay* level = Start(GameModes::RegularMode);
+        ASSERT_NE(level, nullptr);
+        level->rescueCall = 1;
+        RescueOffer* rescue = Open(Kind::Attempt, *level, true);
+        ASSERT_NE(rescue, nullptr);
+        OpenGate();
+        if (byVideo) {
+            rescue->OnGetItFreeButtonPressed();
+            H().Advance(0.3);
+            EndVideo(RewardedVideoOutcome::Completed);
+        } else {
+            rescue->OnPlayOnButtonPressed();
+            H().Advance(0.3);
+        }
+        EXPECT_EQ(H().TopWindowName(), "Gameplay");
+        EXPECT_EQ(Record()._TotalHints, byVideo ? 5 : 7);
+    }
+}
+
+TEST_F(RescueOfferTest, GivingUpStoresTheReasonAndEndsTheLevelAsTheModeSays) {
+    struct Case {
+        Kind kind;
+        GameModes mode;
+        int levelNo;
+        int difficultyTest;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {Kind::Time, GameModes::RegularMode, 60, 0, "LevelFailedPopup_New"},
+        {Kind::Attempt, GameModes::RegularMode, 60, 0, "LevelFailedPopup_New"},
+        {Kind::Remaining, GameModes::SpeedMode, 60, 0, "LevelFailedPopup_New"},
+        {Kind::Time, GameModes::BonusMode, 60, 0, "LevelCompletedPopup_New"},
+        {Kind::Time, GameModes::NightMode, 60, 3, "LevelFailedPopup_New"},
+        {Kind::Time, GameModes::NightMode, 30, 3, "LevelCompletedPopup_New"},
+        {Kind::Attempt, GameModes::RegularMode, 30, 3, "LevelFailedPopup_New"},
+        {Kind::Remaining, GameModes::SpeedMode, 30, 3, "LevelCompletedPopup_New"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Info(c.kind).window) + " level " + std::to_string(c.levelNo) +
+                     " mode " + std::to_string(static_cast<int>(c.mode)));
+        Boot();
+        config->abtest_level_difficulty = c.difficultyTest;
+        Gameplay* level = Start(c.mode, c.levelNo);
+        ASSERT_NE(level, nullptr);
+        RescueOffer* rescue = Open(c.kind, *level);
+        ASSERT_NE(rescue, nullptr);
+        OpenGate();
+        rescue->OnCloseButtonPressed();
+        H().Advance(3.0);
+        EXPECT_EQ(H().TopWindowName(), c.result) << H().RecordedLog().Listing();
+        // The failed window reads the stored reason (and resets it); a win leaves it stored.
+        if (std::string(c.result) == "LevelFailedPopup_New")
+            EXPECT_EQ(FailedReason(), Text(Info(c.kind).reasonId));
+        else
+            EXPECT_EQ(Settings().GetInt(Info(c.kind).giveUpKey, 0), 1);
+        EXPECT_EQ(Record()._TotalCoins, 1000) << "refusing charges nothing";
+        EXPECT_EQ(Record()._SpentCoins, 0);
+    }
+}
+
+TEST_F(RescueOfferTest, TooFewCoinsOpenTheShopAndTakeNothingAndTheBackKeyThenGivesUp) {
+    for (Kind kind : {Kind::Time, Kind::Attempt, Kind::Remaining}) {
+        SCOPED_TRACE(Info(kind).window);
+        Boot();
+        Profile()._UserProfileData->_TotalCoins = 249;
+        Gameplay* level = Start(Info(kind).mode);
+        ASSERT_NE(level, nullptr);
+        RescueOffer* rescue = Open(kind, *level);
+        ASSERT_NE(rescue, nullptr);
+        rescue->coinValue = 250;
+        OpenGate();
+        rescue->OnPlayOnButtonPressed();
+        H().Advance(0.3);
+        EXPECT_EQ(H().TopWindowName(), "CoinShopPopup");
+        EXPECT_EQ(Record()._TotalCoins, 249);
+        EXPECT_FALSE(rescue->isButtonClicked) << "the window waits again";
+        H().Stack().OnBackButtonPressed(true);
+        H().Advance(0.1);
+        EXPECT_EQ(H().TopWindowName(), Info(kind).window);
+        OpenGate();
+        H().PressBack();
+        H().Advance(1.0);
+        EXPECT_EQ(H().TopWindowName(), "LevelFailedPopup_New");
+        EXPECT_EQ(FailedReason(), Text(Info(kind).reasonId));
+        EXPECT_EQ(Record()._TotalCoins, 249);
+    }
+}
+
+// The video result is the asking window's whatever lies on top, and only for what it asked.
+TEST_F(RescueOfferTest, AVideoResultReachesTheAskingWindowOnlyForItsPurpose) {
+    struct Case {
+        const char* what;
+        bool shopOnTop;
+        RewardedVideoOutcome outcome;
+        bool granted;
+    };
+    const std::vector<Case> cases = {
+        {"completed", false, RewardedVideoOutcome::Completed, true},
+        {"completed under the shop", true, RewardedVideoOutcome::Completed, true},
+        {"closed early", false, RewardedVideoOutcome::ClosedEarly, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        Gameplay* level = Start(GameModes::RegularMode);
+        ASSERT_NE(level, nullptr);
+        RescueOffer* rescue = Open(Kind::Time, *level);
+        ASSERT_NE(rescue, nullptr);
+        OpenGate();
+        // A completed notice for another purpose changes nothing.
+        AdMobController::OnAdVideoCompleted.Raise(AdPlacement::RescueSkipLevel);
+        AdMobController::OnAdVideoCompleted.Raise(AdPlacement::RescueAttempScreen);
+        H().Advance(1.0);
+        EXPECT_EQ(H().TopWindowName(), "RescueTimeABTestPopup");
+        rescue->OnGetItFreeButtonPressed();
+        H().Advance(0.3);
+        ASSERT_TRUE(videos_->Showing());
+        if (c.shopOnTop)
+            H().Stack().SpawnUIScreen("CoinShopPopup", false, true);
+        const float before = level->endTime;
+        EndVideo(c.outcome);
+        H().Advance(TimeAdditions::kSetEndDelay + 0.5);
+        EXPECT_EQ(level->endTime != before, c.granted);
+        EXPECT_EQ(rescue->PendingVideo(), RescueOffer::Purpose::None);
+        if (!c.granted) {
+            EXPECT_EQ(H().TopWindowName(), "RescueTimeABTestPopup");
+            EXPECT_FALSE(rescue->isButtonClicked) << "the window waits again";
+        }
+    }
+}
+
+TEST_F(RescueOfferTest, TheSkipFormFollowsVideoAvailabilityAndTheTestGroup) {
+    struct Case {
+        Kind kind;
+        bool video;
+        GameModes mode;
+        int levelNo;
+        RescueOffer::SkipForm form;
+    };
+    using F = RescueOffer::SkipForm;
+    const std::vector<Case> cases = {
+        {Kind::Time, true, GameModes::RegularMode, 60, F::Video},
+        {Kind::Time, false, GameModes::RegularMode, 60, F::Coins},
+        {Kind::Time, true, GameModes::NightMode, 30, F::Free},
+        {Kind::Time, false, GameModes::NightMode, 30, F::Free},
+        {Kind::Attempt, false, GameModes::NightMode, 30, F::Free},
+        {Kind::Remaining, false, GameModes::SpeedMode, 30, F::Coins},
+        {Kind::Remaining, true, GameModes::SpeedMode, 30, F::Free},
+        {Kind::Time, true, GameModes::RegularMode, 30, F::Video},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Info(c.kind).window) + " level " + std::to_string(c.levelNo));
+        Boot();
+        config->abtest_level_difficulty = 3;
+        videos_->SetReady(c.video);
+        Gameplay* level = Start(c.mode, c.levelNo);
+        ASSERT_NE(level, nullptr);
+        RescueOffer* rescue = Open(c.kind, *level);
+        ASSERT_NE(rescue, nullptr);
+        EXPECT_EQ(rescue->skipForm, c.form);
+    }
+}
+
+TEST_F(RescueOfferTest, TheCoinSkipChargesOnlyWhenTheSkipRuns) {
+    int skips = 0;
+    struct Case {
+        bool skipAvailable;
+        int coins;
+        int left;
+        int skipped;
+    };
+    for (const Case& c :
+         std::vector<Case>{{true, 400, 50, 1}, {true, 300, 300, 0}, {false, 400, 400, 0}}) {
+        SCOPED_TRACE(c.coins);
+        Boot();
+        skips = 0;
+        if (c.skipAvailable)
+            RescueOffer::links.completeSkip = [&skips] { ++skips; };
+        videos_->SetReady(false);
+        Profile()._UserProfileData->_TotalCoins = c.coins;
+        Gameplay* level = Start(GameModes::RegularMode);
+        ASSERT_NE(level, nullptr);
+        RescueOffer* rescue = Open(Kind::Time, *level);
+        ASSERT_NE(rescue, nullptr);
+        ASSERT_EQ(rescue->skipForm, RescueOffer::SkipForm::Coins);
+        OpenGate();
+        rescue->OnSkipLevelButtonPressed();
+        H().Advance(1.0);
+        EXPECT_EQ(Record()._TotalCoins, c.left);
+        EXPECT_EQ(skips, c.skipped);
+    }
+}
+
+}  // namespace
