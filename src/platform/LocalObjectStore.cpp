@@ -33,15 +33,6 @@ bool ValidKey(std::string_view key) {
 }
 
 template <typename Answer>
-Answer Failure(ObjectStoreError error, std::string code, std::string message) {
-    Answer answer;
-    answer.error = error;
-    answer.code = std::move(code);
-    answer.message = std::move(message);
-    return answer;
-}
-
-template <typename Answer>
 std::shared_ptr<ObjectStoreOperation<Answer>> Done(Answer answer) {
     auto operation = std::make_shared<ObjectStoreOperation<Answer>>();
     operation->Complete(std::move(answer));

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -37,6 +38,17 @@ struct ObjectStoreStatus {
 
     bool Ok() const { return error == ObjectStoreError::None; }
 };
+
+// A failed answer of any kind (ObjectData, KeyList, ObjectStoreStatus) with its error, the
+// store's code and the message.
+template <typename Answer>
+Answer Failure(ObjectStoreError error, std::string code, std::string message) {
+    Answer answer;
+    answer.error = error;
+    answer.code = std::move(code);
+    answer.message = std::move(message);
+    return answer;
+}
 
 // One object's content, on success.
 struct ObjectData : ObjectStoreStatus {

@@ -21,15 +21,6 @@ constexpr std::size_t kListPageMaxBytes = 16u * 1024u * 1024u;
 // Enough pages for ten million keys; a store that never ends its listing is a fault.
 constexpr int kMaxListPages = 10000;
 
-template <typename Answer>
-Answer Failure(ObjectStoreError error, std::string code, std::string message) {
-    Answer answer;
-    answer.error = error;
-    answer.code = std::move(code);
-    answer.message = std::move(message);
-    return answer;
-}
-
 bool ValidBucket(std::string_view bucket) {
     return !bucket.empty() && bucket.find_first_of(std::string_view("/\0", 2)) == bucket.npos;
 }
