@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchClock.h"
 #include "app/AppHost.h"
 #include "chapters/Episodes.h"
 #include "engine/Canvas.h"
@@ -40,10 +41,6 @@ constexpr int kLevelsPerChapter = 25;
 // two of them.
 constexpr double kFrame = 0.25;
 constexpr int kMaxFrames = 40;
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 class ChapterList {
   public:

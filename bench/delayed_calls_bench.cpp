@@ -15,16 +15,13 @@
 #include <functional>
 #include <vector>
 
+#include "BenchClock.h"
 #include "engine/DelayedCalls.h"
 #include "engine/Engine.h"
 #include "engine/Owner.h"
 #include "engine/OwnerLife.h"
 
 namespace {
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void DispatchAgainstBareLoop(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));

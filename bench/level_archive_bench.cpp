@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "BenchTempFolder.h"
 #include "cloud/LevelArchiveUnpacker.h"
 #include "engine/FileSystem.h"
@@ -44,10 +45,6 @@ std::vector<std::uint8_t> LevelArchive() {
     for (int patch = 0; patch < 24; ++patch)
         writer.AddFile("1301_nm/pictures/1301_" + std::to_string(patch) + ".png", noise(12 * 1024));
     return writer.Finish().value;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The handler's work for one archive.

@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include "BenchClock.h"
 #include "BenchTempFolder.h"
 #include "chapters/AssetBundleManager.h"
 #include "engine/Engine.h"
@@ -88,10 +89,6 @@ std::size_t BuildIndex(AssetBundleManager& loader) {
 
 std::size_t ListFolders(const fs::path& root) {
     return FileSystem::ListFolders(root, engine::ListOrder::ByName).value.size();
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_ListContentFoldersOnly(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "BenchClock.h"
 #include "BenchLevel.h"
 #include "engine/Engine.h"
 #include "engine/ObjectWorld.h"
@@ -63,10 +64,6 @@ void DecodePictures(const BenchLevel& level) {
         auto decoded = engine::ImageCodec::Decode(bytes.value, file.stem().string());
         benchmark::DoNotOptimize(decoded.picture);
     }
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Each iteration loads the level for play, then decodes its pictures alone, timed apart; the

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchClock.h"
 #include "BenchLevel.h"
 #include "BenchLevelScreen.h"
 #include "engine/Canvas.h"
@@ -30,10 +31,6 @@ namespace {
 using engine::GameObject;
 
 constexpr int kWanted = 7;
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 class Opening {
   public:

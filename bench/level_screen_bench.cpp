@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchClock.h"
 #include "app/AppHost.h"
 #include "app/Renderer.h"
 #include "app/Screenshot.h"
@@ -79,10 +80,6 @@ GameObject* Place(GameObject& parent, const std::string& name, Vector2 position,
     object->rect().SetAnchoredPosition(position);
     object->rect().SetSizeDelta(size);
     return object;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The bare SDL frame: what each element of the screen costs at least.

@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchClock.h"
 #include "BenchLevel.h"
 #include "BenchLevelScreen.h"
 #include "engine/Canvas.h"
@@ -50,10 +51,6 @@ struct ScreenRect {
 ScreenRect RectOf(const GameObject& object) {
     const auto corners = object.rect().WorldCorners();
     return {corners[0].x, corners[0].y, corners[2].x, corners[2].y};
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 class TapScreen {

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchClock.h"
 #include "app/AppHost.h"
 #include "app/NightOverlayMesh.h"
 #include "app/Renderer.h"
@@ -126,10 +127,6 @@ class Screen {
     std::vector<GameObject*> overlays_;
     float angle_ = 0.0f;
 };
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "BenchClock.h"
 #include "engine/Behaviour.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Engine.h"
@@ -54,10 +55,6 @@ void BuildTree(GameObject* root, int count, int width) {
         else
             GameObject::Create("item" + std::to_string(i), row);
     }
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Each iteration runs one frame's update phase over the behaviour tree, then a bare virtual

@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchClock.h"
 #include "app/AppHost.h"
 #include "app/Renderer.h"
 #include "engine/Canvas.h"
@@ -157,10 +158,6 @@ class Screen {
     std::unique_ptr<desktop::Renderer> renderer_;
     desktop::Renderer::DrawList list_;
 };
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 }  // namespace
 

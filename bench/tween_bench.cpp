@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "engine/Clock.h"
 #include "engine/Ease.h"
 #include "engine/TweenManager.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 // Long enough that no animation ends while the benchmark runs.
 constexpr double kDuration = 1.0e6;
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Each iteration advances N tweens one frame, then runs the bare ease evaluations and writes
 // for as many values, timed apart; the ratio comes from the pairs.
