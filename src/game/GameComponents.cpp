@@ -76,6 +76,7 @@
 #include "play/HelpTapToSelect.h"
 #include "play/HintManage.h"
 #include "play/Hint_Help.h"
+#include "play/RoundPopup.h"
 #include "play/ScriptForPinch.h"
 #include "play/TestScript.h"
 #include "play/TimerWatch.h"
@@ -141,6 +142,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<HelpTapToSelect>("HelpTapToSelect");
     registry.Register<HintManage>("HintManage");
     registry.Register<Hint_Help>("Hint_Help");
+    registry.Register<RoundPopup>("RoundPopup");
     registry.Register<TimerWatch>("TimerWatch");
     // Level results and rescues.
     registry.Register<RescueTimePopup>("RescueTimePopup");
