@@ -167,6 +167,18 @@ TEST_F(DownloadingChapterPopupTest, AnArchiveChapterIsRecountedEvery1Point5Secon
     EXPECT_EQ(Label(), "0%");
 }
 
+// A chapter size that is not positive shows no figure instead of dividing by it.
+TEST_F(DownloadingChapterPopupTest, NoChapterSizeShowsNoFigure) {
+    config->nooflevel_chapter_episode = 0;
+    Fetching(54, 5);
+    OpenPopup();
+    EXPECT_EQ(Label(), "");
+    harness.Advance(DownloadingChapterPopup::kRefreshSeconds);
+    EXPECT_EQ(Label(), "");
+    EXPECT_TRUE(harness.RecordedLog().Has(engine::LogLevel::Warning, "DownloadingChapterPopup",
+                                          "levels per chapter"));
+}
+
 TEST_F(DownloadingChapterPopupTest, AStorePackChaptersEmptyLabelNeverChanges) {
     Fetching(10, 3);
     OpenPopup();
