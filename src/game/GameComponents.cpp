@@ -6,6 +6,7 @@
 #include "ads/MoreGamesMainMenu.h"
 #include "ads/StaticBannerAdsController.h"
 #include "chapters/AssetBundleManager.h"
+#include "chapters/DownloadingChapterPopup.h"
 #include "chapters/EpisodeLockedPopup.h"
 #include "chapters/Episodes.h"
 #include "cloud/DataBaseManager.h"
@@ -222,9 +223,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ScaleMainMenuEventBg>("ScaleMainMenuEventBg");
     registry.Register<ManageScreenInCenter_Windows>("ManageScreenInCenter_Windows");
     registry.Register<WSA_LanguageWiseSizeChanges>("WSA_LanguageWiseSizeChanges");
-    // The chapter screen and its locked-chapter notice.
+    // The chapter screen, its locked-chapter notice and its download popup.
     registry.Register<Episodes>("Episodes");
     registry.Register<EpisodeLockedPopup>("EpisodeLockedPopup");
+    registry.Register<DownloadingChapterPopup>("DownloadingChapterPopup");
 }
 
 }  // namespace spotdiff

@@ -10,6 +10,7 @@
 #include "ads/MoreGamesMainMenu.h"
 #include "ads/StaticBannerAdsController.h"
 #include "chapters/AssetBundleManager.h"
+#include "chapters/DownloadingChapterPopup.h"
 #include "cloud/AWSManager.h"
 #include "cloud/CloudAttributes.h"
 #include "cloud/DataBaseManager.h"
@@ -45,6 +46,7 @@
 #include "results/RescueTimePopup.h"
 #include "results/StarReward.h"
 #include "results/VideoClosePopup.h"
+#include "results/WindowUnwinding.h"
 #include "services/Analytics.h"
 #include "services/FacebookManager.h"
 #include "services/FirebaseController.h"
@@ -283,6 +285,24 @@ void WireResults() {
     };
 }
 
+// The download popup leaves to the home screen with the result windows' stopping unwinding.
+void WireDownloadPopup() {
+    DownloadingChapterPopup::links.unwindToHome = [](engine::Ref<engine::GameObject>& last) {
+        if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
+            WindowUnwinding::ToHomeWindow(*stack, last);
+    };
+    DownloadingChapterPopup::links.enterMode = [](GameType type) {
+        MainMenu* home = MainMenu::Existing();
+        if (home == nullptr)
+            return false;
+        if (type == GameType::FunMode)
+            home->OnFunModeCallingFromDownload();
+        else
+            home->OnClassicModeCallingFromDownload();
+        return true;
+    };
+}
+
 void WireServices() {
     PersonalizeOfferAccept::links.rebuildLevelIndex = [] {
         if (AssetBundleManager* loader = AssetBundleManager::Existing())
@@ -298,6 +318,7 @@ void WireGameFolders() {
     WireServices();
     WirePlay();
     WireResults();
+    WireDownloadPopup();
 }
 
 }  // namespace spotdiff
