@@ -361,8 +361,9 @@ TEST_F(LevelCompletedPopupTest, NextFollowsTheRoutingTableIncludingContentNotYet
         int won = 3;
         int lastChapter = 1;
         int newest = 3;
-        // Levels whose content is not on the device.
+        // Levels whose content is not on the device, and content folders already there.
         std::vector<int> missing = {};
+        std::vector<int> folders = {};
         bool onlineAtWin = true;
         bool online = true;
         bool fetchRunning = false;
@@ -384,6 +385,10 @@ TEST_F(LevelCompletedPopupTest, NextFollowsTheRoutingTableIncludingContentNotYet
     const std::vector<std::string> offline = {"MainMenu", "Episodes",
                                               "ConnectionPopupDownlodImages"};
     const std::string archive = "get spotdiff-content-test/qjv_level_data/31.zip";
+    // The store pack "chapter4" holds levels 76 to 100: packs count 25 levels a chapter.
+    std::vector<int> fourthPack;
+    for (int n = 76; n <= 100; ++n)
+        fourthPack.push_back(n);
     const std::vector<Case> cases = {
         {.what = "the next level, its chapter on the device and unlocked",
          .stack = level,
@@ -441,6 +446,15 @@ TEST_F(LevelCompletedPopupTest, NextFollowsTheRoutingTableIncludingContentNotYet
          .selected = 30,
          .lastChapterAfter = 3,
          .fetch = archive},
+        {.what = "the index ends, the next pack's content already in its folders: no popup",
+         .won = 30,
+         .lastChapter = 3,
+         .newest = 30,
+         .folders = fourthPack,
+         .onlineAtWin = false,
+         .stack = chapters,
+         .selected = 30,
+         .lastChapterAfter = 3},
         {.what = "the index ends while the level screen's early fetch runs: no second one",
          .won = 30,
          .lastChapter = 3,
@@ -520,6 +534,8 @@ TEST_F(LevelCompletedPopupTest, NextFollowsTheRoutingTableIncludingContentNotYet
         Profile().levelDataList.resize(30);
         for (int n : c.missing)
             Profile().levelDataList.at(static_cast<std::size_t>(n - 1))->isDataAvailable = false;
+        for (int n : c.folders)
+            fs::create_directories(Folder() / "LevelData" / std::to_string(n));
         Profile()._GameType(c.type);
         reachability_->SetOnline(c.online);
         OpenGate();
