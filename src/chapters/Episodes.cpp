@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "chapters/ChapterUnlock.h"
 #include "chapters/LevelButtonLook.h"
 #include "chapters/LevelSelection.h"
 #include "cloud/DataBaseManager.h"
@@ -314,6 +315,9 @@ engine::Routine Episodes::FillDataWithDelay() {
     co_await FillLevelData();
     if (engine::GameObject* loading = loadingTextObj.Get())
         loading->SetActive(false);
+    if (UserProfile* profile = UserProfile::Instance();
+        profile != nullptr && ChapterUnlock::IsDue(*profile))
+        co_await ChapterUnlockAnimation(LastUnlockChapter() + 1);
     const bool funMode = IsFunMode();
     if (settings.GetInt("FirstTimeFunMode", 0) == 1 || !funMode) {
         co_await SetEpisodeOnLastUnlockLevel();
@@ -779,6 +783,69 @@ void Episodes::OnLockedChapterTap() {
     if (!downloads.isDownloadInProgress && links.startNextChapterFetch)
         links.startNextChapterFetch();
     OpenIfOnTop(kDownloadPopup);
+}
+
+void Episodes::MoveListTo(float y, double seconds) {
+    engine::GameObject* list = ChapterList();
+    if (list == nullptr)
+        return;
+    const engine::Ref<engine::GameObject> moved(list);
+    engine::Engine::Current()
+        ->Tweens()
+        .To([moved] { return moved ? moved->rect().AnchoredPosition().y : 0.0f; },
+            [moved](const float& at) {
+                if (moved)
+                    moved->rect().SetAnchoredPosition({moved->rect().AnchoredPosition().x, at});
+            },
+            y, seconds)
+        .SetTarget(list->Life());
+}
+
+engine::Routine Episodes::ChapterUnlockAnimation(int chapter) {
+    InputController::DisableInputForDelay(kUnlockBlock);
+    // The built list takes its layout at the end of the frame.
+    co_await engine::WaitForEndOfFrame();
+    engine::GameObject* list = ChapterList();
+    engine::Ref<engine::GameObject> row(list != nullptr ? list->FindChild(RowName(chapter))
+                                                        : nullptr);
+    if (row && row->rect().AnchoredPosition().y < kUnlockScrollBelow) {
+        // The row's centre comes to rest this far below the view's top edge, which leaves the
+        // two rows above it (114 units a row with its spacing) in sight; never past the list's
+        // end.
+        constexpr float kRowCentreBelowTop = 186.0f;
+        float target = -row->rect().AnchoredPosition().y - kRowCentreBelowTop;
+        if (engine::ScrollRect* scroll = scrollRect.Get();
+            scroll != nullptr && scroll->Viewport() != nullptr) {
+            const float view = scroll->Viewport()->rect().Rect().height;
+            target = std::min(target, std::max(0.0f, list->rect().Rect().height - view));
+        }
+        MoveListTo(std::max(0.0f, target), kUnlockScrollSeconds);
+        co_await engine::WaitForSeconds(kUnlockScrollHold);
+    }
+    if (RemoteConfig* config = RemoteConfig::Existing())
+        config->abtest_episode = config->abtest_episodemanage;
+    if (UIAudioController* audio = UIAudioController::Instance();
+        audio != nullptr && episodeUnlockSound)
+        audio->OnPlayAudioOneShot(episodeUnlockSound);
+    UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr || ChapterUnlock::Commit(*profile) == 0)
+        co_return;
+    co_await engine::WaitForSeconds(kUnlockEffectWait);
+    const engine::Ref<engine::GameObject> effect(row ? row->FindChild("episode_unlock") : nullptr);
+    if (effect)
+        effect->SetActive(true);
+    co_await engine::WaitForSeconds(kUnlockEffectSeconds);
+    MoveListTo(0.0f, kUnlockReturnSeconds);
+    co_await engine::WaitForSeconds(kUnlockReturnSeconds);
+    if (effect)
+        effect->SetActive(false);
+    if (engine::GameObject* loading = loadingTextObj.Get())
+        loading->SetActive(true);
+    co_await FillLevelData();
+    if (engine::GameObject* loading = loadingTextObj.Get())
+        loading->SetActive(false);
+    if (FirebaseController* hub = FirebaseController::Existing(); hub != nullptr && hub->analytics)
+        hub->analytics->LogChapterUnlockEvent(chapter);
 }
 
 }  // namespace spotdiff

@@ -10,7 +10,10 @@
 #include "ads/MoreGamesMainMenu.h"
 #include "ads/StaticBannerAdsController.h"
 #include "chapters/AssetBundleManager.h"
+#include "chapters/ChapterFetch.h"
 #include "chapters/DownloadingChapterPopup.h"
+#include "chapters/Episodes.h"
+#include "chapters/PlayAssetDownload.h"
 #include "cloud/AWSManager.h"
 #include "cloud/CloudAttributes.h"
 #include "cloud/DataBaseManager.h"
@@ -276,6 +279,46 @@ void WirePlay() {
     };
 }
 
+void WireChapters() {
+    // The content fetchers reach the chapter screen: whether it exists, the end of a chapter's
+    // fetch on its row, and a refresh (hidden and shown again, which rebuilds its list) while
+    // it is shown.
+    DataBaseManager::links.chapterScreenExists = [] { return Episodes::Instance() != nullptr; };
+    DataBaseManager::links.chapterDownloadEnded = [](int chapterNo) {
+        if (Episodes* screen = Episodes::Instance())
+            screen->OnCompleteChapterDownload(chapterNo);
+    };
+    DataBaseManager::links.refreshChapterScreen = [] {
+        Episodes* screen = Episodes::Instance();
+        engine::GameObject* object = screen != nullptr ? screen->gameObject() : nullptr;
+        if (object == nullptr || !object->ActiveSelf())
+            return;
+        object->SetActive(false);
+        object->SetActive(true);
+    };
+    // The chapter screen's and the level screen's fetches, by the one rule of ChapterFetch.
+    Episodes::links.startChapterFetch = [](int chapter) {
+        return ChapterFetch::StartChapter(chapter);
+    };
+    Episodes::links.startNextChapterFetch = [] {
+        const UserProfile* profile = UserProfile::Instance();
+        if (profile == nullptr || !profile->_UserProfileData)
+            return false;
+        return ChapterFetch::StartNextChapter(profile->_UserProfileData->_LastUnlockChapter);
+    };
+    Gameplay::links.isDownloadInProgress = [] { return ChapterFetch::IsRunning(); };
+    Gameplay::links.chapterDownloadFromPAD = [](int chapterNo) {
+        // The early fetch after a win in the last chapter would ask for a pack that is not.
+        const RemoteConfig* config = RemoteConfig::Existing();
+        if (config != nullptr && chapterNo > config->noofchapter_episode)
+            return;
+        PlayAssetDownload::Instance()->ChaperDownloadFromPAD(chapterNo);
+    };
+    Gameplay::links.downloadNextLevel = [](int firstLevelNo) {
+        DataBaseManager::Instance()->DownloadNextLevel(firstLevelNo);
+    };
+}
+
 void WireResults() {
     // A star reward a kill cut short between the record and the settings store is finished
     // as soon as the record is loaded.
@@ -317,6 +360,7 @@ void WireGameFolders() {
     WireProfile();
     WireServices();
     WirePlay();
+    WireChapters();
     WireResults();
     WireDownloadPopup();
 }
