@@ -6,6 +6,7 @@
 #include "ads/MoreGamesMainMenu.h"
 #include "ads/StaticBannerAdsController.h"
 #include "chapters/AssetBundleManager.h"
+#include "chapters/EpisodeDeletePopup.h"
 #include "chapters/EpisodeLockedPopup.h"
 #include "chapters/Episodes.h"
 #include "cloud/DataBaseManager.h"
@@ -222,6 +223,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<WSA_LanguageWiseSizeChanges>("WSA_LanguageWiseSizeChanges");
     // The chapter screen and its locked-chapter notice.
     registry.Register<Episodes>("Episodes");
+    registry.Register<EpisodeDeletePopup>("EpisodeDeletePopup");
     registry.Register<EpisodeLockedPopup>("EpisodeLockedPopup");
 }
 
