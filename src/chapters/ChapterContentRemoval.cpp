@@ -65,13 +65,20 @@ ChapterContentRemoval::Outcome ChapterContentRemoval::RemoveListed(
         for (const fs::path& folder : found->second) {
             const std::int64_t bytes = BytesUnder(folder);
             const engine::FileResult result = folders.RemoveLevelFolder(folder);
-            if (!result) {
-                engine::LogWarning("ChapterContentRemoval")
-                    << "chapters: level " << level << " keeps its folder: " << result.message;
+            if (result) {
+                outcome.freedBytes += bytes;
+                removed = true;
                 continue;
             }
-            outcome.freedBytes += bytes;
-            removed = true;
+            // A removal that stopped half-way has still taken files: what went is counted, and
+            // the level, no longer whole, counts as removed so it is fetched again.
+            const std::int64_t left = BytesUnder(folder);
+            engine::LogWarning("ChapterContentRemoval")
+                << "chapters: level " << level << " keeps its folder: " << result.message;
+            if (left < bytes || !engine::FileSystem::FolderExists(folder)) {
+                outcome.freedBytes += bytes - left;
+                removed = true;
+            }
         }
         if (removed)
             outcome.removedLevels.push_back(level);

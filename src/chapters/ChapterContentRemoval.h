@@ -14,8 +14,9 @@ namespace spotdiff {
 // The count covers every regular file removed, the pictures in the sub-folders included, so
 // the figure shown to the player is what the device gained. Links are removed as links and
 // never followed, and only plain-named folders directly inside the content folder are touched
-// (ContentFolders::RemoveLevelFolder). A folder that cannot be removed is logged and left out
-// of the count and of the removed levels.
+// (ContentFolders::RemoveLevelFolder). A folder that cannot be removed is logged; when its
+// removal took some files before it stopped, those are counted and the level, no longer whole,
+// is among the removed ones.
 //
 // Knows nothing of the level index or the fetch state: the caller decides which levels may go.
 class ChapterContentRemoval {

@@ -7,6 +7,7 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/GraphicRaycaster.h"
 #include "engine/Log.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
@@ -96,6 +97,10 @@ void EpisodeSideButtons::OnSpotShopButtonPressed(Episodes& screen) {
     engine::Button* customize = screen.btn_Customize.Get();
     if (help != nullptr && help->Name() == "HintHelp" && customize != nullptr &&
         customize->gameObject()->GetComponent<engine::Canvas>() != nullptr) {
+        engine::GameObject& button = *customize->gameObject();
+        if (auto* receiver = button.GetComponent<engine::GraphicRaycaster>())
+            engine::Object::Destroy(receiver);
+        engine::Object::Destroy(button.GetComponent<engine::Canvas>());
         if (Hint_Help* pointer = help->GetComponent<Hint_Help>())
             pointer->IsBackAllow = true;
         if (StackManager* stack = StackManager::Instance())

@@ -468,7 +468,7 @@ engine::Routine Episodes::FillRow(int chapter, std::shared_ptr<bool> buildDownlo
             Show(*row, "imgArrow_sliced", true);
             TurnArrow(*row, 0.0f);
         } else {
-            row->rect().SetSizeDelta({410.0f, 124.0f});
+            // The row keeps the layout's size: this layout holds the delete button inside it.
             deleteButton->SetActive(true);
             if (auto* tap = deleteButton->GetComponent<engine::Button>())
                 tap->AddListener(

@@ -156,7 +156,7 @@ class Episodes : public engine::Behaviour,
     // and the special fun-mode card called 3 s after the first frame.
     engine::Routine CustomizationHelp();
     void OpenFunmodeHelpPopup();
-    // The summer-sale button's handler; the sale is not part of this build.
+    // A sale button's handler; it does nothing.
     void EnableWSASale() {}
 
     // The layout around the bottom banner, about to show or just hidden (EpisodeSideButtons).

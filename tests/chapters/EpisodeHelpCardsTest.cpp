@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "chapters/ChapterScreenFixture.h"
+#include "chapters/EpisodeSideButtons.h"
 #include "chapters/Episodes.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -143,6 +144,24 @@ TEST_F(EpisodeHelpCardsTest, TheBannerLayoutMakesRoomForTheBanner) {
         harness.Stack().OnBackButtonPressed(true);
         harness.Advance(1.0);
     }
+}
+
+// The shop button closes the customise pointer that points at it and lowers itself again
+// before the shop opens.
+TEST_F(EpisodeHelpCardsTest, TheShopButtonReleasesTheCustomisePointer) {
+    Settings().SetInt("TotalCompletedLevels", 20);
+    Settings().SetInt(SessionManager::kSessionCountKey, 2);
+    Settings().SetInt(EpisodeHelpCards::kCustomiseDoneKey, 1);
+    Progress(3, 60);
+    Open();
+    ASSERT_EQ(harness.TopWindowName(), "HintHelp");
+    Episodes* screen = Episodes::Instance();
+    ASSERT_TRUE(Raised(screen->btn_Customize->gameObject()));
+    UntilInputOpens();
+    EpisodeSideButtons::OnSpotShopButtonPressed(*screen);
+    harness.Advance(1.0);
+    EXPECT_EQ(harness.TopWindowName(), "Episodes");
+    EXPECT_FALSE(Raised(screen->btn_Customize->gameObject()));
 }
 
 }  // namespace
