@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "chapters/ChapterUnlock.h"
+#include "chapters/EpisodeHelpCards.h"
+#include "chapters/EpisodePrompts.h"
+#include "chapters/EpisodeSideButtons.h"
 #include "chapters/LevelButtonLook.h"
 #include "chapters/LevelSelection.h"
 #include "cloud/DataBaseManager.h"
@@ -195,15 +198,7 @@ void Episodes::Bind(engine::Binder& binder) {
     binder.Element("SafeArea/Container/Top/EpisodeText", EpisodeText);
     binder.Element("", canvasGroup);
     binder.Element("SafeArea/Container/MiddleContainer/Scroll", scrollRect);
-    binder.Handler("OnBackButtonPressed", [this] {
-        ButtonPattern::Press(
-            *this, "OnBackButton",
-            [] {
-                if (StackManager* stack = StackManager::Instance())
-                    stack->OnBackButtonPressed(true);
-            },
-            ButtonPattern::kClose);
-    });
+    EpisodeSideButtons::Bind(*this, binder);
 }
 
 void Episodes::Awake() {
@@ -218,6 +213,7 @@ void Episodes::OnEnable() {
     EpisodeSetUI();
     StartCoroutine("FillDataWithDelay", FillDataWithDelay());
     InputController::DisableInputForDelay(kShowBlock);
+    StartCoroutine("CustomizationHelp", CustomizationHelp());
     if (FirebaseController* hub = FirebaseController::Existing();
         hub != nullptr && hub->analytics) {
         const GameType type = CurrentGameType();
@@ -227,6 +223,52 @@ void Episodes::OnEnable() {
             hub->analytics->SetScreenName("level_menu_funmode");
     }
     DataBaseManager::Instance()->ChapterDownloadCompleteFlag = false;
+}
+
+void Episodes::Start() {
+    const engine::SettingsStore& settings = engine::Engine::Current()->Settings();
+    if (settings.GetInt(EpisodeHelpCards::kFunModeDoneKey, 0) == 1 &&
+        settings.GetInt(EpisodeHelpCards::kSpecialDoneKey, 0) == 0 && IsFunMode()) {
+        Invoke("OpenFunmodeHelpPopup", 3.0, [this] { OpenFunmodeHelpPopup(); });
+        return;
+    }
+    EpisodePrompts::DecideOnFirstFrame(*this);
+}
+
+void Episodes::Update() {
+    EpisodeHelpCards::WatchTaps(*this);
+}
+
+engine::Routine Episodes::CustomizationHelp() {
+    return EpisodeHelpCards::CustomizationHelp(*this);
+}
+
+void Episodes::OpenFunmodeHelpPopup() {
+    EpisodeHelpCards::OpenFunmodeHelpPopup(*this);
+}
+
+engine::Routine Episodes::ShowLowStorageSpacePopup(bool isSecondTime) {
+    return EpisodePrompts::LowStorageReminder(*this, isSecondTime);
+}
+
+void Episodes::OnDeleteHelpShow(int chapter) {
+    StartCoroutine("OnDeleteHelpShow", EpisodePrompts::ShowDeleteHint(*this, chapter));
+}
+
+void Episodes::DisableDeleteHelp() {
+    EpisodePrompts::HideDeleteHint(*this);
+}
+
+engine::Routine Episodes::OnChapterDeleteButtonPressed(int chapter) {
+    return EpisodePrompts::DeleteChapterRoutine(*this, chapter);
+}
+
+void Episodes::SetBannerLayoutForEpisode() {
+    EpisodeSideButtons::SetBannerLayoutForEpisode(*this);
+}
+
+void Episodes::SetBannerHideLayoutForEpisode() {
+    EpisodeSideButtons::SetBannerHideLayoutForEpisode(*this);
 }
 
 void Episodes::OnDisable() {
@@ -423,10 +465,19 @@ engine::Routine Episodes::FillRow(int chapter, std::shared_ptr<bool> buildDownlo
             if (std::find(downloaded.begin(), downloaded.end(), chapter) == downloaded.end())
                 downloaded.push_back(chapter);
         }
-        // Deleting a played chapter's content is not offered in this build, so every
-        // complete chapter shows its arrow.
-        Show(*row, "imgArrow_sliced", true);
-        TurnArrow(*row, 0.0f);
+        const RemoteConfig* config = RemoteConfig::Existing();
+        engine::GameObject* deleteButton = row->FindChild("btn_delete");
+        if (chapter < 3 || chapter == lastChapter || config == nullptr ||
+            config->delete_flow_enable != 1 || deleteButton == nullptr) {
+            Show(*row, "imgArrow_sliced", true);
+            TurnArrow(*row, 0.0f);
+        } else {
+            // The row keeps the layout's size: this layout holds the delete button inside it.
+            deleteButton->SetActive(true);
+            if (auto* tap = deleteButton->GetComponent<engine::Button>())
+                tap->AddListener(
+                    [this, chapter] { EpisodePrompts::OnDeleteTapped(*this, chapter); });
+        }
     }
     if (toggle != nullptr) {
         toggle->OnValueChanged().AddListener([this, live = row](bool on) {

@@ -160,6 +160,26 @@ class Episodes : public engine::Behaviour,
     // popup opens.
     void OnLockedChapterTap();
 
+    // Storage prompts (EpisodePrompts). The low-storage reminder: 3 s on, opens the deletion
+    // popup for the first played chapter complete on the device.
+    engine::Routine ShowLowStorageSpacePopup(bool isSecondTime);
+    // Shows the delete hint on the row of `chapter` for 10 s; DisableDeleteHelp ends it for good.
+    void OnDeleteHelpShow(int chapter);
+    void DisableDeleteHelp();
+    // A row's delete button: after the button delay, opens the deletion popup for `chapter`.
+    engine::Routine OnChapterDeleteButtonPressed(int chapter);
+
+    // Help cards (EpisodeHelpCards): the routine started each time the screen becomes active,
+    // and the special fun-mode card called 3 s after the first frame.
+    engine::Routine CustomizationHelp();
+    void OpenFunmodeHelpPopup();
+    // A sale button's handler; it does nothing.
+    void EnableWSASale() {}
+
+    // The layout around the bottom banner, about to show or just hidden (EpisodeSideButtons).
+    void SetBannerLayoutForEpisode();
+    void SetBannerHideLayoutForEpisode();
+
     // The newest level as the list opens and scrolls to it: the fun mode's in the fun mode,
     // else the classic one (in the exact open-levels variant 1, the 13th level of the newest
     // chapter).
@@ -168,6 +188,8 @@ class Episodes : public engine::Behaviour,
   protected:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
+    void Update() override;
     void OnDisable() override;
 
   private:

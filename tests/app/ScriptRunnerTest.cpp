@@ -20,6 +20,7 @@
 #include "app/PlayScript.h"
 #include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
+#include "chapters/EpisodeDeletePopup.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -820,6 +821,56 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
         Gameplay::SelectLevel(nullptr);
         Close();
     }
+}
+
+// The low-storage prompt over the home window, for played chapters 3 and 4 whose content lies
+// in the data folder (one layer document and one picture each); Delete now turns it into the
+// result with the freed size, which Delete-now's own shot shows.
+TEST_F(LevelScriptTest, TheLowStoragePromptDeletesThePlayedChaptersAndShowsTheFreedSize) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    UserProfile* profile = UserProfile::Instance();
+    if (!profile->_UserProfileData)
+        profile->_UserProfileData = std::make_unique<UserProfileData>();
+    profile->_UserProfileData->_LastUnlockChapter = 5;
+    // The desktop run keeps its data in memory: the content lies in a folder of the test's.
+    const std::filesystem::path data = ShotFile("data");
+    const std::filesystem::path root = data / "LevelData";
+    for (int level = 51; level <= 100; ++level) {
+        const std::filesystem::path folder = root / std::to_string(level);
+        std::filesystem::create_directories(folder / "images");
+        ASSERT_TRUE(FileSystem::WriteText(folder / (std::to_string(level) + ".json"),
+                                          std::string(1024, 'x')));
+        ASSERT_TRUE(FileSystem::WriteText(folder / "images" / "a.png", std::string(3072, 'y')));
+    }
+    GameObject* window = Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen(
+        EpisodeDeletePopup::kWindowName, false, 0, true);
+    ASSERT_NE(window, nullptr);
+    EpisodeDeletePopup* popup = window->GetComponent<EpisodeDeletePopup>();
+    popup->dataFolder = data;
+    popup->SetUI(0, 3, 0);
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    const auto file = [&](const std::string& name) {
+        return keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+    };
+    // The button's place once the popup's opening animation is over.
+    std::string script = "at 6 shot " + file("delete-prompt.png").string() + "\n";
+    Play(script);
+    const std::string press =
+        "at 6.5 tap " +
+        ReferencePoint("UICanvas/EpisodeDeletePopup/MainContent/Buttons/BtnDeleteNow") + "\n" +
+        "at 8 shot " + file("delete-result.png").string() + "\n";
+    script += press;
+    if (keep != nullptr)
+        (void)FileSystem::WriteText(std::filesystem::path(keep) / "delete-prompt.txt", script);
+    Play(press);
+    EXPECT_EQ(popup->currentPopupNo, 1);
+    EXPECT_EQ(popup->totalSize, 50 * 4096);
+    EXPECT_FALSE(FileSystem::FolderExists(root / "51"));
+    Play("at 8.5 tap " + ReferencePoint("UICanvas/EpisodeDeletePopup/MainContent/Buttons/BtnOk") +
+         "\n" + Shot(10, "closed.png"));
+    EXPECT_EQ(Top(), "MainMenu");
 }
 
 }  // namespace
