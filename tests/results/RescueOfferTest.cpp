@@ -8,6 +8,8 @@
 #include "ads/AdMobController.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
+#include "engine/Text.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
@@ -307,6 +309,53 @@ TEST_F(RescueOfferTest, TheCoinSkipChargesOnlyWhenTheSkipRuns) {
         H().Advance(1.0);
         EXPECT_EQ(Record()._TotalCoins, c.left);
         EXPECT_EQ(skips, c.skipped);
+    }
+}
+
+TEST_F(RescueOfferTest, EachPackagedRescueShowsTheHalfOfTheOrientationWithTheSameOffer) {
+    using platform::ScreenOrientation;
+    for (Kind kind : {Kind::Time, Kind::Attempt, Kind::Remaining}) {
+        SCOPED_TRACE(Info(kind).window);
+        Boot();
+        H().ForgetWrittenWindow(Info(kind).window);
+        videos_->SetReady(false);
+        Gameplay* level = Start(Info(kind).mode);
+        ASSERT_NE(level, nullptr);
+        level->rescueCall = 1;
+        RescueOffer* rescue = Open(kind, *level);
+        ASSERT_NE(rescue, nullptr);
+        ASSERT_TRUE(rescue->portraitModeObj && rescue->landscapeModeObj);
+        EXPECT_TRUE(rescue->portraitModeObj->ActiveSelf());
+        EXPECT_FALSE(rescue->landscapeModeObj->ActiveSelf());
+        for (const auto& half : {rescue->portraitModeObj, rescue->landscapeModeObj}) {
+            const auto text = [&](const char* path) {
+                GameObject* object = half->FindChild(path);
+                auto* label = object != nullptr ? object->GetComponent<engine::Text>() : nullptr;
+                return label != nullptr ? label->GetText() : std::string("<missing>");
+            };
+            EXPECT_EQ(text("MainContent/BtnCoins/Price"), std::to_string(rescue->coinValue));
+            EXPECT_EQ(text("MainContent/BtnSkip/Price"), "350");
+            EXPECT_NE(text("MainContent/Offer").find('2'), std::string::npos)
+                << "the later rescue's offer names its " << rescue->freeHints << " hints";
+            // Without a video the skip takes its coin form in both halves.
+            EXPECT_TRUE(half->FindChild("MainContent/BtnSkip/Coin")->ActiveSelf());
+            EXPECT_FALSE(half->FindChild("MainContent/BtnSkip/Video")->ActiveSelf());
+            EXPECT_FALSE(half->FindChild("MainContent/BtnSkip/Next")->ActiveSelf());
+        }
+
+        const struct {
+            ScreenOrientation orientation;
+            bool landscape;
+        } turns[] = {{ScreenOrientation::LandscapeLeft, true},
+                     {ScreenOrientation::PortraitUpsideDown, true},
+                     {ScreenOrientation::LandscapeRight, true},
+                     {ScreenOrientation::Portrait, false},
+                     {ScreenOrientation::AutoRotation, false}};
+        for (const auto& turn : turns) {
+            OrientationDetector::OnOrientationChanged.Raise(turn.orientation);
+            EXPECT_EQ(rescue->landscapeModeObj->ActiveSelf(), turn.landscape);
+            EXPECT_EQ(rescue->portraitModeObj->ActiveSelf(), !turn.landscape);
+        }
     }
 }
 
