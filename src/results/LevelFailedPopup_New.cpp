@@ -145,14 +145,19 @@ void LevelFailedPopup_New::Start() {
     analytics->LogOrientationEvent(landscape ? "Landscape" : "Portrait");
 }
 
+void LevelFailedPopup_New::InterstitialDisplay() {
+    const UserProfile* profile = UserProfile::Instance();
+    const auto level = Gameplay::SelectedLevel();
+    const bool gameType = profile != nullptr && (profile->_GameType() == GameType::NormalMode ||
+                                                 profile->_GameType() == GameType::FunMode);
+    if (links.showInterstitial && gameType && profile->isInternetAvailable())
+        links.showInterstitial(level ? level->levelNo : -1);
+}
+
 void LevelFailedPopup_New::OnDisable() {
     if (!videoWatched)
         ++AdsAttemptCounter::currentAttemptCount();
-    const UserProfile* profile = UserProfile::Instance();
-    const auto level = Gameplay::SelectedLevel();
-    if (links.showInterstitial && profile != nullptr && profile->isInternetAvailable() &&
-        (profile->_GameType() == GameType::NormalMode || profile->_GameType() == GameType::FunMode))
-        links.showInterstitial(level ? level->levelNo : -1);
+    InterstitialDisplay();
     if (Gameplay* screen = Gameplay::Existing())
         screen->isLevelFailed = false;
 }

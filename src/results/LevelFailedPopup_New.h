@@ -111,6 +111,8 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
     void Start() override;
 
   private:
+    // The advert request as the window is hidden (see the contract).
+    void InterstitialDisplay();
     void SetUp();
     void Restart(bool withAddedTime);
     void LeaveToChapters();
