@@ -23,7 +23,9 @@
 #include "results/RescueOffer.h"
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
+#include "services/FirebaseController.h"
 #include "support/GameHarness.h"
+#include "support/RecordingAnalytics.h"
 #include "support/RecordingReachability.h"
 #include "support/ScriptedRewardedVideos.h"
 
@@ -356,6 +358,55 @@ TEST_F(RescueOfferTest, EachPackagedRescueShowsTheHalfOfTheOrientationWithTheSam
             EXPECT_EQ(rescue->landscapeModeObj->ActiveSelf(), turn.landscape);
             EXPECT_EQ(rescue->portraitModeObj->ActiveSelf(), !turn.landscape);
         }
+    }
+}
+
+TEST_F(RescueOfferTest, ARescueVideoReportsTheKindsLocationAndTheModePlayed) {
+    struct Case {
+        Kind kind;
+        GameType gameType;
+        GameModes mode;
+        const char* location;
+        const char* modeReported;  // null: no "watchvideo_rescue"
+    };
+    const std::vector<Case> cases = {
+        {Kind::Time, GameType::NormalMode, GameModes::RegularMode, "ingame_rescue_time", "classic"},
+        {Kind::Attempt, GameType::NormalMode, GameModes::RegularMode, "ingame_rescue_attempt",
+         "classic"},
+        {Kind::Remaining, GameType::NormalMode, GameModes::SpeedMode, "ingame_rescue_speedmode",
+         "classic"},
+        {Kind::Time, GameType::FunMode, GameModes::NightMode, "ingame_rescue_time",
+         "funmode_nightmode"},
+        {Kind::Time, GameType::SpecialEvent, GameModes::RegularMode, "ingame_rescue_time", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Info(c.kind).window) + " " + std::to_string(int(c.gameType)));
+        Boot();
+        platform::RecordingAnalytics analytics;
+        FirebaseController::Existing()->InitializeFirebase();
+        Profile()._GameType(c.gameType);
+        Gameplay* level = Start(c.mode);
+        ASSERT_NE(level, nullptr);
+        RescueOffer* rescue = Open(c.kind, *level);
+        ASSERT_NE(rescue, nullptr);
+        OpenGate();
+        rescue->OnGetItFreeButtonPressed();
+        H().Advance(0.3);
+        ASSERT_TRUE(videos_->Showing());
+        const std::size_t mark = analytics.Events().size();
+        EndVideo(RewardedVideoOutcome::Completed);
+        std::vector<std::string> locations;
+        std::vector<std::string> modes;
+        const auto events = analytics.Events();
+        for (std::size_t i = mark; i < events.size(); ++i) {
+            if (events[i].name == "watchvideo_other_location")
+                locations.push_back(std::get<std::string>(events[i].Parameter("location")->value));
+            if (events[i].name == "watchvideo_rescue")
+                modes.push_back(std::get<std::string>(events[i].Parameter("mode")->value));
+        }
+        EXPECT_EQ(locations, std::vector<std::string>{c.location});
+        EXPECT_EQ(modes, c.modeReported != nullptr ? std::vector<std::string>{c.modeReported}
+                                                   : std::vector<std::string>{});
     }
 }
 
