@@ -41,6 +41,7 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
+#include "results/RescueOffer.h"
 
 using namespace spotdiff;
 
@@ -703,6 +704,8 @@ TEST_F(LevelScriptTest, WinningChapterTwosLastLevelUnlocksChapterThreeFromItsPac
     const GameObject* fifty = GameObject::Find(list + "chapter2_level/50");
     ASSERT_NE(fifty, nullptr);
     Play("at 9 tap " + ReferencePointOf(*fifty) + "\n");
+    // Level 50 opens with the boost offer, which the player turns down with the back key.
+    Play("at 11.5 back\n");
     Play(shot(12, "level-fifty.png"));
     ASSERT_EQ(Top(), "Gameplay");
     Gameplay* screen = Gameplay::Existing();
@@ -871,6 +874,77 @@ TEST_F(LevelScriptTest, TheLowStoragePromptDeletesThePlayedChaptersAndShowsTheFr
     Play("at 8.5 tap " + ReferencePoint("UICanvas/EpisodeDeletePopup/MainContent/Buttons/BtnOk") +
          "\n" + Shot(10, "closed.png"));
     EXPECT_EQ(Top(), "MainMenu");
+}
+
+// The offer windows over a level, each through the shipped script: portrait, landscape and
+// portrait again. The rescues turn between their two halves; the boost and free-hint offers
+// keep their one layout inside either canvas.
+TEST_F(LevelScriptTest, OfferWindowsShowTheirLayoutInEachOrientation) {
+    struct Case {
+        const char* window;
+        std::size_t levelIndex;
+        GameModes mode;
+        bool opensItself;  // the level's start opens it
+    };
+    const std::vector<Case> cases = {
+        {"RescueTimeABTestPopup", 1, GameModes::RegularMode, false},
+        {"RescueAttemptABTestPopup", 1, GameModes::RegularMode, false},
+        {"RescueRemainingABTestPopup", 0, GameModes::SpeedMode, false},
+        {"BoostPopup", 5, GameModes::RegularMode, true},
+        {"FreeHintPopup", 1, GameModes::RegularMode, false},
+    };
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        Start();
+        Play(Shot(kHomeUp, "home.png"));
+        UserProfile* profile = UserProfile::Instance();
+        ASSERT_GT(profile->levelDataList.size(), c.levelIndex);
+        Gameplay::SelectLevel(profile->levelDataList[c.levelIndex]);
+        profile->_GameMode(c.mode);
+        auto* stack = Quillmoor::Controllers::StackManager::Instance();
+        ASSERT_NE(stack->SpawnUIScreen("Gameplay", false, 0, true), nullptr);
+        Play(Shot(13, "opened.png"));
+        if (!c.opensItself) {
+            Gameplay* screen = Gameplay::Existing();
+            ASSERT_NE(screen, nullptr);
+            screen->PauseTimer();
+            ASSERT_NE(stack->SpawnUIScreen(c.window, false, true), nullptr);
+        }
+        const auto text =
+            FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "offer-windows.txt");
+        ASSERT_TRUE(text) << text.result.message;
+        std::istringstream lines(text.value);
+        std::string line;
+        bool landscape = false;
+        while (std::getline(lines, line)) {
+            if (line.find(" rotate ") != std::string::npos)
+                landscape = line.find("landscape") != std::string::npos;
+            const std::size_t shot = line.find(" shot ");
+            if (shot == std::string::npos || line.rfind("at ", 0) != 0) {
+                Play(line + "\n");
+                continue;
+            }
+            std::istringstream words(line.substr(shot + 6));
+            std::string name;
+            words >> name;
+            name = std::string(c.window) + "-" + name;
+            const std::filesystem::path file =
+                keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+            Play(line.substr(0, shot) + " shot " + file.string() + "\n");
+            EXPECT_TRUE(std::filesystem::exists(file)) << name;
+            EXPECT_EQ(Top(), c.window) << "at " << name;
+            GameObject* top = stack->PeekScreen();
+            ASSERT_NE(top, nullptr);
+            if (auto* rescue = top->GetComponent<RescueOffer>()) {
+                ASSERT_TRUE(rescue->portraitModeObj && rescue->landscapeModeObj);
+                EXPECT_EQ(rescue->landscapeModeObj->ActiveSelf(), landscape) << name;
+                EXPECT_EQ(rescue->portraitModeObj->ActiveSelf(), !landscape) << name;
+            }
+        }
+        Gameplay::SelectLevel(nullptr);
+        Close();
+    }
 }
 
 }  // namespace

@@ -509,6 +509,8 @@ TEST_F(LevelCompletedPopupTest, NextFollowsTheRoutingTableIncludingContentNotYet
         H().World().CreateObject("AWSManager")->AddComponent<AWSManager>();
         H().WriteWindow("DownloadingChapterPopup");
         H().WriteWindow("ConnectionPopupDownlodImages");
+        // The level-start boost offer is not what the routing is about.
+        H().WithholdWindow("BoostPopup");
         reachability_->SetOnline(c.onlineAtWin);
         config->noofchapter_episode = c.chapters;
         config->abtest_episode = c.openLevels;
