@@ -261,7 +261,7 @@ void SpeedModeTimer::OnSlotClockStart(Gameplay& s) {
     if (!serviceTime)
         return;
     const double now = serviceTime();
-    const double theirStart = links.opponentSlotStart ? links.opponentSlotStart() : 0.0;
+    const double theirStart = links.photonTimeSpeedMode ? links.photonTimeSpeedMode() : 0.0;
     const bool opponentHere = links.opponentInRoom && links.opponentInRoom();
     if (theirStart > 0.0 && opponentHere && now > theirStart)
         s.endTime -= static_cast<float>(now - theirStart);

@@ -38,7 +38,7 @@ class SpeedModeTimer {
         std::function<void(const std::string& name, int slot, bool found)> sendQJVInfo;
         // The service time at which the opponent started the current slot's clock; 0 or less
         // when it has not announced one.
-        std::function<double()> opponentSlotStart;
+        std::function<double()> photonTimeSpeedMode;
         // The opponent is still in the room.
         std::function<bool()> opponentInRoom;
     };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LevelScreenFixture.h"
+
 #include "chapters/AssetBundleManager.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
@@ -339,6 +341,7 @@ TEST_F(SpeedModeLevelTest, ADuelTimeOutOfAnAnnouncedSlotSendsNothingMore) {
         {"not yet announced", false, 1, 1},
         {"announced already", true, 0, 0},
     };
+    const SpeedModeTimer::Links speedLinks = SpeedModeTimer::links;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Boot();
@@ -365,8 +368,54 @@ TEST_F(SpeedModeLevelTest, ADuelTimeOutOfAnAnnouncedSlotSendsNothingMore) {
             EXPECT_FALSE(sent[0].found);
         }
         EXPECT_EQ(level->speedModeDataManageList[0], c.state);
-        SpeedModeTimer::links = {};
+        SpeedModeTimer::links = speedLinks;
         UserProfile::Instance()->_GameType(GameType::NormalMode);
+    }
+}
+
+// A speed duel's slot clock against a person ends with the opponent's: a clock the opponent
+// started earlier is shortened by the gap; this side then announces its own start. The
+// computer opponent is only restarted.
+TEST(SpeedModeTimerDuelClock, EndsWithTheOpponentsClockAndAnnouncesItsStart) {
+    struct Case {
+        const char* what;
+        bool computer;
+        double theirStart;
+        bool inRoom;
+        float end;
+        std::vector<double> sent;
+        int resets;
+    };
+    const std::vector<Case> cases = {
+        {"opponent started 3 s ago", false, 97.0, true, 117.0f, {100.0}, 0},
+        {"opponent has not started", false, 0.0, true, 120.0f, {100.0}, 0},
+        {"opponent left the room", false, 97.0, false, 120.0f, {100.0}, 0},
+        {"a start from the future is no gap", false, 104.0, true, 120.0f, {100.0}, 0},
+        {"the computer is restarted", true, 97.0, true, 120.0f, {}, 1},
+    };
+    const Gameplay::Links playLinks = Gameplay::links;
+    const SpeedModeTimer::Links speedLinks = SpeedModeTimer::links;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness harness;
+        levelscreen::LevelScreen level(harness);
+        Gameplay& screen = *level.screen;
+        screen.endTime = 120.0f;
+        Constants::isAIPlayer() = c.computer;
+        std::vector<double> sent;
+        int resets = 0;
+        SpeedModeTimer::links.sendSpeedModeTimer = [&sent](double at) { sent.push_back(at); };
+        SpeedModeTimer::links.photonTimeSpeedMode = [&c] { return c.theirStart; };
+        SpeedModeTimer::links.opponentInRoom = [&c] { return c.inRoom; };
+        Gameplay::links.serviceTime = [] { return 100.0; };
+        Gameplay::links.aiResetForSeedMode = [&resets] { ++resets; };
+        SpeedModeTimer::OnSlotClockStart(screen);
+        EXPECT_FLOAT_EQ(screen.endTime, c.end);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(resets, c.resets);
+        SpeedModeTimer::links = speedLinks;
+        Gameplay::links = playLinks;
+        Constants::isAIPlayer() = false;
     }
 }
 
