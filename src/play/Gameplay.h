@@ -526,8 +526,8 @@ class Gameplay : public engine::Behaviour,
     bool isTimerWatchVideoPressed = false;
     // The speed mode's banked time, the star bar's time left there.
     float speedmodeTimeValue = 0.0f;
-    // The two players' score panels of a duel; drawn above the speed banner while it shows
-    // (none in a layout without them).
+    // The canvases of the two players' score panels of a duel; drawn above the speed banner
+    // while it shows (none for a screen built in code).
     engine::Ref<engine::Canvas> mePlayerCanvas;
     engine::Ref<engine::Canvas> otherPlayerCanvas;
     // The night-mode video help was shown in this level (a loss then owes its retry note).

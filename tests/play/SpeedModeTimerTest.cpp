@@ -10,6 +10,7 @@
 #include "LevelScreenFixture.h"
 
 #include "chapters/AssetBundleManager.h"
+#include "engine/Canvas.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -271,8 +272,13 @@ TEST_F(SpeedModeLevelTest, TheBannerNumbersTheSlotAboutToStartAndClosesBeforeIts
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->GetComponent<engine::Text>()->GetText(), std::to_string(slot + 1));
         EXPECT_FALSE(PartShown("imgDifferenceCircleWhite_", slot)) << "its clock waits";
+        ASSERT_TRUE(level->mePlayerCanvas && level->otherPlayerCanvas);
+        EXPECT_TRUE(level->mePlayerCanvas->OverrideSorting()) << "the scores stay above it";
+        EXPECT_TRUE(level->otherPlayerCanvas->OverrideSorting());
         H().Advance(SpeedModeTimer::kBannerShown + SpeedModeTimer::kBannerFade + 0.5);
         EXPECT_EQ(H().TopWindowName(), "Gameplay");
+        EXPECT_FALSE(level->mePlayerCanvas->OverrideSorting());
+        EXPECT_FALSE(level->otherPlayerCanvas->OverrideSorting());
         EXPECT_TRUE(PartShown("imgDifferenceCircleWhite_", slot));
         EXPECT_TRUE(PartShown("imgChekGameplay_", slot - 1));
         EXPECT_FALSE(PartShown("imgDifferenceCircleWhite_", slot - 1));
