@@ -20,6 +20,7 @@
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
+#include "play/TimeAdditions.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -282,6 +283,27 @@ TEST_F(SpeedModeLevelTest, TheBannerNumbersTheSlotAboutToStartAndClosesBeforeIts
         EXPECT_TRUE(PartShown("imgDifferenceCircleWhite_", slot));
         EXPECT_TRUE(PartShown("imgChekGameplay_", slot - 1));
         EXPECT_FALSE(PartShown("imgDifferenceCircleWhite_", slot - 1));
+    }
+}
+
+// After the combo power was used, each new slot's clock also gets the combo's time.
+TEST_F(SpeedModeLevelTest, AfterTheComboEveryNewSlotGetsTheComboTime) {
+    struct Case {
+        bool combo;
+        double least, most;  // seconds left once the next slot's clock settled
+    };
+    for (const Case& c :
+         {Case{false, kSlot - 4.0, kSlot}, Case{true, kSlot + 6.0 - 4.0, kSlot + 6.0}}) {
+        SCOPED_TRACE(c.combo);
+        Boot();
+        ASSERT_FALSE(HasFatalFailure());
+        config->power_combo_timer_rapidmode = 6;
+        level->isComboPowerApplied = c.combo;
+        Find();
+        H().Advance(0.5 + TimeAdditions::kSetEndDelay + 0.5);
+        const double left = level->endTime - H().Clock().RealtimeSinceStartup();
+        EXPECT_GE(left, c.least);
+        EXPECT_LE(left, c.most);
     }
 }
 
