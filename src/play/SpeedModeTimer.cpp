@@ -112,6 +112,11 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
             << "speed slot " << c << " closed outside the " << states.size() << " slots";
         co_return;
     }
+    if (states[c] == kFound) {
+        // A found slot is never played again: this is a second close of the same slot (both
+        // duel players found it at once), and the first one already chose what follows.
+        co_return;
+    }
     if (duel) {
         if (Constants::isAIPlayer() && Gameplay::links.aiCancelInvokeOnAIPlayer)
             Gameplay::links.aiCancelInvokeOnAIPlayer();
