@@ -46,6 +46,7 @@ class VariantChoice;
 namespace engine {
 class Animator;
 class AudioClip;
+class Canvas;
 class CanvasGroup;
 class Image;
 class ScrollRect;
@@ -525,6 +526,10 @@ class Gameplay : public engine::Behaviour,
     bool isTimerWatchVideoPressed = false;
     // The speed mode's banked time, the star bar's time left there.
     float speedmodeTimeValue = 0.0f;
+    // The canvases of the two players' score panels of a duel; drawn above the speed banner
+    // while it shows (none for a screen built in code).
+    engine::Ref<engine::Canvas> mePlayerCanvas;
+    engine::Ref<engine::Canvas> otherPlayerCanvas;
     // The night-mode video help was shown in this level (a loss then owes its retry note).
     bool isNightVideoHelpDone = false;
     // The last-ten-seconds warning beside the timer and the extra-time video offer.
@@ -609,7 +614,8 @@ class Gameplay : public engine::Behaviour,
     // see SpeedSlots.
     void GenerateRandomDifference();
     void ShowNextDifference();
-    // Speed mode: the find ends its slot; the last slot ends the level.
+    // Speed mode: closes the current slot (found, by the opponent, for the opponent's
+    // time-out) and opens the next one, the rescue or the level's end; see SpeedModeTimer.
     void ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag);
     // Bonus mode: removes the coin and "+n" objects of a find; turns the panel page.
     void DestroyBonusCoins(engine::GameObject* coin, engine::GameObject* text);

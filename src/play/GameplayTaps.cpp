@@ -10,6 +10,7 @@
 #include "play/Countdown.h"
 #include "play/FoundMarkStyle.h"
 #include "play/Gameplay.h"
+#include "play/SpeedModeTimer.h"
 #include "play/TapTest.h"
 #include "play/TimeAdditions.h"
 #include "profile/UserProfile.h"
@@ -213,9 +214,9 @@ void Gameplay::StarFillManage() {
     levelEnd_.StarFillManage();
 }
 
-void Gameplay::ManageSpeedModeTimer(bool correctAttempt, bool, bool) {
-    if (correctAttempt && correctAttemptCount >= totalDifference)
-        StartCoroutine("LevelCompleteAnimationComplete", LevelCompleteAnimationComplete());
+void Gameplay::ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag) {
+    StartCoroutine("ManageSpeedModeTimer",
+                   SpeedModeTimer::Close(*this, correctAttempt, isOtherPlayer, callflag));
 }
 
 void Gameplay::DestroyBonusCoins(GameObject* coin, GameObject* text) {

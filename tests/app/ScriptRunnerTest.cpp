@@ -27,6 +27,7 @@
 #include "engine/ImageCodec.h"
 #include "engine/Numbers.h"
 #include "engine/ScrollRect.h"
+#include "frame/StoredSettings.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/StackManager.h"
 #include "platform/AppLifecycle.h"
@@ -763,10 +764,13 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
     struct Case {
         const char* file;
         GameModes mode;
+        // The entry of the level index played: level 1 for most; the speed level plays
+        // level 3, whose slots have their clocks (level 1 has no countdown).
+        std::size_t level;
         std::function<void(Gameplay&)> check;
     };
     const std::vector<Case> cases = {
-        {"night-level.txt", GameModes::NightMode,
+        {"night-level.txt", GameModes::NightMode, 0,
          [](Gameplay& screen) {
              EXPECT_TRUE(screen.nightModeObj_1->ActiveInHierarchy());
              EXPECT_TRUE(screen.nightModeObj_2->ActiveInHierarchy());
@@ -775,7 +779,7 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
              EXPECT_EQ(image->GetMaterial()->GetFloat("_Radius"), NightTorch::kLitRadius);
              EXPECT_TRUE(screen.tween.IsPlaying()) << "the torch runs its round";
          }},
-        {"speed-level.txt", GameModes::SpeedMode,
+        {"speed-level.txt", GameModes::SpeedMode, 2,
          [](Gameplay& screen) {
              EXPECT_TRUE(screen.speedModeObj->ActiveInHierarchy());
              ASSERT_FALSE(screen.speedModeDifferencesList.empty());
@@ -785,10 +789,13 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
                  shown += patch != nullptr && patch->ActiveSelf() ? 1 : 0;
              }
              EXPECT_EQ(shown, 1) << "one difference at a time";
+             const int slot = screen.speedModeCurrentAttempt;
+             ASSERT_LT(slot, static_cast<int>(screen.speedModeDifferencesList.size()));
              const GameObject* patch =
-                 screen.parent_2->FindChild(screen.speedModeDifferencesList.front());
+                 screen.parent_2->FindChild(screen.speedModeDifferencesList[slot]);
              ASSERT_NE(patch, nullptr);
-             EXPECT_TRUE(patch->ActiveSelf()) << "the first slot's difference";
+             EXPECT_TRUE(patch->ActiveSelf()) << "the current slot's difference, the first "
+                                                 "slot's at the start";
          }},
     };
     for (const Case& c : cases) {
@@ -796,8 +803,9 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
         Start();
         Play(Shot(kHomeUp, "home.png"));
         UserProfile* profile = UserProfile::Instance();
-        ASSERT_FALSE(profile->levelDataList.empty());
-        Gameplay::SelectLevel(profile->levelDataList[0]);
+        ASSERT_GT(profile->levelDataList.size(), c.level);
+        Gameplay::SelectLevel(profile->levelDataList[c.level]);
+        StoreInt("SpeedModeHelpDone", 1);
         profile->_GameMode(c.mode);
         ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false,
                                                                                   0, true),
@@ -817,6 +825,12 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
             words >> name;
             Play(line.substr(0, shot) + " shot " + ShotFile(name).string() + "\n");
             EXPECT_TRUE(std::filesystem::exists(ShotFile(name))) << name;
+            if (const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS")) {
+                std::error_code error;
+                std::filesystem::copy_file(ShotFile(name), std::filesystem::path(keep) / name,
+                                           std::filesystem::copy_options::overwrite_existing,
+                                           error);
+            }
             Gameplay* screen = Gameplay::Existing();
             ASSERT_NE(screen, nullptr) << "at " << name;
             c.check(*screen);
