@@ -26,6 +26,7 @@
 #include "engine/ImageCodec.h"
 #include "engine/Numbers.h"
 #include "engine/ScrollRect.h"
+#include "engine/Text.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/StackManager.h"
 #include "platform/AppLifecycle.h"
@@ -694,6 +695,20 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
                  screen.parent_2->FindChild(screen.speedModeDifferencesList.front());
              ASSERT_NE(patch, nullptr);
              EXPECT_TRUE(patch->ActiveSelf()) << "the first slot's difference";
+         }},
+        {"robot-level.txt", GameModes::RobotMode,
+         [](Gameplay& screen) {
+             EXPECT_TRUE(screen.MultiPlayerModeObj->ActiveInHierarchy());
+             EXPECT_FALSE(screen.OfflineModeObj->ActiveInHierarchy());
+             const int mine = std::stoi(screen.MeScoreText->GetText());
+             const int theirs = std::stoi(screen.OtherScoreText->GetText());
+             EXPECT_GE(mine, 1) << "the player's taps found";
+             EXPECT_GE(theirs, 1) << "the computer found";
+             EXPECT_EQ(mine + theirs, screen.correctAttemptCount);
+             int marks = 0;
+             for (const GameObject* child : screen.parent_2->Parent()->Children())
+                 marks += child->Name().rfind("Correct_", 0) == 0 ? 1 : 0;
+             EXPECT_EQ(marks, screen.correctAttemptCount) << "one mark per find";
          }},
     };
     for (const Case& c : cases) {
