@@ -709,6 +709,16 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
              for (const GameObject* child : screen.parent_2->Parent()->Children())
                  marks += child->Name().rfind("Correct_", 0) == 0 ? 1 : 0;
              EXPECT_EQ(marks, screen.correctAttemptCount) << "one mark per find";
+             // The opponent's rings carry its own tint, the player's do not.
+             const engine::Color tint = UserProfile::Instance()->defaultOpponentOuterSpotColor;
+             EXPECT_NE(tint, (engine::Color{1.0f, 1.0f, 1.0f, 1.0f})) << "the scene sets it";
+             int tinted = 0;
+             for (const GameObject* child : screen.parent_2->Parent()->Children()) {
+                 const GameObject* outer = child->FindChild("CorrectAttempt/CorrectAttemptOuter");
+                 if (outer != nullptr && child->Name().rfind("Correct_", 0) == 0)
+                     tinted += outer->GetComponent<engine::Image>()->GetColor() == tint ? 1 : 0;
+             }
+             EXPECT_EQ(tinted, theirs);
          }},
     };
     for (const Case& c : cases) {
@@ -735,8 +745,12 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
             std::istringstream words(line.substr(shot + 6));
             std::string name;
             words >> name;
-            Play(line.substr(0, shot) + " shot " + ShotFile(name).string() + "\n");
-            EXPECT_TRUE(std::filesystem::exists(ShotFile(name))) << name;
+            // SPOTDIFF_LEVEL_SCRIPT_SHOTS keeps the shots in that folder.
+            const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+            const std::filesystem::path file =
+                keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+            Play(line.substr(0, shot) + " shot " + file.string() + "\n");
+            EXPECT_TRUE(std::filesystem::exists(file)) << name;
             Gameplay* screen = Gameplay::Existing();
             ASSERT_NE(screen, nullptr) << "at " << name;
             c.check(*screen);
