@@ -6,6 +6,8 @@
 #include "ads/MoreGamesMainMenu.h"
 #include "ads/StaticBannerAdsController.h"
 #include "chapters/AssetBundleManager.h"
+#include "chapters/DownloadingChapterPopup.h"
+#include "chapters/EpisodeDeletePopup.h"
 #include "chapters/EpisodeLockedPopup.h"
 #include "chapters/Episodes.h"
 #include "cloud/DataBaseManager.h"
@@ -76,6 +78,7 @@
 #include "play/HelpTapToSelect.h"
 #include "play/HintManage.h"
 #include "play/Hint_Help.h"
+#include "play/RoundPopup.h"
 #include "play/ScriptForPinch.h"
 #include "play/TestScript.h"
 #include "play/TimerWatch.h"
@@ -141,6 +144,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<HelpTapToSelect>("HelpTapToSelect");
     registry.Register<HintManage>("HintManage");
     registry.Register<Hint_Help>("Hint_Help");
+    registry.Register<RoundPopup>("RoundPopup");
     registry.Register<TimerWatch>("TimerWatch");
     // Level results and rescues.
     registry.Register<RescueTimePopup>("RescueTimePopup");
@@ -220,9 +224,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ScaleMainMenuEventBg>("ScaleMainMenuEventBg");
     registry.Register<ManageScreenInCenter_Windows>("ManageScreenInCenter_Windows");
     registry.Register<WSA_LanguageWiseSizeChanges>("WSA_LanguageWiseSizeChanges");
-    // The chapter screen and its locked-chapter notice.
+    // The chapter screen, its locked-chapter notice and its download popup.
     registry.Register<Episodes>("Episodes");
+    registry.Register<EpisodeDeletePopup>("EpisodeDeletePopup");
     registry.Register<EpisodeLockedPopup>("EpisodeLockedPopup");
+    registry.Register<DownloadingChapterPopup>("DownloadingChapterPopup");
 }
 
 }  // namespace spotdiff

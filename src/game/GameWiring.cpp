@@ -10,6 +10,10 @@
 #include "ads/MoreGamesMainMenu.h"
 #include "ads/StaticBannerAdsController.h"
 #include "chapters/AssetBundleManager.h"
+#include "chapters/ChapterFetch.h"
+#include "chapters/DownloadingChapterPopup.h"
+#include "chapters/Episodes.h"
+#include "chapters/PlayAssetDownload.h"
 #include "cloud/AWSManager.h"
 #include "cloud/CloudAttributes.h"
 #include "cloud/DataBaseManager.h"
@@ -48,6 +52,7 @@
 #include "results/RescueTimePopup.h"
 #include "results/StarReward.h"
 #include "results/VideoClosePopup.h"
+#include "results/WindowUnwinding.h"
 #include "services/Analytics.h"
 #include "services/FacebookManager.h"
 #include "services/FirebaseController.h"
@@ -306,12 +311,70 @@ void WireDuel() {
     };
 }
 
+void WireChapters() {
+    // The content fetchers reach the chapter screen: whether it exists, the end of a chapter's
+    // fetch on its row, and a refresh (hidden and shown again, which rebuilds its list) while
+    // it is shown.
+    DataBaseManager::links.chapterScreenExists = [] { return Episodes::Instance() != nullptr; };
+    DataBaseManager::links.chapterDownloadEnded = [](int chapterNo) {
+        if (Episodes* screen = Episodes::Instance())
+            screen->OnCompleteChapterDownload(chapterNo);
+    };
+    DataBaseManager::links.refreshChapterScreen = [] {
+        Episodes* screen = Episodes::Instance();
+        engine::GameObject* object = screen != nullptr ? screen->gameObject() : nullptr;
+        if (object == nullptr || !object->ActiveSelf())
+            return;
+        object->SetActive(false);
+        object->SetActive(true);
+    };
+    // The chapter screen's and the level screen's fetches, by the one rule of ChapterFetch.
+    Episodes::links.startChapterFetch = [](int chapter) {
+        return ChapterFetch::StartChapter(chapter);
+    };
+    Episodes::links.startNextChapterFetch = [] {
+        const UserProfile* profile = UserProfile::Instance();
+        if (profile == nullptr || !profile->_UserProfileData)
+            return false;
+        return ChapterFetch::StartNextChapter(profile->_UserProfileData->_LastUnlockChapter);
+    };
+    Gameplay::links.isDownloadInProgress = [] { return ChapterFetch::IsRunning(); };
+    Gameplay::links.chapterDownloadFromPAD = [](int chapterNo) {
+        // The early fetch after a win in the last chapter would ask for a pack that is not.
+        const RemoteConfig* config = RemoteConfig::Existing();
+        if (config != nullptr && chapterNo > config->noofchapter_episode)
+            return;
+        PlayAssetDownload::Instance()->ChaperDownloadFromPAD(chapterNo);
+    };
+    Gameplay::links.downloadNextLevel = [](int firstLevelNo) {
+        DataBaseManager::Instance()->DownloadNextLevel(firstLevelNo);
+    };
+}
+
 void WireResults() {
     // A star reward a kill cut short between the record and the settings store is finished
     // as soon as the record is loaded.
     UserProfile::links.recordLoaded = [](UserProfile& profile) {
         if (engine::Engine* current = engine::Engine::Current())
             StarReward::SettlePending(current->Settings(), profile);
+    };
+}
+
+// The download popup leaves to the home screen with the result windows' stopping unwinding.
+void WireDownloadPopup() {
+    DownloadingChapterPopup::links.unwindToHome = [](engine::Ref<engine::GameObject>& last) {
+        if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
+            WindowUnwinding::ToHomeWindow(*stack, last);
+    };
+    DownloadingChapterPopup::links.enterMode = [](GameType type) {
+        MainMenu* home = MainMenu::Existing();
+        if (home == nullptr)
+            return false;
+        if (type == GameType::FunMode)
+            home->OnFunModeCallingFromDownload();
+        else
+            home->OnClassicModeCallingFromDownload();
+        return true;
     };
 }
 
@@ -330,7 +393,9 @@ void WireGameFolders() {
     WireServices();
     WirePlay();
     WireDuel();
+    WireChapters();
     WireResults();
+    WireDownloadPopup();
 }
 
 }  // namespace spotdiff

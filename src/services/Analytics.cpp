@@ -86,6 +86,16 @@ void Analytics::LogModePlayedEvent(std::string_view mode) {
     service->LogEvent("mode_played", parameters);
 }
 
+void Analytics::LogChapterUnlockEvent(int chapter) {
+    platform::AnalyticsService* service = ReadyService(hub_);
+    if (service == nullptr)
+        return;
+    const std::array<platform::AnalyticsParameter, 1> parameters{{
+        {"chapter", "chaper-" + std::to_string(chapter)},
+    }};
+    service->LogEvent("chapter_unlock", parameters);
+}
+
 void Analytics::SetScreenName(std::string_view screenName) {
     if (platform::AnalyticsService* service = ReadyService(hub_))
         service->SetCurrentScreen(screenName);

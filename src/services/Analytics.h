@@ -37,6 +37,9 @@ class Analytics {
     void StartTutorial();
     // "mode_played" with "mode" = `mode` ("classic", "multiplayer", "funmode_nightmode", ...).
     void LogModePlayedEvent(std::string_view mode);
+    // "chapter_unlock" with "chapter" = "chaper-" + the chapter's number, as the reports
+    // have always spelt it.
+    void LogChapterUnlockEvent(int chapter);
     // Names the current screen for the service ("gameplay_classic", ...).
     void SetScreenName(std::string_view screenName);
     // The level screen's rewarded videos: "combo_power_used" and "lvl_diff_video_gameplay_combo"

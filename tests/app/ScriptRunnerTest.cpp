@@ -20,6 +20,7 @@
 #include "app/PlayScript.h"
 #include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
+#include "chapters/EpisodeDeletePopup.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -30,13 +31,17 @@
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/StackManager.h"
 #include "platform/AppLifecycle.h"
+#include "platform/LocalPackStore.h"
 #include "platform/LocalRewardedVideos.h"
+#include "platform/Reachability.h"
 #include "platform/SystemLanguage.h"
 #include "play/Gameplay.h"
 #include "play/NightTorch.h"
 #include "play/ScriptForPinch.h"
 #include "profile/LevelImageData.h"
 #include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
+#include "profile/XMLParser.h"
 
 using namespace spotdiff;
 
@@ -662,6 +667,93 @@ TEST_F(LevelScriptTest, LevelTwoTurnsBetweenItsLayoutsAndTheWheelZoomsBothPictur
     Gameplay::SelectLevel(nullptr);
 }
 
+// The last level of chapter 2 won from the chapter screen and Next pressed: the chapter screen
+// comes back while chapter 3 arrives from the program's local pack store (its fetch started by
+// the level's early fetch), the screen unlocks chapter 3 with its show once the pack is
+// extracted, scrolls to level 51, whose button then opens it.
+TEST_F(LevelScriptTest, WinningChapterTwosLastLevelUnlocksChapterThreeFromItsPack) {
+    Start();
+    // Online, with the program's packs served at once and the content folders in the test's
+    // folder, as a persistent run has them in the player's data folder.
+    platform::DesktopReachability online;
+    platform::LocalPackStore packs(AppHost::PackFolder(host_->Resources()));
+    packs.downloadTime = std::chrono::milliseconds(0);
+    XMLParser::SetFolders(folder_, host_->Resources());
+    Play(Shot(kHomeUp, "home.png"));
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_GE(profile->levelDataList.size(), 50u);
+    if (!profile->_UserProfileData)  // a scripted run keeps no player record of its own
+        profile->_UserProfileData = std::make_unique<UserProfileData>();
+    profile->_UserProfileData->_LastUnlockChapter = 2;
+    profile->_UserProfileData->_LastUnlockClassicLevel = 50;
+    for (int n = 1; n < 50; ++n)
+        profile->levelDataList[static_cast<std::size_t>(n - 1)]->isLevelCompleted = true;
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    const auto shot = [&](double time, const std::string& name) {
+        const std::filesystem::path file =
+            keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+        return "at " + FormatDouble(time) + " shot " + file.string() + "\n";
+    };
+    const std::string list =
+        "UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll/Viewport/scrollContent/"
+        "chapterList/";
+
+    Play("at 4 tap " + ReferencePoint(kPlayButton) + "\n");
+    Play(shot(9, "chapter-two.png"));
+    ASSERT_EQ(Top(), "Episodes");
+    const GameObject* fifty = GameObject::Find(list + "chapter2_level/50");
+    ASSERT_NE(fifty, nullptr);
+    Play("at 9 tap " + ReferencePointOf(*fifty) + "\n");
+    Play(shot(12, "level-fifty.png"));
+    ASSERT_EQ(Top(), "Gameplay");
+    Gameplay* screen = Gameplay::Existing();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(Gameplay::SelectedLevel()->levelNo, 50);
+    double at = 12.0;
+    std::string finds;
+    for (const std::string& name : screen->normalDifferenceNameList) {
+        const GameObject* patch = screen->parent_1->FindChild(name);
+        ASSERT_NE(patch, nullptr) << name;
+        at += 0.8;
+        finds += "at " + FormatDouble(at) + " tap " + ReferencePointOf(*patch) + "\n";
+    }
+    Play(finds + shot(at + 5.0, "level-fifty-won.png"));
+    ASSERT_EQ(Top(), "LevelCompletedPopup_New");
+    EXPECT_EQ(profile->_UserProfileData->_LastUnlockClassicLevel, 51);
+    EXPECT_EQ(profile->_UserProfileData->_LastUnlockChapter, 2) << "chapter 3 is not here yet";
+
+    const GameObject* next =
+        GameObject::Find("UICanvas/LevelCompletedPopup_New/MainContent/BtnNext");
+    ASSERT_NE(next, nullptr);
+    at += 5.0;
+    Play("at " + FormatDouble(at) + " tap " + ReferencePointOf(*next) + "\n" +
+         shot(at + 1.5, "chapter-three-downloading.png"));
+    EXPECT_EQ(Top(), "Episodes");
+    // Extracted, refreshed and unlocked with its show; then the scroll to level 51.
+    bool effectSeen = false;
+    for (int step = 1; step <= 40 && !effectSeen; ++step) {
+        at += 0.25;
+        Play(shot(at, "chapter-three-unlocking.png"));
+        const GameObject* effect = GameObject::Find(list + "chapter3_title/episode_unlock");
+        effectSeen = effect != nullptr && effect->ActiveInHierarchy();
+    }
+    EXPECT_TRUE(effectSeen) << "the unlock effect of chapter 3";
+    EXPECT_EQ(profile->_UserProfileData->_LastUnlockChapter, 3);
+    at += 8.0;
+    Play(shot(at, "chapter-three.png"));
+    const GameObject* first = GameObject::Find(list + "chapter3_level/51");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->ActiveInHierarchy());
+    Play("at " + FormatDouble(at) + " tap " + ReferencePointOf(*first) + "\n" +
+         shot(at + 3.0, "level-fifty-one.png"));
+    EXPECT_EQ(Top(), "Gameplay");
+    ASSERT_NE(Gameplay::SelectedLevel(), nullptr);
+    EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 51);
+    Gameplay::SelectLevel(nullptr);
+    Close();
+    XMLParser::SetFolders({}, {});
+}
+
 // The mode levels' shipped scripts: level 1 opened from the home window in the mode (as a
 // level button opens a level whose name carries the mode's tag), then the script; each shot
 // is taken mid-play with the mode's own look on screen.
@@ -758,6 +850,56 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
         Gameplay::SelectLevel(nullptr);
         Close();
     }
+}
+
+// The low-storage prompt over the home window, for played chapters 3 and 4 whose content lies
+// in the data folder (one layer document and one picture each); Delete now turns it into the
+// result with the freed size, which Delete-now's own shot shows.
+TEST_F(LevelScriptTest, TheLowStoragePromptDeletesThePlayedChaptersAndShowsTheFreedSize) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    UserProfile* profile = UserProfile::Instance();
+    if (!profile->_UserProfileData)
+        profile->_UserProfileData = std::make_unique<UserProfileData>();
+    profile->_UserProfileData->_LastUnlockChapter = 5;
+    // The desktop run keeps its data in memory: the content lies in a folder of the test's.
+    const std::filesystem::path data = ShotFile("data");
+    const std::filesystem::path root = data / "LevelData";
+    for (int level = 51; level <= 100; ++level) {
+        const std::filesystem::path folder = root / std::to_string(level);
+        std::filesystem::create_directories(folder / "images");
+        ASSERT_TRUE(FileSystem::WriteText(folder / (std::to_string(level) + ".json"),
+                                          std::string(1024, 'x')));
+        ASSERT_TRUE(FileSystem::WriteText(folder / "images" / "a.png", std::string(3072, 'y')));
+    }
+    GameObject* window = Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen(
+        EpisodeDeletePopup::kWindowName, false, 0, true);
+    ASSERT_NE(window, nullptr);
+    EpisodeDeletePopup* popup = window->GetComponent<EpisodeDeletePopup>();
+    popup->dataFolder = data;
+    popup->SetUI(0, 3, 0);
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    const auto file = [&](const std::string& name) {
+        return keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+    };
+    // The button's place once the popup's opening animation is over.
+    std::string script = "at 6 shot " + file("delete-prompt.png").string() + "\n";
+    Play(script);
+    const std::string press =
+        "at 6.5 tap " +
+        ReferencePoint("UICanvas/EpisodeDeletePopup/MainContent/Buttons/BtnDeleteNow") + "\n" +
+        "at 8 shot " + file("delete-result.png").string() + "\n";
+    script += press;
+    if (keep != nullptr)
+        (void)FileSystem::WriteText(std::filesystem::path(keep) / "delete-prompt.txt", script);
+    Play(press);
+    EXPECT_EQ(popup->currentPopupNo, 1);
+    EXPECT_EQ(popup->totalSize, 50 * 4096);
+    EXPECT_FALSE(FileSystem::FolderExists(root / "51"));
+    Play("at 8.5 tap " + ReferencePoint("UICanvas/EpisodeDeletePopup/MainContent/Buttons/BtnOk") +
+         "\n" + Shot(10, "closed.png"));
+    EXPECT_EQ(Top(), "MainMenu");
 }
 
 }  // namespace

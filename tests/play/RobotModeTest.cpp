@@ -251,11 +251,12 @@ TEST_F(RobotModeTest, FindsOfUnknownOrFoundDifferencesAreIgnored) {
 // banner shows the number of the round about to start and closes itself, the pictures are
 // cleared and the check marks reset.
 TEST_F(RobotModeTest, ARoundEndWithRoundsLeftRunsTheBannerAndClearsThePictures) {
+    // The shipped banner, pre-placed.
     GameObject* banner = H().PlaceWindow(RobotMode::kRoundPopup, false);
-    GameObject* text = GameObject::Create(
-        "round2_text",
-        GameObject::Create("imgRoundCircle_sliced", GameObject::Create("MiddleContainer", banner)));
-    auto* label = text->AddComponent<engine::Text>();
+    GameObject* text = banner->FindChild(RobotMode::kRoundText);
+    ASSERT_NE(text, nullptr);
+    auto* label = text->GetComponent<engine::Text>();
+    ASSERT_NE(label, nullptr);
     config->robotMode_EasyAI_MinTime = 1000;
     config->robotMode_EasyAI_MaxTime = 1000;
     Gameplay* level = Start();
