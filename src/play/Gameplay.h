@@ -20,6 +20,8 @@
 #include "engine/Tween.h"
 #include "frame/CurrentInstance.h"
 #include "platform/DeviceOrientation.h"
+#include "play/BonusCoins.h"
+#include "play/BonusPageTurn.h"
 #include "play/ComboPower.h"
 #include "play/DifferenceCategory.h"
 #include "play/FindRoutine.h"
@@ -611,7 +613,8 @@ class Gameplay : public engine::Behaviour,
     void ShowNextDifference();
     // Speed mode: the find ends its slot; the last slot ends the level.
     void ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag);
-    // Bonus mode: removes the coin and "+n" objects of a find; turns the panel page.
+    // Bonus mode: removes the coin and "+n" objects of a find 1 s later (BonusCoins); turns the
+    // check-mark panel to its second page (BonusPageTurn).
     void DestroyBonusCoins(engine::GameObject* coin, engine::GameObject* text);
     void AnimationForBonusMode();
     // The tries tutorial (classic regular mode, first misses).
@@ -670,6 +673,7 @@ class Gameplay : public engine::Behaviour,
     LevelVideos& Videos() { return videos_; }
     FindRoutine& Finds() { return finds_; }
     MissRoutine& Misses() { return misses_; }
+    BonusCoins& Bonus() { return bonus_; }
 
   protected:
     void Awake() override;
@@ -690,6 +694,8 @@ class Gameplay : public engine::Behaviour,
     HintRoutine hints_{*this};
     ComboPower combo_{*this};
     LevelVideos videos_{*this};
+    BonusCoins bonus_{*this};
+    BonusPageTurn pageTurn_{*this};
 };
 
 }  // namespace spotdiff

@@ -695,6 +695,19 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
              ASSERT_NE(patch, nullptr);
              EXPECT_TRUE(patch->ActiveSelf()) << "the first slot's difference";
          }},
+        {"bonus-level.txt", GameModes::BonusMode,
+         [](Gameplay& screen) {
+             EXPECT_TRUE(screen.bonusModeObj->ActiveInHierarchy());
+             EXPECT_EQ(screen.correctAttemptCount, 3);
+             int coins = 0;
+             for (const std::string& name : screen.normalDifferenceNameList) {
+                 for (const GameObject* holder : {screen.parent_1.Get(), screen.parent_2.Get()}) {
+                     const GameObject* patch = holder->FindChild(name);
+                     coins += patch != nullptr && patch->FindChild("CoinAnim") != nullptr ? 1 : 0;
+                 }
+             }
+             EXPECT_EQ(coins, 2) << "the coins of the last two finds still stand";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
