@@ -36,6 +36,7 @@
 #include "play/ScriptForPinch.h"
 #include "profile/LevelImageData.h"
 #include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
 
 using namespace spotdiff;
 
@@ -715,6 +716,9 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
         Play(Shot(kHomeUp, "home.png"));
         UserProfile* profile = UserProfile::Instance();
         ASSERT_FALSE(profile->levelDataList.empty());
+        // A player record, so the bonus level's coins can be credited.
+        if (!profile->_UserProfileData)
+            profile->_UserProfileData = std::make_unique<UserProfileData>();
         Gameplay::SelectLevel(profile->levelDataList[0]);
         profile->_GameMode(c.mode);
         ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false,
