@@ -104,6 +104,8 @@ void Gameplay::Bind(engine::Binder& binder) {
     binder.Element(In(bottom, "ComboSlot/combopowerObj/Icon"), hintIconImage);
     binder.Element(In(bottom, "ComboSlot/combopowerObj/combopowerTimer"), combopowerTimer);
     binder.Object("hintAnimationTemplate", hintAnimationTemplate);
+    binder.Object("bonusCoinAnimationTemplate", bonusCoinAnimationTemplate);
+    binder.Object("bonusTextAnimationTemplate", bonusTextAnimationTemplate);
     binder.Object("notificationObj", notificationObj);
 
     binder.Object(In(kPortrait, "correctAttemptObj"), correctAttemptObj);

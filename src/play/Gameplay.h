@@ -20,6 +20,8 @@
 #include "engine/Tween.h"
 #include "frame/CurrentInstance.h"
 #include "platform/DeviceOrientation.h"
+#include "play/BonusCoins.h"
+#include "play/BonusPageTurn.h"
 #include "play/ComboPower.h"
 #include "play/DifferenceCategory.h"
 #include "play/FindRoutine.h"
@@ -618,7 +620,8 @@ class Gameplay : public engine::Behaviour,
     // Speed mode: closes the current slot (found, by the opponent, for the opponent's
     // time-out) and opens the next one, the rescue or the level's end; see SpeedModeTimer.
     void ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag);
-    // Bonus mode: removes the coin and "+n" objects of a find; turns the panel page.
+    // Bonus mode: removes the coin and "+n" objects of a find 1 s later (BonusCoins); turns the
+    // check-mark panel to its second page (BonusPageTurn).
     void DestroyBonusCoins(engine::GameObject* coin, engine::GameObject* text);
     void AnimationForBonusMode();
     // The tries tutorial (classic regular mode, first misses).
@@ -687,6 +690,7 @@ class Gameplay : public engine::Behaviour,
     LevelVideos& Videos() { return videos_; }
     FindRoutine& Finds() { return finds_; }
     MissRoutine& Misses() { return misses_; }
+    BonusCoins& Bonus() { return bonus_; }
 
   protected:
     void Awake() override;
@@ -708,6 +712,8 @@ class Gameplay : public engine::Behaviour,
     ComboPower combo_{*this};
     LevelVideos videos_{*this};
     RobotMode robot_{*this};
+    BonusCoins bonus_{*this};
+    BonusPageTurn pageTurn_{*this};
 };
 
 }  // namespace spotdiff

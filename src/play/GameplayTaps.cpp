@@ -222,11 +222,11 @@ void Gameplay::ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, boo
 void Gameplay::DestroyBonusCoins(GameObject* coin, GameObject* text) {
     for (GameObject* object : {coin, text})
         if (object != nullptr)
-            engine::Object::Destroy(object);
+            StartCoroutine(bonus_.DestroyBonusCoins(object));
 }
 
 void Gameplay::AnimationForBonusMode() {
-    engine::LogDebug("Gameplay") << "bonus panel: second page";
+    StartCoroutine(pageTurn_.AnimationForBonusMode(checkMarkParent.Get()));
 }
 
 void Gameplay::FunctionForAttemptHelp(bool) {

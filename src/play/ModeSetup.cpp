@@ -215,6 +215,7 @@ void ModeSetup::Apply(Gameplay& screen, const Level& level, int circleCount) {
     switch (levelCase) {
         case Case::Bonus:
             Show(screen.bonusModeObj, true);
+            screen.Bonus().ShowBalance();
             ShowFirstPage(screen.bonusModePaggingObj_P);
             ShowFirstPage(screen.bonusModePaggingObj_L);
             break;

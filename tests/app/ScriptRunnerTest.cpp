@@ -822,6 +822,19 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
              }
              EXPECT_EQ(tinted, theirs);
          }},
+        {"bonus-level.txt", GameModes::BonusMode, 0,
+         [](Gameplay& screen) {
+             EXPECT_TRUE(screen.bonusModeObj->ActiveInHierarchy());
+             EXPECT_EQ(screen.correctAttemptCount, 3);
+             int coins = 0;
+             for (const std::string& name : screen.normalDifferenceNameList) {
+                 for (const GameObject* holder : {screen.parent_1.Get(), screen.parent_2.Get()}) {
+                     const GameObject* patch = holder->FindChild(name);
+                     coins += patch != nullptr && patch->FindChild("CoinAnim") != nullptr ? 1 : 0;
+                 }
+             }
+             EXPECT_EQ(coins, 2) << "the coins of the last two finds still stand";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -829,6 +842,9 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
         Play(Shot(kHomeUp, "home.png"));
         UserProfile* profile = UserProfile::Instance();
         ASSERT_GT(profile->levelDataList.size(), c.level);
+        // A player record, so the bonus level's coins can be credited.
+        if (!profile->_UserProfileData)
+            profile->_UserProfileData = std::make_unique<UserProfileData>();
         Gameplay::SelectLevel(profile->levelDataList[c.level]);
         StoreInt("SpeedModeHelpDone", 1);
         profile->_GameMode(c.mode);
