@@ -18,9 +18,11 @@
 #include "cloud/CloudAttributes.h"
 #include "cloud/DataBaseManager.h"
 #include "cloud/IpAddressManager.h"
+#include "duel/AIManager.h"
 #include "duel/opponentFindScreen.h"
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
+#include "frame/Constants.h"
 #include "frame/SDKInitializer.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/audio/animatorSounds.h"
@@ -39,6 +41,7 @@
 #include "play/HintManage.h"
 #include "play/LevelScreenBack.h"
 #include "play/MissRoutine.h"
+#include "play/RobotMode.h"
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
@@ -279,6 +282,35 @@ void WirePlay() {
     };
 }
 
+// The computer opponent (duel layer) for the level screen's robot mode and computer duels.
+void WireDuel() {
+    Gameplay::links.aiInitData = [] {
+        if (AIManager* ai = AIManager::Instance())
+            ai->InitAIData();
+    };
+    Gameplay::links.aiCancelInvokeOnAIPlayer = [] {
+        if (AIManager* ai = AIManager::Existing())
+            ai->CancelInvokeOnAIPlayer();
+    };
+    Gameplay::links.aiResetForSeedMode = [] {
+        if (AIManager* ai = AIManager::Instance())
+            ai->AIResetForSeedMode();
+    };
+    FindRoutine::links.cancelComputerFind = Gameplay::links.aiCancelInvokeOnAIPlayer;
+    RobotMode::links.matchEnded = [] {
+        if (AIManager* ai = AIManager::Existing())
+            ai->OnMatchEnded();
+        else
+            Constants::isAIPlayer() = false;
+    };
+    // The round that completes with rounds left starts the next one on the level screen.
+    FindRoutine::links.nextRound = [] {
+        if (Gameplay* screen = Gameplay::Existing())
+            screen->StartCoroutine("resetAndFillMultiplayerMode",
+                                   screen->resetAndFillMultiplayerMode());
+    };
+}
+
 void WireChapters() {
     // The content fetchers reach the chapter screen: whether it exists, the end of a chapter's
     // fetch on its row, and a refresh (hidden and shown again, which rebuilds its list) while
@@ -360,6 +392,7 @@ void WireGameFolders() {
     WireProfile();
     WireServices();
     WirePlay();
+    WireDuel();
     WireChapters();
     WireResults();
     WireDownloadPopup();

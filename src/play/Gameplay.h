@@ -30,6 +30,7 @@
 #include "play/LevelVideos.h"
 #include "play/MissRoutine.h"
 #include "play/QJVData.h"
+#include "play/RobotMode.h"
 #include "profile/AdPlacement.h"
 #include "profile/GameModes.h"
 
@@ -622,10 +623,20 @@ class Gameplay : public engine::Behaviour,
     void AnimationForBonusMode();
     // The tries tutorial (classic regular mode, first misses).
     void FunctionForAttemptHelp(bool isFirstTime);
-    // A find made for the opponent (duel, combo power, author build): an empty name takes the
-    // first difference not yet found.
+    // A find made for the opponent (duel, computer opponent, combo power, author build); see
+    // RobotMode.
     void otherPlayerPutQJV(const std::string& differenceName, bool isCurrentAttempt,
                            bool isOtherPlayer);
+    // The robot mode's and the duel's hooks of the level screen; see RobotMode. The routines
+    // are started by their own names.
+    engine::Routine resetAndFillMultiplayerMode();
+    engine::Routine RoundAnimation();
+    void onRoundPopupRemove();
+    void ShowLoading(LoadingType loadingType);
+    void DisableLoading();
+    engine::Routine InitSatisfationText(bool youWinflag, float delay);
+    void DestroyOtherScreen();
+    RobotMode& Robot() { return robot_; }
 
     // The mode being played, from the profile (regular without one); the robot mode or a
     // duel (the profile's multiplayer game type); a duel.
@@ -696,6 +707,7 @@ class Gameplay : public engine::Behaviour,
     HintRoutine hints_{*this};
     ComboPower combo_{*this};
     LevelVideos videos_{*this};
+    RobotMode robot_{*this};
 };
 
 }  // namespace spotdiff

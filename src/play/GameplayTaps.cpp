@@ -233,31 +233,9 @@ void Gameplay::FunctionForAttemptHelp(bool) {
     engine::LogDebug("Gameplay") << "tries tutorial owed";
 }
 
-void Gameplay::otherPlayerPutQJV(const std::string& differenceName, bool, bool isOtherPlayer) {
-    std::string name = differenceName;
-    if (name.empty()) {
-        for (const std::string& candidate : normalDifferenceNameList)
-            if (!IsFoundOn(parent_1.Get(), candidate)) {
-                name = candidate;
-                break;
-            }
-    }
-    if (name.empty())
-        return;
-    bool first = true;
-    for (GameObject* holder : HoldersInTapOrder()) {
-        const bool isFirstHolder = first;
-        first = false;
-        if (holder == nullptr || IsFoundOn(holder, name))
-            continue;
-        const int index = isFirstHolder ? correctAttemptCount++ : correctAttemptCount - 1;
-        const bool landscape = holder == parent_1L.Get() || holder == parent_2L.Get();
-        StartCoroutine(
-            "ManageCorrectAttemptObj",
-            ManageCorrectAttemptObj(index, holder,
-                                    landscape ? correctAttemptObj_L.Get() : correctAttemptObj.Get(),
-                                    name, nullptr, isOtherPlayer));
-    }
+void Gameplay::otherPlayerPutQJV(const std::string& differenceName, bool isCurrentAttempt,
+                                 bool isOtherPlayer) {
+    robot_.otherPlayerPutQJV(differenceName, isCurrentAttempt, isOtherPlayer);
 }
 
 }  // namespace spotdiff

@@ -27,6 +27,7 @@
 #include "engine/ImageCodec.h"
 #include "engine/Numbers.h"
 #include "engine/ScrollRect.h"
+#include "engine/Text.h"
 #include "frame/StoredSettings.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/StackManager.h"
@@ -797,6 +798,30 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
              EXPECT_TRUE(patch->ActiveSelf()) << "the current slot's difference, the first "
                                                  "slot's at the start";
          }},
+        {"robot-level.txt", GameModes::RobotMode,
+         [](Gameplay& screen) {
+             EXPECT_TRUE(screen.MultiPlayerModeObj->ActiveInHierarchy());
+             EXPECT_FALSE(screen.OfflineModeObj->ActiveInHierarchy());
+             const int mine = std::stoi(screen.MeScoreText->GetText());
+             const int theirs = std::stoi(screen.OtherScoreText->GetText());
+             EXPECT_GE(mine, 1) << "the player's taps found";
+             EXPECT_GE(theirs, 1) << "the computer found";
+             EXPECT_EQ(mine + theirs, screen.correctAttemptCount);
+             int marks = 0;
+             for (const GameObject* child : screen.parent_2->Parent()->Children())
+                 marks += child->Name().rfind("Correct_", 0) == 0 ? 1 : 0;
+             EXPECT_EQ(marks, screen.correctAttemptCount) << "one mark per find";
+             // The opponent's rings carry its own tint, the player's do not.
+             const engine::Color tint = UserProfile::Instance()->defaultOpponentOuterSpotColor;
+             EXPECT_NE(tint, (engine::Color{1.0f, 1.0f, 1.0f, 1.0f})) << "the scene sets it";
+             int tinted = 0;
+             for (const GameObject* child : screen.parent_2->Parent()->Children()) {
+                 const GameObject* outer = child->FindChild("CorrectAttempt/CorrectAttemptOuter");
+                 if (outer != nullptr && child->Name().rfind("Correct_", 0) == 0)
+                     tinted += outer->GetComponent<engine::Image>()->GetColor() == tint ? 1 : 0;
+             }
+             EXPECT_EQ(tinted, theirs);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -823,14 +848,12 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
             std::istringstream words(line.substr(shot + 6));
             std::string name;
             words >> name;
-            Play(line.substr(0, shot) + " shot " + ShotFile(name).string() + "\n");
-            EXPECT_TRUE(std::filesystem::exists(ShotFile(name))) << name;
-            if (const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS")) {
-                std::error_code error;
-                std::filesystem::copy_file(ShotFile(name), std::filesystem::path(keep) / name,
-                                           std::filesystem::copy_options::overwrite_existing,
-                                           error);
-            }
+            // SPOTDIFF_LEVEL_SCRIPT_SHOTS keeps the shots in that folder.
+            const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+            const std::filesystem::path file =
+                keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+            Play(line.substr(0, shot) + " shot " + file.string() + "\n");
+            EXPECT_TRUE(std::filesystem::exists(file)) << name;
             Gameplay* screen = Gameplay::Existing();
             ASSERT_NE(screen, nullptr) << "at " << name;
             c.check(*screen);
