@@ -798,7 +798,7 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
              EXPECT_TRUE(patch->ActiveSelf()) << "the current slot's difference, the first "
                                                  "slot's at the start";
          }},
-        {"robot-level.txt", GameModes::RobotMode,
+        {"robot-level.txt", GameModes::RobotMode, 0,
          [](Gameplay& screen) {
              EXPECT_TRUE(screen.MultiPlayerModeObj->ActiveInHierarchy());
              EXPECT_FALSE(screen.OfflineModeObj->ActiveInHierarchy());
