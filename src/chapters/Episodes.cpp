@@ -237,6 +237,7 @@ void Episodes::Start() {
 
 void Episodes::Update() {
     EpisodeHelpCards::WatchTaps(*this);
+    EpisodeHelpCards::ReleasePortraitWhenClosed(*this);
 }
 
 engine::Routine Episodes::CustomizationHelp() {
@@ -272,6 +273,7 @@ void Episodes::SetBannerHideLayoutForEpisode() {
 }
 
 void Episodes::OnDisable() {
+    EpisodeHelpCards::ReleasePortrait(*this);
     DataBaseManager::Instance()->ChapterDownloadCompleteFlag = false;
 }
 
