@@ -80,6 +80,10 @@ AdMobController_Banner::AdMobController_Banner() {
                        });
 }
 
+void AdMobController_Banner::Awake() {
+    BecomeCurrent(this);
+}
+
 void AdMobController_Banner::OnScreenStatusChanged(bool isSpawned, const std::string& screenName) {
     if (!isBannerInitialized)
         return;

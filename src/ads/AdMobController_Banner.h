@@ -6,6 +6,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
+#include "frame/CurrentInstance.h"
 
 namespace spotdiff {
 
@@ -21,8 +22,11 @@ namespace spotdiff {
 // screen first lifts the screen's layout and shows 0.5 s later; over any other window it
 // shows at once.
 //
+// The banner that comes up last is Existing(); it reads as null once that banner is destroyed.
+//
 // Main loop only.
-class AdMobController_Banner : public engine::Behaviour {
+class AdMobController_Banner : public engine::Behaviour,
+                               public CurrentInstance<AdMobController_Banner> {
   public:
     // What the banner asks of the screens above the ads; installed by the start-up wiring
     // (game/GameWiring), empty for nothing.
@@ -59,6 +63,9 @@ class AdMobController_Banner : public engine::Behaviour {
     // Shows the loaded banner at the bottom while online; otherwise it stays hidden.
     void ShowBanner();
     void HideBanner();
+
+  protected:
+    void Awake() override;
 };
 
 }  // namespace spotdiff

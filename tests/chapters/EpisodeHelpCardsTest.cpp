@@ -274,4 +274,41 @@ TEST_F(EpisodeHelpCardsTest, TheBannerLaysOutTheChapterScreenItShowsOver) {
     }
 }
 
+// A banner already showing as the screen becomes active keeps its room in the screen's own
+// set-up, in both looks.
+TEST_F(EpisodeHelpCardsTest, TheScreenSetsUpAroundABannerAlreadyShowing) {
+    struct Case {
+        GameType type;
+        bool showing;
+        float bottomBar;  // y of "FunmodeBottom"; unused without the bars
+        float offset;
+    };
+    const std::vector<Case> cases = {
+        {GameType::FunMode, true, 96.0f, 190.0f},
+        {GameType::NormalMode, true, 0.0f, 100.0f},
+        {GameType::NormalMode, false, 0.0f, 0.0f},
+    };
+    auto* banner =
+        engine::GameObject::Create("AdMobController")->AddComponent<AdMobController_Banner>();
+    Settings().SetInt(EpisodeHelpCards::kFunModeDoneKey, 1);
+    Settings().SetInt(EpisodeHelpCards::kSpecialDoneKey, 1);
+    Progress(3, 60, 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + (c.showing ? " shown" : ""));
+        banner->isBannerShowing = c.showing;
+        Open(c.type);
+        Episodes* screen = Episodes::Instance();
+        ASSERT_NE(screen, nullptr);
+        const engine::GameObject* middle =
+            screen->gameObject()->FindChild("SafeArea/Container/MiddleContainer");
+        EXPECT_EQ(middle->rect().OffsetMin().y, c.offset);
+        if (c.type == GameType::FunMode) {
+            const engine::GameObject* bar = screen->funmodeTopBottomObj->FindChild("FunmodeBottom");
+            EXPECT_EQ(bar->rect().AnchoredPosition().y, c.bottomBar);
+        }
+        harness.Stack().OnBackButtonPressed(true);
+        harness.Advance(1.0);
+    }
+}
+
 }  // namespace
