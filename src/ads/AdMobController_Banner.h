@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
+#include "frame/CurrentInstance.h"
 
 namespace spotdiff {
 
@@ -12,9 +15,31 @@ namespace spotdiff {
 // latest one and restarts its banner update, which decides from that window whether the
 // banner shows.
 //
+// The banner update (0.5 s after the notice): the banner stays hidden in landscape, over the
+// windows of screensForHideAd, offline and while no banner has loaded; over the chapter
+// screen the screen's layout then gives the banner's room back. Over the level screen it
+// stays hidden too (no layout there makes room for it). A loaded banner over the chapter
+// screen first lifts the screen's layout and shows 0.5 s later; over any other window it
+// shows at once.
+//
+// The banner that comes up last is Existing(); it reads as null once that banner is destroyed.
+//
 // Main loop only.
-class AdMobController_Banner : public engine::Behaviour {
+class AdMobController_Banner : public engine::Behaviour,
+                               public CurrentInstance<AdMobController_Banner> {
   public:
+    // What the banner asks of the screens above the ads; installed by the start-up wiring
+    // (game/GameWiring), empty for nothing.
+    struct Links {
+        // The chapter screen on top lays itself out around the banner: true 0.5 s before the
+        // banner shows, false once it was hidden.
+        std::function<void(bool bannerShowing)> episodesLayout;
+    };
+    static inline Links links;
+
+    // The windows over which the banner never shows; names compared exactly.
+    static const std::vector<std::string>& screensForHideAd();
+
     AdMobController_Banner();
 
     // The ads network's banner is set up; window notices before that change nothing.
@@ -27,9 +52,20 @@ class AdMobController_Banner : public engine::Behaviour {
     // The listener of the window stack's notice.
     void OnScreenStatusChanged(bool isSpawned, const std::string& screenName);
 
-    // The banner update, started by name and restarted by every notice; it reads the
-    // remembered window. It has nothing to update yet.
+    // A banner of the ads network has loaded; none does in a build without the network.
+    bool isBannerDownloaded = false;
+    // The banner is meant to be visible.
+    bool isBannerShowing = false;
+
+    // The banner update, started by name and restarted by every notice; it reads and clears
+    // the remembered window.
     engine::Routine changeAdStatus();
+    // Shows the loaded banner at the bottom while online; otherwise it stays hidden.
+    void ShowBanner();
+    void HideBanner();
+
+  protected:
+    void Awake() override;
 };
 
 }  // namespace spotdiff

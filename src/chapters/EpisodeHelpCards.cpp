@@ -12,6 +12,7 @@
 #include "engine/Input.h"
 #include "engine/LayoutGroup.h"
 #include "engine/SettingsStore.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/StackManager.h"
 #include "profile/SessionManager.h"
 #include "profile/UserProfile.h"
@@ -71,6 +72,15 @@ void Lower(engine::GameObject& object) {
         engine::Object::Destroy(layer);
 }
 
+// Holds the screen in portrait for a card about to open.
+void HoldPortrait(Episodes& screen) {
+    if (screen.helpHoldsPortrait)
+        return;
+    if (OrientationDetector* detector = OrientationDetector::Existing())
+        detector->LockOrientationToPortrait(false, platform::ScreenOrientation::Portrait);
+    screen.helpHoldsPortrait = true;
+}
+
 // Level button 1 of the chapter-1 grid, its buttons made first when the grid holds only its
 // template.
 engine::GameObject* FirstLevelButton(Episodes& screen) {
@@ -101,14 +111,19 @@ engine::Routine EpisodeHelpCards::CustomizationHelp(Episodes& screen) {
     const int sessions = settings.GetInt(SessionManager::kSessionCountKey, 0);
     if (!funMode && completed >= 15 && settings.GetInt(kCustomiseDoneKey, 0) == 0) {
         settings.SetInt(kCustomiseDoneKey, 1);
+        HoldPortrait(screen);
         screen.Help = engine::Ref<engine::GameObject>(OpenCard("CustomizationHelp"));
+        ReleasePortraitWhenClosed(screen);
         co_return;
     }
     if (sessions >= 2 && settings.GetInt(kPointerDoneKey, 0) == 0 && completed >= 5 && !funMode) {
+        HoldPortrait(screen);
         engine::GameObject* pointer = OpenCard(kPointerWindow);
         screen.Help = engine::Ref<engine::GameObject>(pointer);
-        if (pointer == nullptr)
+        if (pointer == nullptr) {
+            ReleasePortrait(screen);
             co_return;
+        }
         settings.SetInt(kPointerDoneKey, 1);
         if (engine::Button* customize = screen.btn_Customize.Get()) {
             Raise(*customize->gameObject());
@@ -133,6 +148,7 @@ engine::Routine EpisodeHelpCards::CustomizationHelp(Episodes& screen) {
     if (!button)
         co_return;
     GiveTapReceiver(*button);
+    HoldPortrait(screen);
     engine::GameObject* pointer = OpenCard(kPointerWindow);
     if (pointer != nullptr)
         pointer->SetName(kFunModePointerName);
@@ -140,6 +156,7 @@ engine::Routine EpisodeHelpCards::CustomizationHelp(Episodes& screen) {
         Lower(*button);
     screen.Help = engine::Ref<engine::GameObject>(pointer);
     settings.SetInt(kFunModeDoneKey, 1);
+    ReleasePortraitWhenClosed(screen);
 }
 
 void EpisodeHelpCards::OpenFunmodeHelpPopup(Episodes& screen) {
@@ -169,6 +186,20 @@ void EpisodeHelpCards::WatchTaps(Episodes& screen) {
     stack->InvokeScreenStatusUpdate(false, name);
     screen.Help.Reset();
     engine::Object::Destroy(pointer);
+}
+
+void EpisodeHelpCards::ReleasePortraitWhenClosed(Episodes& screen) {
+    const engine::GameObject* card = screen.Help.Get();
+    if (card == nullptr || !card->ActiveInHierarchy())
+        ReleasePortrait(screen);
+}
+
+void EpisodeHelpCards::ReleasePortrait(Episodes& screen) {
+    if (!screen.helpHoldsPortrait)
+        return;
+    screen.helpHoldsPortrait = false;
+    if (OrientationDetector* detector = OrientationDetector::Existing())
+        detector->UnlockOrientation(true, 0.0f);
 }
 
 }  // namespace spotdiff

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdMobController_Banner.h"
 #include "chapters/ChapterUnlock.h"
 #include "chapters/EpisodeHelpCards.h"
 #include "chapters/EpisodePrompts.h"
@@ -237,6 +238,7 @@ void Episodes::Start() {
 
 void Episodes::Update() {
     EpisodeHelpCards::WatchTaps(*this);
+    EpisodeHelpCards::ReleasePortraitWhenClosed(*this);
 }
 
 engine::Routine Episodes::CustomizationHelp() {
@@ -272,6 +274,7 @@ void Episodes::SetBannerHideLayoutForEpisode() {
 }
 
 void Episodes::OnDisable() {
+    EpisodeHelpCards::ReleasePortrait(*this);
     DataBaseManager::Instance()->ChapterDownloadCompleteFlag = false;
 }
 
@@ -305,20 +308,28 @@ void Episodes::EpisodeSetUI() {
         middle->rect().SetOffsetMax(offsetMax);
         middle->rect().SetOffsetMin(offsetMin);
     };
-    // The bottom banner is not part of this build's screens, so the margins are those
-    // without it.
+    // A banner already showing keeps its room at the bottom.
+    const AdMobController_Banner* banner = AdMobController_Banner::Existing();
+    const bool bannerShowing = banner != nullptr && banner->isBannerShowing;
     if (IsFunMode()) {
-        if (engine::GameObject* bars = funmodeTopBottomObj.Get())
+        engine::GameObject* bars = funmodeTopBottomObj.Get();
+        if (bars != nullptr)
             bars->SetActive(true);
         LocalizationExtention::setTextWithID(EpisodeText.Get(), "txtFunModesCaps");
         Show(self, "SafeArea/Container/Bg/imgWhiteBg_sliced", false);
         Show(self, "SafeArea/Container/Bg/imgFunmodesBg_sliced", true);
         margins({0.0f, -216.0f}, {0.0f, 140.0f});
+        if (bannerShowing) {
+            if (engine::GameObject* bottom =
+                    bars != nullptr ? bars->FindChild("FunmodeBottom") : nullptr)
+                bottom->rect().SetAnchoredPosition({0.0f, 96.0f});
+            margins({0.0f, -216.0f}, {0.0f, 190.0f});
+        }
         return;
     }
     if (engine::GameObject* bars = funmodeTopBottomObj.Get())
         bars->SetActive(false);
-    margins({0.0f, -111.0f}, {0.0f, 0.0f});
+    margins({0.0f, -111.0f}, {0.0f, bannerShowing ? 100.0f : 0.0f});
     LocalizationExtention::setTextWithID(EpisodeText.Get(), "txtClassicCaps");
     Show(self, "SafeArea/Container/Bg/imgWhiteBg_sliced", true);
     Show(self, "SafeArea/Container/Bg/imgFunmodesBg_sliced", false);

@@ -113,6 +113,9 @@ class Episodes : public engine::Behaviour,
     engine::Ref<engine::Text> EpisodeText;
     engine::Ref<engine::CanvasGroup> canvasGroup;
     engine::Ref<engine::GameObject> Help;
+    // A help card on show holds the screen in portrait; released once no card is on show or
+    // the screen hides (EpisodeHelpCards).
+    bool helpHoldsPortrait = false;
     engine::Ref<engine::ScrollRect> scrollRect;
     engine::Ref<engine::GameObject> eventTitleTemplate;
     engine::Ref<engine::GameObject> eventLevelTemplate;

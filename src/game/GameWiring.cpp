@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ads/AdMobController.h"
+#include "ads/AdMobController_Banner.h"
 #include "ads/AdsAttemptCounter.h"
 #include "ads/AdsManager.h"
 #include "ads/MoreGamesMainMenu.h"
@@ -337,6 +338,18 @@ void WireChapters() {
         if (profile == nullptr || !profile->_UserProfileData)
             return false;
         return ChapterFetch::StartNextChapter(profile->_UserProfileData->_LastUnlockChapter);
+    };
+    // The banner makes room on the chapter screen when that is the top window.
+    AdMobController_Banner::links.episodesLayout = [](bool bannerShowing) {
+        auto* stack = Quillmoor::Controllers::StackManager::Instance();
+        engine::GameObject* top = stack != nullptr ? stack->PeekScreen() : nullptr;
+        Episodes* screen = top != nullptr ? top->GetComponent<Episodes>() : nullptr;
+        if (screen == nullptr)
+            return;
+        if (bannerShowing)
+            screen->SetBannerLayoutForEpisode();
+        else
+            screen->SetBannerHideLayoutForEpisode();
     };
     Gameplay::links.isDownloadInProgress = [] { return ChapterFetch::IsRunning(); };
     Gameplay::links.chapterDownloadFromPAD = [](int chapterNo) {

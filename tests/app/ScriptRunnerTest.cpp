@@ -21,6 +21,7 @@
 #include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
 #include "chapters/EpisodeDeletePopup.h"
+#include "chapters/Episodes.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -40,6 +41,7 @@
 #include "play/NightTorch.h"
 #include "play/ScriptForPinch.h"
 #include "profile/LevelImageData.h"
+#include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
@@ -927,6 +929,72 @@ TEST_F(LevelScriptTest, TheLowStoragePromptDeletesThePlayedChaptersAndShowsTheFr
     Play("at 8.5 tap " + ReferencePoint("UICanvas/EpisodeDeletePopup/MainContent/Buttons/BtnOk") +
          "\n" + Shot(10, "closed.png"));
     EXPECT_EQ(Top(), "MainMenu");
+}
+
+// The chapter screen's fixed buttons in the fun mode, in both orientations, and in the classic
+// list the fun mode's classic button turns it into: each lies wholly on the screen and none
+// covers another or the title. Set SPOTDIFF_LEVEL_SCRIPT_SHOTS to a folder to keep the shots.
+TEST_F(LevelScriptTest, TheChapterScreensSideButtonsFitInEachOrientation) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    UserProfile* profile = UserProfile::Instance();
+    // Two chapters, so the classic list shows its coming-soon row on the first screen.
+    RemoteConfig::Existing()->noofchapter_episode = 2;
+    profile->_GameType(GameType::FunMode);
+    auto* stack = Quillmoor::Controllers::StackManager::Instance();
+    ASSERT_NE(stack->SpawnUIScreen("Episodes", false, 0, true), nullptr);
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    const auto file = [&](const std::string& name) {
+        return keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+    };
+    const std::string screenPath = "UICanvas/Episodes/SafeArea/Container/";
+    const std::vector<std::string> header = {"Top/btn_Back", "Top/EpisodeText", "Top/btn_Coin",
+                                             "Top/btn_Customize"};
+    std::vector<std::string> funMode = header;
+    for (const char* bar : {"btn_Classic", "Night", "Speed", "Robot"})
+        funMode.push_back(std::string("funmodeTopBottomObj/FunmodeTop/") + bar);
+    std::vector<std::string> classic = header;
+    classic.push_back(
+        "MiddleContainer/Scroll/Viewport/scrollContent/chapterList/comingSoonObj/btn_Comingsoon");
+    struct Box {
+        float left, bottom, right, top;
+    };
+    const auto check = [&](const char* look, const std::vector<std::string>& parts) {
+        SCOPED_TRACE(look);
+        const float width = static_cast<float>(host_->World().Screen().width);
+        const float height = static_cast<float>(host_->World().Screen().height);
+        std::vector<Box> boxes;
+        for (const std::string& name : parts) {
+            const GameObject* part = GameObject::Find(screenPath + name);
+            ASSERT_NE(part, nullptr) << name;
+            EXPECT_TRUE(part->ActiveInHierarchy()) << name;
+            const auto c = part->rect().WorldCorners();
+            const Box box{c[0].x, c[0].y, c[2].x, c[2].y};
+            EXPECT_TRUE(box.left >= 0 && box.bottom >= 0 && box.right <= width && box.top <= height)
+                << name << " lies off the screen";
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                const Box& other = boxes[i];
+                const bool apart = box.right <= other.left || other.right <= box.left ||
+                                   box.top <= other.bottom || other.top <= box.bottom;
+                EXPECT_TRUE(apart) << name << " covers " << parts[i];
+            }
+            boxes.push_back(box);
+        }
+    };
+    Play("at 9 shot " + file("side-buttons-portrait.png").string() + "\n");
+    check("fun mode, portrait", funMode);
+    Play("at 9 rotate landscape\nat 11 shot " + file("side-buttons-landscape.png").string() + "\n");
+    check("fun mode, landscape", funMode);
+    Play("at 11 rotate portrait\n" + Shot(13, "turned-back.png"));
+    const std::string classicButton = screenPath + funMode[4];
+    Play("at 13 tap " + ReferencePoint(classicButton.c_str()) + "\nat 16 shot " +
+         file("side-buttons-classic.png").string() + "\n");
+    EXPECT_EQ(profile->_GameType(), GameType::NormalMode);
+    const GameObject* bars = Episodes::Instance()->funmodeTopBottomObj.Get();
+    ASSERT_NE(bars, nullptr);
+    EXPECT_FALSE(bars->ActiveSelf()) << "the classic list has no fun-mode bars";
+    check("classic, portrait", classic);
 }
 
 // The offer windows over a level, each through the shipped script: portrait, landscape and

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/AdMobController_Banner.h"
 #include "chapters/ChapterScreenFixture.h"
 #include "chapters/EpisodeSideButtons.h"
 #include "chapters/Episodes.h"
@@ -14,8 +15,10 @@
 #include "engine/GraphicRaycaster.h"
 #include "engine/Input.h"
 #include "engine/SettingsStore.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "play/Hint_Help.h"
 #include "profile/SessionManager.h"
+#include "support/RecordingReachability.h"
 
 using namespace spotdiff;
 
@@ -162,6 +165,150 @@ TEST_F(EpisodeHelpCardsTest, TheShopButtonReleasesTheCustomisePointer) {
     harness.Advance(1.0);
     EXPECT_EQ(harness.TopWindowName(), "Episodes");
     EXPECT_FALSE(Raised(screen->btn_Customize->gameObject()));
+}
+
+// A card or pointer holds the screen in portrait only while it is on show: closing it, or
+// leaving the screen under it, gives rotation back; a showing with no card never turns it.
+TEST_F(EpisodeHelpCardsTest, ACardHoldsPortraitOnlyWhileItShows) {
+    struct Case {
+        const char* what;
+        int completed;
+        int sessions;
+        const char* top;
+        bool closeByBack;  // else the screen under the card is hidden
+    };
+    const std::vector<Case> cases = {
+        {"customise card closed", 15, 1, "CustomizationHelp", true},
+        {"customise pointer closed", 20, 2, "HintHelp", true},
+        {"screen hidden under the card", 15, 1, "CustomizationHelp", false},
+        {"nothing to show", 4, 1, "Episodes", true},
+    };
+    OrientationDetector* detector = OrientationDetector::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().DeleteAll();
+        Settings().SetInt("TotalCompletedLevels", c.completed);
+        Settings().SetInt(SessionManager::kSessionCountKey, c.sessions);
+        Settings().SetInt(EpisodeHelpCards::kCustomiseDoneKey, c.sessions >= 2 ? 1 : 0);
+        Progress(3, 60);
+        Open();
+        ASSERT_EQ(harness.TopWindowName(), c.top);
+        const bool shows = std::string(c.top) != "Episodes";
+        EXPECT_EQ(detector->isHardLocked, shows);
+
+        if (c.closeByBack) {
+            if (auto* pointer = harness.Stack().PeekScreen()->GetComponent<Hint_Help>())
+                pointer->IsBackAllow = true;
+            if (shows)
+                harness.Stack().OnBackButtonPressed(true);
+        } else {
+            Episodes::Instance()->gameObject()->SetActive(false);
+        }
+        harness.Advance(0.5);
+        EXPECT_FALSE(detector->isHardLocked);
+        EXPECT_FALSE(detector->isOrientationLocked);
+
+        if (!c.closeByBack)
+            Episodes::Instance()->gameObject()->SetActive(true);
+        while (harness.TopWindowName() != "MainMenu" && harness.Stack().PeekScreen() != nullptr) {
+            if (auto* pointer = harness.Stack().PeekScreen()->GetComponent<Hint_Help>())
+                pointer->IsBackAllow = true;
+            harness.Stack().OnBackButtonPressed(true);
+            harness.Advance(0.5);
+        }
+    }
+}
+
+// The banner over the chapter screen: a loaded banner online lifts the layout 0.5 s before
+// it shows; offline, in landscape or with no banner loaded it stays hidden and the layout
+// gives its room back.
+TEST_F(EpisodeHelpCardsTest, TheBannerLaysOutTheChapterScreenItShowsOver) {
+    struct Case {
+        const char* what;
+        bool online;
+        bool loaded;
+        bool landscape;
+        bool showing;
+        float bottomBar;
+        float offset;
+    };
+    const std::vector<Case> cases = {
+        {"loaded, online", true, true, false, true, 96.0f, 197.0f},
+        {"offline", false, true, false, false, -4.0f, 140.0f},
+        {"nothing loaded", true, false, false, false, -4.0f, 140.0f},
+        {"landscape", true, true, true, false, -4.0f, 140.0f},
+    };
+    platform::RecordingReachability reachability;
+    auto* banner =
+        engine::GameObject::Create("AdMobController")->AddComponent<AdMobController_Banner>();
+    banner->isBannerInitialized = true;
+    OrientationDetector* detector = OrientationDetector::Instance();
+    Settings().SetInt(EpisodeHelpCards::kFunModeDoneKey, 1);
+    Settings().SetInt(EpisodeHelpCards::kSpecialDoneKey, 1);
+    Progress(3, 60, 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reachability.SetOnline(c.online);
+        banner->isBannerDownloaded = c.loaded;
+        banner->isBannerShowing = false;
+        detector->currentOrientation = c.landscape ? platform::ScreenOrientation::LandscapeLeft
+                                                   : platform::ScreenOrientation::Portrait;
+        profile->_GameType(GameType::FunMode);
+        harness.Stack().SpawnUIScreen("Episodes", false, 0.0f, true);
+        harness.Advance(0.75);
+        Episodes* screen = Episodes::Instance();
+        ASSERT_NE(screen, nullptr);
+        const engine::GameObject* middle =
+            screen->gameObject()->FindChild("SafeArea/Container/MiddleContainer");
+        const engine::GameObject* bar = screen->funmodeTopBottomObj->FindChild("FunmodeBottom");
+        EXPECT_EQ(bar->rect().AnchoredPosition().y, c.bottomBar);
+        EXPECT_EQ(middle->rect().OffsetMin().y, c.offset);
+        EXPECT_FALSE(banner->isBannerShowing);
+        harness.Advance(ChapterScreenFixture::kSettled);
+        EXPECT_EQ(banner->isBannerShowing, c.showing);
+        EXPECT_EQ(bar->rect().AnchoredPosition().y, c.bottomBar);
+
+        detector->currentOrientation = platform::ScreenOrientation::Portrait;
+        harness.Stack().OnBackButtonPressed(true);
+        harness.Advance(1.0);
+    }
+}
+
+// A banner already showing as the screen becomes active keeps its room in the screen's own
+// set-up, in both looks.
+TEST_F(EpisodeHelpCardsTest, TheScreenSetsUpAroundABannerAlreadyShowing) {
+    struct Case {
+        GameType type;
+        bool showing;
+        float bottomBar;  // y of "FunmodeBottom"; unused without the bars
+        float offset;
+    };
+    const std::vector<Case> cases = {
+        {GameType::FunMode, true, 96.0f, 190.0f},
+        {GameType::NormalMode, true, 0.0f, 100.0f},
+        {GameType::NormalMode, false, 0.0f, 0.0f},
+    };
+    auto* banner =
+        engine::GameObject::Create("AdMobController")->AddComponent<AdMobController_Banner>();
+    Settings().SetInt(EpisodeHelpCards::kFunModeDoneKey, 1);
+    Settings().SetInt(EpisodeHelpCards::kSpecialDoneKey, 1);
+    Progress(3, 60, 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + (c.showing ? " shown" : ""));
+        banner->isBannerShowing = c.showing;
+        Open(c.type);
+        Episodes* screen = Episodes::Instance();
+        ASSERT_NE(screen, nullptr);
+        const engine::GameObject* middle =
+            screen->gameObject()->FindChild("SafeArea/Container/MiddleContainer");
+        EXPECT_EQ(middle->rect().OffsetMin().y, c.offset);
+        if (c.type == GameType::FunMode) {
+            const engine::GameObject* bar = screen->funmodeTopBottomObj->FindChild("FunmodeBottom");
+            EXPECT_EQ(bar->rect().AnchoredPosition().y, c.bottomBar);
+        }
+        harness.Stack().OnBackButtonPressed(true);
+        harness.Advance(1.0);
+    }
 }
 
 }  // namespace
