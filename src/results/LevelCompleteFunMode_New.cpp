@@ -24,6 +24,8 @@
 #include "profile/UserProfileData.h"
 #include "results/VideoOffer.h"
 #include "results/WindowUnwinding.h"
+#include "services/Analytics.h"
+#include "services/FirebaseController.h"
 
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
@@ -31,8 +33,6 @@ using Quillmoor::Controllers::StackManager;
 namespace spotdiff {
 
 namespace {
-
-LevelCompleteFunMode_New* g_instance = nullptr;
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* o = object.Get())
@@ -89,7 +89,7 @@ void ReadSprites(engine::GameObject& root, const char* folder,
 }  // namespace
 
 LevelCompleteFunMode_New* LevelCompleteFunMode_New::Instance() {
-    return g_instance;
+    return _instance;
 }
 
 void LevelCompleteFunMode_New::Bind(engine::Binder& binder) {
@@ -127,16 +127,16 @@ void LevelCompleteFunMode_New::Bind(engine::Binder& binder) {
 }
 
 void LevelCompleteFunMode_New::Awake() {
-    if (g_instance == nullptr)
-        g_instance = this;
+    if (_instance == nullptr)
+        _instance = this;
     MedalImgList.clear();
     ReadSprites(*gameObject(), "Medals", animMedalImgList);
     ReadSprites(*gameObject(), "MedalBgs", animMedalImgBGList);
 }
 
 void LevelCompleteFunMode_New::OnDestroy() {
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (_instance == this)
+        _instance = nullptr;
 }
 
 const char* LevelCompleteFunMode_New::ShareTextId(GameModes mode) {
@@ -263,6 +263,8 @@ void LevelCompleteFunMode_New::OnEnable() {
         t->SetText("x " + std::to_string(coinValue));
     PayOnce();
     shown_ = true;
+    if (FirebaseController* hub = FirebaseController::Existing(); hub != nullptr && hub->analytics)
+        hub->analytics->SetScreenName("level_complete_funmode");
     for (const engine::Ref<engine::GameObject>* hidden :
          {&StarAnimObj, &AWESOMEObj, &rewardObj_P, &withRewardObj, &withOutRewardObj, &videobtnPink,
           &videobtnGreen, &CoinAnim, &giftAnim})

@@ -174,6 +174,9 @@ class LevelCompleteFunMode_New : public engine::Behaviour, public engine::Layout
     // The played mode's index in the medal lists, or -1.
     int ModeIndex() const;
 
+    // The first window loaded, while it lives.
+    static inline LevelCompleteFunMode_New* _instance = nullptr;
+
     GameModes mode_ = GameModes::RegularMode;
     bool shown_ = false;
     bool firstClear_ = false;

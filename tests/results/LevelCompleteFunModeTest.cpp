@@ -377,4 +377,37 @@ TEST_F(LevelCompleteFunModeTest, TheModesPlayedBeforeShowTheirPlayedFaces) {
     EXPECT_TRUE(window->IsFirstClear()) << "robot mode was new on the level";
 }
 
+// Winning the newest fun level when it is the last level of the last chapter opens the
+// all-levels screen 8.5 s after the window shows; any other win does not.
+TEST_F(LevelCompleteFunModeTest, TheLastFunLevelOfTheGameOpensTheAllLevelsScreen) {
+    struct Case {
+        const char* what;
+        int won;
+        int newestFun;
+        int chapters;
+        bool allLevels;
+    };
+    const std::vector<Case> cases = {
+        {"the last level, newest", 10, 10, 1, true},
+        {"the last level of chapter 1 of 2", 10, 10, 2, false},
+        {"an earlier level, newest", 9, 9, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot(false);
+        H().WriteWindow("MoreGamesMainMenu");
+        config->noofchapter_episode = c.chapters;
+        config->nooflevel_chapter_episode = 10;
+        Profile()._UserProfileData->_LastUnlockChapter = 1;
+        Profile()._UserProfileData->_LastUnlockFunLevel = c.newestFun;
+        ASSERT_NE(Win(c.won, GameModes::NightMode), nullptr);
+        // The window opened 0.1 s ago.
+        H().Advance(8.5 - 0.1 - 0.2);
+        EXPECT_EQ(H().TopWindowName(), "LevelCompleteFunMode_New");
+        H().Advance(0.4);
+        EXPECT_EQ(H().TopWindowName(),
+                  c.allLevels ? "MoreGamesMainMenu" : "LevelCompleteFunMode_New");
+    }
+}
+
 }  // namespace
