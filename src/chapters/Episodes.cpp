@@ -358,8 +358,8 @@ engine::Routine Episodes::FillDataWithDelay() {
     if (engine::GameObject* list = ChapterList())
         list->rect().SetAnchoredPosition({0.0f, 0.0f});
     if (Constants::isSpecialEvent() && CurrentGameType() == GameType::SpecialEvent) {
-        // The event list is not part of this build: the screen stays empty.
         InputController::DisableInputForDelay(1.0f);
+        co_await FillEventLevelData();
         if (engine::GameObject* loading = loadingTextObj.Get())
             loading->SetActive(false);
         co_return;
@@ -736,6 +736,105 @@ void Episodes::LevelDataDisplayForFunmodesLevel(engine::GameObject& button) {
                     [this, live, mode = mode] { OnFunModeTap(live, static_cast<int>(mode)); });
         }
     }
+}
+
+engine::Routine Episodes::FillEventLevelData() {
+    co_await engine::WaitForEndOfFrame();
+    engine::GameObject* list = ChapterList();
+    if (list == nullptr)
+        co_return;
+    engine::Object::DestroyChildren(list);
+    co_await engine::WaitForEndOfFrame();
+    list = ChapterList();
+    engine::GameObject* rowTemplate = eventTitleTemplate.Get();
+    engine::GameObject* gridTemplate = eventLevelTemplate.Get();
+    if (list == nullptr || rowTemplate == nullptr || gridTemplate == nullptr) {
+        engine::LogWarning("Episodes") << "event: the layout has no event templates";
+        co_return;
+    }
+    engine::GameObject* row = CloneInto(*rowTemplate, *list, kEventRowName);
+    engine::GameObject* grid = CloneInto(*gridTemplate, *list, kEventGridName);
+    EventLevelObjGenerate();
+    if (row != nullptr)
+        row->SetActive(true);
+    if (grid != nullptr)
+        grid->SetActive(true);
+    if (engine::ScrollRect* scroll = scrollRect.Get())
+        scroll->SetVertical(false);
+    if (engine::GameObject* content = scrollContent.Get())
+        content->SetActive(true);
+}
+
+void Episodes::EventLevelObjGenerate() {
+    engine::GameObject* list = ChapterList();
+    engine::GameObject* grid = list != nullptr ? list->FindChild(kEventGridName) : nullptr;
+    const UserProfile* profile = UserProfile::Instance();
+    if (grid == nullptr || grid->ChildCount() == 0 || profile == nullptr)
+        return;
+    const engine::GameObject& buttonTemplate = *grid->GetChild(0);
+    const int newest = profile->LastUnlockEventLevel;
+    for (const auto& entry : profile->eventLevelDataList) {
+        if (!entry)
+            continue;
+        engine::GameObject* button =
+            CloneInto(buttonTemplate, *grid, std::to_string(entry->levelNo));
+        if (button == nullptr)
+            continue;
+        if (entry->levelNo == 25)
+            Show(*button, "imgGiftBg", true);
+        EventLevelDataDisplay(*button);
+        const bool enabled = entry->levelNo <= newest;
+        if (auto* tap = button->GetComponent<engine::Button>()) {
+            tap->AddListener([this, live = engine::Ref<engine::GameObject>(button)] {
+                OnEventLevelButtonPressed(live);
+            });
+            tap->SetEnabled(enabled);
+        }
+        if (auto* image = button->GetComponent<engine::Image>())
+            image->SetEnabled(enabled);
+        button->SetActive(true);
+    }
+}
+
+void Episodes::EventLevelDataDisplay(engine::GameObject& button) {
+    const UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr)
+        return;
+    if (LevelButtonLook::DrawClassic(
+            button, profile->eventLevelDataList, profile->LastUnlockEventLevel,
+            CompleteChapters::LevelsPerChapter(), LevelButtonLook::NameRule::Event))
+        SkipButtonManage(button);
+}
+
+void Episodes::OnEventLevelButtonPressed(engine::Ref<engine::GameObject> button) {
+    if (!InputController::canInput())
+        return;
+    InputController::DisableInputForDelay(ButtonPattern::kDefaultBlockSeconds);
+    PlayTap();
+    StartCoroutine("buttonTapForEvent", buttonTapForEvent(std::move(button)));
+}
+
+engine::Routine Episodes::buttonTapForEvent(engine::Ref<engine::GameObject> button) {
+    co_await engine::WaitForSeconds(Constants::MethodInvokeDelay());
+    UserProfile* profile = UserProfile::Instance();
+    if (!button || profile == nullptr)
+        co_return;
+    const int number = ExtentionMenthods::TryParseInt(button->Name(), 0);
+    std::shared_ptr<LevelImageData> level;
+    for (const auto& entry : profile->eventLevelDataList) {
+        if (entry && entry->levelNo == number) {
+            level = entry;
+            break;
+        }
+    }
+    if (!level) {
+        engine::LogWarning("Episodes") << "event: no event level " << number << " to play";
+        co_return;
+    }
+    Gameplay::SelectLevel(level);
+    profile->isLevelReplay = level->levelNo < profile->LastUnlockEventLevel;
+    LevelSelection::ApplyMode(LevelSelection::ModeOfLevelName(level->levelName));
+    co_await episodeRemoveAnimation();
 }
 
 void Episodes::SkipButtonManage(engine::GameObject& button) {

@@ -25,7 +25,8 @@ struct LevelImageData;
 
 // The chapter screen (window "Episodes"): the chapters of the level index as a vertical list of
 // chapter rows, each unlocked row opening into a grid of level buttons, for the classic game
-// (also in the open-levels variant, where every level is open) and the fun mode. A tap on a
+// (also in the open-levels variant, where every level is open) and the fun mode, or, for the
+// special event, one event row with the grid of its event levels. A tap on a
 // level button chooses the level and hands over to the level screen "Gameplay" with a short
 // fade.
 //
@@ -153,6 +154,25 @@ class Episodes : public engine::Behaviour,
     // Shows the skip offer of the newest level's button.
     void SkipButtonManage(engine::GameObject& button);
 
+    // --- The special event (behind the built-in event switch, game type SpecialEvent). ---
+
+    // Names of the event row and grid in the chapter list.
+    static constexpr const char* kEventRowName = "SummerEventChapeter";
+    static constexpr const char* kEventGridName = "SummerEventLevel";
+    // Replaces the chapter list by the event row and its grid of event level buttons, and
+    // switches vertical scrolling off (the classic list switches it on again).
+    engine::Routine FillEventLevelData();
+    // Makes one button per event index entry in the event grid, named by its level number:
+    // open up to the newest event level, the last event level with its gift mark.
+    void EventLevelObjGenerate();
+    // The classic look over the event index and the newest event level, with the event's name
+    // rule; the newest level shows the skip offer unless it ends a chapter.
+    void EventLevelDataDisplay(engine::GameObject& button);
+    // An event button was tapped (through the input gate): chooses the event level, its replay
+    // flag and its mode from its name, and hands over to the level screen. The game type
+    // stays the event's.
+    engine::Routine buttonTapForEvent(engine::Ref<engine::GameObject> button);
+
     // A classic level button was tapped (through the input gate): chooses its level and hands
     // over to the level screen.
     engine::Routine buttonTap(engine::Ref<engine::GameObject> button);
@@ -201,6 +221,7 @@ class Episodes : public engine::Behaviour,
     engine::Routine FillRow(int chapter, std::shared_ptr<bool> buildDownloadFlag);
     void OnRowValueChanged(engine::GameObject& row, bool on);
     void OnLevelButtonPressed(engine::Ref<engine::GameObject> button);
+    void OnEventLevelButtonPressed(engine::Ref<engine::GameObject> button);
     void OnFunModeTap(engine::Ref<engine::GameObject> button, int mode);
     // Whether the row shows its arrow or its delete button (content complete on the device).
     static bool ShowsArrowOrDelete(const engine::GameObject& row);

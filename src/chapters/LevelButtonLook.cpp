@@ -93,11 +93,11 @@ const ClassicIcons* ClassicIconsOf(std::string_view tag) {
 
 }  // namespace
 
-std::string LevelButtonLook::NormalisedName(const LevelImageData& entry) {
+std::string LevelButtonLook::NormalisedName(const LevelImageData& entry, NameRule rule) {
     std::string name = entry.levelName.empty() ? std::to_string(entry.levelNo) : entry.levelName;
     if (name.find('H') != std::string::npos)
         return name;
-    if (name.find('h') != std::string::npos) {
+    if (rule == NameRule::Classic && name.find('h') != std::string::npos) {
         for (char& c : name) {
             if (c == 'h')
                 c = 'H';
@@ -132,7 +132,7 @@ const LevelImageData* LevelButtonLook::EntryOf(const engine::GameObject& button,
 }
 
 bool LevelButtonLook::DrawClassic(engine::GameObject& button, const LevelIndex& index,
-                                  int newestLevel, int levelsPerChapter) {
+                                  int newestLevel, int levelsPerChapter, NameRule rule) {
     for (const char* element : kClassicPlainElements)
         Show(button, element, false);
     for (const ClassicIcons& icons : kClassicIcons) {
@@ -152,7 +152,7 @@ bool LevelButtonLook::DrawClassic(engine::GameObject& button, const LevelIndex& 
     const LevelImageData* entry = EntryOf(button, index);
     if (entry == nullptr)
         return false;
-    const std::string name = NormalisedName(*entry);
+    const std::string name = NormalisedName(*entry, rule);
     const bool hard = IsHard(name);
     const ClassicIcons* icons = ClassicIconsOf(ModeTag(name));
 

@@ -29,9 +29,13 @@ class LevelButtonLook {
   public:
     using LevelIndex = std::vector<std::shared_ptr<LevelImageData>>;
 
-    // The level's name as the looks read it: the entry's name (its number when empty); then,
-    // when it holds no "H", every "h" becomes "H" when it holds one, else it is lower-cased.
-    static std::string NormalisedName(const LevelImageData& entry);
+    // How a look reads a level's name. Classic: the entry's name (its number when empty);
+    // then, when it holds no "H", every "h" becomes "H" when it holds one, else it is
+    // lower-cased. Event: the same, except that a lower-case "h" is only lower-cased, so it
+    // never makes the level hard.
+    enum class NameRule { Classic, Event };
+    static std::string NormalisedName(const LevelImageData& entry,
+                                      NameRule rule = NameRule::Classic);
     // A hard level's normalised name holds "H".
     static bool IsHard(std::string_view normalisedName);
     // The first of "nm", "sm", "bm", "rm" the name contains, in that order; empty for none.
@@ -44,8 +48,10 @@ class LevelButtonLook {
     // The classic look against the newest classic level `newestLevel`. Returns whether the
     // button is the newest level and not the last of its chapter, so the caller shows the
     // skip offer on it (`levelsPerChapter` levels to a chapter).
+    // The event levels are drawn by the same look with their own index, newest level and
+    // NameRule::Event.
     static bool DrawClassic(engine::GameObject& button, const LevelIndex& index, int newestLevel,
-                            int levelsPerChapter);
+                            int levelsPerChapter, NameRule rule = NameRule::Classic);
     // The open-levels look. Nothing is hidden first: the template keeps every element hidden.
     static void DrawOpenLevels(engine::GameObject& button, const LevelIndex& index);
 

@@ -88,6 +88,7 @@
 #include "profile/UserProfile.h"
 #include "results/BoostPopup.h"
 #include "results/FreeHintPopup.h"
+#include "results/LevelCompleteFunMode_New.h"
 #include "results/LevelCompletedPopup_New.h"
 #include "results/LevelFailedPopup_New.h"
 #include "results/PausePopup.h"
@@ -155,6 +156,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<PausePopup>("PausePopup");
     registry.Register<StarBarFill>("StarBarFill");
     registry.Register<LevelCompletedPopup_New>("LevelCompletedPopup_New");
+    registry.Register<LevelCompleteFunMode_New>("LevelCompleteFunMode_New");
     registry.Register<BoostPopup>("BoostPopup");
     registry.Register<FreeHintPopup>("FreeHintPopup");
     registry.Register<LevelFailedPopup_New>("LevelFailedPopup_New");

@@ -45,6 +45,7 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
+#include "results/LevelCompleteFunMode_New.h"
 #include "results/RescueOffer.h"
 
 using namespace spotdiff;
@@ -1066,6 +1067,51 @@ TEST_F(LevelScriptTest, OfferWindowsShowTheirLayoutInEachOrientation) {
         Gameplay::SelectLevel(nullptr);
         Close();
     }
+}
+
+// The fun-mode window through its shipped script: level 1 opened from the home window in the
+// fun game type's night mode, won by the script's finds; the window ends on its first-clear
+// reward.
+TEST_F(LevelScriptTest, AFunModeWinShowsTheFunModeWindowWithItsReward) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_FALSE(profile->levelDataList.empty());
+    ASSERT_FALSE(profile->levelDataList[0]->isNightModePlayed);
+    if (!profile->_UserProfileData)  // a scripted run keeps no player record of its own
+        profile->_UserProfileData = std::make_unique<UserProfileData>();
+    const int coins = profile->GetTotalCoin();
+    Gameplay::SelectLevel(profile->levelDataList[0]);
+    profile->_GameType(GameType::FunMode);
+    profile->_GameMode(GameModes::NightMode);
+    ASSERT_NE(
+        Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false, 0, true),
+        nullptr);
+    const auto text =
+        FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "funmode-won.txt");
+    ASSERT_TRUE(text) << text.result.message;
+    std::string script;
+    std::istringstream lines(text.value);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t shot = line.find(" shot ");
+        if (shot == std::string::npos || line.rfind("at ", 0) != 0) {
+            script += line + "\n";
+            continue;
+        }
+        std::istringstream words(line.substr(shot + 6));
+        std::string name;
+        words >> name;
+        script += line.substr(0, shot) + " shot " + ShotFile(name).string() + "\n";
+    }
+    Play(script);
+    EXPECT_TRUE(std::filesystem::exists(ShotFile("funmode-won-result.png")));
+    EXPECT_EQ(Top(), "LevelCompleteFunMode_New");
+    EXPECT_TRUE(profile->levelDataList[0]->isNightModePlayed);
+    EXPECT_EQ(profile->GetTotalCoin(),
+              coins + LevelCompleteFunMode_New::ModeCoins(GameModes::NightMode));
+    Gameplay::SelectLevel(nullptr);
+    Close();
 }
 
 }  // namespace

@@ -213,7 +213,11 @@ std::vector<BackCase> SpecialCases() {
                          "over the level screen",
                          [result](GameHarness& h) {
                              OpenLoaded(h, "Gameplay");
-                             return OpenLoaded(h, result);
+                             const Ref<GameObject> window(OpenLoaded(h, result));
+                             // The fun-mode window keeps input closed through its first 5 s.
+                             if (std::string(result) == "LevelCompleteFunMode_New")
+                                 h.Advance(5.1);
+                             return window.Get();
                          },
                          Fate::Destroyed,
                          {"MainMenu", "Episodes"},

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/AudioClip.h"
+#include "engine/Behaviour.h"
+#include "engine/Bindings.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Notice.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "profile/GameModes.h"
+
+namespace spotdiff {
+
+// The window after a won fun-mode level (window "LevelCompleteFunMode_New"), in the night, speed
+// or robot mode: a star flies to the played mode's button, the mode's medal shows, the modes
+// already played on the level show their played faces, and a first clear of the mode pays the
+// mode's coins (`funmode_<mode>_coin_value`, 5 each by default) with a rewarded video that
+// doubles them.
+//
+// Contract:
+// - The first activation decides and pays the first-clear coins at once (the level's end set
+//   `UserProfile::isFunmodeRewardLevelComplete` for a mode not played before on the level;
+//   the window consumes that mark). The star show afterwards only displays the reward, so
+//   leaving the window at any moment loses no coins, and a later activation (a shop closing
+//   over it) pays nothing again. A mode already played pays nothing and offers no video. The
+//   played flags are in the progress file since the level's end, so a replay after a
+//   relaunch pays nothing either.
+// - The double video (placement `levelcomplete2x`) exists only after a first clear: offline
+//   "ConnectionLostPopup", with no video loaded "WatchMoreVideosPopup" in its no-video look.
+//   Only the video this window asked for pays: completed, it pays the coins once more, shows "x "
+//   and the doubled amount and leads to the chapter screen 2 s later; a failed or closed video
+//   changes nothing.
+// - Next and Back lead to the fun-mode chapter screen ("Episodes"); the classic button to the
+//   classic one. No level is chosen, no chapter unlocked, no content fetched.
+// - A mode button unwinds the stack down to "MainMenu" and opens the same level in that mode
+//   (played or not) in the fun game type.
+// - The duel button unwinds the stack down to "MainMenu" and hands over to `links` (connect,
+//   then the opponent search); offline it opens "ConnectionLostPopup".
+// - The shops turn the screen to portrait and open "CoinShopPopup" or "CustomizeShopPopup"
+//   when they exist. Share hands the mode's share text to `links.share`; rate opens the store
+//   page through the profile.
+// - After the show, when the level just won was the last fun level of the game and the newest
+//   one, "MoreGamesMainMenu" opens 8.5 s after activation when the adverts layer can show it, with
+//   the screen turned to portrait; no store review is asked then.
+// - The first activation counts one interstitial attempt.
+// - The back key is not handled here: the window stack's rule for a "LevelComplete" window
+//   closes it and the level screen and opens "Episodes".
+//
+// Layout elements (paths from the controller's object): "MainContent/Ribbon/Title"
+// (levelNoText), "MainContent/StarAnim" (StarAnimObj, child "star"), "MainContent/Awesome"
+// (AWESOMEObj, AWESOME_Text), "MainContent/Medal" (animMedalImageBg) and ".../Medal/Face"
+// (animMedalImage), the medal pictures "Medals/Night", "Medals/Speed", "Medals/Robot" and
+// their backgrounds "MedalBgs/Night", ... (read into animMedalImgList and animMedalImgBGList),
+// "MainContent/Reward" (rewardObj_P) with "WithReward" (withRewardObj, holding "Coin",
+// "Value" = coinValueText and "Double/Value" = coinText_doubble), "WithoutReward"
+// (withOutRewardObj), "BtnVideoPink", "BtnVideoGreen"; "MainContent/Modes" (funModeButton_P,
+// the faces "<mode>Mode_enable" / "<mode>Mode_disable" with coin labels ".../Coins"),
+// "MainContent/CoinAnim", "MainContent/GiftAnim". Handlers: every `On...Pressed` below.
+class LevelCompleteFunMode_New : public engine::Behaviour, public engine::LayoutBound {
+  public:
+    struct Links {
+        // Connects to the duel service (at the duel routine's first wait).
+        std::function<void()> connectDuel;
+        // Opens the opponent search over "MainMenu" (after the unwinding).
+        std::function<void()> findOpponent;
+        // Shares the text with a picture of the screen.
+        std::function<void(const std::string& text)> share;
+    };
+    static inline Links links;
+
+    // Seconds of the show, from activation.
+    static constexpr double kStarShown = 0.3;
+    static constexpr double kStarStopped = kStarShown + 1.5;
+    static constexpr double kRewardStart = kStarStopped + 0.5;
+    static constexpr double kRewardPanelShown = kRewardStart + 0.5 + 0.5 + 0.1 + 0.3;
+    // From the start of the reward routine to the all-levels screen.
+    static constexpr double kAllLevelsScreenWait = 0.5 + 5.0 + 0.7;
+    static constexpr float kInputClosed = 5.0f;
+    static constexpr double kVideoCreditDelay = 0.5;
+    static constexpr double kNextAfterVideo = 2.0;
+    static constexpr int kDefaultModeCoins = 5;
+
+    // The window, when one is loaded.
+    static LevelCompleteFunMode_New* Instance();
+
+    engine::Ref<engine::GameObject> withRewardObj, withOutRewardObj;
+    engine::Ref<engine::GameObject> StarAnimObj, AWESOMEObj, rewardObj_P;
+    engine::Ref<engine::GameObject> videobtnPink, videobtnGreen;
+    engine::Ref<engine::Text> levelNoText;
+    std::shared_ptr<engine::AudioClip> Satisfaction_star, levelCompleteSound;
+    engine::Ref<engine::GameObject> funModeButton_P;
+    engine::Ref<engine::Image> animMedalImage, animMedalImageBg;
+    // Medal faces and backgrounds by mode: 0 night, 1 speed, 2 robot.
+    std::vector<std::shared_ptr<engine::Sprite>> MedalImgList, animMedalImgList, animMedalImgBGList;
+    engine::Ref<engine::GameObject> CoinAnim, giftAnim;
+    engine::Ref<engine::Text> coinValueText, AWESOME_Text;
+    engine::Ref<engine::Text> coinText_Night, coinText_Speed, coinText_Robot, coinText_doubble;
+    // First-clear coins of the mode just played, and the level just won.
+    int coinValue = kDefaultModeCoins;
+    int LevelNo = 0;
+    // The last top window looked at while the stack was unwound.
+    engine::Ref<engine::GameObject> previousScreen;
+
+    void Bind(engine::Binder& binder) override;
+
+    // What this window paid: the first-clear coins (0 when the mode was played before) and
+    // whether the video doubled them.
+    int PaidCoins() const { return paid_; }
+    bool IsFirstClear() const { return firstClear_; }
+    bool IsRewardDoubled() const { return doubled_; }
+
+    // The share text id of a mode.
+    static const char* ShareTextId(GameModes mode);
+    // The first-clear coins of a mode from the remote settings (5 without them); 0 for a mode
+    // that is not a fun mode.
+    static int ModeCoins(GameModes mode);
+
+    // Button handlers (the button pattern: input gate, block, tap sound, action 0.2 s later;
+    // the duel starts at once).
+    void OnVideoButtonPressed();
+    void OnNextLevelButtonPressed();
+    void OnNightModeButtonPressed();
+    void OnSpeedModeButtonPressed();
+    void OnRobotModeButtonPressed();
+    void OnBackButtonPressed();
+    void OnClassicButtonPressed();
+    void OnAddCoinButtonPressed();
+    void OnSpotShopButtonPressed();
+    void OnShareButtonPressed();
+    void OnRateusBtnPressed();
+    void OnMultiplayerButtonPressed();
+    // Actions.
+    void OnVideoButton();
+    void OnNextLevelButton();
+    void OnNightModeButton();
+    void OnSpeedModeButton();
+    void OnRobotModeButton();
+    void OnBackButton();
+    void OnClassicButton();
+    void OnAddCoinButton();
+    void OnSpotShopButton();
+    void OnShareButton();
+    void OnRateusBtn();
+    // The double video completed (by name, 0.5 s after its notice).
+    void OnVideoAdCompleted();
+    // Unwinds the window stack down to "MainMenu".
+    void DestroyOtherScreen();
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    engine::Routine StarFillAnim();
+    engine::Routine CallAnim();
+    engine::Routine CheckAllLevelCompleted();
+    void coinanim();
+    void PayOnce();
+    void ReplayIn(GameModes mode);
+    void LeaveToChapters();
+    void OpenShop(const char* name);
+    // The fun level just won was the last one of the game and the newest.
+    bool IsWholeGameDone() const;
+    // The played mode's index in the medal lists, or -1.
+    int ModeIndex() const;
+
+    // The first window loaded, while it lives.
+    static inline LevelCompleteFunMode_New* _instance = nullptr;
+
+    GameModes mode_ = GameModes::RegularMode;
+    bool shown_ = false;
+    bool firstClear_ = false;
+    bool doubled_ = false;
+    bool videoAsked_ = false;
+    int paid_ = 0;
+    engine::Subscription videoCompleted_;
+    engine::Subscription videoFailed_;
+};
+
+}  // namespace spotdiff
