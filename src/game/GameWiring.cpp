@@ -11,6 +11,7 @@
 #include "ads/StaticBannerAdsController.h"
 #include "chapters/AssetBundleManager.h"
 #include "chapters/DownloadingChapterPopup.h"
+#include "chapters/Episodes.h"
 #include "cloud/AWSManager.h"
 #include "cloud/CloudAttributes.h"
 #include "cloud/DataBaseManager.h"
@@ -33,6 +34,8 @@
 #include "home/MainMenu.h"
 #include "play/FindRoutine.h"
 #include "play/Gameplay.h"
+#include "play/HelpManager.h"
+#include "play/HelpTapToSelect.h"
 #include "play/HintManage.h"
 #include "play/LevelScreenBack.h"
 #include "play/MissRoutine.h"
@@ -245,9 +248,9 @@ void WirePlay() {
     };
     // The hint button also refreshes on the rescue windows' hint notices; the owed rewarded
     // video's notice window is a result window.
-    HintManage::links.hintNotices = {&RescueTimePopup::OnHintStatusUpdate,
-                                     &RescueAttemptPopup::OnHintStatusUpdate,
-                                     &RescueRemainingPopup::OnHintStatusUpdate};
+    HintManage::links.hintNotices = {
+        &RescueTimePopup::OnHintStatusUpdate, &RescueAttemptPopup::OnHintStatusUpdate,
+        &RescueRemainingPopup::OnHintStatusUpdate, &HelpTapToSelect::OnHintStatusUpdate};
     Gameplay::links.openOwedVideoNotice = [](bool isForHint) {
         auto* stack = Quillmoor::Controllers::StackManager::Instance();
         engine::GameObject* window =
@@ -303,6 +306,19 @@ void WireDownloadPopup() {
     };
 }
 
+// The help cards reach the chapter screen above the level screen. The marker shop opening and
+// the chapter screen's fun-mode entry flag come with the chapter screen's help cards.
+void WireHelpWindows() {
+    HelpManager::links.chapterScreenExists = [] { return Episodes::Instance() != nullptr; };
+    HelpManager::links.reopenChapterScreenForFunMode = [] {
+        Episodes* chapters = Episodes::Instance();
+        if (chapters == nullptr)
+            return;
+        chapters->gameObject()->SetActive(false);
+        chapters->gameObject()->SetActive(true);
+    };
+}
+
 void WireServices() {
     PersonalizeOfferAccept::links.rebuildLevelIndex = [] {
         if (AssetBundleManager* loader = AssetBundleManager::Existing())
@@ -319,6 +335,7 @@ void WireGameFolders() {
     WirePlay();
     WireResults();
     WireDownloadPopup();
+    WireHelpWindows();
 }
 
 }  // namespace spotdiff
