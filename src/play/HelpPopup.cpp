@@ -27,7 +27,8 @@ void SetFunMode() {
         profile->_GameType(GameType::FunMode);
 }
 
-// One close through the back rule, unless the home screen (or nothing) is on top.
+// One close through the back rule, unless the home screen (which the rule would hide) or
+// nothing is on top.
 void CloseTop() {
     StackManager* stack = StackManager::Instance();
     if (stack == nullptr || stack->PeekScreen() == nullptr || stack->PeekScreenName() == "MainMenu")

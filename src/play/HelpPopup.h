@@ -23,7 +23,7 @@ namespace spotdiff {
 //   the chapter screen; the card closes.
 // - any other name: the card closes.
 // Closes never reach the home screen: "MainMenu" on top ends the unwinding, since the back rule
-// on the home screen would ask to quit the game.
+// would hide the home screen and leave the player before an empty screen.
 //
 // When the card is hidden over a level screen it releases the rotation the screen locked for
 // it and ends the screen's tutorial step.

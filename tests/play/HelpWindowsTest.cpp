@@ -184,7 +184,7 @@ TEST_F(HelpWindowsTest, TheCountNoticeShowsTheRemoteCountAndHidesTheSixthAndSeve
     }
 }
 
-TEST_F(HelpWindowsTest, TheFunModeCardClosesThreeWindowsButNeverAsksToQuit) {
+TEST_F(HelpWindowsTest, TheFunModeCardClosesThreeWindowsButNeverTheHomeScreen) {
     struct Case {
         std::vector<std::string> below;  // opened over the home window before the card
         std::vector<std::string> left;
@@ -195,6 +195,8 @@ TEST_F(HelpWindowsTest, TheFunModeCardClosesThreeWindowsButNeverAsksToQuit) {
         // Fewer windows than closes: the unwinding stops at the home window.
         {{}, kHome},
     };
+    GameObject* home = h.Stack().PeekScreen();
+    ASSERT_NE(home, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.below.size());
         UserProfile::Instance()->_GameType(GameType::NormalMode);
@@ -206,10 +208,12 @@ TEST_F(HelpWindowsTest, TheFunModeCardClosesThreeWindowsButNeverAsksToQuit) {
         EXPECT_EQ(UserProfile::Instance()->_GameType(), GameType::FunMode) << "set at the press";
         h.Advance(2.0);
         EXPECT_EQ(h.StackNames(), c.left);
-        while (h.StackNames() != kHome) {
+        EXPECT_TRUE(home->ActiveSelf()) << "the home screen is never closed by the card";
+        for (int i = 0; i < 3 && h.StackNames().size() > 1; ++i) {
             h.Stack().OnBackButtonPressed(true);
             h.Advance(1.0);
         }
+        home->SetActive(true);
     }
 }
 
@@ -277,6 +281,29 @@ TEST_F(TutorialOverlayTest, APageClosesOnlyThroughItsButtonWhichEndsTheStep) {
         EXPECT_FALSE(level->screen->isHelpAvailable) << "the step ended";
         EXPECT_EQ(level->screen->isOrientationLock, c.keepsRotationLocked);
         h.Advance(1.5);
+    }
+}
+
+TEST_F(TutorialOverlayTest, TheNightCardEndsTheStepAndReleasesTheRotationHoweverItCloses) {
+    struct Case {
+        std::string how;
+        std::function<void()> close;
+    };
+    const std::vector<Case> cases = {
+        {"OK", [this] { ASSERT_TRUE(h.Tap("UICanvas/NightModeHelp/MainContent/BtnOK")); }},
+        {"back key", [this] { h.PressBack(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        level->screen->isHelpAvailable = level->screen->isHelpLevel = true;
+        level->screen->isOrientationLock = true;
+        ASSERT_NE(Spawn("NightModeHelp"), nullptr);
+        c.close();
+        h.Advance(1.0);
+        EXPECT_EQ(h.StackNames(), kHome);
+        EXPECT_FALSE(level->screen->isHelpAvailable);
+        EXPECT_FALSE(level->screen->isHelpLevel);
+        EXPECT_FALSE(level->screen->isOrientationLock);
     }
 }
 
