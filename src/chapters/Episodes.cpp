@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "chapters/ChapterUnlock.h"
+#include "chapters/EpisodeHelpCards.h"
+#include "chapters/EpisodePrompts.h"
+#include "chapters/EpisodeSideButtons.h"
 #include "chapters/LevelButtonLook.h"
 #include "chapters/LevelSelection.h"
 #include "cloud/DataBaseManager.h"
@@ -194,15 +198,7 @@ void Episodes::Bind(engine::Binder& binder) {
     binder.Element("SafeArea/Container/Top/EpisodeText", EpisodeText);
     binder.Element("", canvasGroup);
     binder.Element("SafeArea/Container/MiddleContainer/Scroll", scrollRect);
-    binder.Handler("OnBackButtonPressed", [this] {
-        ButtonPattern::Press(
-            *this, "OnBackButton",
-            [] {
-                if (StackManager* stack = StackManager::Instance())
-                    stack->OnBackButtonPressed(true);
-            },
-            ButtonPattern::kClose);
-    });
+    EpisodeSideButtons::Bind(*this, binder);
 }
 
 void Episodes::Awake() {
@@ -217,6 +213,7 @@ void Episodes::OnEnable() {
     EpisodeSetUI();
     StartCoroutine("FillDataWithDelay", FillDataWithDelay());
     InputController::DisableInputForDelay(kShowBlock);
+    StartCoroutine("CustomizationHelp", CustomizationHelp());
     if (FirebaseController* hub = FirebaseController::Existing();
         hub != nullptr && hub->analytics) {
         const GameType type = CurrentGameType();
@@ -226,6 +223,52 @@ void Episodes::OnEnable() {
             hub->analytics->SetScreenName("level_menu_funmode");
     }
     DataBaseManager::Instance()->ChapterDownloadCompleteFlag = false;
+}
+
+void Episodes::Start() {
+    const engine::SettingsStore& settings = engine::Engine::Current()->Settings();
+    if (settings.GetInt(EpisodeHelpCards::kFunModeDoneKey, 0) == 1 &&
+        settings.GetInt(EpisodeHelpCards::kSpecialDoneKey, 0) == 0 && IsFunMode()) {
+        Invoke("OpenFunmodeHelpPopup", 3.0, [this] { OpenFunmodeHelpPopup(); });
+        return;
+    }
+    EpisodePrompts::DecideOnFirstFrame(*this);
+}
+
+void Episodes::Update() {
+    EpisodeHelpCards::WatchTaps(*this);
+}
+
+engine::Routine Episodes::CustomizationHelp() {
+    return EpisodeHelpCards::CustomizationHelp(*this);
+}
+
+void Episodes::OpenFunmodeHelpPopup() {
+    EpisodeHelpCards::OpenFunmodeHelpPopup(*this);
+}
+
+engine::Routine Episodes::ShowLowStorageSpacePopup(bool isSecondTime) {
+    return EpisodePrompts::LowStorageReminder(*this, isSecondTime);
+}
+
+void Episodes::OnDeleteHelpShow(int chapter) {
+    StartCoroutine("OnDeleteHelpShow", EpisodePrompts::ShowDeleteHint(*this, chapter));
+}
+
+void Episodes::DisableDeleteHelp() {
+    EpisodePrompts::HideDeleteHint(*this);
+}
+
+engine::Routine Episodes::OnChapterDeleteButtonPressed(int chapter) {
+    return EpisodePrompts::DeleteChapterRoutine(*this, chapter);
+}
+
+void Episodes::SetBannerLayoutForEpisode() {
+    EpisodeSideButtons::SetBannerLayoutForEpisode(*this);
+}
+
+void Episodes::SetBannerHideLayoutForEpisode() {
+    EpisodeSideButtons::SetBannerHideLayoutForEpisode(*this);
 }
 
 void Episodes::OnDisable() {
@@ -314,6 +357,9 @@ engine::Routine Episodes::FillDataWithDelay() {
     co_await FillLevelData();
     if (engine::GameObject* loading = loadingTextObj.Get())
         loading->SetActive(false);
+    if (UserProfile* profile = UserProfile::Instance();
+        profile != nullptr && ChapterUnlock::IsDue(*profile))
+        co_await ChapterUnlockAnimation(LastUnlockChapter() + 1);
     const bool funMode = IsFunMode();
     if (settings.GetInt("FirstTimeFunMode", 0) == 1 || !funMode) {
         co_await SetEpisodeOnLastUnlockLevel();
@@ -419,10 +465,19 @@ engine::Routine Episodes::FillRow(int chapter, std::shared_ptr<bool> buildDownlo
             if (std::find(downloaded.begin(), downloaded.end(), chapter) == downloaded.end())
                 downloaded.push_back(chapter);
         }
-        // Deleting a played chapter's content is not offered in this build, so every
-        // complete chapter shows its arrow.
-        Show(*row, "imgArrow_sliced", true);
-        TurnArrow(*row, 0.0f);
+        const RemoteConfig* config = RemoteConfig::Existing();
+        engine::GameObject* deleteButton = row->FindChild("btn_delete");
+        if (chapter < 3 || chapter == lastChapter || config == nullptr ||
+            config->delete_flow_enable != 1 || deleteButton == nullptr) {
+            Show(*row, "imgArrow_sliced", true);
+            TurnArrow(*row, 0.0f);
+        } else {
+            // The row keeps the layout's size: this layout holds the delete button inside it.
+            deleteButton->SetActive(true);
+            if (auto* tap = deleteButton->GetComponent<engine::Button>())
+                tap->AddListener(
+                    [this, chapter] { EpisodePrompts::OnDeleteTapped(*this, chapter); });
+        }
     }
     if (toggle != nullptr) {
         toggle->OnValueChanged().AddListener([this, live = row](bool on) {
@@ -779,6 +834,69 @@ void Episodes::OnLockedChapterTap() {
     if (!downloads.isDownloadInProgress && links.startNextChapterFetch)
         links.startNextChapterFetch();
     OpenIfOnTop(kDownloadPopup);
+}
+
+void Episodes::MoveListTo(float y, double seconds) {
+    engine::GameObject* list = ChapterList();
+    if (list == nullptr)
+        return;
+    const engine::Ref<engine::GameObject> moved(list);
+    engine::Engine::Current()
+        ->Tweens()
+        .To([moved] { return moved ? moved->rect().AnchoredPosition().y : 0.0f; },
+            [moved](const float& at) {
+                if (moved)
+                    moved->rect().SetAnchoredPosition({moved->rect().AnchoredPosition().x, at});
+            },
+            y, seconds)
+        .SetTarget(list->Life());
+}
+
+engine::Routine Episodes::ChapterUnlockAnimation(int chapter) {
+    InputController::DisableInputForDelay(kUnlockBlock);
+    // The built list takes its layout at the end of the frame.
+    co_await engine::WaitForEndOfFrame();
+    engine::GameObject* list = ChapterList();
+    engine::Ref<engine::GameObject> row(list != nullptr ? list->FindChild(RowName(chapter))
+                                                        : nullptr);
+    if (row && row->rect().AnchoredPosition().y < kUnlockScrollBelow) {
+        // The row's centre comes to rest this far below the view's top edge, which leaves the
+        // two rows above it (114 units a row with its spacing) in sight; never past the list's
+        // end.
+        constexpr float kRowCentreBelowTop = 186.0f;
+        float target = -row->rect().AnchoredPosition().y - kRowCentreBelowTop;
+        if (engine::ScrollRect* scroll = scrollRect.Get();
+            scroll != nullptr && scroll->Viewport() != nullptr) {
+            const float view = scroll->Viewport()->rect().Rect().height;
+            target = std::min(target, std::max(0.0f, list->rect().Rect().height - view));
+        }
+        MoveListTo(std::max(0.0f, target), kUnlockScrollSeconds);
+        co_await engine::WaitForSeconds(kUnlockScrollHold);
+    }
+    if (RemoteConfig* config = RemoteConfig::Existing())
+        config->abtest_episode = config->abtest_episodemanage;
+    if (UIAudioController* audio = UIAudioController::Instance();
+        audio != nullptr && episodeUnlockSound)
+        audio->OnPlayAudioOneShot(episodeUnlockSound);
+    UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr || ChapterUnlock::Commit(*profile) == 0)
+        co_return;
+    co_await engine::WaitForSeconds(kUnlockEffectWait);
+    const engine::Ref<engine::GameObject> effect(row ? row->FindChild("episode_unlock") : nullptr);
+    if (effect)
+        effect->SetActive(true);
+    co_await engine::WaitForSeconds(kUnlockEffectSeconds);
+    MoveListTo(0.0f, kUnlockReturnSeconds);
+    co_await engine::WaitForSeconds(kUnlockReturnSeconds);
+    if (effect)
+        effect->SetActive(false);
+    if (engine::GameObject* loading = loadingTextObj.Get())
+        loading->SetActive(true);
+    co_await FillLevelData();
+    if (engine::GameObject* loading = loadingTextObj.Get())
+        loading->SetActive(false);
+    if (FirebaseController* hub = FirebaseController::Existing(); hub != nullptr && hub->analytics)
+        hub->analytics->LogChapterUnlockEvent(chapter);
 }
 
 }  // namespace spotdiff

@@ -81,6 +81,17 @@ class Episodes : public engine::Behaviour,
     static constexpr float kLeaveBlock = 3.0f;
     static constexpr double kFadeSeconds = 0.5;
     static constexpr double kHideAfterLeave = 1.0;
+    // The chapter unlock: a row whose anchored Y lies below kUnlockScrollBelow is scrolled to
+    // (kUnlockScrollSeconds, then held until kUnlockScrollHold); the effect shows after
+    // kUnlockEffectWait for kUnlockEffectSeconds; the way back to the top takes
+    // kUnlockReturnSeconds. Input is closed for kUnlockBlock from the start.
+    static constexpr float kUnlockScrollBelow = -412.0f;
+    static constexpr double kUnlockScrollSeconds = 2.0;
+    static constexpr double kUnlockScrollHold = 2.5;
+    static constexpr double kUnlockEffectWait = 1.0;
+    static constexpr double kUnlockEffectSeconds = 2.0;
+    static constexpr double kUnlockReturnSeconds = 1.0;
+    static constexpr float kUnlockBlock = 10.0f;
 
     // --- Elements of the layout. ---
     engine::Ref<engine::GameObject> scrollContent;
@@ -124,6 +135,12 @@ class Episodes : public engine::Behaviour,
     // A fetcher ended or could not start the fetch of chapter `chapter`: the row's download
     // icons give way to the lock (locked row) or the closed arrow.
     void OnCompleteChapterDownload(int chapter);
+    // Unlocks chapter `chapter` (the one after the newest unlocked) with its show: the list
+    // scrolls to a row far down, the unlock sound plays, the unlock is committed
+    // (ChapterUnlock::Commit) and reported, the row's "episode_unlock" effect shows for 2 s,
+    // the list scrolls back to its top and is built anew. Run by the list build when the unlock
+    // is due (ChapterUnlock::IsDue); input stays closed meanwhile.
+    engine::Routine ChapterUnlockAnimation(int chapter);
 
     // The three looks of a level button (LevelButtonLook); the classic one shows the skip
     // offer on the newest level.
@@ -143,6 +160,26 @@ class Episodes : public engine::Behaviour,
     // popup opens.
     void OnLockedChapterTap();
 
+    // Storage prompts (EpisodePrompts). The low-storage reminder: 3 s on, opens the deletion
+    // popup for the first played chapter complete on the device.
+    engine::Routine ShowLowStorageSpacePopup(bool isSecondTime);
+    // Shows the delete hint on the row of `chapter` for 10 s; DisableDeleteHelp ends it for good.
+    void OnDeleteHelpShow(int chapter);
+    void DisableDeleteHelp();
+    // A row's delete button: after the button delay, opens the deletion popup for `chapter`.
+    engine::Routine OnChapterDeleteButtonPressed(int chapter);
+
+    // Help cards (EpisodeHelpCards): the routine started each time the screen becomes active,
+    // and the special fun-mode card called 3 s after the first frame.
+    engine::Routine CustomizationHelp();
+    void OpenFunmodeHelpPopup();
+    // A sale button's handler; it does nothing.
+    void EnableWSASale() {}
+
+    // The layout around the bottom banner, about to show or just hidden (EpisodeSideButtons).
+    void SetBannerLayoutForEpisode();
+    void SetBannerHideLayoutForEpisode();
+
     // The newest level as the list opens and scrolls to it: the fun mode's in the fun mode,
     // else the classic one (in the exact open-levels variant 1, the 13th level of the newest
     // chapter).
@@ -151,6 +188,8 @@ class Episodes : public engine::Behaviour,
   protected:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
+    void Update() override;
     void OnDisable() override;
 
   private:
@@ -163,6 +202,8 @@ class Episodes : public engine::Behaviour,
     // Whether the row shows its arrow or its delete button (content complete on the device).
     static bool ShowsArrowOrDelete(const engine::GameObject& row);
     engine::GameObject* ChapterList() const;
+    // Moves the chapter list's anchored Y to `y` over `seconds`.
+    void MoveListTo(float y, double seconds);
     bool IsFunMode() const;
     bool IsOpenLevelsVariant() const;
 

@@ -215,7 +215,9 @@ void PlayAssetDownload::OnRequestAnswered(const std::shared_ptr<platform::PackRe
         db->EndFailedChapterFetch();
         return;
     }
-    db->isDownloadInProgress = false;
+    // Busy until the last asset is written: a second fetch of the chapter started meanwhile
+    // would extract the same folders and index entries again.
+    db->isDownloadInProgress = true;
     engine::LogInfo(kTag) << "DownloadPlayAssetBundle without error";
     StartCoroutine(DownloadResponseOfPlayAsset(request->Bundle(), packName));
 }
@@ -234,6 +236,7 @@ engine::Routine PlayAssetDownload::DownloadResponseOfPlayAsset(
         co_await engine::NextFrame();
     }
     if (DataBaseManager* db = DataBaseManager::Existing()) {
+        db->isDownloadInProgress = false;
         db->ChapterDownloadCompleteFlag = true;
         db->currentChapterDownloadInProgress = 0;
     }

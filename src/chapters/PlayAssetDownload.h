@@ -19,7 +19,7 @@ namespace spotdiff {
 // level into the level index in level order.
 //
 // Download state (DataBaseManager's fields) through a fetch: requested: chapter N, not busy,
-// not complete; waiting for the store: busy; answered: not busy; extracted: chapter 0,
+// not complete; waiting for the store and extracting: busy; extracted: not busy, chapter 0,
 // complete. Offline at the request, or a failed or refused request: not busy, chapter 0, the
 // chapter screen told, a download popup on top closed (a failure opens the no-connection
 // notice). 150 s after a request that has not answered the busy mark is cleared; a later

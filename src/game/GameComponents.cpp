@@ -7,6 +7,7 @@
 #include "ads/StaticBannerAdsController.h"
 #include "chapters/AssetBundleManager.h"
 #include "chapters/DownloadingChapterPopup.h"
+#include "chapters/EpisodeDeletePopup.h"
 #include "chapters/EpisodeLockedPopup.h"
 #include "chapters/Episodes.h"
 #include "cloud/DataBaseManager.h"
@@ -235,6 +236,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<WSA_LanguageWiseSizeChanges>("WSA_LanguageWiseSizeChanges");
     // The chapter screen, its locked-chapter notice and its download popup.
     registry.Register<Episodes>("Episodes");
+    registry.Register<EpisodeDeletePopup>("EpisodeDeletePopup");
     registry.Register<EpisodeLockedPopup>("EpisodeLockedPopup");
     registry.Register<DownloadingChapterPopup>("DownloadingChapterPopup");
 }

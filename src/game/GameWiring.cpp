@@ -10,15 +10,20 @@
 #include "ads/MoreGamesMainMenu.h"
 #include "ads/StaticBannerAdsController.h"
 #include "chapters/AssetBundleManager.h"
+#include "chapters/ChapterFetch.h"
 #include "chapters/DownloadingChapterPopup.h"
+#include "chapters/EpisodeSideButtons.h"
 #include "chapters/Episodes.h"
+#include "chapters/PlayAssetDownload.h"
 #include "cloud/AWSManager.h"
 #include "cloud/CloudAttributes.h"
 #include "cloud/DataBaseManager.h"
 #include "cloud/IpAddressManager.h"
+#include "duel/AIManager.h"
 #include "duel/opponentFindScreen.h"
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
+#include "frame/Constants.h"
 #include "frame/SDKInitializer.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/audio/animatorSounds.h"
@@ -39,6 +44,7 @@
 #include "play/HintManage.h"
 #include "play/LevelScreenBack.h"
 #include "play/MissRoutine.h"
+#include "play/RobotMode.h"
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
 #include "profile/UserDataManager.h"
@@ -279,6 +285,75 @@ void WirePlay() {
     };
 }
 
+// The computer opponent (duel layer) for the level screen's robot mode and computer duels.
+void WireDuel() {
+    Gameplay::links.aiInitData = [] {
+        if (AIManager* ai = AIManager::Instance())
+            ai->InitAIData();
+    };
+    Gameplay::links.aiCancelInvokeOnAIPlayer = [] {
+        if (AIManager* ai = AIManager::Existing())
+            ai->CancelInvokeOnAIPlayer();
+    };
+    Gameplay::links.aiResetForSeedMode = [] {
+        if (AIManager* ai = AIManager::Instance())
+            ai->AIResetForSeedMode();
+    };
+    FindRoutine::links.cancelComputerFind = Gameplay::links.aiCancelInvokeOnAIPlayer;
+    RobotMode::links.matchEnded = [] {
+        if (AIManager* ai = AIManager::Existing())
+            ai->OnMatchEnded();
+        else
+            Constants::isAIPlayer() = false;
+    };
+    // The round that completes with rounds left starts the next one on the level screen.
+    FindRoutine::links.nextRound = [] {
+        if (Gameplay* screen = Gameplay::Existing())
+            screen->StartCoroutine("resetAndFillMultiplayerMode",
+                                   screen->resetAndFillMultiplayerMode());
+    };
+}
+
+void WireChapters() {
+    // The content fetchers reach the chapter screen: whether it exists, the end of a chapter's
+    // fetch on its row, and a refresh (hidden and shown again, which rebuilds its list) while
+    // it is shown.
+    DataBaseManager::links.chapterScreenExists = [] { return Episodes::Instance() != nullptr; };
+    DataBaseManager::links.chapterDownloadEnded = [](int chapterNo) {
+        if (Episodes* screen = Episodes::Instance())
+            screen->OnCompleteChapterDownload(chapterNo);
+    };
+    DataBaseManager::links.refreshChapterScreen = [] {
+        Episodes* screen = Episodes::Instance();
+        engine::GameObject* object = screen != nullptr ? screen->gameObject() : nullptr;
+        if (object == nullptr || !object->ActiveSelf())
+            return;
+        object->SetActive(false);
+        object->SetActive(true);
+    };
+    // The chapter screen's and the level screen's fetches, by the one rule of ChapterFetch.
+    Episodes::links.startChapterFetch = [](int chapter) {
+        return ChapterFetch::StartChapter(chapter);
+    };
+    Episodes::links.startNextChapterFetch = [] {
+        const UserProfile* profile = UserProfile::Instance();
+        if (profile == nullptr || !profile->_UserProfileData)
+            return false;
+        return ChapterFetch::StartNextChapter(profile->_UserProfileData->_LastUnlockChapter);
+    };
+    Gameplay::links.isDownloadInProgress = [] { return ChapterFetch::IsRunning(); };
+    Gameplay::links.chapterDownloadFromPAD = [](int chapterNo) {
+        // The early fetch after a win in the last chapter would ask for a pack that is not.
+        const RemoteConfig* config = RemoteConfig::Existing();
+        if (config != nullptr && chapterNo > config->noofchapter_episode)
+            return;
+        PlayAssetDownload::Instance()->ChaperDownloadFromPAD(chapterNo);
+    };
+    Gameplay::links.downloadNextLevel = [](int firstLevelNo) {
+        DataBaseManager::Instance()->DownloadNextLevel(firstLevelNo);
+    };
+}
+
 void WireResults() {
     // A star reward a kill cut short between the record and the settings store is finished
     // as soon as the record is loaded.
@@ -306,10 +381,13 @@ void WireDownloadPopup() {
     };
 }
 
-// The help cards reach the chapter screen above the level screen. The marker shop opening and
-// the chapter screen's fun-mode entry flag come with the chapter screen's help cards.
+// The help cards reach the chapter screen above the level screen. The chapter screen's fun-mode
+// entry flag comes with the chapter screen's help cards.
 void WireHelpWindows() {
     HelpManager::links.chapterScreenExists = [] { return Episodes::Instance() != nullptr; };
+    // The shop's own action, not its press: the card's close has just blocked input, and the
+    // press would be dropped at the gate.
+    HelpManager::links.openMarkerShop = [] { EpisodeSideButtons::OnSpotShopButton(); };
     HelpManager::links.reopenChapterScreenForFunMode = [] {
         Episodes* chapters = Episodes::Instance();
         if (chapters == nullptr)
@@ -333,6 +411,8 @@ void WireGameFolders() {
     WireProfile();
     WireServices();
     WirePlay();
+    WireDuel();
+    WireChapters();
     WireResults();
     WireDownloadPopup();
     WireHelpWindows();

@@ -19,6 +19,7 @@
 #include "play/LevelScreenBack.h"
 #include "play/LevelStart.h"
 #include "play/NightTorch.h"
+#include "play/SpeedModeTimer.h"
 #include "play/TimerWatch.h"
 #include "profile/UserProfile.h"
 
@@ -92,6 +93,8 @@ void Tick(Gameplay& s) {
         InputController::DisableInputForDelay(1.5f);
     FreeHintTimer::Refresh(s);
     ShowText(s, Countdown::Format(s.timeDifference));
+    if (Gameplay::CurrentMode() == GameModes::SpeedMode)
+        SpeedModeTimer::ShowSlotClock(s, static_cast<int>(s.timeDifference));
     FreeHintTimer::Award(s);
     Cues(s, static_cast<int>(s.timeDifference));
 }
@@ -116,8 +119,8 @@ engine::Routine Countdown::TimeShow(Gameplay& s) {
         co_return;
     }
     const bool speedDuel = Gameplay::IsDuel() && Gameplay::CurrentMode() == GameModes::SpeedMode;
-    if (speedDuel && Constants::isAIPlayer() && Gameplay::links.aiResetForSeedMode)
-        Gameplay::links.aiResetForSeedMode();
+    if (speedDuel)
+        SpeedModeTimer::OnSlotClockStart(s);
     s.isPauseTimeCalled = false;
     s.timeDifference = static_cast<float>(s.endTime - Now());
     while (s.timeDifference >= 1.0f) {
@@ -150,9 +153,7 @@ engine::Routine Countdown::TimeShow(Gameplay& s) {
     }
     if (mode == GameModes::SpeedMode) {
         InputController::DisableInputForDelay(2.0f);
-        s.ManageSpeedModeTimer(false, false, false);
-        if (Constants::isAIPlayer() && Gameplay::links.aiCancelInvokeOnAIPlayer)
-            Gameplay::links.aiCancelInvokeOnAIPlayer();
+        SpeedModeTimer::OnTimeOut(s);
         ShowText(s, "00:00");
         co_return;
     }

@@ -80,35 +80,7 @@ std::string_view FindRoutine::ColourSet(bool robotOrDuel, bool isOtherPlayer) {
 
 bool FindRoutine::PayBonusCoin(const std::string& name, GameObject* patch, GameObject*& coin,
                                GameObject*& text) {
-    coin = nullptr;
-    text = nullptr;
-    const std::shared_ptr<LevelImageData> level = PlayState::Current().SelectLevelData;
-    if (level == nullptr) {
-        engine::LogWarning("Gameplay") << "bonus coin for \"" << name << "\": no level record";
-        return false;
-    }
-    if (ListsName(level->differencesDone, name))
-        return false;
-    if (patch != nullptr) {
-        coin =
-            ExtentionMenthods::CreateFromTemplate(screen_.bonusCoinAnimationTemplate.Get(), patch);
-        text =
-            ExtentionMenthods::CreateFromTemplate(screen_.bonusTextAnimationTemplate.Get(), patch);
-        if (coin != nullptr)
-            coin->SetName("CoinAnim");
-        if (text != nullptr)
-            text->SetName("TextAnim");
-    }
-    const int value = RemoteConfig::Existing() ? RemoteConfig::Existing()->bonusModeCoinValue : 0;
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->UpdateTotalCoin(value, CoinType::freeCoins);
-    ExtentionMenthods::audio_playOneShot(screen_.gameObject(), screen_.coinCollectSound);
-    if (!level->differencesDone.empty())
-        level->differencesDone += ",";
-    level->differencesDone += name;
-    if (UserDataManager* data = UserDataManager::Existing())
-        data->UpdateLevelProgress(level->levelNo, true, true);
-    return true;
+    return screen_.Bonus().Pay(name, patch, coin, text);
 }
 
 engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObject* tmplIn,

@@ -69,8 +69,9 @@ class FindRoutine {
     static std::string_view ColourSet(bool robotOrDuel, bool isOtherPlayer);
 
     // Bonus mode: pays the coin of `name` unless the level record already lists it; appends
-    // it and writes the record's row. True when it paid. Coin and text objects are placed on
-    // `patch` and returned through the out parameters (null when not made).
+    // it and writes the record's row (BonusCoins::Pay). True when it paid. Coin and text
+    // objects are placed on `patch` and returned through the out parameters (null when not
+    // made).
     bool PayBonusCoin(const std::string& name, engine::GameObject* patch, engine::GameObject*& coin,
                       engine::GameObject*& text);
 

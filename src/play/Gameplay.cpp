@@ -5,6 +5,7 @@
 
 #include "ads/AdMobController.h"
 #include "engine/Animator.h"
+#include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "engine/ScrollRect.h"
@@ -77,6 +78,8 @@ void Gameplay::Bind(engine::Binder& binder) {
     binder.Object(In(top, "MultiPlayerModeObj"), MultiPlayerModeObj);
     binder.Element(In(top, "MultiPlayerModeObj/MePlayer/MeScoreText"), MeScoreText);
     binder.Element(In(top, "MultiPlayerModeObj/OtherPlayer/OtherScoreText"), OtherScoreText);
+    binder.Element(In(top, "MultiPlayerModeObj/MePlayer"), mePlayerCanvas);
+    binder.Element(In(top, "MultiPlayerModeObj/OtherPlayer"), otherPlayerCanvas);
 
     const std::string offline = In(top, "OfflineModeObj");
     binder.Object(In(offline, "pauseBtn_Top"), pauseBtn_Top);
@@ -101,6 +104,8 @@ void Gameplay::Bind(engine::Binder& binder) {
     binder.Element(In(bottom, "ComboSlot/combopowerObj/Icon"), hintIconImage);
     binder.Element(In(bottom, "ComboSlot/combopowerObj/combopowerTimer"), combopowerTimer);
     binder.Object("hintAnimationTemplate", hintAnimationTemplate);
+    binder.Object("bonusCoinAnimationTemplate", bonusCoinAnimationTemplate);
+    binder.Object("bonusTextAnimationTemplate", bonusTextAnimationTemplate);
     binder.Object("notificationObj", notificationObj);
 
     binder.Object(In(kPortrait, "correctAttemptObj"), correctAttemptObj);

@@ -20,6 +20,8 @@
 #include "engine/Tween.h"
 #include "frame/CurrentInstance.h"
 #include "platform/DeviceOrientation.h"
+#include "play/BonusCoins.h"
+#include "play/BonusPageTurn.h"
 #include "play/ComboPower.h"
 #include "play/DifferenceCategory.h"
 #include "play/FindRoutine.h"
@@ -30,6 +32,7 @@
 #include "play/LevelVideos.h"
 #include "play/MissRoutine.h"
 #include "play/QJVData.h"
+#include "play/RobotMode.h"
 #include "profile/AdPlacement.h"
 #include "profile/GameModes.h"
 
@@ -46,6 +49,7 @@ class VariantChoice;
 namespace engine {
 class Animator;
 class AudioClip;
+class Canvas;
 class CanvasGroup;
 class Image;
 class ScrollRect;
@@ -525,6 +529,10 @@ class Gameplay : public engine::Behaviour,
     bool isTimerWatchVideoPressed = false;
     // The speed mode's banked time, the star bar's time left there.
     float speedmodeTimeValue = 0.0f;
+    // The canvases of the two players' score panels of a duel; drawn above the speed banner
+    // while it shows (none for a screen built in code).
+    engine::Ref<engine::Canvas> mePlayerCanvas;
+    engine::Ref<engine::Canvas> otherPlayerCanvas;
     // The night-mode video help was shown in this level (a loss then owes its retry note).
     bool isNightVideoHelpDone = false;
     // The last-ten-seconds warning beside the timer and the extra-time video offer.
@@ -609,17 +617,29 @@ class Gameplay : public engine::Behaviour,
     // see SpeedSlots.
     void GenerateRandomDifference();
     void ShowNextDifference();
-    // Speed mode: the find ends its slot; the last slot ends the level.
+    // Speed mode: closes the current slot (found, by the opponent, for the opponent's
+    // time-out) and opens the next one, the rescue or the level's end; see SpeedModeTimer.
     void ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag);
-    // Bonus mode: removes the coin and "+n" objects of a find; turns the panel page.
+    // Bonus mode: removes the coin and "+n" objects of a find 1 s later (BonusCoins); turns the
+    // check-mark panel to its second page (BonusPageTurn).
     void DestroyBonusCoins(engine::GameObject* coin, engine::GameObject* text);
     void AnimationForBonusMode();
     // The tries tutorial (classic regular mode, first misses).
     void FunctionForAttemptHelp(bool isFirstTime);
-    // A find made for the opponent (duel, combo power, author build): an empty name takes the
-    // first difference not yet found.
+    // A find made for the opponent (duel, computer opponent, combo power, author build); see
+    // RobotMode.
     void otherPlayerPutQJV(const std::string& differenceName, bool isCurrentAttempt,
                            bool isOtherPlayer);
+    // The robot mode's and the duel's hooks of the level screen; see RobotMode. The routines
+    // are started by their own names.
+    engine::Routine resetAndFillMultiplayerMode();
+    engine::Routine RoundAnimation();
+    void onRoundPopupRemove();
+    void ShowLoading(LoadingType loadingType);
+    void DisableLoading();
+    engine::Routine InitSatisfationText(bool youWinflag, float delay);
+    void DestroyOtherScreen();
+    RobotMode& Robot() { return robot_; }
 
     // The mode being played, from the profile (regular without one); the robot mode or a
     // duel (the profile's multiplayer game type); a duel.
@@ -670,6 +690,7 @@ class Gameplay : public engine::Behaviour,
     LevelVideos& Videos() { return videos_; }
     FindRoutine& Finds() { return finds_; }
     MissRoutine& Misses() { return misses_; }
+    BonusCoins& Bonus() { return bonus_; }
 
   protected:
     void Awake() override;
@@ -690,6 +711,9 @@ class Gameplay : public engine::Behaviour,
     HintRoutine hints_{*this};
     ComboPower combo_{*this};
     LevelVideos videos_{*this};
+    RobotMode robot_{*this};
+    BonusCoins bonus_{*this};
+    BonusPageTurn pageTurn_{*this};
 };
 
 }  // namespace spotdiff

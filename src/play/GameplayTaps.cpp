@@ -10,6 +10,7 @@
 #include "play/Countdown.h"
 #include "play/FoundMarkStyle.h"
 #include "play/Gameplay.h"
+#include "play/SpeedModeTimer.h"
 #include "play/TapTest.h"
 #include "play/TimeAdditions.h"
 #include "profile/UserProfile.h"
@@ -213,50 +214,28 @@ void Gameplay::StarFillManage() {
     levelEnd_.StarFillManage();
 }
 
-void Gameplay::ManageSpeedModeTimer(bool correctAttempt, bool, bool) {
-    if (correctAttempt && correctAttemptCount >= totalDifference)
-        StartCoroutine("LevelCompleteAnimationComplete", LevelCompleteAnimationComplete());
+void Gameplay::ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag) {
+    StartCoroutine("ManageSpeedModeTimer",
+                   SpeedModeTimer::Close(*this, correctAttempt, isOtherPlayer, callflag));
 }
 
 void Gameplay::DestroyBonusCoins(GameObject* coin, GameObject* text) {
     for (GameObject* object : {coin, text})
         if (object != nullptr)
-            engine::Object::Destroy(object);
+            StartCoroutine(bonus_.DestroyBonusCoins(object));
 }
 
 void Gameplay::AnimationForBonusMode() {
-    engine::LogDebug("Gameplay") << "bonus panel: second page";
+    StartCoroutine(pageTurn_.AnimationForBonusMode(checkMarkParent.Get()));
 }
 
 void Gameplay::FunctionForAttemptHelp(bool) {
     engine::LogDebug("Gameplay") << "tries tutorial owed";
 }
 
-void Gameplay::otherPlayerPutQJV(const std::string& differenceName, bool, bool isOtherPlayer) {
-    std::string name = differenceName;
-    if (name.empty()) {
-        for (const std::string& candidate : normalDifferenceNameList)
-            if (!IsFoundOn(parent_1.Get(), candidate)) {
-                name = candidate;
-                break;
-            }
-    }
-    if (name.empty())
-        return;
-    bool first = true;
-    for (GameObject* holder : HoldersInTapOrder()) {
-        const bool isFirstHolder = first;
-        first = false;
-        if (holder == nullptr || IsFoundOn(holder, name))
-            continue;
-        const int index = isFirstHolder ? correctAttemptCount++ : correctAttemptCount - 1;
-        const bool landscape = holder == parent_1L.Get() || holder == parent_2L.Get();
-        StartCoroutine(
-            "ManageCorrectAttemptObj",
-            ManageCorrectAttemptObj(index, holder,
-                                    landscape ? correctAttemptObj_L.Get() : correctAttemptObj.Get(),
-                                    name, nullptr, isOtherPlayer));
-    }
+void Gameplay::otherPlayerPutQJV(const std::string& differenceName, bool isCurrentAttempt,
+                                 bool isOtherPlayer) {
+    robot_.otherPlayerPutQJV(differenceName, isCurrentAttempt, isOtherPlayer);
 }
 
 }  // namespace spotdiff

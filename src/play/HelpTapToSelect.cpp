@@ -30,13 +30,31 @@ void Show(engine::GameObject* object, bool shown) {
 
 }  // namespace
 
+void HelpTapToSelect::Awake() {
+    engine::GameObject& self = *gameObject();
+    const auto label = [&self](const std::string& path) {
+        engine::GameObject* object = self.FindChild(path);
+        return engine::Ref<engine::Text>(object != nullptr ? object->GetComponent<engine::Text>()
+                                                           : nullptr);
+    };
+    const auto object = [&self](const std::string& path) {
+        return engine::Ref<engine::GameObject>(self.FindChild(path));
+    };
+    if (!SpeedMoveTimeText)
+        SpeedMoveTimeText = label("MainContent/SpeedMode/SafeArea/Slot/SpeedMoveTimeText");
+    if (!differenceText)
+        differenceText = label(std::string(kNotice) + "differenceText");
+    if (!diffObj_1)
+        diffObj_1 = object(std::string(kNotice) + "Picture_1/diffObj_1");
+    if (!diffObj_2)
+        diffObj_2 = object(std::string(kNotice) + "Picture_1/diffObj_2");
+    if (!diffObj_1_1)
+        diffObj_1_1 = object(std::string(kNotice) + "Picture_2/diffObj_1_1");
+    if (!diffObj_2_1)
+        diffObj_2_1 = object(std::string(kNotice) + "Picture_2/diffObj_2_1");
+}
+
 void HelpTapToSelect::Bind(engine::Binder& binder) {
-    binder.Element("MainContent/SpeedMode/SafeArea/Slot/SpeedMoveTimeText", SpeedMoveTimeText);
-    binder.Element(std::string(kNotice) + "differenceText", differenceText);
-    binder.Object(std::string(kNotice) + "Picture_1/diffObj_1", diffObj_1);
-    binder.Object(std::string(kNotice) + "Picture_1/diffObj_2", diffObj_2);
-    binder.Object(std::string(kNotice) + "Picture_2/diffObj_1_1", diffObj_1_1);
-    binder.Object(std::string(kNotice) + "Picture_2/diffObj_2_1", diffObj_2_1);
     binder.Handler("OnDifferenceSelcetButtonPressed",
                    [this] { OnDifferenceSelcetButtonPressed(); });
     binder.Handler("OnNightModeDifferenceSelcetButtonPressed",

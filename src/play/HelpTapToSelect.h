@@ -29,11 +29,11 @@ class Gameplay;
 // When it is hidden it releases the rotation the level screen locked for it, unless the page's
 // action asked to keep it locked.
 //
-// Layout elements: "MainContent/SpeedMode/SafeArea/Slot/SpeedMoveTimeText" (SpeedMoveTimeText),
+// Elements, found when the overlay comes up (an overlay without a page has nothing of it to
+// fill): "MainContent/SpeedMode/SafeArea/Slot/SpeedMoveTimeText" (SpeedMoveTimeText),
 // "MainContent/MoreDifferenceNotify/SafeArea/differenceText" (differenceText) and the four
 // pictures "MainContent/MoreDifferenceNotify/SafeArea/Picture_1/diffObj_1",
-// ".../Picture_1/diffObj_2", ".../Picture_2/diffObj_1_1", ".../Picture_2/diffObj_2_1"; none for
-// an overlay built in code.
+// ".../Picture_1/diffObj_2", ".../Picture_2/diffObj_1_1", ".../Picture_2/diffObj_2_1".
 // Handlers: "OnDifferenceSelcetButtonPressed", "OnNightModeDifferenceSelcetButtonPressed",
 // "OnIdleHelpBackgroundPressed" and "OnIdleHelpDifferencePressed" (the idle page's two
 // buttons), "OnTimerHintDestroyButtonPressed", "OnAttemptHintDestroyButtonPressed",
@@ -102,6 +102,7 @@ class HelpTapToSelect : public engine::Behaviour,
     static std::string SpeedSlotText();
 
   protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

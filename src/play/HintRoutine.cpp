@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/CanvasGroup.h"
 #include "engine/ElementTweens.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "play/FreeHintTimer.h"
 #include "play/Gameplay.h"
+#include "play/HintDimmer.h"
 #include "profile/HintType.h"
 #include "profile/UserProfile.h"
 
 namespace spotdiff {
 
 namespace {
-
-constexpr float kDimAlpha = 0.7f;
-constexpr double kDimIn = 0.3;
 
 void SetShown(const engine::Ref<engine::GameObject>& object, bool active) {
     if (object)
@@ -104,30 +101,13 @@ engine::Routine HintRoutine::Charge(engine::GameObject* target) {
         s.currentShowhintDifferenceName = target->Name();
     const bool night = Gameplay::CurrentMode() == GameModes::NightMode;
     if (!night)
-        Dim(true);
+        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s, true));
     co_await engine::WaitForSeconds(kDimmed);
     if (!night)
-        Dim(false);
+        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s, false));
     co_await engine::WaitForSeconds(kUndim);
     SetShown(s.bonusBlackBg, false);
     SetShown(s.bonusBlackBg_L, false);
-}
-
-void HintRoutine::Dim(bool dimmed) {
-    Gameplay& s = screen_;
-    engine::GameObject* dimmer = s.isPortrait ? s.bonusBlackBg.Get() : s.bonusBlackBg_L.Get();
-    if (dimmer == nullptr)
-        return;
-    engine::CanvasGroup* group = dimmer->GetComponent<engine::CanvasGroup>();
-    if (dimmed) {
-        dimmer->SetActive(true);
-        if (group != nullptr) {
-            group->SetAlpha(0.0f);
-            engine::Tweens::DoFade(group, kDimAlpha, kDimIn);
-        }
-    } else if (group != nullptr) {
-        engine::Tweens::DoFade(group, 0.0f, kUndim);
-    }
 }
 
 }  // namespace spotdiff

@@ -43,12 +43,11 @@ class HintRoutine {
     // The patch a hint would point at now; null when there is none.
     engine::GameObject* Target() const;
     // Takes one hint, announces the balance, names the target as the one pointed at and dims the
-    // pictures (not in the night mode) for 1.5 s, then undims them over 0.5 s.
+    // pictures (not in the night mode; HintDimmer) for 1.5 s, then undims them; both dimmers
+    // are hidden 0.5 s after the undimming starts.
     engine::Routine Charge(engine::GameObject* target);
 
   private:
-    void Dim(bool dimmed);
-
     Gameplay& screen_;
 };
 

@@ -134,12 +134,15 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
     if (Gameplay::IsDuel()) {
         if (Gameplay::links.duelGameComplete)
             Gameplay::links.duelGameComplete(true, false);
+        RobotMode::MatchEnded();
         co_return;
     }
     if (Gameplay::CurrentMode() == GameModes::RobotMode) {
+        RobotMode::MatchEnded();
         Commit();
         StarFillManage();
         InputController::DisableInputForDelay(4.0f);
+        s.StartCoroutine("InitSatisfationText", s.InitSatisfationText(true, 0.0f));
         co_await engine::WaitForSeconds(kFunModeWonDelay);
         OpenResult(IsFunMode() ? "LevelCompleteFunMode_New" : "LevelCompletedPopup_New");
         co_return;
@@ -182,10 +185,15 @@ engine::Routine LevelEnd::LevelFailed(bool isLevelfailed) {
     if (Gameplay::IsDuel()) {
         if (Gameplay::links.duelGameComplete)
             Gameplay::links.duelGameComplete(false, isLevelfailed);
+        RobotMode::MatchEnded();
         co_return;
     }
-    if (Gameplay::CurrentMode() == GameModes::RobotMode)
+    if (Gameplay::CurrentMode() == GameModes::RobotMode) {
+        RobotMode::MatchEnded();
+        s.StartCoroutine("InitSatisfationText",
+                         s.InitSatisfationText(false, kRobotLostRibbonDelay));
         co_await engine::WaitForSeconds(kRobotLostDelay);
+    }
     OpenResult("LevelFailedPopup_New");
 }
 
@@ -228,28 +236,7 @@ void LevelEnd::StarFillManage() {
 }
 
 void LevelEnd::DestroyOtherScreen() {
-    StackManager* stack = StackManager::Instance();
-    if (stack == nullptr)
-        return;
-    bool stacked = false;
-    for (const auto& entry : stack->GameWindowStack)
-        stacked = stacked || (entry && entry.Get() == screen_.gameObject());
-    if (!stacked)
-        return;
-    for (std::size_t guard = stack->GameWindowStack.size(); guard > 0; --guard) {
-        const auto& top = stack->GameWindowStack.back();
-        if (top && top.Get() == screen_.gameObject())
-            return;
-        engine::GameObject* window = stack->PopScreeen();
-        if (window == nullptr)
-            continue;
-        const std::string name = window->Name();
-        if (stack->GetPrespawnedScreenData(window) != nullptr)
-            window->SetActive(false);
-        else
-            engine::Object::Destroy(window);
-        stack->InvokeScreenStatusUpdate(false, name);
-    }
+    screen_.DestroyOtherScreen();
 }
 
 void LevelEnd::OpenResult(const std::string& name) {

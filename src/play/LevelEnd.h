@@ -34,6 +34,8 @@ class LevelEnd {
     static constexpr double kWonDelay = 2.0;
     static constexpr double kFunModeWonDelay = 2.5;
     static constexpr double kRobotLostDelay = 3.0;
+    // The robot mode's lose ribbon waits this long after the level is lost.
+    static constexpr float kRobotLostRibbonDelay = 0.5f;
 
     explicit LevelEnd(Gameplay& screen) : screen_(screen) {}
 

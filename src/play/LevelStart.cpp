@@ -466,6 +466,8 @@ engine::Routine LevelStart::Run() {
         StoreInt("multiplayer_demogame", StoredInt("multiplayer_demogame") + 1);
         if (Constants::isAIPlayer())
             StoreInt("Multiplayer_isPlayFirstTime", 1);
+        if (!s.Robot().CheckRoundRecord(0))
+            co_return;
         engine::RoutineHandle content =
             s.StartCoroutine("FillImageData_Multiplayer", s.FillImageData_Multiplayer(0));
         co_await content;
@@ -506,6 +508,10 @@ engine::Routine LevelStart::Run() {
         if (const auto property = Gameplay::links.duelRoomStartTime()) {
             const double startTime = ExtentionMenthods::TryParseDouble(*property, 0.0);
             const float full = s.modeTime;
+            if (ModeSetup::IsFailedLateJoin(full, startTime, Gameplay::links.serviceTime())) {
+                s.Robot().EndMatchUnplayable("the duel was joined after its round time ran out");
+                co_return;
+            }
             s.modeTime =
                 ModeSetup::ShortenedDuelTime(full, startTime, Gameplay::links.serviceTime());
             if (s.modeTime == ModeSetup::kMinimumDuelSeconds && full > s.modeTime)

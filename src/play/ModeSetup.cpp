@@ -197,6 +197,14 @@ float ModeSetup::ShortenedDuelTime(float modeTime, double start, double now) {
     return static_cast<float>(std::max<double>(shortened, kMinimumDuelSeconds));
 }
 
+bool ModeSetup::IsFailedLateJoin(float modeTime, double start, double now) {
+    const double startSeconds = std::ceil(start);
+    const double nowSeconds = std::ceil(now);
+    if (!(startSeconds > 0.0) || !(startSeconds < nowSeconds))
+        return false;
+    return modeTime - (nowSeconds - startSeconds + 5.0) <= 0.0;
+}
+
 void ModeSetup::Apply(Gameplay& screen, const Level& level, int circleCount) {
     const Case levelCase = CaseOf(level.gameType, level.mode);
     const Row& row = RowOf(levelCase);
@@ -207,6 +215,7 @@ void ModeSetup::Apply(Gameplay& screen, const Level& level, int circleCount) {
     switch (levelCase) {
         case Case::Bonus:
             Show(screen.bonusModeObj, true);
+            screen.Bonus().ShowBalance();
             ShowFirstPage(screen.bonusModePaggingObj_P);
             ShowFirstPage(screen.bonusModePaggingObj_L);
             break;

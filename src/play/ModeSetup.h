@@ -89,6 +89,9 @@ class ModeSetup {
     // going below kMinimumDuelSeconds. `start` and `now` are service times in seconds, both
     // rounded up first; a start of 0 or not before now changes nothing.
     static float ShortenedDuelTime(float modeTime, double start, double now);
+    // A start so far in the past that the round's whole time is gone (the unclamped shortened
+    // time is 0 or less): the join has failed.
+    static bool IsFailedLateJoin(float modeTime, double start, double now);
 
     // Shows the panel and objects of the level's row on `screen`, sets `checkMarkParent`, the
     // circles of indices 0 .. circleCount - 1 and the background, and lays the circles out.

@@ -12,6 +12,7 @@
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/windows/InputController.h"
 #include "play/Gameplay.h"
+#include "play/SpeedSlots.h"
 #include "play/TimerWatch.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -203,6 +204,8 @@ void TimeAdditions::AddTimerOnLastAttempAndTimerLess(Gameplay& s, float seconds)
 void TimeAdditions::OnDifferenceAdded(Gameplay& s) {
     s.isPauseTimeCalled = false;
     s.StopCoroutine(kTimeShow);
+    // The replayed slot's patches were hidden when the walk moved past it.
+    SpeedSlots::ShowNextDifference(s);
     const int n = s.speedModeCurrentAttempt;
     s.speedModePreviousAttempt = n;
     if (engine::GameObject* panel = s.checkMarkParent.Get()) {

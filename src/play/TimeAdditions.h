@@ -51,10 +51,11 @@ class TimeAdditions {
     static void AddTimerOnLastAttempAndTimerLess(Gameplay& screen, float seconds);
     // Speed mode: the current slot again with a full `modeTime`.
     static void OnDifferenceAdded(Gameplay& screen);
+    // Restarts the clock face over `seconds` and "TimeShow" (the end is set by the caller);
+    // also the start of each new speed slot's clock.
+    static void Restart(Gameplay& screen, float seconds);
 
   private:
-    // Restarts the clock face over `seconds` and "TimeShow".
-    static void Restart(Gameplay& screen, float seconds);
     static void ShowBanner(Gameplay& screen, float amount);
 };
 

@@ -61,13 +61,21 @@ float TopPanelLayout::X(int index, int count) {
     return (static_cast<float>(index) - static_cast<float>(count - 1) / 2.0f) * Spacing(count);
 }
 
+float TopPanelLayout::BonusX(int index, int count) {
+    if (count <= kBonusPage || index < 0)
+        return X(index, count);
+    const int page = index / kBonusPage;
+    const int onPage = std::min(kBonusPage, count - page * kBonusPage);
+    return X(index % kBonusPage, onPage);
+}
+
 void TopPanelLayout::Arrange(engine::GameObject* panel, int count, bool bonusMode) {
     if (panel == nullptr)
         return;
     float rightmost = X(0, count);
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        const float x = X(i, count);
+        const float x = bonusMode ? BonusX(i, count) : X(i, count);
         rightmost = std::max(rightmost, x);
         for (const char* prefix : {"imgDifferenceCircle_", "imgCoinCircle_", "imgChekGameplay_"}) {
             if (engine::GameObject* child = panel->FindChild(prefix + n))
@@ -76,7 +84,7 @@ void TopPanelLayout::Arrange(engine::GameObject* panel, int count, bool bonusMod
     }
     // A bonus level short of content has no second page: its circles all stay.
     if (bonusMode && count > kBonusPage) {
-        for (int i = std::max(0, count - kBonusPage); i < count; ++i) {
+        for (int i = kBonusPage; i < count; ++i) {
             const std::string n = std::to_string(i);
             Show(panel, "imgDifferenceCircle_" + n, false);
             Show(panel, "imgCoinCircle_" + n, false);

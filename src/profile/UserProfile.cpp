@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Numbers.h"
+#include "engine/PropertyReader.h"
 #include "engine/SettingsStore.h"
 #include "frame/ProductType.h"
 #include "frame/windows/StackManager.h"
@@ -22,6 +23,20 @@
 using Quillmoor::Controllers::StackManager;
 
 namespace spotdiff {
+
+void UserProfile::WriteProperties(nlohmann::json& out) const {
+    out["defaultOpponentOuterSpotColor"] =
+        engine::PropertyReader::ColorToJson(defaultOpponentOuterSpotColor);
+    out["defaultOpponentInnerSpotColor"] =
+        engine::PropertyReader::ColorToJson(defaultOpponentInnerSpotColor);
+}
+
+void UserProfile::ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) {
+    engine::PropertyReader reader(in, ctx, "UserProfile");
+    reader.ColorValue("defaultOpponentOuterSpotColor", defaultOpponentOuterSpotColor);
+    reader.ColorValue("defaultOpponentInnerSpotColor", defaultOpponentInnerSpotColor);
+    reader.ReportUnknownKeys();
+}
 
 namespace {
 

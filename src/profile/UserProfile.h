@@ -70,6 +70,9 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     // The controller, or null while the scene holds no active one.
     static UserProfile* Instance();
 
+    void WriteProperties(nlohmann::json& out) const override;
+    void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;
+
     // Every balance change: the kind and the new total. Listeners join when they become active
     // and leave when hidden.
     static inline engine::Notice<GameDataType, int> OnGameDataUpdatedEvent;
@@ -131,7 +134,9 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     std::vector<std::string> lstImages;
     // The selected level lies below the newest unlocked one.
     bool isLevelReplay = false;
-    // Default found-mark colours (scene may override); level play reads the last two.
+    // Default found-mark colours; level play reads the last two, and the opponent's pair tints
+    // its rings. The scene may set the opponent's pair (keys "defaultOpponentOuterSpotColor"
+    // and "defaultOpponentInnerSpotColor").
     engine::Color defaultPlayerOuterSpotColor{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color defaultPlayerInnerSpotColor{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color defaultOpponentOuterSpotColor{1.0f, 1.0f, 1.0f, 1.0f};

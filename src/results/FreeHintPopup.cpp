@@ -8,6 +8,7 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "results/VideoOffer.h"
+#include "services/Analytics.h"
 
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
@@ -26,6 +27,8 @@ void FreeHintPopup::OnEnable() {
         asked_ = false;
         InputController::DisableInputForDelay(2.0f);
         Invoke("OnVideoAdCompleted", kVideoResultDelay, [this] { OnVideoAdCompleted(); });
+        if (Analytics* analytics = Analytics::Reporter())
+            analytics->LogLevelDifficultyWatchVideoWithoutGameplay();
     });
     videoFailed_ = AdMobController::OnAdVideoFailed.Subscribe([this](AdPlacement placement) {
         if (placement == AdPlacement::FreeHintPopup)

@@ -21,6 +21,7 @@
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "results/NextLevelRoute.h"
 #include "results/VideoOffer.h"
 #include "results/WindowUnwinding.h"
 
@@ -231,20 +232,34 @@ void LevelCompletedPopup_New::OnNextLevelButton() {
     UserProfile* profile = UserProfile::Instance();
     if (stack == nullptr || profile == nullptr)
         return;
-    // Found before the unwinding destroys this window.
-    std::shared_ptr<LevelImageData> next;
-    const auto index = static_cast<std::size_t>(LevelNo);
-    if (LevelNo > 0 && index < profile->levelDataList.size())
-        next = profile->levelDataList[index];
+    // Decided before the unwinding destroys this window and the level screen.
+    const NextLevelRoute::Route route =
+        NextLevelRoute::Choose(*profile, LevelNo, Gameplay::Existing());
     const GameType gameType = profile->_GameType();
     DestroyOtherScreen();
-    if (next && next->isDataAvailable) {
-        LevelSelection::PlayLevel(next, gameType, LevelSelection::ModeOfLevelName(next->levelName));
+    if (route.level) {
+        LevelSelection::ApplyMode(route.mode);
+        LevelSelection::PlayLevel(route.level, gameType, route.mode);
         return;
     }
     engine::LogInfo("LevelComplete")
         << "no playable level after " << LevelNo << ": back to the chapter screen";
-    stack->SpawnUIScreen("Episodes", false, true);
+    if (stack->PeekScreenName() == "MainMenu") {
+        stack->SpawnUIScreen("Episodes", false, true);
+        stack->InvokeScreenStatusUpdate(false, "Episodes");
+    }
+    const char* notice = route.download       ? "DownloadingChapterPopup"
+                         : route.noConnection ? "ConnectionPopupDownlodImages"
+                                              : nullptr;
+    if (notice == nullptr)
+        return;
+    if (Gameplay* level = Gameplay::Existing())
+        level->isNextButtonPressed = false;
+    if (!stack->CanSpawnUIScreen(notice)) {
+        engine::LogWarning("LevelComplete") << "no window \"" << notice << "\" to open";
+        return;
+    }
+    stack->SpawnUIScreen(notice, false, true);
 }
 
 void LevelCompletedPopup_New::OnBackButton() {

@@ -31,9 +31,11 @@ namespace spotdiff {
 //   look. Its completed notice credits the reward once more (behind the same pending mark),
 //   shows the doubled labels and moves on to the next level 3 s later; a failed or closed
 //   video leaves the single reward.
-// - Next unwinds the stack down to "MainMenu" and opens the following level in the mode its
-//   name tags give; without a following level in the index, or one whose content is not on
-//   the device, it opens the chapter screen "Episodes".
+// - Next decides the route (NextLevelRoute: the following level, a chapter unlock at a
+//   chapter's end, the fetch of the next chapter), unwinds the stack down to "MainMenu" and
+//   opens the chosen level in the mode its name tags give, or else the chapter screen
+//   "Episodes", with "DownloadingChapterPopup" over it while the next chapter downloads or
+//   "ConnectionPopupDownlodImages" when that download needs a connection.
 // - The back key is not handled here: the window stack's rule for a "LevelComplete" window
 //   closes it and the level screen and opens "Episodes".
 // - At the end of the show, when the level just won was the very last one of the game,

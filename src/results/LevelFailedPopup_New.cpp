@@ -10,6 +10,7 @@
 #include "frame/GameType.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/TextFormation.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
@@ -21,6 +22,7 @@
 #include "profile/UserProfileData.h"
 #include "results/VideoOffer.h"
 #include "results/WindowUnwinding.h"
+#include "services/Analytics.h"
 
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
@@ -91,6 +93,14 @@ void LevelFailedPopup_New::SetUp() {
     const int levelNo = level ? level->levelNo : 0;
     if (config != nullptr && config->level_skip_coin > 0)
         skipCoinValue = config->level_skip_coin;
+    Analytics* analytics = Analytics::Reporter();
+    const GameType gameType = profile != nullptr ? profile->_GameType() : GameType::NormalMode;
+    if (analytics != nullptr && gameType == GameType::NormalMode)
+        analytics->LogLevelfail(levelNo);
+    if (analytics != nullptr && gameType == GameType::NormalMode)
+        analytics->SetScreenName("level_fail_classic");
+    else if (analytics != nullptr && gameType == GameType::FunMode)
+        analytics->SetScreenName("level_fail_funmode");
     LocalizationExtention::setFormattedTextWithID(LevelFailTital.Get(), "txt_levelNoCap",
                                                   TextFormation("###", std::to_string(levelNo)));
     engine::SettingsStore* settings = Settings();
@@ -123,9 +133,31 @@ void LevelFailedPopup_New::SetUp() {
         TextFormation("###", TimeAdditions::AmountText(retrySeconds)));
 }
 
+void LevelFailedPopup_New::Start() {
+    Analytics* analytics = Analytics::Reporter();
+    const OrientationDetector* detector = OrientationDetector::Existing();
+    if (analytics == nullptr)
+        return;
+    const auto orientation =
+        detector != nullptr ? detector->currentOrientation : platform::ScreenOrientation::Portrait;
+    const bool landscape = orientation == platform::ScreenOrientation::LandscapeLeft ||
+                           orientation == platform::ScreenOrientation::LandscapeRight;
+    analytics->LogOrientationEvent(landscape ? "Landscape" : "Portrait");
+}
+
+void LevelFailedPopup_New::InterstitialDisplay() {
+    const UserProfile* profile = UserProfile::Instance();
+    const auto level = Gameplay::SelectedLevel();
+    const bool gameType = profile != nullptr && (profile->_GameType() == GameType::NormalMode ||
+                                                 profile->_GameType() == GameType::FunMode);
+    if (links.showInterstitial && gameType && profile->isInternetAvailable())
+        links.showInterstitial(level ? level->levelNo : -1);
+}
+
 void LevelFailedPopup_New::OnDisable() {
     if (!videoWatched)
         ++AdsAttemptCounter::currentAttemptCount();
+    InterstitialDisplay();
     if (Gameplay* screen = Gameplay::Existing())
         screen->isLevelFailed = false;
 }
@@ -216,6 +248,10 @@ void LevelFailedPopup_New::OnVideoTryAgainButton() {
     if (VideoOffer::Show(AdPlacement::LevelFailedPopup)) {
         pendingVideo_ = Purpose::Retry;
         videoWatched = true;
+        if (Analytics* analytics = Analytics::Reporter()) {
+            analytics->Log_abtest_levelfail_retry_watchvideo_clickEvent();
+            analytics->Log_abtest_oldnew_watchvideo_clickEvent();
+        }
     }
 }
 
@@ -261,6 +297,14 @@ void LevelFailedPopup_New::OnVideoCompleted(int placement) {
         return;
     pendingVideo_ = Purpose::None;
     InputController::DisableInputForDelay(kVideoInputBlock);
+    if (Analytics* analytics = Analytics::Reporter()) {
+        if (retry)
+            analytics->Log_abtest_levelfail_retry_watchvideo_completeEvent();
+        else
+            analytics->Log_abtest_levelfail_skip_watchvideo_completeEvent();
+        analytics->Log_abtest_oldnew_watchvideo_completeEvent();
+        analytics->LogLevelDifficultyWatchVideoWithoutGameplay();
+    }
     if (retry) {
         Invoke("OnVideoAdCompleted", kVideoResultDelay, [this] { OnVideoAdCompleted(); });
         return;
@@ -291,8 +335,13 @@ void LevelFailedPopup_New::OnSkipButton() {
         OnSkipCoinButton();
         return;
     }
-    if (VideoOffer::Show(AdPlacement::LevelFailedPopup))
-        pendingVideo_ = Purpose::Skip;
+    if (!VideoOffer::Show(AdPlacement::LevelFailedPopup))
+        return;
+    pendingVideo_ = Purpose::Skip;
+    if (Analytics* analytics = Analytics::Reporter()) {
+        analytics->Log_abtest_levelfail_skip_watchvideo_clickEvent();
+        analytics->Log_abtest_oldnew_watchvideo_clickEvent();
+    }
 }
 
 void LevelFailedPopup_New::OnSkipCoinButton() {

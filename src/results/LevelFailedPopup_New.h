@@ -32,7 +32,12 @@ namespace spotdiff {
 //   charged.
 // - The duel exit unwinds the stack down to "MainMenu" (never "the two top windows") and hands
 //   over to `links.findOpponent`.
-// - When hidden: unless a retry video was asked for, one interstitial attempt is counted.
+// - When hidden: unless a retry video was asked for, one interstitial attempt is counted; then,
+//   online and in the classic and fun-mode game types, `links.showInterstitial` is asked with
+//   the lost level's number (a lost level has its own pacing entry, "LevelFail").
+// - Reports (while the analytics hub exists): "level_fail" for a classic loss and the screen
+//   name on opening, "gameplay_orientation" on the first frame, and the click and completion
+//   events of the retry and skip videos.
 //
 // Layout elements: "MainContent/Title" (LevelFailTital), "MainContent/Reason"
 // (LevelFailText_P), "MainContent/BtnRetry/Text" (btnGreen_Text). Handlers:
@@ -48,6 +53,9 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
         std::function<void()> connectDuel;
         // Opens the opponent search over "MainMenu" (after the unwinding).
         std::function<void()> findOpponent;
+        // Asks the interstitial pacing for an advert after the lost level `levelNo`, at the
+        // level-failed location; the pacing decides whether one shows.
+        std::function<void(int levelNo)> showInterstitial;
     };
     static inline Links links;
 
@@ -100,8 +108,11 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
   protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override;
 
   private:
+    // The advert request as the window is hidden (see the contract).
+    void InterstitialDisplay();
     void SetUp();
     void Restart(bool withAddedTime);
     void LeaveToChapters();

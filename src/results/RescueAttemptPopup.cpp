@@ -16,6 +16,8 @@ const RescueOffer::Terms& RescueAttemptPopup::Kind() const {
                              "RescueAttempt",
                              0.0f,
                              true,
+                             false,
+                             "ingame_rescue_attempt",
                              false};
     return terms;
 }

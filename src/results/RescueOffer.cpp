@@ -1,6 +1,7 @@
 #include "results/RescueOffer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ads/AdMobController.h"
 #include "engine/Engine.h"
@@ -8,6 +9,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/GameType.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
@@ -16,6 +18,7 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "results/VideoOffer.h"
+#include "services/Analytics.h"
 
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
@@ -32,6 +35,38 @@ void OpenWindow(const char* name) {
             engine::LogWarning("Rescue") << "the window " << name << " did not open";
 }
 
+// The reports of a completed rescue video.
+void ReportRescueVideo(std::string_view location) {
+    Analytics* analytics = Analytics::Reporter();
+    if (analytics == nullptr)
+        return;
+    analytics->LogLevelDifficultyWatchVideoWithoutGameplay();
+    analytics->Log_abtest_oldnew_watchvideo_completeEvent();
+    analytics->Log_abtest_newrescue_30sec_watchvideo_completeEvent();
+    analytics->LogWatchVideoOtherLocationEvent(location);
+    const UserProfile* profile = UserProfile::Instance();
+    const char* mode = nullptr;
+    if (profile != nullptr && profile->_GameType() == GameType::NormalMode) {
+        mode = "classic";
+    } else if (profile != nullptr && profile->_GameType() == GameType::FunMode) {
+        switch (Gameplay::CurrentMode()) {
+            case GameModes::NightMode:
+                mode = "funmode_nightmode";
+                break;
+            case GameModes::RobotMode:
+                mode = "funmode_robotmode";
+                break;
+            case GameModes::SpeedMode:
+                mode = "funmode_speedmode";
+                break;
+            default:
+                break;
+        }
+    }
+    if (mode != nullptr)
+        analytics->LogWatchVideo_Rescue(mode);
+}
+
 }  // namespace
 
 void RescueOffer::Bind(engine::Binder& binder) {
@@ -42,15 +77,62 @@ void RescueOffer::Bind(engine::Binder& binder) {
     binder.Handler("OnSkipLevelButtonPressed", [this] { OnSkipLevelButtonPressed(); });
 }
 
+namespace {
+
+// The roots the labels are written under: both halves, or the window itself without halves.
+std::vector<engine::GameObject*> LabelRoots(engine::GameObject& window,
+                                            const engine::Ref<engine::GameObject>& portrait,
+                                            const engine::Ref<engine::GameObject>& landscape) {
+    std::vector<engine::GameObject*> roots;
+    for (const auto* half : {&portrait, &landscape})
+        if (*half)
+            roots.push_back(half->Get());
+    if (roots.empty())
+        roots.push_back(&window);
+    return roots;
+}
+
+void WriteLabel(engine::GameObject& root, const char* path, const std::string& text) {
+    engine::GameObject* object = root.FindChild(path);
+    if (auto* label = object != nullptr ? object->GetComponent<engine::Text>() : nullptr)
+        label->SetText(text);
+}
+
+void ShowChild(engine::GameObject& root, const char* path, bool shown) {
+    if (engine::GameObject* object = root.FindChild(path))
+        object->SetActive(shown);
+}
+
+}  // namespace
+
 void RescueOffer::WriteLabels() {
-    const auto write = [this](const char* path, const std::string& text) {
-        engine::GameObject* object = gameObject()->FindChild(path);
-        if (auto* label = object != nullptr ? object->GetComponent<engine::Text>() : nullptr)
-            label->SetText(text);
-    };
-    write("MainContent/Offer", OfferText());
-    write("MainContent/BtnCoins/Price", std::to_string(coinValue));
-    write("MainContent/BtnSkip/Price", std::to_string(skipCoinValue));
+    const std::string offer = OfferText();
+    for (engine::GameObject* root : LabelRoots(*gameObject(), portraitModeObj, landscapeModeObj)) {
+        WriteLabel(*root, "MainContent/Offer", offer);
+        WriteLabel(*root, "MainContent/BtnCoins/Price", std::to_string(coinValue));
+        WriteLabel(*root, "MainContent/BtnSkip/Price", std::to_string(skipCoinValue));
+    }
+}
+
+void RescueOffer::ShowSkipForm() {
+    for (engine::GameObject* root : LabelRoots(*gameObject(), portraitModeObj, landscapeModeObj)) {
+        ShowChild(*root, "MainContent/BtnSkip/Next", skipForm == SkipForm::Free);
+        ShowChild(*root, "MainContent/BtnSkip/Video", skipForm == SkipForm::Video);
+        ShowChild(*root, "MainContent/BtnSkip/Coin", skipForm == SkipForm::Coins);
+        ShowChild(*root, "MainContent/BtnSkip/Price", skipForm == SkipForm::Coins);
+    }
+}
+
+void RescueOffer::OrientationChange(platform::ScreenOrientation orientation) {
+    bool landscape = false;
+    if (orientation == platform::ScreenOrientation::LandscapeLeft)
+        landscape = true;
+    else if (orientation != platform::ScreenOrientation::Portrait)
+        return;
+    if (portraitModeObj)
+        portraitModeObj->SetActive(!landscape);
+    if (landscapeModeObj)
+        landscapeModeObj->SetActive(landscape);
 }
 
 bool RescueOffer::InTestGroup() {
@@ -68,9 +150,16 @@ void RescueOffer::OnEnable() {
     if (!videoFailed_.IsActive())
         videoFailed_ = AdMobController::OnAdVideoFailed.Subscribe(
             [this](AdPlacement placement) { OnVideoFailed(placement); });
+    if (!orientationChanged_.IsActive())
+        orientationChanged_ = OrientationDetector::OnOrientationChanged.Subscribe(
+            [this](platform::ScreenOrientation orientation) { OrientationChange(orientation); });
     if (setUp_)
         return;
     setUp_ = true;
+    portraitModeObj = engine::Ref<engine::GameObject>(gameObject()->FindChild("portraitModeObj"));
+    landscapeModeObj = engine::Ref<engine::GameObject>(gameObject()->FindChild("landscapeModeObj"));
+    if (const OrientationDetector* detector = OrientationDetector::Existing())
+        OrientationChange(detector->currentOrientation);
     SetUp();
     Invoke("OnEnableAfterDelay", kAfterDelay, [this] { ChooseSkipForm(); });
 }
@@ -78,6 +167,7 @@ void RescueOffer::OnEnable() {
 void RescueOffer::OnDestroy() {
     videoCompleted_.Reset();
     videoFailed_.Reset();
+    orientationChanged_.Reset();
 }
 
 void RescueOffer::SetUp() {
@@ -105,6 +195,7 @@ void RescueOffer::ChooseSkipForm() {
         skipForm = SkipForm::Video;
     else
         skipForm = SkipForm::Coins;
+    ShowSkipForm();
 }
 
 void RescueOffer::OnGetItFreeButtonPressed() {
@@ -141,6 +232,10 @@ void RescueOffer::OnGetItFreeButton() {
         return;
     }
     pendingVideo_ = Purpose::Rescue;
+    if (Analytics* analytics = Analytics::Reporter()) {
+        analytics->Log_abtest_oldnew_watchvideo_clickEvent();
+        analytics->Log_abtest_newrescue_30sec_watchvideo_clickEvent();
+    }
 }
 
 bool RescueOffer::Charge(int price, const char* location) {
@@ -212,8 +307,10 @@ void RescueOffer::OnVideoCompleted(AdPlacement placement) {
         if (engine::Engine* current = engine::Engine::Current())
             current->Settings().SetInt("VideoPlayedInGamePlay", 1);
         Invoke("OnVideoAdCompleted", kVideoResultDelay, [this] { OnVideoAdCompleted(); });
+        ReportRescueVideo(Kind().videoLocation);
     } else {
         Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this] { RunSkip(); });
+        ReportSkip(true);
     }
 }
 
@@ -224,6 +321,27 @@ void RescueOffer::OnVideoFailed(AdPlacement placement) {
         return;
     pendingVideo_ = Purpose::None;
     isButtonClicked = false;
+}
+
+void RescueOffer::ReportSkip(bool byVideo) const {
+    Analytics* analytics = Analytics::Reporter();
+    if (analytics == nullptr)
+        return;
+    analytics->LogLevelDifficultyWatchVideoWithoutGameplay();
+    analytics->LogWatchVideoOtherLocationEvent("skipbutton_rescue");
+    analytics->LogLevelSkipLocationEvent("rescue");
+    if (const auto level = Gameplay::SelectedLevel(); level && level->levelNo > 0)
+        analytics->LogLevelSkipEvent(level->levelNo);
+    if (byVideo) {
+        if (Kind().rescueSkipReportFirst) {
+            analytics->Log_abtest_newrescue_skip_watchvideo_completeEvent();
+            analytics->Log_abtest_oldnew_watchvideo_completeEvent();
+        } else {
+            analytics->Log_abtest_oldnew_watchvideo_completeEvent();
+            analytics->Log_abtest_newrescue_skip_watchvideo_completeEvent();
+        }
+    }
+    analytics->LogLevelSkipCurrencyEvent(byVideo ? "video" : "coin");
 }
 
 bool RescueOffer::OnBackButton() {
@@ -289,6 +407,10 @@ void RescueOffer::OnSkipLevelButton() {
                 return;
             }
             pendingVideo_ = Purpose::Skip;
+            if (Analytics* analytics = Analytics::Reporter()) {
+                analytics->Log_abtest_newrescue_skip_watchvideo_clickEvent();
+                analytics->Log_abtest_oldnew_watchvideo_clickEvent();
+            }
             return;
     }
 }
@@ -304,6 +426,7 @@ void RescueOffer::OnSkipCoinButton() {
     }
     InputController::DisableInputForDelay(kVideoInputBlock);
     Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this] { RunSkip(); });
+    ReportSkip(false);
 }
 
 void RescueOffer::RunSkip() {

@@ -7,7 +7,9 @@
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
 #include "engine/Notice.h"
+#include "engine/Ref.h"
 #include "frame/windows/BackHandler.h"
+#include "platform/DeviceOrientation.h"
 #include "profile/AdPlacement.h"
 
 namespace spotdiff {
@@ -44,12 +46,22 @@ class RemoteConfig;
 //   (`level_skip_coin`). The completion itself belongs to the level-skip flow, reached through
 //   `links.completeSkip`; without it nothing is charged and the window waits again.
 //
+// - Reports (while the analytics hub exists): the clicks and completions of the rescue and
+//   skip videos, with the kind's video location and the rescue's mode, and the skip's level,
+//   location and currency.
+// - The window has a portrait half "portraitModeObj" and a landscape half "landscapeModeObj"
+//   (either may be absent). On opening and on each orientation notice, landscape left shows the
+//   landscape half and hides the portrait one, portrait the reverse; other values leave both.
+//
 // Main loop only.
 //
 // Layout: the buttons name the handlers "OnGetItFreeButtonPressed", "OnPlayOnButtonPressed",
 // "OnAddCoinButtonPressed", "OnCloseButtonPressed" and "OnSkipLevelButtonPressed". Labels are
-// written where the window has them: "MainContent/Offer" (the offer line),
-// "MainContent/BtnCoins/Price" (coinValue) and "MainContent/BtnSkip/Price" (the skip price).
+// written in each half (or, without halves, under the window itself) where it has them:
+// "MainContent/Offer" (the offer line), "MainContent/BtnCoins/Price" (coinValue) and
+// "MainContent/BtnSkip/Price" (the skip price). The skip button "MainContent/BtnSkip" shows
+// its form through its children "Next" (free), "Video" (by video) and "Price" with "Coin"
+// (by coins), where it has them.
 class RescueOffer : public engine::Behaviour,
                     public engine::LayoutBound,
                     public Quillmoor::Controllers::BackHandler {
@@ -84,6 +96,10 @@ class RescueOffer : public engine::Behaviour,
         bool freeSkipWithoutVideo;
         // Giving up counts as won in the test group whatever the mode.
         bool groupGiveUpWins;
+        // The location reported for a completed rescue video.
+        std::string_view videoLocation;
+        // The order of the two skip-video completion reports: the rescue one first.
+        bool rescueSkipReportFirst;
     };
 
     // The price of this rescue in coins (250 until the window is set up).
@@ -95,7 +111,15 @@ class RescueOffer : public engine::Behaviour,
     SkipForm skipForm = SkipForm::Coins;
     int skipCoinValue = 350;
 
+    // The two halves of the window, found when it opens (null where the layout has none).
+    engine::Ref<engine::GameObject> portraitModeObj;
+    engine::Ref<engine::GameObject> landscapeModeObj;
+
     void Bind(engine::Binder& binder) override;
+
+    // Shows the half of `orientation`: landscape left the landscape half, portrait the portrait
+    // half; any other value changes nothing.
+    void OrientationChange(platform::ScreenOrientation orientation);
 
     // The purpose of the video the window asked for last (None when none is under way).
     Purpose PendingVideo() const { return pendingVideo_; }
@@ -148,11 +172,13 @@ class RescueOffer : public engine::Behaviour,
     bool GiveUpCountsAsWon() const;
     void ChooseSkipForm();
     void WriteLabels();
+    void ShowSkipForm();
     void Accept(bool byVideo);
     void OnVideoCompleted(AdPlacement placement);
     void OnVideoFailed(AdPlacement placement);
     void OpenCoinShop();
     void RunSkip();
+    void ReportSkip(bool byVideo) const;
     bool Charge(int price, const char* location);
 
     bool setUp_ = false;
@@ -161,6 +187,7 @@ class RescueOffer : public engine::Behaviour,
     Purpose pendingVideo_ = Purpose::None;
     engine::Subscription videoCompleted_;
     engine::Subscription videoFailed_;
+    engine::Subscription orientationChanged_;
 };
 
 }  // namespace spotdiff

@@ -14,6 +14,8 @@ const RescueOffer::Terms& RescueRemainingPopup::Kind() const {
                              "RescueTime",
                              0.0f,
                              false,
+                             true,
+                             "ingame_rescue_speedmode",
                              true};
     return terms;
 }

@@ -15,7 +15,9 @@ const RescueOffer::Terms& RescueTimePopup::Kind() const {
                              "RescueTime",
                              2.0f,
                              true,
-                             false};
+                             false,
+                             "ingame_rescue_time",
+                             true};
     return terms;
 }
 

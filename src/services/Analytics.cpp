@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
@@ -29,6 +31,11 @@ std::string_view VirtualCurrencyName(VirtualCurrency currency) {
 }
 
 Analytics::Analytics(const FirebaseController& hub) : hub_(hub) {}
+
+Analytics* Analytics::Reporter() {
+    FirebaseController* hub = FirebaseController::Existing();
+    return hub != nullptr ? hub->analytics.get() : nullptr;
+}
 
 void Analytics::SetUserProperty(UserProperty property, std::string_view value) {
     const std::string_view name = UserPropertyName(property);
@@ -86,6 +93,16 @@ void Analytics::LogModePlayedEvent(std::string_view mode) {
     service->LogEvent("mode_played", parameters);
 }
 
+void Analytics::LogChapterUnlockEvent(int chapter) {
+    platform::AnalyticsService* service = ReadyService(hub_);
+    if (service == nullptr)
+        return;
+    const std::array<platform::AnalyticsParameter, 1> parameters{{
+        {"chapter", "chaper-" + std::to_string(chapter)},
+    }};
+    service->LogEvent("chapter_unlock", parameters);
+}
+
 void Analytics::SetScreenName(std::string_view screenName) {
     if (platform::AnalyticsService* service = ReadyService(hub_))
         service->SetCurrentScreen(screenName);
@@ -120,6 +137,94 @@ void Analytics::LogWatchVideoOtherLocationEvent(std::string_view location) {
         {"location", std::string(location)},
     }};
     service->LogEvent("watchvideo_other_location", parameters);
+}
+
+namespace {
+
+void LogOne(const FirebaseController& hub, const char* event, const char* parameter,
+            std::variant<std::string, std::int64_t, double> value) {
+    platform::AnalyticsService* service = ReadyService(hub);
+    if (service == nullptr)
+        return;
+    const std::array<platform::AnalyticsParameter, 1> parameters{{{parameter, std::move(value)}}};
+    service->LogEvent(event, parameters);
+}
+
+}  // namespace
+
+void Analytics::LogLevelfail(int levelNo) {
+    platform::AnalyticsService* service = ReadyService(hub_);
+    if (service == nullptr)
+        return;
+    const std::array<platform::AnalyticsParameter, 2> parameters{{
+        {"level", static_cast<std::int64_t>(levelNo)},
+        {"level_name", "Level_" + std::to_string(levelNo)},
+    }};
+    service->LogEvent("level_fail", parameters);
+}
+
+void Analytics::LogOrientationEvent(std::string_view orientation) {
+    LogOne(hub_, "gameplay_orientation", "orientation", std::string(orientation));
+}
+
+void Analytics::LogWatchVideo_Rescue(std::string_view mode) {
+    LogOne(hub_, "watchvideo_rescue", "mode", std::string(mode));
+}
+
+void Analytics::LogLevelSkipEvent(int levelNo) {
+    LogOne(hub_, "level_skip", "level", "Level-" + std::to_string(levelNo));
+}
+
+void Analytics::LogLevelSkipLocationEvent(std::string_view location) {
+    LogOne(hub_, "level_skip_location", "location", std::string(location));
+}
+
+void Analytics::LogLevelSkipCurrencyEvent(std::string_view currency) {
+    LogOne(hub_, "level_skip_used_currency", "type", std::string(currency));
+}
+
+void Analytics::LogLevelDifficultyWatchVideoWithoutGameplay() {
+    LogPlain(hub_, "lvl_diff_video_without_gameplay");
+}
+
+void Analytics::Log_abtest_oldnew_watchvideo_clickEvent() {
+    LogPlain(hub_, "abtest_oldnew_watchvideo_click");
+}
+
+void Analytics::Log_abtest_oldnew_watchvideo_completeEvent() {
+    LogPlain(hub_, "abtest_oldnew_watchvideo_complete");
+}
+
+void Analytics::Log_abtest_levelfail_skip_watchvideo_clickEvent() {
+    LogPlain(hub_, "abtest_levelfail_skip_watchvideo_click");
+}
+
+void Analytics::Log_abtest_levelfail_skip_watchvideo_completeEvent() {
+    LogPlain(hub_, "abtest_levelfail_skip_watchvideo_complete");
+}
+
+void Analytics::Log_abtest_levelfail_retry_watchvideo_clickEvent() {
+    LogPlain(hub_, "abtest_levelfail_retry_watchvideo_click");
+}
+
+void Analytics::Log_abtest_levelfail_retry_watchvideo_completeEvent() {
+    LogPlain(hub_, "abtest_levelfail_retry_watchvideo_complete");
+}
+
+void Analytics::Log_abtest_newrescue_skip_watchvideo_clickEvent() {
+    LogPlain(hub_, "abtest_newrescue_skip_watchvideo_click");
+}
+
+void Analytics::Log_abtest_newrescue_skip_watchvideo_completeEvent() {
+    LogPlain(hub_, "abtest_newrescue_skip_watchvideo_complete");
+}
+
+void Analytics::Log_abtest_newrescue_30sec_watchvideo_clickEvent() {
+    LogPlain(hub_, "abtest_newrescue_30sec_watchvideo_click");
+}
+
+void Analytics::Log_abtest_newrescue_30sec_watchvideo_completeEvent() {
+    LogPlain(hub_, "abtest_newrescue_30sec_watchvideo_complete");
 }
 
 }  // namespace spotdiff

@@ -26,6 +26,10 @@ class Analytics {
   public:
     explicit Analytics(const FirebaseController& hub);
 
+    // The reporter of the hub while the hub exists; null otherwise (callers then skip their
+    // report).
+    static Analytics* Reporter();
+
     // Sets the user property of that name. A number outside the list is dropped.
     void SetUserProperty(UserProperty property, std::string_view value);
     // The service's standard spend event: currency name, item name and amount.
@@ -37,6 +41,9 @@ class Analytics {
     void StartTutorial();
     // "mode_played" with "mode" = `mode` ("classic", "multiplayer", "funmode_nightmode", ...).
     void LogModePlayedEvent(std::string_view mode);
+    // "chapter_unlock" with "chapter" = "chaper-" + the chapter's number, as the reports
+    // have always spelt it.
+    void LogChapterUnlockEvent(int chapter);
     // Names the current screen for the service ("gameplay_classic", ...).
     void SetScreenName(std::string_view screenName);
     // The level screen's rewarded videos: "combo_power_used" and "lvl_diff_video_gameplay_combo"
@@ -46,6 +53,32 @@ class Analytics {
     void LogLevelDifficultyWatchVideoGameplayCombo();
     void LogLevelDifficultyWatchVideoGameplayWithoutCombo();
     void LogWatchVideoOtherLocationEvent(std::string_view location);
+
+    // The result windows and offers.
+    // "level_fail" with "level" = the number and "level_name" = "Level_" + number.
+    void LogLevelfail(int levelNo);
+    // "gameplay_orientation" with "orientation" = `orientation` ("Landscape" or "Portrait").
+    void LogOrientationEvent(std::string_view orientation);
+    // "watchvideo_rescue" with "mode" = `mode` ("classic", "funmode_nightmode", ...).
+    void LogWatchVideo_Rescue(std::string_view mode);
+    // "level_skip" with "level" = "Level-" + number.
+    void LogLevelSkipEvent(int levelNo);
+    // "level_skip_location" with "location"; "level_skip_used_currency" with "type" ("video"
+    // or "coin").
+    void LogLevelSkipLocationEvent(std::string_view location);
+    void LogLevelSkipCurrencyEvent(std::string_view currency);
+    // Events without parameters, each named after its operation.
+    void LogLevelDifficultyWatchVideoWithoutGameplay();  // "lvl_diff_video_without_gameplay"
+    void Log_abtest_oldnew_watchvideo_clickEvent();
+    void Log_abtest_oldnew_watchvideo_completeEvent();
+    void Log_abtest_levelfail_skip_watchvideo_clickEvent();
+    void Log_abtest_levelfail_skip_watchvideo_completeEvent();
+    void Log_abtest_levelfail_retry_watchvideo_clickEvent();
+    void Log_abtest_levelfail_retry_watchvideo_completeEvent();
+    void Log_abtest_newrescue_skip_watchvideo_clickEvent();
+    void Log_abtest_newrescue_skip_watchvideo_completeEvent();
+    void Log_abtest_newrescue_30sec_watchvideo_clickEvent();
+    void Log_abtest_newrescue_30sec_watchvideo_completeEvent();
 
   private:
     const FirebaseController& hub_;

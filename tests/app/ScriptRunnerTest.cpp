@@ -20,16 +20,21 @@
 #include "app/PlayScript.h"
 #include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
+#include "chapters/EpisodeDeletePopup.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/ImageCodec.h"
 #include "engine/Numbers.h"
 #include "engine/ScrollRect.h"
+#include "engine/Text.h"
+#include "frame/StoredSettings.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/StackManager.h"
 #include "platform/AppLifecycle.h"
+#include "platform/LocalPackStore.h"
 #include "platform/LocalRewardedVideos.h"
+#include "platform/Reachability.h"
 #include "platform/SystemLanguage.h"
 #include "play/Gameplay.h"
 #include "play/HelpManager.h"
@@ -39,6 +44,9 @@
 #include "play/ScriptForPinch.h"
 #include "profile/LevelImageData.h"
 #include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
+#include "profile/XMLParser.h"
+#include "results/RescueOffer.h"
 
 using namespace spotdiff;
 
@@ -738,6 +746,95 @@ TEST_F(LevelScriptTest, LevelTwoTurnsBetweenItsLayoutsAndTheWheelZoomsBothPictur
     Gameplay::SelectLevel(nullptr);
 }
 
+// The last level of chapter 2 won from the chapter screen and Next pressed: the chapter screen
+// comes back while chapter 3 arrives from the program's local pack store (its fetch started by
+// the level's early fetch), the screen unlocks chapter 3 with its show once the pack is
+// extracted, scrolls to level 51, whose button then opens it.
+TEST_F(LevelScriptTest, WinningChapterTwosLastLevelUnlocksChapterThreeFromItsPack) {
+    Start();
+    // Online, with the program's packs served at once and the content folders in the test's
+    // folder, as a persistent run has them in the player's data folder.
+    platform::DesktopReachability online;
+    platform::LocalPackStore packs(AppHost::PackFolder(host_->Resources()));
+    packs.downloadTime = std::chrono::milliseconds(0);
+    XMLParser::SetFolders(folder_, host_->Resources());
+    Play(Shot(kHomeUp, "home.png"));
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_GE(profile->levelDataList.size(), 50u);
+    if (!profile->_UserProfileData)  // a scripted run keeps no player record of its own
+        profile->_UserProfileData = std::make_unique<UserProfileData>();
+    profile->_UserProfileData->_LastUnlockChapter = 2;
+    profile->_UserProfileData->_LastUnlockClassicLevel = 50;
+    for (int n = 1; n < 50; ++n)
+        profile->levelDataList[static_cast<std::size_t>(n - 1)]->isLevelCompleted = true;
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    const auto shot = [&](double time, const std::string& name) {
+        const std::filesystem::path file =
+            keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+        return "at " + FormatDouble(time) + " shot " + file.string() + "\n";
+    };
+    const std::string list =
+        "UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll/Viewport/scrollContent/"
+        "chapterList/";
+
+    Play("at 4 tap " + ReferencePoint(kPlayButton) + "\n");
+    Play(shot(9, "chapter-two.png"));
+    ASSERT_EQ(Top(), "Episodes");
+    const GameObject* fifty = GameObject::Find(list + "chapter2_level/50");
+    ASSERT_NE(fifty, nullptr);
+    Play("at 9 tap " + ReferencePointOf(*fifty) + "\n");
+    // Level 50 opens with the boost offer, which the player turns down with the back key.
+    Play("at 11.5 back\n");
+    Play(shot(12, "level-fifty.png"));
+    ASSERT_EQ(Top(), "Gameplay");
+    Gameplay* screen = Gameplay::Existing();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(Gameplay::SelectedLevel()->levelNo, 50);
+    double at = 12.0;
+    std::string finds;
+    for (const std::string& name : screen->normalDifferenceNameList) {
+        const GameObject* patch = screen->parent_1->FindChild(name);
+        ASSERT_NE(patch, nullptr) << name;
+        at += 0.8;
+        finds += "at " + FormatDouble(at) + " tap " + ReferencePointOf(*patch) + "\n";
+    }
+    Play(finds + shot(at + 5.0, "level-fifty-won.png"));
+    ASSERT_EQ(Top(), "LevelCompletedPopup_New");
+    EXPECT_EQ(profile->_UserProfileData->_LastUnlockClassicLevel, 51);
+    EXPECT_EQ(profile->_UserProfileData->_LastUnlockChapter, 2) << "chapter 3 is not here yet";
+
+    const GameObject* next =
+        GameObject::Find("UICanvas/LevelCompletedPopup_New/MainContent/BtnNext");
+    ASSERT_NE(next, nullptr);
+    at += 5.0;
+    Play("at " + FormatDouble(at) + " tap " + ReferencePointOf(*next) + "\n" +
+         shot(at + 1.5, "chapter-three-downloading.png"));
+    EXPECT_EQ(Top(), "Episodes");
+    // Extracted, refreshed and unlocked with its show; then the scroll to level 51.
+    bool effectSeen = false;
+    for (int step = 1; step <= 40 && !effectSeen; ++step) {
+        at += 0.25;
+        Play(shot(at, "chapter-three-unlocking.png"));
+        const GameObject* effect = GameObject::Find(list + "chapter3_title/episode_unlock");
+        effectSeen = effect != nullptr && effect->ActiveInHierarchy();
+    }
+    EXPECT_TRUE(effectSeen) << "the unlock effect of chapter 3";
+    EXPECT_EQ(profile->_UserProfileData->_LastUnlockChapter, 3);
+    at += 8.0;
+    Play(shot(at, "chapter-three.png"));
+    const GameObject* first = GameObject::Find(list + "chapter3_level/51");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->ActiveInHierarchy());
+    Play("at " + FormatDouble(at) + " tap " + ReferencePointOf(*first) + "\n" +
+         shot(at + 3.0, "level-fifty-one.png"));
+    EXPECT_EQ(Top(), "Gameplay");
+    ASSERT_NE(Gameplay::SelectedLevel(), nullptr);
+    EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 51);
+    Gameplay::SelectLevel(nullptr);
+    Close();
+    XMLParser::SetFolders({}, {});
+}
+
 // The mode levels' shipped scripts: level 1 opened from the home window in the mode (as a
 // level button opens a level whose name carries the mode's tag), then the script; each shot
 // is taken mid-play with the mode's own look on screen.
@@ -745,10 +842,13 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
     struct Case {
         const char* file;
         GameModes mode;
+        // The entry of the level index played: level 1 for most; the speed level plays
+        // level 3, whose slots have their clocks (level 1 has no countdown).
+        std::size_t level;
         std::function<void(Gameplay&)> check;
     };
     const std::vector<Case> cases = {
-        {"night-level.txt", GameModes::NightMode,
+        {"night-level.txt", GameModes::NightMode, 0,
          [](Gameplay& screen) {
              EXPECT_TRUE(screen.nightModeObj_1->ActiveInHierarchy());
              EXPECT_TRUE(screen.nightModeObj_2->ActiveInHierarchy());
@@ -757,7 +857,7 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
              EXPECT_EQ(image->GetMaterial()->GetFloat("_Radius"), NightTorch::kLitRadius);
              EXPECT_TRUE(screen.tween.IsPlaying()) << "the torch runs its round";
          }},
-        {"speed-level.txt", GameModes::SpeedMode,
+        {"speed-level.txt", GameModes::SpeedMode, 2,
          [](Gameplay& screen) {
              EXPECT_TRUE(screen.speedModeObj->ActiveInHierarchy());
              ASSERT_FALSE(screen.speedModeDifferencesList.empty());
@@ -767,10 +867,50 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
                  shown += patch != nullptr && patch->ActiveSelf() ? 1 : 0;
              }
              EXPECT_EQ(shown, 1) << "one difference at a time";
+             const int slot = screen.speedModeCurrentAttempt;
+             ASSERT_LT(slot, static_cast<int>(screen.speedModeDifferencesList.size()));
              const GameObject* patch =
-                 screen.parent_2->FindChild(screen.speedModeDifferencesList.front());
+                 screen.parent_2->FindChild(screen.speedModeDifferencesList[slot]);
              ASSERT_NE(patch, nullptr);
-             EXPECT_TRUE(patch->ActiveSelf()) << "the first slot's difference";
+             EXPECT_TRUE(patch->ActiveSelf()) << "the current slot's difference, the first "
+                                                 "slot's at the start";
+         }},
+        {"robot-level.txt", GameModes::RobotMode, 0,
+         [](Gameplay& screen) {
+             EXPECT_TRUE(screen.MultiPlayerModeObj->ActiveInHierarchy());
+             EXPECT_FALSE(screen.OfflineModeObj->ActiveInHierarchy());
+             const int mine = std::stoi(screen.MeScoreText->GetText());
+             const int theirs = std::stoi(screen.OtherScoreText->GetText());
+             EXPECT_GE(mine, 1) << "the player's taps found";
+             EXPECT_GE(theirs, 1) << "the computer found";
+             EXPECT_EQ(mine + theirs, screen.correctAttemptCount);
+             int marks = 0;
+             for (const GameObject* child : screen.parent_2->Parent()->Children())
+                 marks += child->Name().rfind("Correct_", 0) == 0 ? 1 : 0;
+             EXPECT_EQ(marks, screen.correctAttemptCount) << "one mark per find";
+             // The opponent's rings carry its own tint, the player's do not.
+             const engine::Color tint = UserProfile::Instance()->defaultOpponentOuterSpotColor;
+             EXPECT_NE(tint, (engine::Color{1.0f, 1.0f, 1.0f, 1.0f})) << "the scene sets it";
+             int tinted = 0;
+             for (const GameObject* child : screen.parent_2->Parent()->Children()) {
+                 const GameObject* outer = child->FindChild("CorrectAttempt/CorrectAttemptOuter");
+                 if (outer != nullptr && child->Name().rfind("Correct_", 0) == 0)
+                     tinted += outer->GetComponent<engine::Image>()->GetColor() == tint ? 1 : 0;
+             }
+             EXPECT_EQ(tinted, theirs);
+         }},
+        {"bonus-level.txt", GameModes::BonusMode, 0,
+         [](Gameplay& screen) {
+             EXPECT_TRUE(screen.bonusModeObj->ActiveInHierarchy());
+             EXPECT_EQ(screen.correctAttemptCount, 3);
+             int coins = 0;
+             for (const std::string& name : screen.normalDifferenceNameList) {
+                 for (const GameObject* holder : {screen.parent_1.Get(), screen.parent_2.Get()}) {
+                     const GameObject* patch = holder->FindChild(name);
+                     coins += patch != nullptr && patch->FindChild("CoinAnim") != nullptr ? 1 : 0;
+                 }
+             }
+             EXPECT_EQ(coins, 2) << "the coins of the last two finds still stand";
          }},
     };
     for (const Case& c : cases) {
@@ -778,8 +918,12 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
         Start();
         Play(Shot(kHomeUp, "home.png"));
         UserProfile* profile = UserProfile::Instance();
-        ASSERT_FALSE(profile->levelDataList.empty());
-        Gameplay::SelectLevel(profile->levelDataList[0]);
+        ASSERT_GT(profile->levelDataList.size(), c.level);
+        // A player record, so the bonus level's coins can be credited.
+        if (!profile->_UserProfileData)
+            profile->_UserProfileData = std::make_unique<UserProfileData>();
+        Gameplay::SelectLevel(profile->levelDataList[c.level]);
+        StoreInt("SpeedModeHelpDone", 1);
         profile->_GameMode(c.mode);
         ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false,
                                                                                   0, true),
@@ -797,11 +941,136 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
             std::istringstream words(line.substr(shot + 6));
             std::string name;
             words >> name;
-            Play(line.substr(0, shot) + " shot " + ShotFile(name).string() + "\n");
-            EXPECT_TRUE(std::filesystem::exists(ShotFile(name))) << name;
+            // SPOTDIFF_LEVEL_SCRIPT_SHOTS keeps the shots in that folder.
+            const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+            const std::filesystem::path file =
+                keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+            Play(line.substr(0, shot) + " shot " + file.string() + "\n");
+            EXPECT_TRUE(std::filesystem::exists(file)) << name;
             Gameplay* screen = Gameplay::Existing();
             ASSERT_NE(screen, nullptr) << "at " << name;
             c.check(*screen);
+        }
+        Gameplay::SelectLevel(nullptr);
+        Close();
+    }
+}
+
+// The low-storage prompt over the home window, for played chapters 3 and 4 whose content lies
+// in the data folder (one layer document and one picture each); Delete now turns it into the
+// result with the freed size, which Delete-now's own shot shows.
+TEST_F(LevelScriptTest, TheLowStoragePromptDeletesThePlayedChaptersAndShowsTheFreedSize) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    UserProfile* profile = UserProfile::Instance();
+    if (!profile->_UserProfileData)
+        profile->_UserProfileData = std::make_unique<UserProfileData>();
+    profile->_UserProfileData->_LastUnlockChapter = 5;
+    // The desktop run keeps its data in memory: the content lies in a folder of the test's.
+    const std::filesystem::path data = ShotFile("data");
+    const std::filesystem::path root = data / "LevelData";
+    for (int level = 51; level <= 100; ++level) {
+        const std::filesystem::path folder = root / std::to_string(level);
+        std::filesystem::create_directories(folder / "images");
+        ASSERT_TRUE(FileSystem::WriteText(folder / (std::to_string(level) + ".json"),
+                                          std::string(1024, 'x')));
+        ASSERT_TRUE(FileSystem::WriteText(folder / "images" / "a.png", std::string(3072, 'y')));
+    }
+    GameObject* window = Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen(
+        EpisodeDeletePopup::kWindowName, false, 0, true);
+    ASSERT_NE(window, nullptr);
+    EpisodeDeletePopup* popup = window->GetComponent<EpisodeDeletePopup>();
+    popup->dataFolder = data;
+    popup->SetUI(0, 3, 0);
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    const auto file = [&](const std::string& name) {
+        return keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+    };
+    // The button's place once the popup's opening animation is over.
+    std::string script = "at 6 shot " + file("delete-prompt.png").string() + "\n";
+    Play(script);
+    const std::string press =
+        "at 6.5 tap " +
+        ReferencePoint("UICanvas/EpisodeDeletePopup/MainContent/Buttons/BtnDeleteNow") + "\n" +
+        "at 8 shot " + file("delete-result.png").string() + "\n";
+    script += press;
+    if (keep != nullptr)
+        (void)FileSystem::WriteText(std::filesystem::path(keep) / "delete-prompt.txt", script);
+    Play(press);
+    EXPECT_EQ(popup->currentPopupNo, 1);
+    EXPECT_EQ(popup->totalSize, 50 * 4096);
+    EXPECT_FALSE(FileSystem::FolderExists(root / "51"));
+    Play("at 8.5 tap " + ReferencePoint("UICanvas/EpisodeDeletePopup/MainContent/Buttons/BtnOk") +
+         "\n" + Shot(10, "closed.png"));
+    EXPECT_EQ(Top(), "MainMenu");
+}
+
+// The offer windows over a level, each through the shipped script: portrait, landscape and
+// portrait again. The rescues turn between their two halves; the boost and free-hint offers
+// keep their one layout inside either canvas.
+TEST_F(LevelScriptTest, OfferWindowsShowTheirLayoutInEachOrientation) {
+    struct Case {
+        const char* window;
+        std::size_t levelIndex;
+        GameModes mode;
+        bool opensItself;  // the level's start opens it
+    };
+    const std::vector<Case> cases = {
+        {"RescueTimeABTestPopup", 1, GameModes::RegularMode, false},
+        {"RescueAttemptABTestPopup", 1, GameModes::RegularMode, false},
+        {"RescueRemainingABTestPopup", 0, GameModes::SpeedMode, false},
+        {"BoostPopup", 5, GameModes::RegularMode, true},
+        {"FreeHintPopup", 1, GameModes::RegularMode, false},
+    };
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        Start();
+        Play(Shot(kHomeUp, "home.png"));
+        UserProfile* profile = UserProfile::Instance();
+        ASSERT_GT(profile->levelDataList.size(), c.levelIndex);
+        Gameplay::SelectLevel(profile->levelDataList[c.levelIndex]);
+        profile->_GameMode(c.mode);
+        auto* stack = Quillmoor::Controllers::StackManager::Instance();
+        ASSERT_NE(stack->SpawnUIScreen("Gameplay", false, 0, true), nullptr);
+        Play(Shot(13, "opened.png"));
+        if (!c.opensItself) {
+            Gameplay* screen = Gameplay::Existing();
+            ASSERT_NE(screen, nullptr);
+            screen->PauseTimer();
+            ASSERT_NE(stack->SpawnUIScreen(c.window, false, true), nullptr);
+        }
+        const auto text =
+            FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "offer-windows.txt");
+        ASSERT_TRUE(text) << text.result.message;
+        std::istringstream lines(text.value);
+        std::string line;
+        bool landscape = false;
+        while (std::getline(lines, line)) {
+            if (line.find(" rotate ") != std::string::npos)
+                landscape = line.find("landscape") != std::string::npos;
+            const std::size_t shot = line.find(" shot ");
+            if (shot == std::string::npos || line.rfind("at ", 0) != 0) {
+                Play(line + "\n");
+                continue;
+            }
+            std::istringstream words(line.substr(shot + 6));
+            std::string name;
+            words >> name;
+            name = std::string(c.window) + "-" + name;
+            const std::filesystem::path file =
+                keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+            Play(line.substr(0, shot) + " shot " + file.string() + "\n");
+            EXPECT_TRUE(std::filesystem::exists(file)) << name;
+            EXPECT_EQ(Top(), c.window) << "at " << name;
+            GameObject* top = stack->PeekScreen();
+            ASSERT_NE(top, nullptr);
+            if (auto* rescue = top->GetComponent<RescueOffer>()) {
+                ASSERT_TRUE(rescue->portraitModeObj && rescue->landscapeModeObj);
+                EXPECT_EQ(rescue->landscapeModeObj->ActiveSelf(), landscape) << name;
+                EXPECT_EQ(rescue->portraitModeObj->ActiveSelf(), !landscape) << name;
+            }
         }
         Gameplay::SelectLevel(nullptr);
         Close();

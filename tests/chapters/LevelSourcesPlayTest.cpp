@@ -85,6 +85,8 @@ class LevelSourcesPlayTest : public ::testing::Test {
         if (!FileSystem::FolderExists(generated))
             GTEST_SKIP() << "no generated levels in " << SPOT_LEVEL_DIR;
 #endif
+        // The taps play the level itself, not its start's boost offer.
+        harness.WithholdWindow("BoostPopup");
         data = harness.GetPaths().Data();
         loader = AssetBundleManager::Instance();
         loader->dataFolder = data;

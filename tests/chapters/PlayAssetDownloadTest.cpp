@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chapters/ChapterFetch.h"
 #include "chapters/PlayAssetDownload.h"
 #include "cloud/DataBaseManager.h"
 #include "engine/FileSystem.h"
@@ -237,6 +238,27 @@ TEST_F(PlayAssetDownloadTest, AFailedOrOfflineFetchEndsCleanly) {
     EXPECT_EQ(store.requested.size(), 1u);
     EXPECT_FALSE(db->isDownloadInProgress);
     EXPECT_EQ(endedChapters, std::vector<int>{4});
+}
+
+// The pack stays busy until its last asset is written: a caller that asks for the chapter's
+// fetch while it is extracted finds a fetch running and downloads nothing a second time.
+TEST_F(PlayAssetDownloadTest, APackBeingExtractedIsStillAFetchRunning) {
+    pad->ChaperDownloadFromPAD(3);
+    store.requests[0]->Deliver(
+        Pack({"a/chapter3/51/51.json", "a/chapter3/52/52.json", "a/chapter3/53/53.json"}));
+    for (int frame = 0; frame < 10 && Content().empty(); ++frame)
+        game.Frame();
+    ASSERT_FALSE(Content().empty());
+    ASSERT_LT(Content().size(), 3u) << "still extracting";
+    EXPECT_TRUE(ChapterFetch::IsRunning());
+    for (int frame = 0; frame < 10; ++frame) {
+        if (!ChapterFetch::IsRunning())
+            break;
+        game.Frame();
+    }
+    EXPECT_EQ(Content().size(), 3u);
+    EXPECT_FALSE(ChapterFetch::IsRunning());
+    EXPECT_EQ(store.requested, std::vector<std::string>{"chapter3"});
 }
 
 // A store that answers after 170 s: the busy mark was cleared at 150 s and the pack is still

@@ -101,11 +101,11 @@ bool HasTestLayout(const std::string& name) {
     return std::filesystem::exists(GameHarness::TestWindowsRoot() / (name + ".json"));
 }
 
-// Opens `name` as a packaged window, writing a minimal layout carrying `controller` when the
-// test windows have none of that name.
+// Opens `name` as a packaged window, writing a minimal layout carrying `controller` when
+// neither the game nor the test windows have one of that name.
 GameObject* OpenLoaded(GameHarness& h, const std::string& name,
                        const std::string& controller = {}) {
-    if (!HasTestLayout(name)) {
+    if (!HasTestLayout(name) && !h.Windows().Exists(name)) {
         nlohmann::json components = nlohmann::json::array();
         if (!controller.empty())
             components.push_back({{"type", controller}});

@@ -153,7 +153,9 @@ TEST(ComboPowerSpeedModeTest, TheSpeedModesComboFindsExactlyOneAndAddsNoTimeOfIt
     Gameplay& screen = *level.screen;
     screen.endTime = 500.0f;
     screen.StartCoroutine("DoGivenDifferenceDone", screen.DoGivenDifferenceDone(3));
-    harness.Advance(4.0);
+    // The combo's find is made at 0.6 s and closes its slot at 1.5 s; the next slot's clock
+    // (a new end, then the combo time the slots grant) starts 2 s after that.
+    harness.Advance(2.0);
     EXPECT_EQ(screen.correctAttemptCount, 1);
     EXPECT_EQ(screen.endTime, 500.0f) << "the slots add the speed mode's combo time";
     EXPECT_TRUE(screen.isComboPowerApplied);

@@ -44,6 +44,9 @@ class CountdownTest : public ::testing::Test {
         config->NightMode_gameplay_timer = 120;
         config->SpeeMode_gameplay_timer = 120;
         config->robotMode_gameplay_timer = 120;
+        // The computer opponent of the robot levels answers too slowly to end them by finds.
+        config->robotMode_EasyAI_MinTime = 1000;
+        config->robotMode_EasyAI_MaxTime = 1000;
         config->rescue_extra_timer = 20;
         config->nightmode_rescue_extra_timer = 25;
         config->LevelFailed_extra_timer = 15;

@@ -136,6 +136,38 @@ TEST_F(HelpWindowsTest, EachHelpNameOpensItsWindowWithItsPartsAndBackRule) {
     }
 }
 
+TEST_F(HelpWindowsTest, ThePointerShowsWhatItsOpenerChoseElseWhatItsNameStandsFor) {
+    struct Case {
+        std::string rename;  // as the chapter screen names its fun-mode pointer
+        std::string chosen;  // SetHelpPositionAndText before the first frame; empty: none
+        bool customise, hand, funMode;
+    };
+    const std::vector<Case> cases = {
+        {"", "", true, true, false},
+        {"FunModeHelp", "", false, false, true},
+        {"", "FunModeHelp", false, false, true},
+        {"FunModeHelp", "CustomizationHelp", true, true, false},
+        {"", "DifferenceSelection", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rename + "/" + c.chosen);
+        GameObject* window = h.Stack().SpawnUIScreen("HintHelp", false, 0.0f, true);
+        ASSERT_NE(window, nullptr);
+        if (!c.rename.empty())
+            window->SetName(c.rename);
+        if (!c.chosen.empty())
+            window->GetComponent<Hint_Help>()->SetHelpPositionAndText(c.chosen);
+        h.Advance(1.0);
+        EXPECT_EQ(window->FindChild("SafeArea/MainContent/Customization")->ActiveSelf(),
+                  c.customise);
+        EXPECT_EQ(window->FindChild("SafeArea/HandHelp")->ActiveSelf(), c.hand);
+        EXPECT_EQ(window->FindChild("SafeArea/MainContent/FunModeHelp")->ActiveSelf(), c.funMode);
+        window->GetComponent<Hint_Help>()->IsBackAllow = true;
+        Back();
+        ASSERT_EQ(h.StackNames(), kHome);
+    }
+}
+
 TEST_F(HelpWindowsTest, WindowsTheChapterAndLevelScreensOpenDirectlyCloseWithTheBackKey) {
     for (const char* name : {"ComboPowerHelp", "FunModeHelp_Special"}) {
         SCOPED_TRACE(name);

@@ -217,6 +217,7 @@ TEST_F(LevelStartTest, FromLevelSixTheBoostWindowPausesTheCountdownUntilItClears
 }
 
 TEST_F(LevelStartTest, ABoostWindowThatCannotOpenIsNotWaitedFor) {
+    H().WithholdWindow("BoostPopup");
     Gameplay* level = Open(6);
     ASSERT_NE(level, nullptr);
     H().Advance(1.0);
@@ -375,6 +376,8 @@ TEST_F(LevelStartTest, HidingTheScreenEndsMultiTouchAndFreesTheClockFace) {
 }
 
 TEST_F(LevelStartTest, TheScreenIsReachedThroughInstanceUntilTheStackDestroysIt) {
+    // The back key below is meant for the level screen, not for its start's boost offer.
+    H().WithholdWindow("BoostPopup");
     Gameplay* level = Open(7);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(Gameplay::Existing(), level);

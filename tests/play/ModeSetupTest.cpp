@@ -180,6 +180,27 @@ TEST(ModeSetupDuel, ALateJoinShortensTheRoundButNeverBelowTheFloor) {
             << row.what;
 }
 
+// Only a start whose round time is entirely gone fails the join; a late join with time left
+// plays on the clamped clock.
+TEST(ModeSetupDuel, AJoinFailsOnlyWhenTheRoundTimeIsGone) {
+    struct Row {
+        const char* what;
+        double start;
+        double now;
+        bool failed;
+    };
+    const std::vector<Row> rows = {
+        {"one second left", 1000.0, 1174.0, false},
+        {"exactly used up", 1000.0, 1175.0, true},
+        {"long gone", 1000.0, 5000.0, true},
+        {"rounded up into the last second", 999.2, 1174.4, true},
+        {"not yet started", 1010.0, 1003.0, false},
+        {"no start time", 0.0, 5000.0, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ModeSetup::IsFailedLateJoin(180, row.start, row.now), row.failed) << row.what;
+}
+
 // Apply on the shipped layout: the panel of the mode shows exactly the level's circles in the
 // mode's sprite, over the mode's background.
 TEST_F(ModeSetupTest, ApplyShowsTheModesPanelWithTheLevelsCircles) {

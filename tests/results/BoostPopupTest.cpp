@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Text.h"
+#include "frame/localisation/LocaleManager.h"
 #include "frame/windows/InputController.h"
 #include "play/TimeAdditions.h"
 #include "results/BoostPopup.h"
@@ -17,9 +19,13 @@ using platform::RewardedVideoOutcome;
 
 class BoostPopupTest : public lostlevel::LostLevelTest {
   protected:
-    // Opens level 60 and steps until its boost offer is on top.
-    BoostPopup* Offer() {
-        H().WriteWindow("BoostPopup", {{{"type", "BoostPopup"}}});
+    // Opens level 60 and steps until its boost offer is on top: a stand-in window with the
+    // controller alone, or the packaged window.
+    BoostPopup* Offer(bool packaged = false) {
+        if (packaged)
+            H().ForgetWrittenWindow("BoostPopup");
+        else
+            H().WriteWindow("BoostPopup", {{{"type", "BoostPopup"}}});
         config->boost_video_extra_timer = 30;
         config->boost_coin_value = 150;
         Profile()._GameMode(GameModes::RegularMode);
@@ -104,6 +110,85 @@ TEST_F(BoostPopupTest, EachWayOutAddsTheTimeAtMostOnceAndChargesOnlyTheCoinBoost
         H().Advance(TimeAdditions::kSetEndDelay + 0.5);
         const double left = level->endTime - Now();
         EXPECT_NEAR(left, level->modeTime + (c.added ? 30.0 : 0.0), 3.5);
+    }
+}
+
+TEST_F(BoostPopupTest, TheStartOrNotNowButtonPopsInAfterTheDelayByThePlayersHistory) {
+    enum class Shown { Start, NotNow };
+    struct Case {
+        const char* what;
+        int directStart;  // -1: never stored
+        int boosts;       // -1: never stored
+        Shown shown;
+    };
+    const std::vector<Case> cases = {
+        {"new player", -1, -1, Shown::Start},
+        {"two video boosts", 0, 2, Shown::Start},
+        {"three video boosts, never started", 0, 3, Shown::NotNow},
+        {"boosts counted without a stored start", -1, 4, Shown::NotNow},
+        {"once started, always the start button", 1, 9, Shown::Start},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        config->boost_startbutton_delay = 2;
+        config->boost_start_notnow_count = 3;
+        if (c.directStart >= 0)
+            Settings().SetInt("DirectStart", c.directStart);
+        if (c.boosts >= 0)
+            Settings().SetInt("StartOrNotNow", c.boosts);
+        BoostPopup* boost = Offer(true);
+        ASSERT_NE(boost, nullptr) << H().TopWindowName();
+        ASSERT_TRUE(boost->startButtonTrans && boost->notNowButtonTrans);
+        H().Frame();
+        EXPECT_FALSE(boost->startButtonTrans->ActiveSelf());
+        EXPECT_FALSE(boost->notNowButtonTrans->ActiveSelf());
+        H().Advance(1.8);
+        EXPECT_FALSE(boost->startButtonTrans->ActiveSelf()) << "hidden for the whole delay";
+        EXPECT_FALSE(boost->notNowButtonTrans->ActiveSelf());
+        H().Advance(0.6);
+        const auto& chosen =
+            c.shown == Shown::Start ? boost->startButtonTrans : boost->notNowButtonTrans;
+        const auto& other =
+            c.shown == Shown::Start ? boost->notNowButtonTrans : boost->startButtonTrans;
+        EXPECT_TRUE(chosen->ActiveSelf());
+        EXPECT_FALSE(other->ActiveSelf());
+        EXPECT_NEAR(chosen->rect().LocalScale().x, 1.0f, 0.001f) << "popped in to full size";
+
+        // The not-now button shares the start action but marks no direct start.
+        boost->OnStartButtonPressed();
+        H().Advance(0.3);
+        EXPECT_EQ(H().TopWindowName(), "Gameplay");
+        EXPECT_EQ(Settings().GetInt("DirectStart", -1),
+                  c.shown == Shown::Start ? 1 : c.directStart);
+    }
+}
+
+TEST_F(BoostPopupTest, WithoutAReadyVideoTheCoinOfferTakesTheVideoOffersPlace) {
+    for (bool videoReady : {true, false}) {
+        SCOPED_TRACE(videoReady ? "video ready" : "no video");
+        Boot();
+        videos_->SetReady(videoReady);
+        config->boost_video_extra_timer = 12.5f;
+        BoostPopup* boost = Offer(true);
+        ASSERT_NE(boost, nullptr) << H().TopWindowName();
+        config->boost_video_extra_timer = 12.5f;
+        H().Advance(BoostPopup::kTextDelay + 0.05);
+        videos_->SetReady(true);
+        H().Advance(0.5);
+        EXPECT_EQ(boost->videoButton->ActiveSelf(), videoReady);
+        EXPECT_EQ(boost->coinButton->ActiveSelf(), !videoReady)
+            << "the offer does not switch back when a video turns up";
+        if (!videoReady) {
+            EXPECT_EQ(boost->coinText->GetText(), "150");
+        }
+        const std::string description = LocaleManager::Instance()->GetTextFromID(
+            videoReady ? "txtNeedExtraTimeDesc" : "txtNeedExtraTimeDesc_coin");
+        const auto at = description.find("###");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(boost->desc_text->GetText(),
+                  description.substr(0, at) + "12.5" + description.substr(at + 3));
+        EXPECT_NE(boost->coinBtn_text->GetText().find("12.5"), std::string::npos);
     }
 }
 

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdMobController.h"
+#include "cloud/AWSManager.h"
+#include "cloud/DataBaseManager.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
+#include "frame/Constants.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
@@ -24,7 +27,9 @@
 #include "results/LevelCompletedPopup_New.h"
 #include "results/StarReward.h"
 #include "support/GameHarness.h"
+#include "support/HeldObjectStore.h"
 #include "support/RecordingReachability.h"
+#include "support/ScriptedPackStore.h"
 #include "support/ScriptedRewardedVideos.h"
 
 using namespace spotdiff;
@@ -338,6 +343,238 @@ TEST_F(LevelCompletedPopupTest, NextOpensTheFollowingLevelOverTheHomeWindow) {
         ASSERT_NE(Gameplay::SelectedLevel(), nullptr);
         EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, c.selected);
         EXPECT_EQ(Profile()._GameMode(), c.mode);
+    }
+}
+
+// Next after a win, over its whole routing table: the next level when its chapter is on the
+// device and unlocked (a replay by the newest level, or by the completed mark in the
+// open-levels variant), the unlock at a chapter's end, the chapter screen when the next chapter
+// is only partly on the device, in the fun mode and after the last event level, and, when the
+// index ends, the fetch of the next chapter (its store pack, past the last pack chapter its
+// cloud archives) with the download popup, or the no-connection notice offline. A device
+// offline during the level makes its early fetch stop at once, so Next starts the fetch
+// itself. Chapters hold 10 levels and the index 30 (chapters 1 to 3); fetches stay pending.
+TEST_F(LevelCompletedPopupTest, NextFollowsTheRoutingTableIncludingContentNotYetOnTheDevice) {
+    struct Case {
+        const char* what;
+        GameType type = GameType::NormalMode;
+        int won = 3;
+        int lastChapter = 1;
+        int newest = 3;
+        // Levels whose content is not on the device, and content folders already there.
+        std::vector<int> missing = {};
+        std::vector<int> folders = {};
+        bool onlineAtWin = true;
+        bool online = true;
+        bool fetchRunning = false;
+        int chapters = 200;
+        int lastPackChapter = 52;
+        int openLevels = 0;
+        // Expected: the stack, the selected level (the won one when nothing was chosen), the
+        // newest chapter afterwards, the replay flag of a chosen level and the one fetch asked
+        // for ("pack NAME" or "get BUCKET/KEY"), if any.
+        std::vector<std::string> stack = {};
+        int selected = 0;
+        int lastChapterAfter = 1;
+        bool replay = false;
+        std::string fetch = {};
+    };
+    const std::vector<std::string> level = {"MainMenu", "Gameplay"};
+    const std::vector<std::string> chapters = {"MainMenu", "Episodes"};
+    const std::vector<std::string> download = {"MainMenu", "Episodes", "DownloadingChapterPopup"};
+    const std::vector<std::string> offline = {"MainMenu", "Episodes",
+                                              "ConnectionPopupDownlodImages"};
+    const std::string archive = "get spotdiff-content-test/qjv_level_data/31.zip";
+    // The store pack "chapter4" holds levels 76 to 100: packs count 25 levels a chapter.
+    std::vector<int> fourthPack;
+    for (int n = 76; n <= 100; ++n)
+        fourthPack.push_back(n);
+    const std::vector<Case> cases = {
+        {.what = "the next level, its chapter on the device and unlocked",
+         .stack = level,
+         .selected = 4},
+        {.what = "a level below the newest is a replay",
+         .newest = 8,
+         .stack = level,
+         .selected = 4,
+         .replay = true},
+        {.what = "open levels: only the completed mark makes a replay",
+         .newest = 8,
+         .openLevels = 1,
+         .stack = level,
+         .selected = 4},
+        {.what = "a chapter's end with the next chapter on the device: it unlocks",
+         .won = 10,
+         .newest = 10,
+         .stack = level,
+         .selected = 11,
+         .lastChapterAfter = 2},
+        {.what = "a chapter's end with the next chapter already unlocked",
+         .won = 10,
+         .lastChapter = 2,
+         .newest = 20,
+         .stack = level,
+         .selected = 11,
+         .lastChapterAfter = 2,
+         .replay = true},
+        {.what = "the next chapter partly on the device: no unlock, no fetch",
+         .won = 10,
+         .newest = 10,
+         .missing = {15},
+         .stack = chapters,
+         .selected = 10},
+        {.what = "the next level itself not on the device",
+         .missing = {4},
+         .stack = chapters,
+         .selected = 3},
+        {.what = "the index ends: Next fetches the next chapter's store pack",
+         .won = 30,
+         .lastChapter = 3,
+         .newest = 30,
+         .onlineAtWin = false,
+         .stack = download,
+         .selected = 30,
+         .lastChapterAfter = 3,
+         .fetch = "pack chapter4"},
+        {.what = "the index ends past the last pack chapter: Next fetches the cloud archives",
+         .won = 30,
+         .lastChapter = 3,
+         .newest = 30,
+         .onlineAtWin = false,
+         .lastPackChapter = 3,
+         .stack = download,
+         .selected = 30,
+         .lastChapterAfter = 3,
+         .fetch = archive},
+        {.what = "the index ends, the next pack's content already in its folders: no popup",
+         .won = 30,
+         .lastChapter = 3,
+         .newest = 30,
+         .folders = fourthPack,
+         .onlineAtWin = false,
+         .stack = chapters,
+         .selected = 30,
+         .lastChapterAfter = 3},
+        {.what = "the index ends while the level screen's early fetch runs: no second one",
+         .won = 30,
+         .lastChapter = 3,
+         .newest = 30,
+         .stack = download,
+         .selected = 30,
+         .lastChapterAfter = 3,
+         .fetch = "pack chapter4"},
+        {.what = "the index ends while another fetch runs: none more",
+         .won = 30,
+         .lastChapter = 3,
+         .newest = 30,
+         .fetchRunning = true,
+         .stack = download,
+         .selected = 30,
+         .lastChapterAfter = 3},
+        {.what = "the index ends offline",
+         .won = 30,
+         .lastChapter = 3,
+         .newest = 30,
+         .onlineAtWin = false,
+         .online = false,
+         .stack = offline,
+         .selected = 30,
+         .lastChapterAfter = 3},
+        {.what = "the index ends with every chapter unlocked",
+         .won = 30,
+         .lastChapter = 3,
+         .newest = 30,
+         .chapters = 3,
+         .stack = chapters,
+         .selected = 30,
+         .lastChapterAfter = 3},
+        {.what = "the fun mode", .type = GameType::FunMode, .stack = chapters, .selected = 3},
+        {.what = "the next event level",
+         .type = GameType::SpecialEvent,
+         .stack = level,
+         .selected = 4,
+         .replay = true},
+        {.what = "after the last event level",
+         .type = GameType::SpecialEvent,
+         .won = 5,
+         .newest = 5,
+         .stack = chapters,
+         .selected = 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        platform::ScriptedPackStore packs;
+        platform::HeldObjectStore objects;
+        H().World().CreateObject("AWSManager")->AddComponent<AWSManager>();
+        H().WriteWindow("DownloadingChapterPopup");
+        H().WriteWindow("ConnectionPopupDownlodImages");
+        // The level-start boost offer is not what the routing is about.
+        H().WithholdWindow("BoostPopup");
+        reachability_->SetOnline(c.onlineAtWin);
+        config->noofchapter_episode = c.chapters;
+        config->abtest_episode = c.openLevels;
+        Constants::lastPADChapter() = c.lastPackChapter;
+        DataBaseManager::Instance()->isDownloadInProgress = c.fetchRunning;
+        UserProfileData& record = *Profile()._UserProfileData;
+        record._LastUnlockChapter = c.lastChapter;
+        record._LastUnlockClassicLevel = c.newest;
+        // Five event levels; the newest is the fifth.
+        Profile().eventLevelDataList.clear();
+        for (int n = 1; n <= 5; ++n) {
+            auto entry = std::make_shared<LevelImageData>();
+            entry->levelNo = n;
+            entry->levelName = std::to_string(n);
+            entry->isDataAvailable = true;
+            Profile().eventLevelDataList.push_back(entry);
+        }
+        Profile().LastUnlockEventLevel = 5;
+
+        LevelCompletedPopup_New* window = Win(c.won);
+        ASSERT_NE(window, nullptr);
+        // The index as the window finds it: 30 levels, some without content.
+        Profile().levelDataList.resize(30);
+        for (int n : c.missing)
+            Profile().levelDataList.at(static_cast<std::size_t>(n - 1))->isDataAvailable = false;
+        for (int n : c.folders)
+            fs::create_directories(Folder() / "LevelData" / std::to_string(n));
+        Profile()._GameType(c.type);
+        reachability_->SetOnline(c.online);
+        OpenGate();
+        window->OnNextLevelButtonPressed();
+        H().Advance(1.0);
+
+        EXPECT_EQ(H().StackNames(), c.stack);
+        ASSERT_NE(Gameplay::SelectedLevel(), nullptr);
+        EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, c.selected);
+        if (c.type == GameType::SpecialEvent && c.selected != c.won) {
+            EXPECT_EQ(Gameplay::SelectedLevel(), Profile().eventLevelDataList.at(3));
+        }
+        EXPECT_EQ(record._LastUnlockChapter, c.lastChapterAfter);
+        if (c.stack == level) {
+            EXPECT_EQ(Profile().isLevelReplay, c.replay);
+        }
+        std::vector<std::string> fetches;
+        for (const std::string& name : packs.requested)
+            fetches.push_back("pack " + name);
+        for (const std::string& request : objects.requests)
+            if (request.find("qjv_level_data/") != std::string::npos)
+                fetches.push_back(request);
+        EXPECT_EQ(fetches,
+                  c.fetch.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.fetch});
+        if (c.lastChapterAfter > c.lastChapter) {
+            // The unlock is committed whole: the chapters finished, the record on disk, the
+            // chapter the screen tests, and the level screen's new-chapter notice.
+            EXPECT_EQ(rows->achievementProgress[9], c.lastChapter);
+            EXPECT_EQ(
+                UserProfileData::LoadOrCreate(Folder(), Settings(), {}).record->_LastUnlockChapter,
+                c.lastChapterAfter);
+            EXPECT_EQ(Settings().GetInt("LastOpenChapter", 0), c.lastChapterAfter);
+            EXPECT_TRUE(H().RecordedLog().Has(engine::LogLevel::Info, "Gameplay",
+                                              "New chapter unlock notification"));
+        } else {
+            EXPECT_EQ(Settings().GetInt("LastOpenChapter", 0), 0);
+        }
     }
 }
 

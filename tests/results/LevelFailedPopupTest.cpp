@@ -11,6 +11,8 @@
 #include "play/TimeAdditions.h"
 #include "results/LevelFailedPopup_New.h"
 #include "results/LostLevelFixture.h"
+#include "services/FirebaseController.h"
+#include "support/RecordingAnalytics.h"
 
 using namespace spotdiff;
 
@@ -200,6 +202,99 @@ TEST_F(LevelFailedPopupTest, HidingCountsAnInterstitialAttemptUnlessARetryVideoW
         EXPECT_EQ(H().TopWindowName(), "Episodes");
         EXPECT_EQ(AdsAttemptCounter::currentAttemptCount(), before + (video ? 0 : 1));
         EXPECT_EQ(Record()._TotalCoins, 1000) << "refusing every offer charges nothing";
+    }
+}
+
+TEST_F(LevelFailedPopupTest, ReportsTheLossAndItsVideosAndAsksForAnInterstitialOnHiding) {
+    enum class Way { RetryVideo, SkipVideo, Close, CloseOffline };
+    struct Case {
+        const char* what;
+        Way way;
+        std::vector<std::string> clicks;     // sent when the video is asked for
+        std::vector<std::string> completes;  // sent when it has paid out
+        bool interstitial;
+    };
+    const std::vector<Case> cases = {
+        {"retry video",
+         Way::RetryVideo,
+         {"abtest_levelfail_retry_watchvideo_click", "abtest_oldnew_watchvideo_click"},
+         {"abtest_levelfail_retry_watchvideo_complete", "abtest_oldnew_watchvideo_complete",
+          "lvl_diff_video_without_gameplay"},
+         true},
+        {"skip video",
+         Way::SkipVideo,
+         {"abtest_levelfail_skip_watchvideo_click", "abtest_oldnew_watchvideo_click"},
+         {"abtest_levelfail_skip_watchvideo_complete", "abtest_oldnew_watchvideo_complete",
+          "lvl_diff_video_without_gameplay"},
+         true},
+        {"closed", Way::Close, {}, {}, true},
+        {"closed offline", Way::CloseOffline, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        platform::RecordingAnalytics analytics;
+        FirebaseController::Existing()->InitializeFirebase();
+        std::vector<int> asked;
+        LevelFailedPopup_New::links.showInterstitial = [&asked](int levelNo) {
+            asked.push_back(levelNo);
+        };
+        int skips = 0;
+        LevelFailedPopup_New::links.completeSkip = [&skips] { ++skips; };
+        LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
+        ASSERT_NE(failed, nullptr);
+        const auto names = [&analytics](std::size_t from) {
+            std::vector<std::string> out;
+            const auto events = analytics.Events();
+            for (std::size_t i = from; i < events.size(); ++i)
+                if (events[i].name.rfind("abtest_", 0) == 0 ||
+                    events[i].name == "lvl_diff_video_without_gameplay")
+                    out.push_back(events[i].name);
+            return out;
+        };
+        int fails = 0;
+        for (const auto& event : analytics.Events())
+            if (event.name == "level_fail") {
+                ++fails;
+                const auto parameter = event.Parameter("level_name");
+                ASSERT_TRUE(parameter.has_value());
+                EXPECT_EQ(std::get<std::string>(parameter->value), "Level_60");
+            }
+        EXPECT_EQ(fails, 1);
+        OpenGate();
+        std::size_t mark = analytics.Events().size();
+        switch (c.way) {
+            case Way::RetryVideo:
+            case Way::SkipVideo:
+                if (c.way == Way::RetryVideo)
+                    failed->OnVideoTryAgainButtonPressed();
+                else
+                    failed->OnSkipButtonPressed();
+                H().Advance(0.3);
+                EXPECT_EQ(names(mark), c.clicks);
+                mark = analytics.Events().size();
+                EndVideo(RewardedVideoOutcome::Completed);
+                EXPECT_EQ(names(mark), c.completes);
+                if (c.way == Way::SkipVideo) {
+                    EXPECT_EQ(skips, 1);
+                    // The stand-in skip leaves the window up; the back key closes it.
+                    OpenGate();
+                    H().PressBack();
+                    H().Advance(0.5);
+                }
+                break;
+            case Way::CloseOffline:
+                reachability_->SetOnline(false);
+                [[fallthrough]];
+            case Way::Close:
+                failed->OnCloseButtonPressed();
+                H().Advance(0.5);
+                EXPECT_TRUE(names(mark).empty());
+                break;
+        }
+        EXPECT_NE(H().TopWindowName(), "LevelFailedPopup_New");
+        EXPECT_EQ(asked, c.interstitial ? std::vector<int>{60} : std::vector<int>{})
+            << "once, with the lost level";
     }
 }
 

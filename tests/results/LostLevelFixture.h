@@ -147,6 +147,15 @@ class LostLevelTest : public ::testing::Test {
         auto* level = window->GetComponent<Gameplay>();
         for (int i = 0; i < 600 && !level->isTimeStarted; ++i)
             H().Frame();
+        // A regular level opens with its boost offer once its time runs: start without it.
+        for (int i = 0; i < 30 && mode == GameModes::RegularMode; ++i) {
+            H().Frame();
+            if (H().TopWindowName() == "BoostPopup") {
+                H().Stack().OnBackButtonPressed(true);
+                H().Frame();
+                break;
+            }
+        }
         return level->isTimeStarted ? level : nullptr;
     }
     // Opens the rescue of `kind` over the paused level, as the level screen does.

@@ -8,6 +8,8 @@
 #include "ads/AdMobController.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
+#include "engine/Text.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
@@ -21,7 +23,9 @@
 #include "results/RescueOffer.h"
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
+#include "services/FirebaseController.h"
 #include "support/GameHarness.h"
+#include "support/RecordingAnalytics.h"
 #include "support/RecordingReachability.h"
 #include "support/ScriptedRewardedVideos.h"
 
@@ -307,6 +311,102 @@ TEST_F(RescueOfferTest, TheCoinSkipChargesOnlyWhenTheSkipRuns) {
         H().Advance(1.0);
         EXPECT_EQ(Record()._TotalCoins, c.left);
         EXPECT_EQ(skips, c.skipped);
+    }
+}
+
+TEST_F(RescueOfferTest, EachPackagedRescueShowsTheHalfOfTheOrientationWithTheSameOffer) {
+    using platform::ScreenOrientation;
+    for (Kind kind : {Kind::Time, Kind::Attempt, Kind::Remaining}) {
+        SCOPED_TRACE(Info(kind).window);
+        Boot();
+        H().ForgetWrittenWindow(Info(kind).window);
+        videos_->SetReady(false);
+        Gameplay* level = Start(Info(kind).mode);
+        ASSERT_NE(level, nullptr);
+        level->rescueCall = 1;
+        RescueOffer* rescue = Open(kind, *level);
+        ASSERT_NE(rescue, nullptr);
+        ASSERT_TRUE(rescue->portraitModeObj && rescue->landscapeModeObj);
+        EXPECT_TRUE(rescue->portraitModeObj->ActiveSelf());
+        EXPECT_FALSE(rescue->landscapeModeObj->ActiveSelf());
+        for (const auto& half : {rescue->portraitModeObj, rescue->landscapeModeObj}) {
+            const auto text = [&](const char* path) {
+                GameObject* object = half->FindChild(path);
+                auto* label = object != nullptr ? object->GetComponent<engine::Text>() : nullptr;
+                return label != nullptr ? label->GetText() : std::string("<missing>");
+            };
+            EXPECT_EQ(text("MainContent/BtnCoins/Price"), std::to_string(rescue->coinValue));
+            EXPECT_EQ(text("MainContent/BtnSkip/Price"), "350");
+            EXPECT_NE(text("MainContent/Offer").find('2'), std::string::npos)
+                << "the later rescue's offer names its " << rescue->freeHints << " hints";
+            // Without a video the skip takes its coin form in both halves.
+            EXPECT_TRUE(half->FindChild("MainContent/BtnSkip/Coin")->ActiveSelf());
+            EXPECT_FALSE(half->FindChild("MainContent/BtnSkip/Video")->ActiveSelf());
+            EXPECT_FALSE(half->FindChild("MainContent/BtnSkip/Next")->ActiveSelf());
+        }
+
+        const struct {
+            ScreenOrientation orientation;
+            bool landscape;
+        } turns[] = {{ScreenOrientation::LandscapeLeft, true},
+                     {ScreenOrientation::PortraitUpsideDown, true},
+                     {ScreenOrientation::LandscapeRight, true},
+                     {ScreenOrientation::Portrait, false},
+                     {ScreenOrientation::AutoRotation, false}};
+        for (const auto& turn : turns) {
+            OrientationDetector::OnOrientationChanged.Raise(turn.orientation);
+            EXPECT_EQ(rescue->landscapeModeObj->ActiveSelf(), turn.landscape);
+            EXPECT_EQ(rescue->portraitModeObj->ActiveSelf(), !turn.landscape);
+        }
+    }
+}
+
+TEST_F(RescueOfferTest, ARescueVideoReportsTheKindsLocationAndTheModePlayed) {
+    struct Case {
+        Kind kind;
+        GameType gameType;
+        GameModes mode;
+        const char* location;
+        const char* modeReported;  // null: no "watchvideo_rescue"
+    };
+    const std::vector<Case> cases = {
+        {Kind::Time, GameType::NormalMode, GameModes::RegularMode, "ingame_rescue_time", "classic"},
+        {Kind::Attempt, GameType::NormalMode, GameModes::RegularMode, "ingame_rescue_attempt",
+         "classic"},
+        {Kind::Remaining, GameType::NormalMode, GameModes::SpeedMode, "ingame_rescue_speedmode",
+         "classic"},
+        {Kind::Time, GameType::FunMode, GameModes::NightMode, "ingame_rescue_time",
+         "funmode_nightmode"},
+        {Kind::Time, GameType::SpecialEvent, GameModes::RegularMode, "ingame_rescue_time", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Info(c.kind).window) + " " + std::to_string(int(c.gameType)));
+        Boot();
+        platform::RecordingAnalytics analytics;
+        FirebaseController::Existing()->InitializeFirebase();
+        Profile()._GameType(c.gameType);
+        Gameplay* level = Start(c.mode);
+        ASSERT_NE(level, nullptr);
+        RescueOffer* rescue = Open(c.kind, *level);
+        ASSERT_NE(rescue, nullptr);
+        OpenGate();
+        rescue->OnGetItFreeButtonPressed();
+        H().Advance(0.3);
+        ASSERT_TRUE(videos_->Showing());
+        const std::size_t mark = analytics.Events().size();
+        EndVideo(RewardedVideoOutcome::Completed);
+        std::vector<std::string> locations;
+        std::vector<std::string> modes;
+        const auto events = analytics.Events();
+        for (std::size_t i = mark; i < events.size(); ++i) {
+            if (events[i].name == "watchvideo_other_location")
+                locations.push_back(std::get<std::string>(events[i].Parameter("location")->value));
+            if (events[i].name == "watchvideo_rescue")
+                modes.push_back(std::get<std::string>(events[i].Parameter("mode")->value));
+        }
+        EXPECT_EQ(locations, std::vector<std::string>{c.location});
+        EXPECT_EQ(modes, c.modeReported != nullptr ? std::vector<std::string>{c.modeReported}
+                                                   : std::vector<std::string>{});
     }
 }
 

@@ -83,9 +83,10 @@ GameHarness::GameHarness(const Options& options)
     loader_ = std::make_unique<LayoutLoader>(*world_);
     loader_->SetPictureStore(pictures_.get());
     FoundMarkStyle::pictures = pictures_.get();
-    windows_ = std::make_unique<WindowLibrary>(*loader_, paths_->Resources());
+    // A window a test writes (or withholds) stands in for the packaged one of that name.
+    windows_ = std::make_unique<WindowLibrary>(*loader_, generatedRoot_);
+    windows_->AddSearchRoot(paths_->Resources());
     windows_->AddSearchRoot(TestWindowsRoot().parent_path());
-    windows_->AddSearchRoot(generatedRoot_);
 
     noticeLog_ = StackManager::OnScreenStatusChangedEvent.Subscribe(
         [this](bool isSpawned, const std::string& name) {
@@ -238,6 +239,21 @@ void GameHarness::WriteWindow(const std::string& name, const nlohmann::json& com
     const std::filesystem::path file = generatedRoot_ / WindowLibrary::kFolder / (name + ".json");
     std::ofstream out(file);
     out << layout.dump(2) << '\n';
+    if (!out) {
+        std::cerr << "game harness: cannot write " << file << '\n';
+        std::abort();
+    }
+}
+
+void GameHarness::ForgetWrittenWindow(const std::string& name) {
+    std::error_code ignored;
+    std::filesystem::remove(generatedRoot_ / WindowLibrary::kFolder / (name + ".json"), ignored);
+}
+
+void GameHarness::WithholdWindow(const std::string& name) {
+    const std::filesystem::path file = generatedRoot_ / WindowLibrary::kFolder / (name + ".json");
+    std::ofstream out(file);
+    out << "{\"name\": \"" << name << "\", \"components\": [{\"type\": \"WithheldWindow\"}]}\n";
     if (!out) {
         std::cerr << "game harness: cannot write " << file << '\n';
         std::abort();

@@ -37,8 +37,8 @@ namespace engine {
 // stack with its input gate and orientation controller, and the home screen "MainMenu"
 // pre-placed as a full screen at the bottom of the stack.
 //
-// Packaged windows come from the packaged resources, then the test windows of
-// tests/support/windows, then the windows a test writes with WriteWindow.
+// Windows come from those a test writes with WriteWindow (or withholds), then the packaged
+// resources, then the test windows of tests/support/windows.
 //
 // One harness at a time (engines and worlds are current per thread, the game session per
 // process). The harness owns the test's game session and installs it as the current one for
@@ -112,6 +112,11 @@ class GameHarness {
     // tap receiver) carrying the given extra components, e.g. [{"type": "RescueTimePopup"}].
     void WriteWindow(const std::string& name,
                      const nlohmann::json& components = nlohmann::json::array());
+    // Drops the window `name` written with WriteWindow, so the packaged one opens again.
+    void ForgetWrittenWindow(const std::string& name);
+    // Writes a window `name` that fails to load, so opening it fails as for a window the game
+    // does not ship (for tests about that failure, or where the window is beside the point).
+    void WithholdWindow(const std::string& name);
 
     // Every notice the stack raised since the harness came up (or the last clear).
     struct ScreenNotice {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/Routine.h"
+
+namespace spotdiff {
+
+class Gameplay;
+
+// The dimmer behind a shown hint: the full-screen image of the current layout (`bonusBlackBg`
+// in portrait, `bonusBlackBg_L` in landscape). Its image's alpha carries the dimming; the
+// image's group is set to full opacity when the dimmer comes in, because the level's start
+// sequence dims through the group with its own opacity.
+//
+// - In: the dimmer shown at alpha 0, faded to kAlpha over kFade s, then kFade s of wait.
+// - Out: faded to 0 over kFade s, kFade s of wait, then the alpha back at kAlpha and the
+//   dimmer hidden.
+//
+// Run on the screen it dims (the routine reads the screen while it runs). Main loop only.
+class HintDimmer {
+  public:
+    static constexpr float kAlpha = 0.5f;
+    static constexpr double kFade = 0.3;
+
+    static engine::Routine BlackBgFadeAnimation(Gameplay& screen, bool isFade);
+};
+
+}  // namespace spotdiff

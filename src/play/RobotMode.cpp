@@ -1,0 +1,314 @@
+#include "play/RobotMode.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Text.h"
+#include "frame/Constants.h"
+#include "frame/ExtentionMenthods.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/ShowToast.h"
+#include "frame/windows/StackManager.h"
+#include "play/Gameplay.h"
+#include "play/LevelLayers.h"
+#include "profile/RemoteConfig.h"
+#include "profile/UserProfile.h"
+
+using engine::GameObject;
+using Quillmoor::Controllers::InputController;
+using Quillmoor::Controllers::StackManager;
+
+namespace spotdiff {
+
+namespace {
+
+constexpr const char* kTimeShow = "TimeShow";
+
+void Show(GameObject* object, bool shown) {
+    if (object != nullptr)
+        object->SetActive(shown);
+}
+
+int RoundCount() {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    return config != nullptr ? config->Multiplayer_NoOfRound : 1;
+}
+
+}  // namespace
+
+bool RobotMode::AgainstComputer() {
+    return Gameplay::CurrentMode() == GameModes::RobotMode ||
+           (Gameplay::IsDuel() && Constants::isAIPlayer());
+}
+
+GameObject* RobotMode::FirstHolder() const {
+    return screen_.isPortrait ? screen_.parent_1.Get() : screen_.parent_1L.Get();
+}
+
+void RobotMode::MarkOnAllHolders(const std::string& name, bool isOtherPlayer) {
+    Gameplay& s = screen_;
+    // The first holder counts the find; the other three share its index.
+    const int index = s.correctAttemptCount++;
+    GameObject* holders[] = {s.parent_1.Get(), s.parent_1L.Get(), s.parent_2.Get(),
+                             s.parent_2L.Get()};
+    for (GameObject* holder : holders) {
+        if (holder == nullptr || Gameplay::IsFoundOn(holder, name))
+            continue;
+        const bool landscape = holder == s.parent_1L.Get() || holder == s.parent_2L.Get();
+        s.StartCoroutine(
+            "ManageCorrectAttemptObj",
+            s.ManageCorrectAttemptObj(
+                index, holder, landscape ? s.correctAttemptObj_L.Get() : s.correctAttemptObj.Get(),
+                name, nullptr, isOtherPlayer));
+    }
+}
+
+void RobotMode::otherPlayerPutQJV(const std::string& holderTransName, bool doCurrentAttempt,
+                                  bool isOtherPlayer) {
+    Gameplay& s = screen_;
+    const int n = s.totalDifference;
+    if (s.correctAttemptCount + 1 >= n)
+        s.correctAttemptCount = std::max(n - 1, 0);
+    GameObject* holder = FirstHolder();
+    if (holder == nullptr)
+        return;
+    if (holderTransName.empty()) {
+        const std::size_t count = std::min<std::size_t>(holder->ChildCount(), std::max(n, 0));
+        for (std::size_t i = 0; i < count; ++i) {
+            const GameObject* child = holder->GetChild(i);
+            if (child != nullptr && child->ActiveSelf() &&
+                !Gameplay::IsFoundOn(holder, child->Name())) {
+                MarkOnAllHolders(child->Name(), isOtherPlayer);
+                return;
+            }
+        }
+        return;
+    }
+    if (holder->FindChild(holderTransName) == nullptr ||
+        Gameplay::IsFoundOn(holder, holderTransName)) {
+        engine::LogDebug("Gameplay") << "opponent find \"" << holderTransName
+                                     << "\" ignored: not a difference left on the pictures";
+        return;
+    }
+    if (doCurrentAttempt) {
+        MarkOnAllHolders(holderTransName, isOtherPlayer);
+        return;
+    }
+    if (Gameplay::IsDuel() && Constants::isAIPlayer() && Gameplay::links.aiCancelInvokeOnAIPlayer)
+        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    s.ManageSpeedModeTimer(false, false, true);
+}
+
+int RobotMode::RoundAboutToPlay() {
+    const UserProfile* profile = UserProfile::Existing();
+    const int left = profile != nullptr ? profile->currentRoundNo : 1;
+    return RoundCount() - left + 1;
+}
+
+engine::Routine RobotMode::resetAndFillMultiplayerMode() {
+    Gameplay& s = screen_;
+    const bool computer = AgainstComputer();
+    if (links.setRoundAnimationWorking)
+        links.setRoundAnimationWorking(true);
+    if (computer && Gameplay::links.aiCancelInvokeOnAIPlayer)
+        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    InputController::DisableInput(false);
+    co_await engine::WaitForSeconds(kRoundChangeWait);
+
+    engine::RoutineHandle banner = s.StartCoroutine("RoundAnimation", RoundAnimation());
+    co_await banner;
+
+    for (const engine::Ref<GameObject>* holder :
+         {&s.parent_1, &s.parent_2, &s.parent_1L, &s.parent_2L}) {
+        if (!*holder)
+            continue;
+        Gameplay::destroyAllChild(holder->Get(), "");
+        if (GameObject* parent = (*holder)->Parent())
+            Gameplay::destroyAllChild(parent, (*holder)->Name());
+    }
+    if (s.RobotModeObj) {
+        for (GameObject* child : s.RobotModeObj->Children()) {
+            if (child->Name().find("imgChekGameplay_") == std::string::npos)
+                continue;
+            if (auto* image = child->GetComponent<engine::Image>(); image && blueimgChek)
+                image->SetSprite(blueimgChek);
+            child->SetActive(false);
+        }
+    }
+    s.correctAttemptCount = 0;
+    for (const engine::Ref<GameObject>* holder : {&s.parent_1, &s.parent_2}) {
+        if (!*holder || (*holder)->Parent() == nullptr)
+            continue;
+        GameObject* content = (*holder)->Parent();
+        content->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
+        content->rect().SetAnchoredPosition({0.0f, 0.0f});
+    }
+
+    const UserProfile* profile = UserProfile::Existing();
+    const int roundIndex = RoundCount() - (profile != nullptr ? profile->currentRoundNo : 1);
+    if (!CheckRoundRecord(roundIndex))
+        co_return;
+    s.StartCoroutine("FillImageData_Multiplayer", s.FillImageData_Multiplayer(roundIndex));
+    co_await engine::WaitForSeconds(kNextRoundLoadWait);
+
+    InputController::EnableInput(false);
+    if (computer && Gameplay::links.aiResetForSeedMode)
+        Gameplay::links.aiResetForSeedMode();
+    if (links.setRoundAnimationWorking)
+        links.setRoundAnimationWorking(false);
+    if (links.managedOtherPalyerCall)
+        links.managedOtherPalyerCall();
+}
+
+engine::Routine RobotMode::RoundAnimation() {
+    Gameplay& s = screen_;
+    StackManager* stack = StackManager::Instance();
+    GameObject* popup =
+        stack != nullptr ? stack->SpawnUIScreen(kRoundPopup, false, 0.0f, true) : nullptr;
+    if (popup == nullptr) {
+        engine::LogWarning("Gameplay") << "the round banner " << kRoundPopup << " did not open";
+    } else if (GameObject* label = popup->FindChild(kRoundText)) {
+        if (auto* text = label->GetComponent<engine::Text>())
+            text->SetText(std::to_string(RoundAboutToPlay()));
+    }
+    co_await engine::WaitForSeconds(kBannerWait);
+    s.Invoke("onRoundPopupRemove", kBannerClose, [this] { onRoundPopupRemove(); });
+}
+
+void RobotMode::onRoundPopupRemove() {
+    StackManager* stack = StackManager::Instance();
+    if (stack != nullptr && stack->PeekScreenName() == kRoundPopup)
+        stack->OnBackButtonPressed(true);
+}
+
+void RobotMode::ShowLoading(LoadingType loadingType) {
+    Gameplay& s = screen_;
+    if (!Loadingbar || Loadingbar->ActiveSelf())
+        return;
+    s.isShowLoading = true;
+    PreOtherPlayerSpeedModeCurrentAttempt =
+        links.otherPlayerSpeedModeCurrentAttempt ? links.otherPlayerSpeedModeCurrentAttempt() : 0;
+    if (links.setLoadingType && Loadingbar->ChildCount() > 0)
+        links.setLoadingType(Loadingbar->GetChild(0), loadingType);
+    Loadingbar->SetActive(true);
+    if (Gameplay::CurrentMode() == GameModes::SpeedMode)
+        s.StopCoroutine(kTimeShow);
+}
+
+void RobotMode::DisableLoading() {
+    Gameplay& s = screen_;
+    if (!Loadingbar || !s.isShowLoading)
+        return;
+    s.isShowLoading = false;
+    Loadingbar->SetActive(false);
+    s.Invoke("DisableLoadingTimeShowCall", 1.0, [this] { DisableLoadingTimeShowCall(); });
+}
+
+void RobotMode::DisableLoadingTimeShowCall() {
+    Gameplay& s = screen_;
+    if (s.isShowLoading || s.isLevelCompleted || s.isLevelFailed)
+        return;
+    const int theirs =
+        links.otherPlayerSpeedModeCurrentAttempt ? links.otherPlayerSpeedModeCurrentAttempt() : 0;
+    if (s.speedModeCurrentAttempt < theirs || theirs != PreOtherPlayerSpeedModeCurrentAttempt)
+        return;
+    s.StopCoroutine(kTimeShow);
+    s.StartCoroutine(kTimeShow, s.TimeShow());
+}
+
+engine::Routine RobotMode::InitSatisfationText(bool youWinflag, double delay) {
+    Gameplay& s = screen_;
+    InputController::DisableInputForDelay(kRibbonInputBlock);
+    DestroyOtherScreen();
+    co_await engine::WaitForSeconds(delay);
+    if (!youWinflagCalled) {
+        youWinflagCalled = true;
+        if (youWinflag) {
+            ExtentionMenthods::audio_playOneShot(s.gameObject(), You_Won_gameplay_multiplayer);
+            Show(YouWonSatisfation.Get(), true);
+        } else {
+            ExtentionMenthods::audio_playOneShot(s.gameObject(), Satisfaction_Red_Ribbon_Appear);
+            Show(YouLoseSatisfation.Get(), true);
+        }
+    }
+    co_await engine::WaitForSeconds(kRibbonShown);
+    Show(YouWonSatisfation.Get(), false);
+    Show(YouLoseSatisfation.Get(), false);
+}
+
+void RobotMode::DestroyOtherScreen() {
+    StackManager* stack = StackManager::Instance();
+    if (stack == nullptr)
+        return;
+    previousScreen = stack->PeekScreen();
+    bool stacked = false;
+    for (const auto& entry : stack->GameWindowStack)
+        stacked = stacked || (entry && entry.Get() == screen_.gameObject());
+    // Without the level screen on the stack nothing above it is known: nothing is closed.
+    if (!stacked)
+        return;
+    for (std::size_t guard = stack->GameWindowStack.size(); guard > 0; --guard) {
+        const auto& top = stack->GameWindowStack.back();
+        if (top && top.Get() == screen_.gameObject())
+            return;
+        GameObject* window = stack->PopScreeen();
+        if (window == nullptr)
+            continue;
+        const std::string name = window->Name();
+        if (stack->GetPrespawnedScreenData(window) != nullptr)
+            window->SetActive(false);
+        else
+            engine::Object::Destroy(window);
+        stack->InvokeScreenStatusUpdate(false, name);
+    }
+}
+
+bool RobotMode::CheckRoundRecord(int roundNo) {
+    const UserProfile* profile = UserProfile::Existing();
+    if (profile == nullptr)
+        return true;
+    std::string reason;
+    if (roundNo < 0 || static_cast<std::size_t>(roundNo) >= profile->receiveImageData_List.size()) {
+        // Against the computer the rounds may be drawn on this device.
+        if (Constants::isAIPlayer())
+            return true;
+        reason = "round " + std::to_string(roundNo + 1) + " has no record";
+    } else {
+        const std::string& level =
+            profile->receiveImageData_List[static_cast<std::size_t>(roundNo)].bgImageName;
+        const int levelNo = LevelLayers::ParseInt(level).value_or(0);
+        if (levelNo >= 1 && static_cast<std::size_t>(levelNo) <= profile->levelDataList.size() &&
+            profile->levelDataList[static_cast<std::size_t>(levelNo - 1)])
+            return true;
+        reason = "round " + std::to_string(roundNo + 1) + " names level \"" + level +
+                 "\", which is not on this device";
+    }
+    EndMatchUnplayable(reason);
+    return false;
+}
+
+void RobotMode::EndMatchUnplayable(const std::string& reason) {
+    Gameplay& s = screen_;
+    engine::LogWarning("Gameplay") << "the duel ends unplayed: " << reason;
+    s.StopCoroutine(kTimeShow);
+    if (Gameplay::links.aiCancelInvokeOnAIPlayer)
+        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    Constants::isGamePlaying() = false;
+    InputController::EnableInput(false);
+    if (links.setRoundAnimationWorking)
+        links.setRoundAnimationWorking(false);
+    MatchEnded();
+    if (links.abandonMatch)
+        links.abandonMatch(reason);
+    else if (ShowToast* toast = ShowToast::Instance())
+        toast->MyShowToastMethod("This duel cannot be played on this device.");
+}
+
+void RobotMode::MatchEnded() {
+    if (Gameplay::IsRobotOrDuel() && links.matchEnded)
+        links.matchEnded();
+}
+
+}  // namespace spotdiff

@@ -1,0 +1,277 @@
+#include "play/SpeedModeTimer.h"
+
+#include <algorithm>
+
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/ElementTweens.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Text.h"
+#include "frame/Constants.h"
+#include "frame/ExtentionMenthods.h"
+#include "frame/windows/StackManager.h"
+#include "play/Gameplay.h"
+#include "play/SpeedSlots.h"
+#include "play/TimeAdditions.h"
+
+using Quillmoor::Controllers::StackManager;
+
+namespace spotdiff {
+
+namespace {
+
+constexpr int kNotPlayed = 0;
+constexpr int kMissed = 1;
+constexpr int kFound = 2;
+
+double Now() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? engine->GetClock().RealtimeSinceStartup() : 0.0;
+}
+
+engine::GameObject* SlotPart(const Gameplay& s, const char* prefix, int slot) {
+    engine::GameObject* panel = s.checkMarkParent.Get();
+    return panel != nullptr ? panel->FindChild(prefix + std::to_string(slot)) : nullptr;
+}
+
+void ShowPart(const Gameplay& s, const char* prefix, int slot, bool on) {
+    if (engine::GameObject* part = SlotPart(s, prefix, slot))
+        part->SetActive(on);
+}
+
+bool PartShown(const Gameplay& s, const char* prefix, int slot) {
+    const engine::GameObject* part = SlotPart(s, prefix, slot);
+    return part != nullptr && part->ActiveSelf();
+}
+
+void SortAbove(const engine::Ref<engine::Canvas>& canvas, bool on) {
+    if (canvas)
+        canvas->SetOverrideSorting(on);
+}
+
+int FirstMissed(const std::vector<int>& states, int from) {
+    for (int i = std::max(from, 0); i < static_cast<int>(states.size()); ++i)
+        if (states[i] == kMissed)
+            return i;
+    return -1;
+}
+
+// The end of the slots: won, the duel's match end, or the rescue for the lowest missed slot.
+SpeedModeTimer::Next EndOfSlots(const std::vector<int>& states, bool duel) {
+    using Kind = SpeedModeTimer::Next::Kind;
+    if (std::all_of(states.begin(), states.end(), [](int state) { return state == kFound; }))
+        return {Kind::Won, -1};
+    if (duel)
+        return {Kind::MatchEnd, -1};
+    return {Kind::Rescue, FirstMissed(states, 0)};
+}
+
+}  // namespace
+
+SpeedModeTimer::Next SpeedModeTimer::ChooseNext(const std::vector<int>& states, int c, int p,
+                                                bool duel) {
+    const int last = static_cast<int>(states.size()) - 1;
+    if (c >= last || p >= last)
+        return EndOfSlots(states, duel);
+    if (states[c + 1] == kNotPlayed || states[c + 1] == kMissed)
+        return {Next::Kind::Slot, c + 1};
+    if (const int missed = FirstMissed(states, c + 1); missed >= 0)
+        return {Next::Kind::Slot, missed};
+    return EndOfSlots(states, duel);
+}
+
+engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isOtherPlayer,
+                                      bool callflag) {
+    // The slot this close was asked for; a close that finds another slot current after its
+    // frame's wait came too late (that slot was closed meanwhile) and changes nothing.
+    const int asked = s.speedModeCurrentAttempt;
+    co_await engine::NextFrame();
+    if (s.hintIdleAnim)
+        s.hintIdleAnim->SetActive(false);
+    if (s.hintAnimationObj)
+        engine::Object::Destroy(s.hintAnimationObj.Get());
+    s.currentShowhintDifferenceName.clear();
+
+    const bool duel = Gameplay::IsDuel();
+    // A find being closed closes its slot itself; a time-out meanwhile changes nothing. The
+    // find is under way from its first step until its own close starts the next slot.
+    const bool findUnderWay =
+        s.callCorrectAttempt || (!correctAttempt && s.ManageAttemptCallSpeedModeLessSec);
+    if (findUnderWay && !duel && !callflag)
+        co_return;
+    if (s.speedModeCurrentAttempt != asked)
+        co_return;
+    std::vector<int>& states = s.speedModeDataManageList;
+    const int c = s.speedModeCurrentAttempt;
+    if (c < 0 || c >= static_cast<int>(states.size())) {
+        engine::LogWarning("Gameplay")
+            << "speed slot " << c << " closed outside the " << states.size() << " slots";
+        co_return;
+    }
+    if (states[c] == kFound) {
+        // A found slot is never played again: this is a second close of the same slot (both
+        // duel players found it at once), and the first one already chose what follows.
+        co_return;
+    }
+    if (duel) {
+        if (Constants::isAIPlayer() && Gameplay::links.aiCancelInvokeOnAIPlayer)
+            Gameplay::links.aiCancelInvokeOnAIPlayer();
+        if (links.sendSpeedModeTimer)
+            links.sendSpeedModeTimer(0.0);
+    }
+
+    // The closed slot's clock stops, the last slot's too.
+    s.StopCoroutine("TimeShow");
+    ShowPart(s, "second_text_", c, false);
+    if (correctAttempt) {
+        states[c] = kFound;
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.greenCheckmarkSound);
+        if (engine::GameObject* check = SlotPart(s, "imgChekGameplay_", c)) {
+            if (isOtherPlayer && s.redimgChek)
+                if (auto* image = check->GetComponent<engine::Image>())
+                    image->SetSprite(s.redimgChek);
+            check->SetActive(true);
+        }
+    } else {
+        states[c] = kMissed;
+        ShowPart(s, "imgCancel_", c, true);
+    }
+    ShowPart(s, "imgDifferenceCircle_", c, true);
+    ShowPart(s, "imgDifferenceCircleDark_", c, false);
+    ShowPart(s, "imgDifferenceCircleWhite_", c, false);
+
+    const Next next = ChooseNext(states, c, s.speedModePreviousAttempt, duel);
+    switch (next.kind) {
+        case Next::Kind::Won:
+            s.ManageAttemptCallSpeedModeLessSec = false;
+            s.StartCoroutine("LevelCompleteAnimationComplete", s.LevelCompleteAnimationComplete());
+            co_return;
+        case Next::Kind::MatchEnd:
+            s.SpawnLevelFailedOrComplete();
+            co_return;
+        case Next::Kind::Rescue: {
+            s.speedModePreviousAttempt = c;
+            s.speedModeCurrentAttempt = next.slot;
+            s.ManageAttemptCallSpeedModeLessSec = false;
+            s.PauseTimer();
+            ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound);
+            StackManager* stack = StackManager::Instance();
+            if (stack == nullptr || stack->SpawnUIScreen(kRescue, false, true) == nullptr)
+                engine::LogWarning("Gameplay") << "the remaining-difference rescue did not open";
+            co_return;
+        }
+        case Next::Kind::Slot:
+            break;
+    }
+    const int slot = next.slot;
+    s.speedModePreviousAttempt = c;
+    s.speedModeCurrentAttempt = slot;
+    if (slot == c + 1)
+        s.correctAttemptCount = slot;
+    ShowPart(s, "imgChekGameplay_", slot, false);
+    ShowPart(s, "imgCancel_", slot, false);
+    ShowPart(s, "imgDifferenceCircle_", slot, false);
+    co_await engine::WaitForSeconds(kBeforeBanner);
+
+    SpeedSlots::ShowNextDifference(s);
+    engine::Ref<engine::GameObject> banner;
+    if (StackManager* stack = StackManager::Instance())
+        banner = engine::Ref<engine::GameObject>(stack->SpawnUIScreen(kBanner, false, true));
+    if (banner) {
+        if (engine::GameObject* number = banner->FindChild(kBannerNumber))
+            if (auto* text = number->GetComponent<engine::Text>())
+                text->SetText(std::to_string(slot + 1));
+    } else {
+        engine::LogWarning("Gameplay") << "the speed banner did not open";
+    }
+    SortAbove(s.mePlayerCanvas, true);
+    SortAbove(s.otherPlayerCanvas, true);
+    co_await engine::WaitForSeconds(kBannerShown);
+
+    const float scale = s.SpeedModescaleValue;
+    const bool found = PartShown(s, "imgChekGameplay_", slot);
+    for (const char* prefix :
+         {"imgDifferenceCircleDark_", "imgDifferenceCircleWhite_", "second_text_"}) {
+        engine::GameObject* part = SlotPart(s, prefix, slot);
+        if (part == nullptr)
+            continue;
+        part->rect().SetLocalScale({scale, scale, scale});
+        part->SetActive(!found);
+    }
+    s.speedmodeTimeValue += s.timeDifference;
+    s.ManageAttemptCallSpeedModeLessSec = false;
+    s.endTime = static_cast<float>(Now()) + s.modeTime;
+    if (!s.isShowLoading) {
+        TimeAdditions::Restart(s, s.modeTime);
+        s.isPauseTimeCalled = false;
+    }
+    if (banner)
+        if (auto* group = banner->GetComponent<engine::CanvasGroup>())
+            engine::Tweens::DoFade(group, 0.0f, kBannerFade);
+    co_await engine::WaitForSeconds(kBannerFade);
+
+    SortAbove(s.mePlayerCanvas, false);
+    SortAbove(s.otherPlayerCanvas, false);
+    if (StackManager* stack = StackManager::Instance(); stack && stack->PeekScreenName() == kBanner)
+        stack->OnBackButtonPressed(true);
+    if (s.isComboPowerApplied) {
+        s.PauseTimer();
+        co_await engine::WaitForSeconds(0.5);
+        s.OnTimerAdded(false, false, true);
+    }
+}
+
+void SpeedModeTimer::OnTimeOut(Gameplay& s) {
+    if (Gameplay::IsDuel()) {
+        const int c = s.speedModeCurrentAttempt;
+        const bool named = c >= 0 && c < static_cast<int>(s.speedModeDifferencesList.size());
+        const std::string name = named ? s.speedModeDifferencesList[c] : std::string();
+        const auto& announced = s.QJVInfoRPCManaged;
+        // Announced already (by either side): that message closes the slot on both.
+        if (named && std::find(announced.begin(), announced.end(), name) == announced.end()) {
+            s.QJVInfoRPCManaged.push_back(name);
+            if (!Constants::isAIPlayer() && links.sendQJVInfo)
+                links.sendQJVInfo(name, c, false);
+            s.ManageSpeedModeTimer(false, false, false);
+        }
+    } else {
+        s.ManageSpeedModeTimer(false, false, false);
+    }
+    if (Constants::isAIPlayer() && Gameplay::links.aiCancelInvokeOnAIPlayer)
+        Gameplay::links.aiCancelInvokeOnAIPlayer();
+}
+
+void SpeedModeTimer::ShowSlotClock(Gameplay& s, int wholeSeconds) {
+    const int c = s.speedModeCurrentAttempt;
+    const int shown = std::max(wholeSeconds, 0);
+    if (engine::GameObject* white = SlotPart(s, "imgDifferenceCircleWhite_", c))
+        if (auto* image = white->GetComponent<engine::Image>())
+            image->SetFillAmount(s.modeTime > 0.0f ? static_cast<float>(shown) / s.modeTime : 0.0f);
+    if (engine::GameObject* label = SlotPart(s, "second_text_", c))
+        if (auto* text = label->GetComponent<engine::Text>())
+            text->SetText(std::to_string(shown));
+}
+
+void SpeedModeTimer::OnSlotClockStart(Gameplay& s) {
+    if (Constants::isAIPlayer()) {
+        if (Gameplay::links.aiResetForSeedMode)
+            Gameplay::links.aiResetForSeedMode();
+        return;
+    }
+    const auto& serviceTime = Gameplay::links.serviceTime;
+    if (!serviceTime)
+        return;
+    const double now = serviceTime();
+    const double theirStart = links.photonTimeSpeedMode ? links.photonTimeSpeedMode() : 0.0;
+    const bool opponentHere = links.opponentInRoom && links.opponentInRoom();
+    if (theirStart > 0.0 && opponentHere && now > theirStart)
+        s.endTime -= static_cast<float>(now - theirStart);
+    if (links.sendSpeedModeTimer)
+        links.sendSpeedModeTimer(now);
+}
+
+}  // namespace spotdiff

@@ -1,0 +1,112 @@
+// The night overlay as the renderer draws it over what lies beneath: the darkness hides
+// everything under it but the torch's circle, and leaves alone what reaches beyond it or
+// what a translucent overlay lets through.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "OffscreenFixture.h"
+#include "app/NightOverlayMesh.h"
+#include "app/Renderer.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Material.h"
+
+namespace desktop {
+
+using namespace engine;
+
+namespace {
+
+using test::AddBox;
+using test::Describe;
+using test::Near;
+
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kOrange{255, 128, 0, 255};
+constexpr Color32 kDark{5, 5, 15, 255};
+
+Color ToColor(Color32 c) {
+    return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
+            static_cast<float>(c.b) / 255.0f, 1.0f};
+}
+
+// A 400 x 300 picture (red, a green patch right of its centre), a wide orange bar under its
+// lower part reaching past both sides, and the night overlay over the picture's rect, all
+// drawn in that order.
+class NightOverlayDrawTest : public test::HostWithCanvasTest {
+  protected:
+    void SetUp() override {
+        test::HostWithCanvasTest::SetUp();
+        picture_ = AddBox(*canvas_, "Picture", {0, 0}, {400, 300}, ToColor(kRed))->gameObject();
+        AddBox(*picture_, "Patch", {100, 0}, {60, 60}, ToColor(kGreen));
+        AddBox(*canvas_, "Wide", {0, -120}, {600, 30}, ToColor(kOrange));
+        overlay_ = AddBox(*canvas_, "Night", {0, 0}, {400, 300}, ToColor(kDark));
+        material_ = std::make_shared<Material>(std::string(NightOverlayMesh::kShader));
+        material_->SetFloat("_Radius", 0.2f);  // 60 units: clear within 48
+        overlay_->SetMaterial(material_);
+        TorchAt(100.0f);
+    }
+    // The torch's centre at local x (on the picture's middle line).
+    void TorchAt(float x) {
+        material_->SetVector("_Position",
+                             {(x + 200.0f) / 400.0f * NightOverlayMesh::kAspect, 0.5f, 0, 0});
+    }
+    Color32 At(test::OffscreenTarget& target, Vector2 local) const {
+        return target.AtWorld(picture_->rect().Position().XY() + local);
+    }
+
+    GameObject* picture_ = nullptr;
+    Image* overlay_ = nullptr;
+    std::shared_ptr<Material> material_;
+};
+
+TEST_F(NightOverlayDrawTest, OnlyTheTorchShowsWhatLiesUnderTheDarkness) {
+    test::OffscreenTarget target(*host_, 640, 1136);
+    struct Probe {
+        const char* what;
+        float torchX;
+        Vector2 at;
+        Color32 expected;
+    };
+    const std::vector<Probe> probes = {
+        {"the patch in the torch", 100, {100, 0}, kGreen},
+        {"the picture in the torch", 100, {100, 40}, kRed},
+        {"the picture away from it", 100, {-100, 0}, kDark},
+        {"the bar under the darkness", 100, {-100, -120}, kDark},
+        {"the bar beyond the darkness", 100, {260, -120}, kOrange},
+        {"the bar beyond it on the left", 100, {-270, -120}, kOrange},
+        {"the moved torch shows the picture", -100, {-100, 0}, kRed},
+        {"and darkens the patch", -100, {100, 0}, kDark},
+    };
+    for (const Probe& p : probes) {
+        TorchAt(p.torchX);
+        target.Frame();
+        const Color32 got = At(target, p.at);
+        EXPECT_TRUE(Near(got, p.expected)) << p.what << ": " << Describe(got);
+    }
+}
+
+TEST_F(NightOverlayDrawTest, AnOverlayThatIsNotOpaqueLetsThePictureThrough) {
+    test::OffscreenTarget target(*host_, 640, 1136);
+    Color half = ToColor(kDark);
+    half.a = 0.5f;
+    overlay_->SetColor(half);
+    target.Frame();
+    const Color32 patch = At(target, {-100, 0});
+    EXPECT_GT(patch.r, 100) << "half the red shows: " << Describe(patch);
+    EXPECT_LT(patch.r, 200) << Describe(patch);
+
+    // An unlit torch: darkness over the whole rect, the bar still shows beyond it.
+    overlay_->SetColor(ToColor(kDark));
+    material_->SetFloat("_Radius", 0.0f);
+    target.Frame();
+    EXPECT_TRUE(Near(At(target, {100, 0}), kDark)) << Describe(At(target, {100, 0}));
+    EXPECT_TRUE(Near(At(target, {260, -120}), kOrange));
+}
+
+}  // namespace
+}  // namespace desktop
