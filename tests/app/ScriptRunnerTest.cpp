@@ -199,6 +199,18 @@ TEST_F(ScriptRunnerTest, EveryHelpWindowOpensByNameAndDrawsOverTheGame) {
     for (const char* name : {"ComboPowerHelp", "FunModeHelp_Special"})
         shoot(name, std::string("help-") + name + ".png",
               [&] { return stack->SpawnUIScreen(name, false, 0.0f, true); });
+    // The pointers over the chapter screen they point into.
+    ASSERT_NE(stack->SpawnUIScreen("Episodes", false, 0.0f, true), nullptr);
+    time += 2.0;
+    Play(shotLine(time, "help-chapters.png"));
+    for (const char* popup : {"", "FunModeHelp"})
+        shoot(*popup != '\0' ? popup : "HintHelp",
+              std::string("help-chapters-HintHelp") + popup + ".png",
+              [&] { return HelpManager::Instance()->SpawnHelp("HintHelp", popup); });
+    stack->OnBackButtonPressed(true);
+    time += 1.0;
+    Play(shotLine(time, "help-chapters-closed.png"));
+    ASSERT_EQ(Top(), "MainMenu");
     UserProfile* profile = UserProfile::Instance();
     ASSERT_FALSE(profile->levelDataList.empty());
     Gameplay::SelectLevel(profile->levelDataList[0]);
