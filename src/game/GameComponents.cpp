@@ -74,10 +74,15 @@
 #include "frame/windows/UnfinishedGamePopup.h"
 #include "frame/windows/WelcomePopup.h"
 #include "home/MainMenu.h"
+#include "play/ComboPowerHelp.h"
+#include "play/FunModeHelp_Special.h"
 #include "play/Gameplay.h"
+#include "play/HelpManager.h"
+#include "play/HelpPopup.h"
 #include "play/HelpTapToSelect.h"
 #include "play/HintManage.h"
 #include "play/Hint_Help.h"
+#include "play/Multiplayer_Help.h"
 #include "play/RoundPopup.h"
 #include "play/ScriptForPinch.h"
 #include "play/TestScript.h"
@@ -145,6 +150,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<HelpTapToSelect>("HelpTapToSelect");
     registry.Register<HintManage>("HintManage");
     registry.Register<Hint_Help>("Hint_Help");
+    registry.Register<HelpManager>("HelpManager");
+    registry.Register<HelpPopup>("HelpPopup");
+    registry.Register<ComboPowerHelp>("ComboPowerHelp");
+    registry.Register<Multiplayer_Help>("Multiplayer_Help");
+    registry.Register<FunModeHelp_Special>("FunModeHelp_Special");
     registry.Register<RoundPopup>("RoundPopup");
     registry.Register<TimerWatch>("TimerWatch");
     // Level results and rescues.

@@ -13,6 +13,7 @@
 #include "chapters/AssetBundleManager.h"
 #include "chapters/ChapterFetch.h"
 #include "chapters/DownloadingChapterPopup.h"
+#include "chapters/EpisodeSideButtons.h"
 #include "chapters/Episodes.h"
 #include "chapters/PlayAssetDownload.h"
 #include "cloud/AWSManager.h"
@@ -39,6 +40,8 @@
 #include "home/MainMenu.h"
 #include "play/FindRoutine.h"
 #include "play/Gameplay.h"
+#include "play/HelpManager.h"
+#include "play/HelpTapToSelect.h"
 #include "play/HintManage.h"
 #include "play/LevelScreenBack.h"
 #include "play/MissRoutine.h"
@@ -252,9 +255,9 @@ void WirePlay() {
     };
     // The hint button also refreshes on the rescue windows' hint notices; the owed rewarded
     // video's notice window is a result window.
-    HintManage::links.hintNotices = {&RescueTimePopup::OnHintStatusUpdate,
-                                     &RescueAttemptPopup::OnHintStatusUpdate,
-                                     &RescueRemainingPopup::OnHintStatusUpdate};
+    HintManage::links.hintNotices = {
+        &RescueTimePopup::OnHintStatusUpdate, &RescueAttemptPopup::OnHintStatusUpdate,
+        &RescueRemainingPopup::OnHintStatusUpdate, &HelpTapToSelect::OnHintStatusUpdate};
     Gameplay::links.openOwedVideoNotice = [](bool isForHint) {
         auto* stack = Quillmoor::Controllers::StackManager::Instance();
         engine::GameObject* window =
@@ -391,6 +394,22 @@ void WireDownloadPopup() {
     };
 }
 
+// The help cards reach the chapter screen above the level screen. The chapter screen's fun-mode
+// entry flag comes with the chapter screen's help cards.
+void WireHelpWindows() {
+    HelpManager::links.chapterScreenExists = [] { return Episodes::Instance() != nullptr; };
+    // The shop's own action, not its press: the card's close has just blocked input, and the
+    // press would be dropped at the gate.
+    HelpManager::links.openMarkerShop = [] { EpisodeSideButtons::OnSpotShopButton(); };
+    HelpManager::links.reopenChapterScreenForFunMode = [] {
+        Episodes* chapters = Episodes::Instance();
+        if (chapters == nullptr)
+            return;
+        chapters->gameObject()->SetActive(false);
+        chapters->gameObject()->SetActive(true);
+    };
+}
+
 void WireServices() {
     PersonalizeOfferAccept::links.rebuildLevelIndex = [] {
         if (AssetBundleManager* loader = AssetBundleManager::Existing())
@@ -409,6 +428,7 @@ void WireGameFolders() {
     WireChapters();
     WireResults();
     WireDownloadPopup();
+    WireHelpWindows();
 }
 
 }  // namespace spotdiff

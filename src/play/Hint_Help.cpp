@@ -2,9 +2,49 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Log.h"
 #include "engine/PropertyReader.h"
 
 namespace spotdiff {
+
+namespace {
+
+void ShowPart(engine::GameObject& card, std::string_view path) {
+    if (engine::GameObject* part = card.FindChild(path))
+        part->SetActive(true);
+    else
+        engine::LogWarning("Hint_Help") << card.Name() << " has no \"" << path << "\"";
+}
+
+}  // namespace
+
+void Hint_Help::Awake() {
+    if (!HandHelp)
+        HandHelp = gameObject()->FindChild("SafeArea/HandHelp");
+}
+
+void Hint_Help::Start() {
+    if (helpChosen_)
+        return;
+    const std::string& name = gameObject()->Name();
+    if (name == "HintHelp")
+        SetHelpPositionAndText("CustomizationHelp");
+    else if (name == "FunModeHelp")
+        SetHelpPositionAndText("FunModeHelp");
+}
+
+void Hint_Help::SetHelpPositionAndText(const std::string& helpName) {
+    helpChosen_ = true;
+    if (helpName == "CustomizationHelp") {
+        ShowPart(*gameObject(), "SafeArea/MainContent/Customization");
+        if (HandHelp)
+            HandHelp->SetActive(true);
+        else
+            engine::LogWarning("Hint_Help") << gameObject()->Name() << " has no pointing hand";
+    } else if (helpName == "FunModeHelp") {
+        ShowPart(*gameObject(), "SafeArea/MainContent/FunModeHelp");
+    }
+}
 
 void Hint_Help::WriteProperties(nlohmann::json& out) const {
     out["IsBackAllow"] = IsBackAllow;

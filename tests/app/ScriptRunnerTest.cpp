@@ -21,6 +21,7 @@
 #include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
 #include "chapters/EpisodeDeletePopup.h"
+#include "chapters/EpisodeHelpCards.h"
 #include "chapters/Episodes.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
@@ -38,6 +39,9 @@
 #include "platform/Reachability.h"
 #include "platform/SystemLanguage.h"
 #include "play/Gameplay.h"
+#include "play/HelpManager.h"
+#include "play/HelpTapToSelect.h"
+#include "play/Hint_Help.h"
 #include "play/NightTorch.h"
 #include "play/ScriptForPinch.h"
 #include "profile/LevelImageData.h"
@@ -146,6 +150,92 @@ class ScriptRunnerTest : public ::testing::Test {
     std::unique_ptr<ScriptRunner> runner_;
     std::filesystem::path folder_;
 };
+
+// Every help window opened by name in the desktop program, shot once: the cards over the home
+// window, the tutorial overlay's pages over a level screen. Set SPOTDIFF_LEVEL_SCRIPT_SHOTS to a
+// folder to keep the shots.
+TEST_F(ScriptRunnerTest, EveryHelpWindowOpensByNameAndDrawsOverTheGame) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    const auto shotLine = [&](double time, const std::string& name) {
+        return keep != nullptr ? "at " + FormatDouble(time) + " shot " +
+                                     (std::filesystem::path(keep) / name).string() + "\n"
+                               : Shot(time, name);
+    };
+    auto* stack = Quillmoor::Controllers::StackManager::Instance();
+    double time = kHomeUp;
+    // Opens, lets the opening transition end, shoots and closes from code.
+    const auto shoot = [&](const std::string& top, const std::string& shot,
+                           const std::function<GameObject*()>& open) {
+        SCOPED_TRACE(shot);
+        ASSERT_NE(open(), nullptr);
+        time += 1.0;
+        Play(shotLine(time, shot));
+        EXPECT_EQ(Top(), top);
+        if (auto* overlay = stack->PeekScreen()->GetComponent<HelpTapToSelect>())
+            overlay->isHelpDone = true;
+        if (auto* card = stack->PeekScreen()->GetComponent<Hint_Help>())
+            card->IsBackAllow = true;
+        stack->OnBackButtonPressed(true);
+        time += 0.5;
+        Play(shotLine(time, "closed-" + shot));
+    };
+    struct Card {
+        std::string help, popup, top;
+    };
+    for (const Card& c : std::vector<Card>{{"NightModeHelp", "", "NightModeHelp"},
+                                           {"HelpMultiplayer", "", "HelpMultiplayer"},
+                                           {"CustomizationHelp", "", "CustomizationHelp"},
+                                           {"FunModeHelp", "", "FunModeHelp"},
+                                           {"DifferenceSelection", "", "Hint_Help"},
+                                           {"HintHelp", "", "HintHelp"},
+                                           {"HintHelp", "FunModeHelp", "FunModeHelp"}}) {
+        shoot(c.top, "help-" + c.help + c.popup + ".png", [&] {
+            GameObject* window = HelpManager::Instance()->SpawnHelp(c.help, c.popup);
+            if (window != nullptr && c.help == "HintHelp")
+                window->GetComponent<Hint_Help>()->SetHelpPositionAndText(
+                    c.popup.empty() ? "CustomizationHelp" : c.popup);
+            return window;
+        });
+    }
+    for (const char* name : {"ComboPowerHelp", "FunModeHelp_Special"})
+        shoot(name, std::string("help-") + name + ".png",
+              [&] { return stack->SpawnUIScreen(name, false, 0.0f, true); });
+    // The pointers over the chapter screen they point into.
+    ASSERT_NE(stack->SpawnUIScreen("Episodes", false, 0.0f, true), nullptr);
+    time += 2.0;
+    Play(shotLine(time, "help-chapters.png"));
+    for (const char* popup : {"", "FunModeHelp"})
+        shoot(*popup != '\0' ? popup : "HintHelp",
+              std::string("help-chapters-HintHelp") + popup + ".png",
+              [&] { return HelpManager::Instance()->SpawnHelp("HintHelp", popup); });
+    stack->OnBackButtonPressed(true);
+    time += 1.0;
+    Play(shotLine(time, "help-chapters-closed.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_FALSE(profile->levelDataList.empty());
+    Gameplay::SelectLevel(profile->levelDataList[0]);
+    ASSERT_NE(stack->SpawnUIScreen("Gameplay", false, 0, true), nullptr);
+    time += 3.0;
+    Play(shotLine(time, "help-level.png"));
+    for (const char* page : {"TapToSelect", "TapToSelectIdle", "NightModeTapToSelect", "Timer",
+                             "Attempt", "Hint", "SpeedMode", "BonusMode", "MoreDifferenceNotify"}) {
+        // The speed page shows the slot time of a speed level.
+        profile->_GameMode(std::string_view(page) == "SpeedMode" ? GameModes::SpeedMode
+                                                                 : GameModes::RegularMode);
+        shoot("HelpTapToSelect", std::string("help-page-") + page + ".png", [&] {
+            GameObject* window = HelpManager::Instance()->SpawnHelp("HelpTapToSelect", "");
+            if (window != nullptr)
+                window->FindChild(std::string("MainContent/") + page)->SetActive(true);
+            return window;
+        });
+    }
+    profile->_GameMode(GameModes::RegularMode);
+    Gameplay::SelectLevel(nullptr);
+}
 
 // Reference-layout points land where the canvas scaler puts them, in a letterboxed target too.
 TEST_F(ScriptRunnerTest, ReferencePointsFollowTheScreensScaleAndLetterbox) {
@@ -942,6 +1032,9 @@ TEST_F(LevelScriptTest, TheChapterScreensSideButtonsFitInEachOrientation) {
     UserProfile* profile = UserProfile::Instance();
     // Two chapters, so the classic list shows its coming-soon row on the first screen.
     RemoteConfig::Existing()->noofchapter_episode = 2;
+    // The fun-mode helps of a first fun-mode visit were seen: the buttons take taps.
+    StoreInt(EpisodeHelpCards::kFunModeDoneKey, 1);
+    StoreInt(EpisodeHelpCards::kSpecialDoneKey, 1);
     profile->_GameType(GameType::FunMode);
     auto* stack = Quillmoor::Controllers::StackManager::Instance();
     ASSERT_NE(stack->SpawnUIScreen("Episodes", false, 0, true), nullptr);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ChapterScreenFixture.h"
+#include "chapters/EpisodeHelpCards.h"
 #include "chapters/PlayAssetDownload.h"
 #include "cloud/AWSManager.h"
 #include "cloud/DataBaseManager.h"
@@ -262,6 +263,9 @@ TEST_F(DownloadingChapterPopupTest, AModeButtonReturnsToTheChapterScreenOfThatMo
         {GameType::FunMode, "BtnClassic", GameType::NormalMode},
     };
     Fetching(54, 5);
+    // The fun-mode helps of a first fun-mode visit were seen: the chapter screen opens bare.
+    harness.GetEngine().Settings().SetInt(EpisodeHelpCards::kFunModeDoneKey, 1);
+    harness.GetEngine().Settings().SetInt(EpisodeHelpCards::kSpecialDoneKey, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         Open(c.from);

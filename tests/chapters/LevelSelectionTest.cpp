@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ChapterScreenFixture.h"
+#include "chapters/EpisodeHelpCards.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
+#include "engine/SettingsStore.h"
 #include "home/MainMenu.h"
 
 using namespace spotdiff;
@@ -90,6 +92,9 @@ TEST(LevelSelectionTest, AFunModeButtonPlaysItsModeAndKeepsTheFunModeGameType) {
     rig.Index(50);
     rig.Progress(1, 10, 3);
     rig.profile->isNightMode = true;
+    // The fun-mode helps of a first fun-mode visit were seen: the buttons take taps.
+    rig.harness.GetEngine().Settings().SetInt(EpisodeHelpCards::kFunModeDoneKey, 1);
+    rig.harness.GetEngine().Settings().SetInt(EpisodeHelpCards::kSpecialDoneKey, 1);
     rig.Open(GameType::FunMode);
     rig.UntilInputOpens();
     ASSERT_TRUE(

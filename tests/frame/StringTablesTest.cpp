@@ -221,12 +221,23 @@ const std::vector<std::string> kPlayIds = {
     "txt_levelNo",      "txtAwesomeCaps",   "txtYouWonMultip",    "txtYouLost",
     "txtOutOfAttempts", "txt_outOfTimeRun", "txt_levelNoCap",     "txtRescueTimeHint",
     "txtGetMoreTries"};
+// The help windows' own texts.
+const std::vector<std::string> kHelpWindowIds = {
+    "txtHelpTapToSelect",   "txtHelpNightMode",   "txtHelpTimer",
+    "txtHelpAttempt",       "txtHelpHint",        "txtHelpSpeedMode",
+    "txtHelpSeconds",       "txtHelpBonusMode",   "txtHelpNightModeCard",
+    "txtHelpCustomization", "txtHelpFunMode",     "txtHelpFunModeSpecial",
+    "txtHelpCustomizeHere", "txtHelpFunModeHere", "txtHelpDifferenceSelection",
+    "txtHowToPlay",         "txtComboPower",      "txtComboPowerDesc",
+    "txtComboFinds",        "txtComboTime"};
 
 TEST_F(StringTablesTest, EveryLanguageTranslatesTheFrameAndLevelPlayTexts) {
     for (const ListedLanguage& language : languages_) {
         SCOPED_TRACE(language.name);
         const std::map<std::string, std::string> table = LoadTable(TableFile(language.code)).ById();
         for (const std::string& id : kPlayIds)
+            EXPECT_TRUE(table.count(id)) << id;
+        for (const std::string& id : kHelpWindowIds)
             EXPECT_TRUE(table.count(id)) << id;
     }
 }

@@ -1,9 +1,10 @@
 #include "play/ComboPower.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "play/HintLevelFixture.h"
 #include "play/LevelScreenFixture.h"
@@ -118,7 +119,10 @@ TEST_F(ComboPowerTest, TheFreeComboShowsNoVideoButStillNeedsOne) {
     Settings().SetInt("CombopowerHelpDone", 0);
     Gameplay* level = Start();
     ASSERT_NE(level, nullptr);
+    // The tutorial window cannot be loaded, so the level goes on without it.
+    Quillmoor::Controllers::StackManager::SetWindowLibrary(nullptr);
     H().Advance(1.5);
+    Quillmoor::Controllers::StackManager::SetWindowLibrary(&H().Windows());
     ASSERT_TRUE(level->combopowerObj->ActiveSelf());
     EXPECT_EQ(Settings().GetInt("ComboFreeAvailable", 0), 1);
     EXPECT_FALSE(level->combopowerObj->FindChild("vid")->ActiveSelf());
