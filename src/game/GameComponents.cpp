@@ -95,6 +95,7 @@
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
 #include "results/StarBarFill.h"
+#include "results/StuckOnLevelPopup.h"
 #include "results/SuccessFullySkipLevelPopup.h"
 #include "results/ThanksForWatchingPopup.h"
 #include "results/VideoClosePopup.h"
@@ -150,6 +151,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<RescueTimePopup>("RescueTimePopup");
     registry.Register<RescueAttemptPopup>("RescueAttemptPopup");
     registry.Register<RescueRemainingPopup>("RescueRemainingPopup");
+    registry.Register<StuckOnLevelPopup>("StuckOnLevelPopup");
     registry.Register<SuccessFullySkipLevelPopup>("SuccessFullySkipLevelPopup");
     registry.Register<VideoClosePopup>("VideoClosePopup");
     registry.Register<PausePopup>("PausePopup");
