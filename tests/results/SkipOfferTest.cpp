@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/AdMobController.h"
 #include "chapters/ChapterScreenFixture.h"
 #include "results/StuckOnLevelPopup.h"
 #include "services/FirebaseController.h"
 #include "support/RecordingAnalytics.h"
+#include "support/RecordingReachability.h"
+#include "support/ScriptedRewardedVideos.h"
 
 using namespace spotdiff;
 
@@ -115,6 +118,30 @@ TEST_F(SkipOfferTest, AnOfferRefusedOrOvertakenChargesNothing) {
         }
         ASSERT_EQ(harness.TopWindowName(), "Episodes");
     }
+}
+
+TEST_F(SkipOfferTest, OnlyTheVideoTheOfferAskedForSkipsTheLevel) {
+    platform::RecordingReachability reachability;
+    platform::ScriptedRewardedVideos videos;
+    AdMobController::Instance()->Init();
+    StuckOnLevelPopup* offer = OpenOffer();
+    ASSERT_NE(offer, nullptr) << harness.TopWindowName();
+    // A completed notice at the offer's placement that it never asked for (another window's
+    // video) is not a skip.
+    AdMobController::OnAdVideoCompleted.Raise(AdPlacement::EpisodeVideoReward);
+    harness.Advance(0.5);
+    EXPECT_EQ(Newest(), 14);
+    EXPECT_EQ(harness.TopWindowName(), "StuckOnLevelPopup");
+
+    OpenGate();
+    offer->OnSkipVideoButtonPressed();
+    harness.Advance(0.3);
+    ASSERT_TRUE(videos.Showing());
+    ASSERT_TRUE(videos.Finish());
+    harness.Advance(AdMobController::kDeliveryDelay + 0.3);
+    EXPECT_EQ(Newest(), 15);
+    EXPECT_EQ(Coins(), 350) << "a video skip takes no coins";
+    EXPECT_EQ(harness.TopWindowName(), "SuccessFullySkipLevelPopup");
 }
 
 }  // namespace
