@@ -838,7 +838,52 @@ engine::Routine Episodes::buttonTapForEvent(engine::Ref<engine::GameObject> butt
 }
 
 void Episodes::SkipButtonManage(engine::GameObject& button) {
-    Show(button, "skip_Video_Coin", true);
+    const int levelNo = ExtentionMenthods::TryParseInt(button.Name(), 0);
+    engine::GameObject* skip = button.FindChild("skip_Video_Coin");
+    if (skip == nullptr || levelNo % 25 == 0)
+        return;
+    skip->SetActive(true);
+    auto* tap = skip->GetComponent<engine::Button>();
+    if (tap == nullptr)
+        return;
+    // A restyled button is drawn again: one listener at a time.
+    tap->RemoveAllListeners();
+    tap->AddListener([levelNo] {
+        if (!InputController::canInput())
+            return;
+        InputController::DisableInputForDelay(ButtonPattern::kDefaultBlockSeconds);
+        PlayTap();
+        if (links.openSkipOffer)
+            links.openSkipOffer(levelNo);
+    });
+}
+
+void Episodes::OnVideoAdCompletedEpisodeSkipLevel(int skippedLevel, bool event) {
+    engine::GameObject* container = nullptr;
+    if (event) {
+        container = gameObject()->FindChild("SummerEventLevel");
+    } else {
+        const auto& index = LevelIndex();
+        const auto position = static_cast<std::size_t>(skippedLevel - 1);
+        if (skippedLevel < 1 || position >= index.size() || !index[position])
+            return;
+        engine::GameObject* list = ChapterList();
+        container =
+            list != nullptr ? list->FindChild(GridName(index[position]->chapterNo)) : nullptr;
+    }
+    if (container == nullptr)
+        return;
+    for (const int levelNo : {skippedLevel, skippedLevel + 1}) {
+        engine::GameObject* button = container->FindChild(std::to_string(levelNo));
+        if (button == nullptr)
+            continue;
+        if (!event)
+            LevelDataDisplay(*button);
+        if (auto* tap = button->GetComponent<engine::Button>())
+            tap->SetEnabled(true);
+        if (auto* image = button->GetComponent<engine::Image>())
+            image->SetEnabled(true);
+    }
 }
 
 void Episodes::OnLevelButtonPressed(engine::Ref<engine::GameObject> button) {

@@ -62,6 +62,9 @@ class Episodes : public engine::Behaviour,
         std::function<bool(int chapter)> startChapterFetch;
         // The fetch of the chapter after the newest unlocked one.
         std::function<bool()> startNextChapterFetch;
+        // Opens the skip offer for level `levelNo` of the list shown; without it the skip
+        // button does nothing.
+        std::function<void(int levelNo)> openSkipOffer;
     };
     static inline Links links;
 
@@ -151,8 +154,13 @@ class Episodes : public engine::Behaviour,
     void LevelDataDisplay(engine::GameObject& button);
     void LevelDataDisplayForAllOpenLevel(engine::GameObject& button);
     void LevelDataDisplayForFunmodesLevel(engine::GameObject& button);
-    // Shows the skip offer of the newest level's button.
+    // Shows the skip offer of the newest level's button, unless its number ends a chapter (a
+    // multiple of 25) or is not a number; a tap through the input gate opens the offer for
+    // that level (`links.openSkipOffer`).
     void SkipButtonManage(engine::GameObject& button);
+    // The skip of level `skippedLevel` was recorded: its button shows it done and the button
+    // after it as the newest level, in its chapter's grid (or the event list for `event`).
+    void OnVideoAdCompletedEpisodeSkipLevel(int skippedLevel, bool event);
 
     // --- The special event (behind the built-in event switch, game type SpecialEvent). ---
 

@@ -29,8 +29,8 @@ std::string PlayName(std::string_view levelName) {
 
 }  // namespace
 
-GameModes LevelSelection::ModeOfLevelName(std::string_view levelName) {
-    if (Constants::isOnlyRobotMode())
+GameModes LevelSelection::ModeOfLevelName(std::string_view levelName, ModeRule rule) {
+    if (rule.followsRobotOnlySwitch && Constants::isOnlyRobotMode())
         return GameModes::RobotMode;
     const std::string name = PlayName(levelName);
     struct Tag {

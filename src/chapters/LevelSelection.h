@@ -27,11 +27,20 @@ namespace spotdiff {
 // tags of the level's name and whether the play is a replay.
 class LevelSelection {
   public:
+    // Where the name-to-mode rule differs between its users.
+    struct ModeRule {
+        // The built-in robot-only switch makes every level a computer-opponent level (classic
+        // levels); event levels play the mode of their name whatever the switch says.
+        bool followsRobotOnlySwitch = true;
+    };
+    static constexpr ModeRule kClassicModeRule{true};
+    static constexpr ModeRule kEventModeRule{false};
+
     // The mode a level's name asks for: the name is lower-cased unless it holds "H" (a hard
     // level keeps its case), then the first of "nm" (night), "sm" (speed), "bm" (bonus) and
-    // "rm" (computer opponent) it contains decides; none is the regular mode. The built-in
-    // robot-only switch makes every level a computer-opponent level.
-    static GameModes ModeOfLevelName(std::string_view levelName);
+    // "rm" (computer opponent) it contains decides; none is the regular mode. The one rule of
+    // the level buttons, the result windows and the skip; `rule` holds their differences.
+    static GameModes ModeOfLevelName(std::string_view levelName, ModeRule rule = kClassicModeRule);
     // Whether playing `level` is a replay: in the open-levels variant only its completed mark
     // decides (`completedMarkShown`), otherwise a level below the newest classic level is one.
     static bool IsReplay(const LevelImageData& level, bool openLevelsVariant,

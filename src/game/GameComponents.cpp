@@ -101,6 +101,7 @@
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
 #include "results/StarBarFill.h"
+#include "results/StuckOnLevelPopup.h"
 #include "results/SuccessFullySkipLevelPopup.h"
 #include "results/ThanksForWatchingPopup.h"
 #include "results/VideoClosePopup.h"
@@ -161,6 +162,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<RescueTimePopup>("RescueTimePopup");
     registry.Register<RescueAttemptPopup>("RescueAttemptPopup");
     registry.Register<RescueRemainingPopup>("RescueRemainingPopup");
+    registry.Register<StuckOnLevelPopup>("StuckOnLevelPopup");
     registry.Register<SuccessFullySkipLevelPopup>("SuccessFullySkipLevelPopup");
     registry.Register<VideoClosePopup>("VideoClosePopup");
     registry.Register<PausePopup>("PausePopup");

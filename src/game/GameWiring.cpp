@@ -51,10 +51,14 @@
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "results/LevelFailedPopup_New.h"
+#include "results/LevelSkip.h"
 #include "results/RescueAttemptPopup.h"
+#include "results/RescueOffer.h"
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
 #include "results/StarReward.h"
+#include "results/StuckOnLevelPopup.h"
 #include "results/VideoClosePopup.h"
 #include "results/WindowUnwinding.h"
 #include "services/Analytics.h"
@@ -373,6 +377,17 @@ void WireResults() {
     UserProfile::links.recordLoaded = [](UserProfile& profile) {
         if (engine::Engine* current = engine::Engine::Current())
             StarReward::SettlePending(current->Settings(), profile);
+    };
+    // Every window that offers the skip runs the one level skip; the chapter screen's skip
+    // button opens the skip offer for its own level.
+    const auto canSkip = [] { return LevelSkip::CanSkip(LevelSkip::SelectedLevel()); };
+    const auto completeSkip = [] { LevelSkip::CompleteSelectedLevel(); };
+    RescueOffer::links.canSkip = canSkip;
+    RescueOffer::links.completeSkip = completeSkip;
+    LevelFailedPopup_New::links.canSkip = canSkip;
+    LevelFailedPopup_New::links.completeSkip = completeSkip;
+    Episodes::links.openSkipOffer = [](int levelNo) {
+        StuckOnLevelPopup::OpenFromChapterScreen(levelNo);
     };
 }
 

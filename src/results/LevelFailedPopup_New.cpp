@@ -1,13 +1,17 @@
 #include "results/LevelFailedPopup_New.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ads/AdMobController.h"
 #include "ads/AdsAttemptCounter.h"
 #include "chapters/LevelSelection.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/PropertyReader.h"
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
 #include "frame/GameType.h"
+#include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/TextFormation.h"
 #include "frame/orientation/OrientationDetector.h"
@@ -20,6 +24,7 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "results/SkipButtonDesign.h"
 #include "results/VideoOffer.h"
 #include "results/WindowUnwinding.h"
 #include "services/Analytics.h"
@@ -68,6 +73,19 @@ void LevelFailedPopup_New::Bind(engine::Binder& binder) {
     binder.Handler("OnMultiplayerButtonPressed", [this] { OnMultiplayerButtonPressed(); });
 }
 
+void LevelFailedPopup_New::ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) {
+    engine::PropertyReader reader(in, ctx, "LevelFailedPopup_New");
+    std::string clip;
+    if (reader.String("levelFailedSound", clip))
+        levelFailedSound = clip.empty() ? nullptr : std::make_shared<engine::AudioClip>(clip);
+    reader.ReportUnknownKeys();
+}
+
+void LevelFailedPopup_New::WriteProperties(nlohmann::json& out) const {
+    if (levelFailedSound)
+        out["levelFailedSound"] = levelFailedSound->Name();
+}
+
 void LevelFailedPopup_New::OnEnable() {
     if (!videoCompleted_.IsActive())
         videoCompleted_ = AdMobController::OnAdVideoCompleted.Subscribe(
@@ -83,6 +101,8 @@ void LevelFailedPopup_New::OnEnable() {
     if (setUp_)
         return;
     setUp_ = true;
+    if (UIAudioController* player = UIAudioController::Instance())
+        player->OnPlayAudioOneShot(levelFailedSound);
     SetUp();
 }
 
@@ -125,6 +145,12 @@ void LevelFailedPopup_New::SetUp() {
     if (config != nullptr && config->abtest_episode == 0 && profile != nullptr &&
         levelNo < NewestLevelOfGameType(*profile))
         skipInteractable = isFreeNext;
+    const AdMobController* ads = AdMobController::Existing();
+    engine::GameObject* skipButton = gameObject()->FindChild("MainContent/BtnSkip");
+    if (config != nullptr && !isFreeNext && skipButton != nullptr && ads != nullptr &&
+        ads->IsAdAvailable())
+        SkipButtonDesign::Apply(config->abtest_levelfailed_skiplevel_options_ux, *gameObject(),
+                                *skipButton, skipButton->FindChild("Text"));
     if (config != nullptr)
         retrySeconds = mode == GameModes::SpeedMode ? config->LevelFailed_SpeedMode_extra_timer
                                                     : config->LevelFailed_extra_timer;
@@ -321,7 +347,7 @@ void LevelFailedPopup_New::OnSkipButton() {
     // While a video's result is owed, no other offer starts: the result decides.
     if (done_ || !skipInteractable || pendingVideo_ != Purpose::None)
         return;
-    if (!links.completeSkip) {
+    if (!SkipAvailable()) {
         engine::LogWarning("LevelFailed") << "the level skip is not available";
         return;
     }
@@ -344,8 +370,12 @@ void LevelFailedPopup_New::OnSkipButton() {
     }
 }
 
+bool LevelFailedPopup_New::SkipAvailable() {
+    return links.completeSkip && (!links.canSkip || links.canSkip());
+}
+
 void LevelFailedPopup_New::OnSkipCoinButton() {
-    if (done_ || !links.completeSkip || pendingVideo_ != Purpose::None)
+    if (done_ || !SkipAvailable() || pendingVideo_ != Purpose::None)
         return;
     UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr || profile->GetTotalCoin() < skipCoinValue ||

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include "engine/AudioClip.h"
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
 #include "engine/Notice.h"
@@ -15,6 +17,7 @@ namespace spotdiff {
 // the level skip, the classic and fun-mode chapters, a duel and the coin shop.
 //
 // Contract:
+// - On opening `levelFailedSound` plays once (with the interface sounds' switch).
 // - On becoming active: the reason line reads "txtYouLost" in the robot mode or a duel, else
 //   "txtOutOfAttempts" after a given-up attempt rescue ("RescueAttempt" = 1), else
 //   "txt_outOfTimeRun" after a given-up time rescue ("RescueTime" = 1); both keys are reset to
@@ -26,10 +29,12 @@ namespace spotdiff {
 //   level screen reads Constants::isRetryTimeAdd); the plain retry restarts it without.
 // - A video result reaches this window whatever lies on top, and only for the purpose it was
 //   asked for: a retry video never ends as a skip, nor a skip video as a retry.
+// - The skip button takes the design of `abtest_levelfailed_skiplevel_options_ux` while a video
+//   is ready (SkipButtonDesign; not in the early-robot free next).
 // - The skip: with `abtest_episode` 0 it is not offered for a level below the game type's own
 //   newest level (classic, fun mode or event), except the early-robot free next. Its
-//   completion belongs to the level-skip flow (`links.completeSkip`); without it nothing is
-//   charged.
+//   completion belongs to the level-skip flow (`links.completeSkip`); without it, or while
+//   `links.canSkip` says no, nothing is charged.
 // - The duel exit unwinds the stack down to "MainMenu" (never "the two top windows") and hands
 //   over to `links.findOpponent`.
 // - When hidden: unless a retry video was asked for, one interstitial attempt is counted; then,
@@ -49,6 +54,8 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
     struct Links {
         // Completes the skip of the selected level.
         std::function<void()> completeSkip;
+        // Whether the skip can run now; asked before anything is charged (none: it can).
+        std::function<bool()> canSkip;
         // Connects to the duel service (at the duel routine's first wait).
         std::function<void()> connectDuel;
         // Opens the opponent search over "MainMenu" (after the unwinding).
@@ -68,6 +75,8 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
     enum class Purpose { None, Retry, Skip };
 
     engine::Ref<engine::Text> LevelFailTital, LevelFailText_P, btnGreen_Text;
+    // Played once as the window opens (JSON "levelFailedSound", the clip's name).
+    std::shared_ptr<engine::AudioClip> levelFailedSound;
     int skipCoinValue = 350;
     int videoCoinValue = 250;
     // The seconds a paid retry adds, as the captions show them.
@@ -82,6 +91,8 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
     Purpose PendingVideo() const { return pendingVideo_; }
 
     void Bind(engine::Binder& binder) override;
+    void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;
+    void WriteProperties(nlohmann::json& out) const override;
 
     void OnCoinTryAgainButtonPressed();
     void OnVideoTryAgainButtonPressed();
@@ -119,6 +130,7 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
     void OnVideoCompleted(int placement);
     void OpenCoinShop();
     bool ChargeSkip();
+    static bool SkipAvailable();
 
     bool setUp_ = false;
     bool done_ = false;

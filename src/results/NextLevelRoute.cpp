@@ -39,7 +39,8 @@ NextLevelRoute::Route NextLevelRoute::Choose(UserProfile& profile, int wonLevel,
             if (wonLevel >= 0 && events.size() > static_cast<std::size_t>(wonLevel) &&
                 events[static_cast<std::size_t>(wonLevel)]) {
                 route.level = events[static_cast<std::size_t>(wonLevel)];
-                route.mode = LevelSelection::ModeOfLevelName(route.level->levelName);
+                route.mode = LevelSelection::ModeOfLevelName(route.level->levelName,
+                                                             LevelSelection::kEventModeRule);
                 profile.isLevelReplay = route.level->levelNo < profile.LastUnlockEventLevel;
             } else {
                 SetNext(screen, false);

@@ -17,6 +17,7 @@
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
+#include "results/SkipButtonDesign.h"
 #include "results/VideoOffer.h"
 #include "services/Analytics.h"
 
@@ -196,6 +197,14 @@ void RescueOffer::ChooseSkipForm() {
     else
         skipForm = SkipForm::Coins;
     ShowSkipForm();
+    const RemoteConfig* config = RemoteConfig::Existing();
+    if (!video || config == nullptr)
+        return;
+    for (engine::GameObject* root : LabelRoots(*gameObject(), portraitModeObj, landscapeModeObj)) {
+        if (engine::GameObject* button = root->FindChild("MainContent/BtnSkip"))
+            SkipButtonDesign::Apply(config->abtest_rescue_skiplevel_options_ux, *gameObject(),
+                                    *button, button->FindChild("Text"));
+    }
 }
 
 void RescueOffer::OnGetItFreeButtonPressed() {
@@ -386,10 +395,14 @@ bool RescueOffer::GiveUpCountsAsWon() const {
            (group && (mode == GameModes::NightMode || mode == GameModes::SpeedMode));
 }
 
+bool RescueOffer::SkipAvailable() const {
+    return links.completeSkip && (!links.canSkip || links.canSkip());
+}
+
 void RescueOffer::OnSkipLevelButton() {
     if (accepted_ || gaveUp_)
         return;
-    if (!links.completeSkip) {
+    if (!SkipAvailable()) {
         engine::LogWarning("Rescue") << "the level skip is not available";
         isButtonClicked = false;
         return;
@@ -418,10 +431,13 @@ void RescueOffer::OnSkipLevelButton() {
 void RescueOffer::OnSkipCoinButton() {
     if (accepted_ || gaveUp_)
         return;
-    if (!links.completeSkip || !Charge(skipCoinValue, nullptr)) {
+    if (!SkipAvailable()) {
         isButtonClicked = false;
-        if (links.completeSkip)
-            OpenCoinShop();
+        return;
+    }
+    if (!Charge(skipCoinValue, nullptr)) {
+        isButtonClicked = false;
+        OpenCoinShop();
         return;
     }
     InputController::DisableInputForDelay(kVideoInputBlock);

@@ -44,7 +44,8 @@ class RemoteConfig;
 //   else a loss, which opens "LevelFailedPopup_New".
 // - The skip takes its form once, 0.1 s after opening: free, by video or by coins
 //   (`level_skip_coin`). The completion itself belongs to the level-skip flow, reached through
-//   `links.completeSkip`; without it nothing is charged and the window waits again.
+//   `links.completeSkip`; without it, or while `links.canSkip` says no, nothing is charged and
+//   the window waits again.
 //
 // - Reports (while the analytics hub exists): the clicks and completions of the rescue and
 //   skip videos, with the kind's video location and the rescue's mode, and the skip's level,
@@ -74,6 +75,8 @@ class RescueOffer : public engine::Behaviour,
     struct Links {
         // Completes the skip of the selected level (unwinds the stack and opens what follows).
         std::function<void()> completeSkip;
+        // Whether the skip can run now; asked before anything is charged (none: it can).
+        std::function<bool()> canSkip;
     };
     static inline Links links;
 
@@ -180,6 +183,7 @@ class RescueOffer : public engine::Behaviour,
     void RunSkip();
     void ReportSkip(bool byVideo) const;
     bool Charge(int price, const char* location);
+    bool SkipAvailable() const;
 
     bool setUp_ = false;
     bool accepted_ = false;

@@ -179,6 +179,19 @@ void Analytics::LogLevelSkipLocationEvent(std::string_view location) {
     LogOne(hub_, "level_skip_location", "location", std::string(location));
 }
 
+void Analytics::LogFunmodeModewiseEvent(std::string_view modeWord, std::string_view level) {
+    const std::string value = "level-" + std::string(level);
+    const std::string word(modeWord);
+    LogOne(hub_, ("funmode_" + word).c_str(), "level", value);
+    LogOne(hub_, "funmode", word.c_str(), value);
+}
+
+void Analytics::LogFunmodeAllModeCompleteEvent(std::string_view level) {
+    const std::string value = "level-" + std::string(level);
+    LogOne(hub_, "funmode", "with-all", value);
+    LogOne(hub_, "funmode_allmode", "level", value);
+}
+
 void Analytics::LogLevelSkipCurrencyEvent(std::string_view currency) {
     LogOne(hub_, "level_skip_used_currency", "type", std::string(currency));
 }

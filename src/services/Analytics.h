@@ -67,6 +67,12 @@ class Analytics {
     // or "coin").
     void LogLevelSkipLocationEvent(std::string_view location);
     void LogLevelSkipCurrencyEvent(std::string_view currency);
+    // A fun-mode level done in one form: "funmode_" + `modeWord` with "level" = "level-" +
+    // `level`, then "funmode" with `modeWord` = "level-" + `level`.
+    void LogFunmodeModewiseEvent(std::string_view modeWord, std::string_view level);
+    // A fun-mode level done in all three forms: "funmode" with "with-all" = "level-" + `level`,
+    // then "funmode_allmode" with "level" = "level-" + `level`.
+    void LogFunmodeAllModeCompleteEvent(std::string_view level);
     // Events without parameters, each named after its operation.
     void LogLevelDifficultyWatchVideoWithoutGameplay();  // "lvl_diff_video_without_gameplay"
     void Log_abtest_oldnew_watchvideo_clickEvent();

@@ -73,6 +73,9 @@ class LostLevelTest : public ::testing::Test {
         LevelFailedPopup_New::links = {};
         harness_.reset();
         harness_ = std::make_unique<GameHarness>();
+        // The harness wires the game folders; each test installs the windows' links it needs.
+        RescueOffer::links = {};
+        LevelFailedPopup_New::links = {};
         reachability_ = std::make_unique<platform::RecordingReachability>();
         videos_ = std::make_unique<platform::ScriptedRewardedVideos>();
         fs::create_directories(H().GetPaths().Data());
