@@ -833,7 +833,9 @@ engine::Routine Episodes::buttonTapForEvent(engine::Ref<engine::GameObject> butt
     }
     Gameplay::SelectLevel(level);
     profile->isLevelReplay = level->levelNo < profile->LastUnlockEventLevel;
-    LevelSelection::ApplyMode(LevelSelection::ModeOfLevelName(level->levelName));
+    // Event levels play the mode their name gives, whatever the robot-only switch says.
+    LevelSelection::ApplyMode(
+        LevelSelection::ModeOfLevelName(level->levelName, LevelSelection::kEventModeRule));
     co_await episodeRemoveAnimation();
 }
 

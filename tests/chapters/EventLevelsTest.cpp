@@ -195,9 +195,12 @@ TEST_F(EventLevelsTest, ATapPlaysTheEventLevelInItsMode) {
         GameModes mode;
         bool speedFlag;
         bool replay;
+        bool robotOnly = false;  // the switch that turns every classic level into a robot level
     };
     const std::vector<Case> cases = {
         {9, 7, GameModes::SpeedMode, true, true},
+        {9, 7, GameModes::SpeedMode, true, true, true},
+        {9, 9, GameModes::RegularMode, false, false, true},
         {7, 7, GameModes::SpeedMode, true, false},
         {9, 9, GameModes::RegularMode, false, false},
         {9, 4, GameModes::RegularMode, false, true},
@@ -206,7 +209,8 @@ TEST_F(EventLevelsTest, ATapPlaysTheEventLevelInItsMode) {
         if (!EventContent(bundle))
             GTEST_SKIP() << "no generated levels";
     for (const Case& c : cases) {
-        SCOPED_TRACE("button " + std::to_string(c.button));
+        SCOPED_TRACE("button " + std::to_string(c.button) + (c.robotOnly ? ", robot only" : ""));
+        Constants::isOnlyRobotMode() = c.robotOnly;
         OpenEvent(c.newest);
         profile->isSpeedMode = !c.speedFlag;
         UntilInputOpens();
@@ -235,6 +239,7 @@ TEST_F(EventLevelsTest, ATapPlaysTheEventLevelInItsMode) {
         ASSERT_EQ(harness.StackNames(), std::vector<std::string>{"MainMenu"});
         Gameplay::SelectLevel(nullptr);
     }
+    Constants::isOnlyRobotMode() = false;
 }
 
 TEST_F(EventLevelsTest, ALockedEventButtonTakesNoTap) {
