@@ -110,6 +110,21 @@ void ProgressCommit::EarlyChapterDownload(const LevelImageData& entry,
     }
 }
 
+bool ProgressCommit::UnlockPastClassicLevel(UserProfileData& record, const LevelImageData& entry,
+                                            bool openLevels) {
+    if (openLevels) {
+        const int chapterEnd = entry.chapterNo * LevelsPerChapter();
+        if (record._LastUnlockClassicLevel >= chapterEnd)
+            return false;
+        record._LastUnlockClassicLevel = chapterEnd + 1;
+        return true;
+    }
+    if (entry.levelNo < record._LastUnlockClassicLevel)
+        return false;
+    record._LastUnlockClassicLevel = entry.levelNo + 1;
+    return true;
+}
+
 void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
     (void)screen;
     if (!Constants::isAssetBundleEnable() || Gameplay::IsDuel())
@@ -199,16 +214,8 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
         unlock = &record._LastUnlockFunLevel;
         cloudUnlock = cloud != nullptr ? cloud->TempFunmodeLastUnlockLevel : 0;
     } else {
-        if (config != nullptr && config->abtest_episode == 1) {
-            const int chapterEnd = entry->chapterNo * LevelsPerChapter();
-            if (record._LastUnlockClassicLevel < chapterEnd) {
-                record._LastUnlockClassicLevel = chapterEnd + 1;
-                unlocked = true;
-            }
-        } else if (levelNo >= record._LastUnlockClassicLevel) {
-            record._LastUnlockClassicLevel = levelNo + 1;
-            unlocked = true;
-        }
+        unlocked = UnlockPastClassicLevel(record, *entry,
+                                          config != nullptr && config->abtest_episode == 1);
         if (!profile->isLevelReplay)
             TagAchievements(*entry);
         entry->isLevelCompleted = true;

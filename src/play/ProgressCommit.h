@@ -46,6 +46,13 @@ class ProgressCommit {
 
     static void ManageNextLevelPref(Gameplay& screen);
 
+    // Moves the classic unlock past a finished classic level: with the open-levels variant
+    // to the first level of the next chapter (only when the unlock is still inside the
+    // level's chapter), otherwise to the level after it (only when it was the newest).
+    // Returns whether the unlock moved. Callers decide what counts as the variant being on.
+    static bool UnlockPastClassicLevel(UserProfileData& record, const LevelImageData& entry,
+                                       bool openLevels);
+
   private:
     // The version and adverts attributes (see the class comment of the unlock steps).
     static void AddVersionAndAdverts(UserProfileData& record,

@@ -11,6 +11,7 @@
 #include "frame/StoredSettings.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
+#include "play/ProgressCommit.h"
 #include "profile/AttributeField.h"
 #include "profile/CompleteChapters.h"
 #include "profile/LevelImageData.h"
@@ -235,18 +236,10 @@ void LevelSkip::RecordClassic(const Target& target) {
     UserProfileData& record = *profile._UserProfileData;
     const int levelNo = target.level->levelNo;
     const auto entry = EntryOf(profile.levelDataList, levelNo);
-    bool unlocked = false;
-    if (target.openLevels) {
-        const int chapterEnd = entry->chapterNo * CompleteChapters::LevelsPerChapter();
-        if (record._LastUnlockClassicLevel < chapterEnd) {
-            record._LastUnlockClassicLevel = chapterEnd + 1;
-            unlocked = true;
-        }
-    } else if (levelNo >= record._LastUnlockClassicLevel) {
-        record._LastUnlockClassicLevel = levelNo + 1;
-        unlocked = true;
+    const bool unlocked = ProgressCommit::UnlockPastClassicLevel(record, *entry, target.openLevels);
+    // The duel unlock follows a plain unlock only, as at a level's end.
+    if (unlocked && !target.openLevels)
         CheckDuelUnlock(record);
-    }
     TagAchievements(*entry);
     entry->isLevelCompleted = true;
     if (UserDataManager* rows = UserDataManager::Existing())
