@@ -115,6 +115,9 @@ void Gameplay::Bind(engine::Binder& binder) {
 
     binder.Object("bonusBlackBg", bonusBlackBg);
     binder.Object("bonusBlackBg_L", bonusBlackBg_L);
+    binder.Object("YouWonSatisfation", robot_.YouWonSatisfation);
+    binder.Object("YouLoseSatisfation", robot_.YouLoseSatisfation);
+    binder.Object("Loadingbar", robot_.Loadingbar);
     binder.Object("levelStartAnimObj", levelStartAnimObj);
     binder.Object("SpeedModelevelStartAnimObj", SpeedModelevelStartAnimObj);
     binder.Object("BonusModelevelStartAnimObj", BonusModelevelStartAnimObj);
@@ -155,6 +158,7 @@ void Gameplay::Bind(engine::Binder& binder) {
     SpriteOf(binder, "levelStartRobotModeSprite", levelStartRobotModeSprite);
     SpriteOf(binder, "levelStartRobotModeBgSprite", levelStartRobotModeBgSprite);
     SpriteOf(binder, "redimgChek", redimgChek);
+    SpriteOf(binder, "blueimgChek", robot_.blueimgChek);
 
     // Dragging either picture of a pair moves the other one with it.
     if (scrollRect_1)

@@ -325,6 +325,13 @@ void LevelStart::ShowDimming(float alpha, double fadeSeconds) {
     if (!dim)
         return;
     dim->SetActive(true);
+    // The hint dims through the image's own alpha and leaves it at half at rest; this dimming
+    // goes through the group alone, so the image is made opaque again first.
+    if (auto* image = dim->GetComponent<engine::Image>()) {
+        engine::Color color = image->GetColor();
+        color.a = 1.0f;
+        image->SetColor(color);
+    }
     auto* group = dim->GetComponent<engine::CanvasGroup>();
     if (group == nullptr)
         return;

@@ -13,7 +13,6 @@
 #include "play/Gameplay.h"
 #include "play/ProgressCommit.h"
 #include "profile/AttributeField.h"
-#include "profile/CompleteChapters.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"

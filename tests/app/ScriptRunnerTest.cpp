@@ -43,6 +43,7 @@
 #include "play/HelpTapToSelect.h"
 #include "play/Hint_Help.h"
 #include "play/NightTorch.h"
+#include "play/RobotMode.h"
 #include "play/ScriptForPinch.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
@@ -970,6 +971,77 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
         Gameplay::SelectLevel(nullptr);
         Close();
     }
+}
+
+// A robot level of the shipped layout: the waiting overlay of a lost link covers the level
+// and takes its taps, and after the player's taps win the match the win ribbon shows over the
+// pictures. SPOTDIFF_LEVEL_SCRIPT_SHOTS keeps the shots.
+TEST_F(LevelScriptTest, ARobotLevelShowsItsWaitingOverlayAndItsWinRibbon) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_FALSE(profile->levelDataList.empty());
+    Gameplay::SelectLevel(profile->levelDataList[0]);
+    profile->_GameMode(GameModes::RobotMode);
+    ASSERT_NE(
+        Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false, 0, true),
+        nullptr);
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    const auto file = [&](const std::string& name) {
+        return keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+    };
+    const auto shot = [&](double at, const std::string& name) {
+        Play("at " + FormatDouble(at) + " shot " + file(name).string() + "\n");
+        EXPECT_TRUE(std::filesystem::exists(file(name))) << name;
+    };
+    shot(11.0, "robot-start.png");
+    Gameplay* screen = Gameplay::Existing();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(Top(), "Gameplay");
+    const GameObject* overlay = screen->Robot().Loadingbar.Get();
+    ASSERT_NE(overlay, nullptr);
+
+    screen->ShowLoading(LoadingType::OpponentInternetCountDown);
+    const GameObject* first = screen->parent_2->FindChild(screen->normalDifferenceNameList[0]);
+    ASSERT_NE(first, nullptr);
+    const int before = screen->correctAttemptCount;
+    Play("at 11.5 tap " + ReferencePointOf(*first) + "\n");
+    shot(12.0, "robot-waiting.png");
+    EXPECT_TRUE(overlay->ActiveInHierarchy());
+    EXPECT_EQ(screen->correctAttemptCount, before) << "the overlay takes the tap";
+    if (keep == nullptr) {
+        const auto sum = [](engine::Color32 c) { return c.r + c.g + c.b; };
+        const int open = sum(At(ReadShot("robot-start.png"), 4, 1130));
+        const int covered = sum(At(ReadShot("robot-waiting.png"), 4, 1130));
+        EXPECT_LT(covered * 2, open) << "the overlay darkens the whole level, corners too";
+    }
+    screen->DisableLoading();
+
+    // One tap a second on the first difference nobody has found, until the round is over.
+    double at = 12.5;
+    const auto found = [&](const std::string& name) {
+        return screen->parent_2->Parent()->FindChild("Correct_" + name) != nullptr;
+    };
+    for (int guard = 0; guard < 12 && screen->correctAttemptCount < screen->totalDifference;
+         ++guard) {
+        const GameObject* next = nullptr;
+        for (const std::string& name : screen->normalDifferenceNameList)
+            if (next == nullptr && !found(name))
+                next = screen->parent_2->FindChild(name);
+        if (next == nullptr)
+            break;
+        Play("at " + FormatDouble(at) + " tap " + ReferencePointOf(*next) + "\n");
+        at += 1.0;
+    }
+    ASSERT_EQ(screen->correctAttemptCount, screen->totalDifference);
+    ASSERT_GT(std::stoi(screen->MeScoreText->GetText()),
+              std::stoi(screen->OtherScoreText->GetText()));
+    // The ribbon comes 2.9 s after the last find's tap and stays 2 s.
+    shot(at - 1.0 + 3.6, "robot-won.png");
+    EXPECT_TRUE(screen->Robot().YouWonSatisfation->ActiveInHierarchy());
+    EXPECT_FALSE(screen->Robot().YouLoseSatisfation->ActiveInHierarchy());
+    Gameplay::SelectLevel(nullptr);
+    Close();
 }
 
 // The low-storage prompt over the home window, for played chapters 3 and 4 whose content lies

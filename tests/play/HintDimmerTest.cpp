@@ -100,6 +100,24 @@ TEST_F(HintDimmerTest, AHintDimsThePicturesOfTheLayoutInUseForItsTimeline) {
     }
 }
 
+// The start sequence's dimming after a hint in the same level comes out at its own opacity:
+// the hint's resting image alpha must not darken it further (or lighten it).
+TEST_F(HintDimmerTest, ALaterStartDimmingKeepsItsOwnOpacityAfterAHint) {
+    for (const bool portrait : {true, false}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        screen.isPortrait = portrait;
+        GameObject& used = portrait ? *screen.bonusBlackBg : *screen.bonusBlackBg_L;
+        screen.HintShow();
+        harness.Advance(3.0);
+        ASSERT_FALSE(used.ActiveSelf()) << "the hint's dimming is over";
+        screen.ShowHardLevelNotification(false);
+        harness.Advance(0.05);
+        ASSERT_TRUE(used.ActiveSelf());
+        EXPECT_NEAR(Alpha(used) * used.GetComponent<engine::CanvasGroup>()->Alpha(), 0.7f, 1e-3f);
+        harness.Advance(8.0);
+    }
+}
+
 TEST_F(HintDimmerTest, TheNightModeNeverShowsTheDimmer) {
     Profile().gameMode = GameModes::NightMode;
     screen.HintShow();

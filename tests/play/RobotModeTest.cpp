@@ -310,3 +310,94 @@ TEST_F(RobotModeTest, ARoundOfAMissingLevelEndsTheMatchUnplayed) {
 }
 
 }  // namespace
+
+// The match end shows the ribbon of its result from the shipped layout for its two seconds,
+// never the other one; a second request for the same level screen shows nothing.
+TEST_F(RobotModeTest, TheMatchEndShowsTheRibbonOfItsResultOnce) {
+    struct Case {
+        const char* what;
+        int mine;
+        bool won;
+    };
+    const std::vector<Case> cases = {{"a win", 4, true}, {"a loss", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        config->robotMode_EasyAI_MinTime = 1000;
+        config->robotMode_EasyAI_MaxTime = 1000;
+        Gameplay* level = Start();
+        ASSERT_NE(level, nullptr);
+        RobotMode& robot = level->Robot();
+        ASSERT_TRUE(robot.YouWonSatisfation) << "bound from the layout";
+        ASSERT_TRUE(robot.YouLoseSatisfation) << "bound from the layout";
+        GameObject* shown = c.won ? robot.YouWonSatisfation.Get() : robot.YouLoseSatisfation.Get();
+        GameObject* other = c.won ? robot.YouLoseSatisfation.Get() : robot.YouWonSatisfation.Get();
+        EXPECT_FALSE(shown->ActiveSelf());
+        Constants::isAIPlayer() = true;
+        for (int i = 0; i < 7; ++i) {
+            level->otherPlayerPutQJV("", true, i >= c.mine);
+            H().Advance(kFindCounted);
+        }
+        double visible = 0.0;
+        bool otherSeen = false;
+        for (int i = 0; i < 80; ++i) {
+            H().Advance(0.1);
+            visible += shown->ActiveInHierarchy() ? 0.1 : 0.0;
+            otherSeen = otherSeen || other->ActiveSelf();
+        }
+        EXPECT_NEAR(visible, RobotMode::kRibbonShown, 0.15);
+        EXPECT_FALSE(otherSeen);
+        EXPECT_FALSE(shown->ActiveSelf()) << "hidden after its time";
+
+        level->StartCoroutine("InitSatisfationText", level->InitSatisfationText(c.won, 0.0f));
+        for (int i = 0; i < 30; ++i) {
+            H().Advance(0.1);
+            ASSERT_FALSE(shown->ActiveSelf()) << "one ribbon per level screen";
+        }
+    }
+}
+
+// The waiting overlay of the shipped layout covers the pictures: a tap on a difference finds
+// nothing and the countdown holds; once it goes, taps find again and the countdown runs on.
+TEST_F(RobotModeTest, TheWaitingOverlayHoldsPlayUntilItGoes) {
+    config->robotMode_EasyAI_MinTime = 1000;
+    config->robotMode_EasyAI_MaxTime = 1000;
+    std::optional<LoadingType> kind;
+    const GameObject* countdown = nullptr;
+    const auto wired = RobotMode::links.setLoadingType;
+    RobotMode::links.setLoadingType = [&](GameObject* child, LoadingType type) {
+        countdown = child;
+        kind = type;
+    };
+    Gameplay* level = Start();
+    ASSERT_NE(level, nullptr);
+    GameObject* overlay = level->Robot().Loadingbar.Get();
+    ASSERT_NE(overlay, nullptr) << "bound from the layout";
+    ASSERT_GT(overlay->ChildCount(), 0u);
+    const std::string patch =
+        "UICanvas/Gameplay/portraitModeObj/Pictures/scrollRect_2/Content_2/"
+        "img_photo/" +
+        level->normalDifferenceNameList[0];
+
+    level->ShowLoading(LoadingType::OpponentInternetCountDown);
+    EXPECT_TRUE(overlay->ActiveInHierarchy());
+    EXPECT_TRUE(level->isShowLoading);
+    EXPECT_EQ(countdown, overlay->GetChild(0)) << "the first child counts the lost link";
+    EXPECT_EQ(kind, LoadingType::OpponentInternetCountDown);
+    H().Advance(1.5);
+    const float held = level->timeDifference;
+    H().Tap(patch);
+    H().Advance(3.0);
+    EXPECT_EQ(level->correctAttemptCount, 0) << "the overlay takes the tap";
+    EXPECT_FLOAT_EQ(level->timeDifference, held) << "the countdown holds";
+
+    level->DisableLoading();
+    EXPECT_FALSE(overlay->ActiveSelf());
+    EXPECT_FALSE(level->isShowLoading);
+    H().Advance(3.0);
+    EXPECT_LT(level->timeDifference, held - 1.0f) << "the countdown runs on";
+    ASSERT_TRUE(H().Tap(patch));
+    H().Advance(kFindCounted);
+    EXPECT_EQ(level->correctAttemptCount, 1);
+    RobotMode::links.setLoadingType = wired;
+}
