@@ -471,13 +471,8 @@ void LevelCompleteFunMode_New::OnVideoAdCompleted() {
 }
 
 void LevelCompleteFunMode_New::LeaveToChapters() {
-    StackManager* stack = StackManager::Instance();
-    if (stack == nullptr)
-        return;
-    if (Gameplay* level = Gameplay::Existing())
-        level->isHomeButtonPressed = true;
-    stack->OnBackButtonPressed(true);
-    stack->OnBackButtonPressed(true);
+    if (StackManager* stack = StackManager::Instance())
+        WindowUnwinding::LeaveLevelByBackRule(*stack, 2);
 }
 
 void LevelCompleteFunMode_New::OnNextLevelButton() {

@@ -263,23 +263,13 @@ void LevelCompletedPopup_New::OnNextLevelButton() {
 }
 
 void LevelCompletedPopup_New::OnBackButton() {
-    StackManager* stack = StackManager::Instance();
-    if (stack == nullptr)
-        return;
-    if (Gameplay* level = Gameplay::Existing())
-        level->isHomeButtonPressed = true;
-    stack->OnBackButtonPressed(true);
-    stack->OnBackButtonPressed(true);
+    if (StackManager* stack = StackManager::Instance())
+        WindowUnwinding::LeaveLevelByBackRule(*stack, 2);
 }
 
 void LevelCompletedPopup_New::OnContinueButton() {
-    StackManager* stack = StackManager::Instance();
-    if (stack == nullptr)
-        return;
-    if (Gameplay* level = Gameplay::Existing())
-        level->isHomeButtonPressed = true;
-    for (int step = 0; step < 3; ++step)
-        stack->OnBackButtonPressed(true);
+    if (StackManager* stack = StackManager::Instance())
+        WindowUnwinding::LeaveLevelByBackRule(*stack, 3);
 }
 
 void LevelCompletedPopup_New::OnVideoButton() {

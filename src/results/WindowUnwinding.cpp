@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/windows/StackManager.h"
+#include "play/Gameplay.h"
 
 namespace spotdiff {
 
@@ -41,6 +42,13 @@ void WindowUnwinding::ToHomeWindow(StackManager& stack,
             return;
         previousScreen = engine::Ref<engine::GameObject>(stack.PeekScreen());
     }
+}
+
+void WindowUnwinding::LeaveLevelByBackRule(StackManager& stack, int closes) {
+    if (Gameplay* level = Gameplay::Existing())
+        level->isHomeButtonPressed = true;
+    for (int step = 0; step < closes; ++step)
+        stack.OnBackButtonPressed(true);
 }
 
 }  // namespace spotdiff

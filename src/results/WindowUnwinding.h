@@ -30,6 +30,11 @@ class WindowUnwinding {
     // `previousScreen` is left at the last top window looked at.
     static void ToHomeWindow(StackManager& stack, engine::Ref<engine::GameObject>& previousScreen);
 
+    // Leaves the level by the back rule, as the result windows' back buttons do: the level
+    // screen is marked as left for home (its own back rule then brings the chapter screen
+    // back), then `closes` windows are closed from the top, the level screen last.
+    static void LeaveLevelByBackRule(StackManager& stack, int closes);
+
   private:
     // Takes the top window off and hides or destroys it; false when the stack did not shrink.
     static bool RemoveTop(StackManager& stack);
