@@ -407,6 +407,7 @@ void WireHelpWindows() {
             return;
         chapters->gameObject()->SetActive(false);
         chapters->gameObject()->SetActive(true);
+        chapters->CallingFromFunMode = true;
     };
 }
 
