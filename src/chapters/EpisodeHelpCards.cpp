@@ -14,6 +14,9 @@
 #include "engine/SettingsStore.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/StackManager.h"
+#include "play/HelpManager.h"
+#include "play/HelpPopup.h"
+#include "play/Hint_Help.h"
 #include "profile/SessionManager.h"
 #include "profile/UserProfile.h"
 
@@ -24,7 +27,8 @@ namespace spotdiff {
 namespace {
 
 constexpr const char* kCompletedLevelsKey = "TotalCompletedLevels";
-constexpr const char* kPointerWindow = "HintHelp";
+constexpr const char* kPointerHelp = "HintHelp";
+constexpr const char* kCustomiseHelp = "CustomizationHelp";
 constexpr double kFunModeRaiseWait = 0.7;
 
 engine::SettingsStore& Settings() {
@@ -41,6 +45,19 @@ int LastUnlockChapter() {
     return profile != nullptr && profile->_UserProfileData
                ? profile->_UserProfileData->_LastUnlockChapter
                : 1;
+}
+
+// The help window for `help` opened on top (named `popupName` when given), or null when it
+// cannot open.
+engine::GameObject* SpawnHelp(const std::string& help, const std::string& popupName = "") {
+    HelpManager* manager = HelpManager::Instance();
+    return manager != nullptr ? manager->SpawnHelp(help, popupName) : nullptr;
+}
+
+// Picks what a pointer card shows; a window without the pointer controller is left as it is.
+void ShowPointerHelp(engine::GameObject& pointer, const std::string& help) {
+    if (auto* card = pointer.GetComponent<Hint_Help>())
+        card->SetHelpPositionAndText(help);
 }
 
 // The window `name` opened on top, or null when this build cannot open it.
@@ -112,19 +129,25 @@ engine::Routine EpisodeHelpCards::CustomizationHelp(Episodes& screen) {
     if (!funMode && completed >= 15 && settings.GetInt(kCustomiseDoneKey, 0) == 0) {
         settings.SetInt(kCustomiseDoneKey, 1);
         HoldPortrait(screen);
-        screen.Help = engine::Ref<engine::GameObject>(OpenCard("CustomizationHelp"));
+        engine::GameObject* card = SpawnHelp(kCustomiseHelp);
+        screen.Help = engine::Ref<engine::GameObject>(card);
+        if (card != nullptr) {
+            if (auto* popup = card->GetComponent<HelpPopup>())
+                popup->PopupName = kCustomiseHelp;
+        }
         ReleasePortraitWhenClosed(screen);
         co_return;
     }
     if (sessions >= 2 && settings.GetInt(kPointerDoneKey, 0) == 0 && completed >= 5 && !funMode) {
         HoldPortrait(screen);
-        engine::GameObject* pointer = OpenCard(kPointerWindow);
+        engine::GameObject* pointer = SpawnHelp(kPointerHelp);
         screen.Help = engine::Ref<engine::GameObject>(pointer);
         if (pointer == nullptr) {
             ReleasePortrait(screen);
             co_return;
         }
         settings.SetInt(kPointerDoneKey, 1);
+        ShowPointerHelp(*pointer, kCustomiseHelp);
         if (engine::Button* customize = screen.btn_Customize.Get()) {
             Raise(*customize->gameObject());
             GiveTapReceiver(*customize->gameObject());
@@ -149,9 +172,9 @@ engine::Routine EpisodeHelpCards::CustomizationHelp(Episodes& screen) {
         co_return;
     GiveTapReceiver(*button);
     HoldPortrait(screen);
-    engine::GameObject* pointer = OpenCard(kPointerWindow);
+    engine::GameObject* pointer = SpawnHelp(kPointerHelp, kFunModePointerName);
     if (pointer != nullptr)
-        pointer->SetName(kFunModePointerName);
+        ShowPointerHelp(*pointer, kFunModePointerName);
     else
         Lower(*button);
     screen.Help = engine::Ref<engine::GameObject>(pointer);

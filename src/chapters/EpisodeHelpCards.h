@@ -16,6 +16,8 @@ class Episodes;
 //   - the fun-mode pointer over level button 1 for a new fun-mode player whose newest chapter
 //     is 1 ("FirstTimeFunMode"; a fun-mode player further on just stores it);
 //   - the special fun-mode card "FunModeHelp_Special" ("FunModeSpecialHelp").
+// The cards open through the help manager: the customise card as the help card whose OK opens
+// the marker shop, each pointer set to show its own text (the customise pointer with the hand).
 // The card on show is the screen's `Help`. While a card or pointer is on show the screen is
 // held in portrait (a hard lock); the hold ends, by a forced unlock, once no card is on show
 // or the screen hides. The screen is never turned for a card that does not open. The fun-mode

@@ -422,6 +422,7 @@ void WireHelpWindows() {
             return;
         chapters->gameObject()->SetActive(false);
         chapters->gameObject()->SetActive(true);
+        chapters->CallingFromFunMode = true;
     };
 }
 

@@ -1163,6 +1163,36 @@ TEST_F(LevelScriptTest, TheChapterScreensSideButtonsFitInEachOrientation) {
     check("classic, portrait", classic);
 }
 
+// The chapter screen's help cards over it as a player meets them: the fun-mode pointer of a first
+// fun-mode visit, gone at the first tap, then the customise card of a classic player with 15
+// won levels.
+TEST_F(LevelScriptTest, TheChapterScreensHelpCardsOpenOverIt) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    UserProfile* profile = UserProfile::Instance();
+    StoreInt(EpisodeHelpCards::kSpecialDoneKey, 1);
+    profile->_GameType(GameType::FunMode);
+    auto* stack = Quillmoor::Controllers::StackManager::Instance();
+    ASSERT_NE(stack->SpawnUIScreen("Episodes", false, 0, true), nullptr);
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    const auto file = [&](const std::string& name) {
+        return keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+    };
+    Play("at 9 shot " + file("chapters-funmode-pointer.png").string() + "\n");
+    ASSERT_EQ(Top(), "FunModeHelp");
+    Play("at 10 tap 320 900\n" + Shot(11, "chapters-pointer-gone.png"));
+    EXPECT_EQ(Top(), "Episodes");
+
+    Play("at 11 back\n" + Shot(13, "home-again.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    profile->_GameType(GameType::NormalMode);
+    StoreInt("TotalCompletedLevels", 15);
+    stack->SpawnUIScreen("Episodes", false, 0, true);
+    Play("at 19 shot " + file("chapters-customise-card.png").string() + "\n");
+    EXPECT_EQ(Top(), "CustomizationHelp");
+}
+
 // The offer windows over a level, each through the shipped script: portrait, landscape and
 // portrait again. The rescues turn between their two halves; the boost and free-hint offers
 // keep their one layout inside either canvas.

@@ -16,8 +16,11 @@
 #include "engine/Input.h"
 #include "engine/SettingsStore.h"
 #include "frame/orientation/OrientationDetector.h"
+#include "play/HelpManager.h"
+#include "play/HelpPopup.h"
 #include "play/Hint_Help.h"
 #include "profile/SessionManager.h"
+#include "profile/UserProfile.h"
 #include "support/RecordingReachability.h"
 
 using namespace spotdiff;
@@ -27,8 +30,9 @@ namespace {
 class EpisodeHelpCardsTest : public ChapterScreenFixture {
   protected:
     EpisodeHelpCardsTest() {
-        harness.WriteWindow("CustomizationHelp");
-        harness.WriteWindow("HintHelp", nlohmann::json::array({{{"type", "Hint_Help"}}}));
+        harness.WriteWindow("CustomizeShopPopup");
+        harness.WriteWindow("TestSmallPopup");
+        harness.WriteWindow("TestListPopup");
         Index(75);
     }
     engine::SettingsStore& Settings() { return harness.GetEngine().Settings(); }
@@ -110,6 +114,94 @@ TEST_F(EpisodeHelpCardsTest, TheFunModePointerClosesItselfAndNothingElse) {
     EXPECT_EQ(harness.TopWindowName(), "Episodes");
     EXPECT_FALSE(Raised(LevelButton(1)));
     EXPECT_EQ(Settings().GetInt(EpisodeHelpCards::kFunModeDoneKey, 0), 1);
+}
+
+// Each pointer opens as the shipped card showing the text of what it points at: the customise
+// pointer its text and the hand, the fun-mode pointer its own text only.
+TEST_F(EpisodeHelpCardsTest, EachPointerShowsTheTextOfWhatItPointsAt) {
+    struct Case {
+        const char* what;
+        GameType type;
+        const char* top;
+        bool customiseText;
+        bool funModeText;
+        bool hand;
+    };
+    const std::vector<Case> cases = {
+        {"customise pointer", GameType::NormalMode, "HintHelp", true, false, true},
+        {"fun-mode pointer", GameType::FunMode, "FunModeHelp", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().DeleteAll();
+        Settings().SetInt("TotalCompletedLevels", 20);
+        Settings().SetInt(SessionManager::kSessionCountKey, 2);
+        Settings().SetInt(EpisodeHelpCards::kCustomiseDoneKey, 1);
+        Settings().SetInt(EpisodeHelpCards::kSpecialDoneKey, 1);
+        Progress(1, 20, 1);
+        Open(c.type);
+        ASSERT_EQ(harness.TopWindowName(), c.top);
+        engine::GameObject* pointer = harness.Stack().PeekScreen();
+        ASSERT_NE(pointer->GetComponent<Hint_Help>(), nullptr);
+        EXPECT_EQ(pointer->FindChild("SafeArea/MainContent/Customization")->ActiveSelf(),
+                  c.customiseText);
+        EXPECT_EQ(pointer->FindChild("SafeArea/MainContent/FunModeHelp")->ActiveSelf(),
+                  c.funModeText);
+        EXPECT_EQ(pointer->FindChild("SafeArea/HandHelp")->ActiveSelf(), c.hand);
+        EXPECT_EQ(Episodes::Instance()->Help.Get(), pointer);
+        if (c.type == GameType::FunMode) {
+            Touch();
+        } else {
+            pointer->GetComponent<Hint_Help>()->IsBackAllow = true;
+            harness.Stack().OnBackButtonPressed(true);
+        }
+        harness.Advance(0.5);
+        ASSERT_EQ(harness.TopWindowName(), "Episodes");
+        harness.Stack().OnBackButtonPressed(true);
+        harness.Advance(1.0);
+    }
+}
+
+// OK on the customise card closes it and opens the marker shop over the chapter screen.
+TEST_F(EpisodeHelpCardsTest, TheCustomiseCardsOkOpensTheMarkerShop) {
+    Settings().SetInt("TotalCompletedLevels", 15);
+    Progress(3, 60);
+    Open();
+    ASSERT_EQ(harness.TopWindowName(), "CustomizationHelp");
+    auto* card = harness.Stack().PeekScreen()->GetComponent<HelpPopup>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->PopupName, "CustomizationHelp");
+    UntilInputOpens();
+    card->OKButtonPress();
+    harness.Advance(1.5);
+    EXPECT_EQ(harness.StackNames(),
+              (std::vector<std::string>{"MainMenu", "Episodes", "CustomizeShopPopup"}));
+}
+
+// OK on the fun-mode card brings the chapter screen back as the fun-mode screen, marked as
+// reached from that card.
+TEST_F(EpisodeHelpCardsTest, TheFunModeCardsOkMarksTheChapterScreen) {
+    Settings().SetInt(EpisodeHelpCards::kFunModeDoneKey, 1);
+    Settings().SetInt(EpisodeHelpCards::kSpecialDoneKey, 1);
+    Progress(3, 60, 60);
+    Open();
+    Episodes* screen = Episodes::Instance();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->CallingFromFunMode);
+    harness.Stack().SpawnUIScreen("TestSmallPopup", false, 0.0f, true);
+    harness.Stack().SpawnUIScreen("TestListPopup", false, 0.0f, true);
+    HelpManager* manager = HelpManager::Instance();
+    ASSERT_NE(manager->SpawnHelp("FunModeHelp"), nullptr);
+    harness.Frame();
+    auto* card = harness.Stack().PeekScreen()->GetComponent<HelpPopup>();
+    ASSERT_NE(card, nullptr);
+    UntilInputOpens();
+    card->OKButtonPress();
+    harness.Advance(1.5);
+    EXPECT_TRUE(screen->CallingFromFunMode);
+    EXPECT_EQ(profile->_GameType(), GameType::FunMode);
+    EXPECT_EQ(harness.TopWindowName(), "Episodes");
+    EXPECT_TRUE(screen->gameObject()->ActiveInHierarchy());
 }
 
 // Showing and hiding the banner moves the fun-mode bottom bar and the list's bottom edge.
