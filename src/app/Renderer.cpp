@@ -150,6 +150,8 @@ Renderer::Renderer(SDL_Renderer* target, FontLibrary& fonts)
 Renderer::~Renderer() {
     if (torchMask_ != nullptr)
         SDL_DestroyTexture(torchMask_);
+    if (darkTexture_ != nullptr)
+        SDL_DestroyTexture(darkTexture_);
 }
 
 void Renderer::Collect(ObjectWorld& world, DrawList& out) {
@@ -472,9 +474,17 @@ bool Renderer::DrawNightOverlayBoxes(const SDL_Rect& box, Vector2 centre, float 
                                {box.x, bottom, box.w, box.y + box.h - bottom},
                                {box.x, top, left - box.x, bottom - top},
                                {right, top, box.x + box.w - right, bottom - top}};
+    // Opaque darkness is copied from a plain dark texture: the same pixels as a fill, and
+    // cheaper than the software renderer's streaming fill.
+    SDL_Texture* dark = alpha == 255 ? DarkTexture(box.w, box.h, rgb) : nullptr;
     for (const SDL_Rect& band : bands) {
         if (band.w > 0 && band.h > 0) {
-            SDL_RenderFillRect(target_, &band);
+            if (dark != nullptr) {
+                const SDL_Rect from{0, 0, band.w, band.h};
+                SDL_RenderCopy(target_, dark, &from, &band);
+            } else {
+                SDL_RenderFillRect(target_, &band);
+            }
             stats_.triangles += 2;
         }
     }
@@ -504,6 +514,35 @@ bool Renderer::DrawNightOverlayBoxes(const SDL_Rect& box, Vector2 centre, float 
         }
     }
     return true;
+}
+
+SDL_Texture* Renderer::DarkTexture(int width, int height, std::uint32_t rgb) {
+    if (darkTexture_ != nullptr && darkColor_ == rgb && darkWidth_ >= width &&
+        darkHeight_ >= height)
+        return darkTexture_;
+    if (darkTexture_ != nullptr)
+        SDL_DestroyTexture(darkTexture_);
+    darkTexture_ = nullptr;
+    width = std::max(width, darkWidth_);
+    height = std::max(height, darkHeight_);
+    darkWidth_ = 0;
+    darkHeight_ = 0;
+    if (width <= 0 || height <= 0 || width > kMaxFittedSize || height > kMaxFittedSize)
+        return nullptr;
+    SDL_Surface* plain =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (plain == nullptr)
+        return nullptr;
+    SDL_FillRect(plain, nullptr, 0xFF000000u | rgb);
+    darkTexture_ = SDL_CreateTextureFromSurface(target_, plain);
+    SDL_FreeSurface(plain);
+    if (darkTexture_ == nullptr)
+        return nullptr;
+    SDL_SetTextureBlendMode(darkTexture_, SDL_BLENDMODE_NONE);
+    darkWidth_ = width;
+    darkHeight_ = height;
+    darkColor_ = rgb;
+    return darkTexture_;
 }
 
 bool Renderer::ScreenBox(const Mesh& mesh, const Matrix4x4& m, SDL_Rect& out) const {

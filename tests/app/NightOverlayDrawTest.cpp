@@ -28,6 +28,7 @@ constexpr Color32 kRed{255, 0, 0, 255};
 constexpr Color32 kGreen{0, 255, 0, 255};
 constexpr Color32 kOrange{255, 128, 0, 255};
 constexpr Color32 kDark{5, 5, 15, 255};
+constexpr Color32 kDusk{40, 0, 90, 255};
 
 Color ToColor(Color32 c) {
     return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
@@ -106,6 +107,20 @@ TEST_F(NightOverlayDrawTest, AnOverlayThatIsNotOpaqueLetsThePictureThrough) {
     target.Frame();
     EXPECT_TRUE(Near(At(target, {100, 0}), kDark)) << Describe(At(target, {100, 0}));
     EXPECT_TRUE(Near(At(target, {260, -120}), kOrange));
+}
+
+TEST_F(NightOverlayDrawTest, TheDarknessTakesTheOverlaysColourFromFrameToFrame) {
+    test::OffscreenTarget target(*host_, 640, 1136);
+    target.Frame();
+    ASSERT_TRUE(Near(At(target, {-100, 0}), kDark)) << Describe(At(target, {-100, 0}));
+    overlay_->SetColor(ToColor(kDusk));
+    target.Frame();
+    // Above, below and beside the torch's square, and its corner outside the circle.
+    for (const Vector2 at :
+         {Vector2{-100, 0}, Vector2{100, 120}, Vector2{100, -120}, Vector2{145, 45}}) {
+        const Color32 got = At(target, at);
+        EXPECT_TRUE(Near(got, kDusk)) << at.x << "," << at.y << ": " << Describe(got);
+    }
 }
 
 }  // namespace
