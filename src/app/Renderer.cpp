@@ -150,6 +150,8 @@ Renderer::Renderer(SDL_Renderer* target, FontLibrary& fonts)
 Renderer::~Renderer() {
     if (torchMask_ != nullptr)
         SDL_DestroyTexture(torchMask_);
+    if (darkTexture_ != nullptr)
+        SDL_DestroyTexture(darkTexture_);
 }
 
 void Renderer::Collect(ObjectWorld& world, DrawList& out) {
@@ -211,7 +213,9 @@ void Renderer::DrawFrame(ObjectWorld& world) {
     Collect(world, list_);
     clips_ = &list_.clips;
     currentClip_ = -2;
+    FindOccluders();
     for (const DrawItem& item : list_.items) {
+        drawing_ = static_cast<int>(&item - list_.items.data());
         ApplyClip(item.clip);
         if (item.image != nullptr)
             DrawImage(item);
@@ -472,9 +476,17 @@ bool Renderer::DrawNightOverlayBoxes(const SDL_Rect& box, Vector2 centre, float 
                                {box.x, bottom, box.w, box.y + box.h - bottom},
                                {box.x, top, left - box.x, bottom - top},
                                {right, top, box.x + box.w - right, bottom - top}};
+    // Opaque darkness is copied from a plain dark texture: the same pixels as a fill, and
+    // cheaper than the software renderer's streaming fill.
+    SDL_Texture* dark = alpha == 255 ? DarkTexture(box.w, box.h, rgb) : nullptr;
     for (const SDL_Rect& band : bands) {
         if (band.w > 0 && band.h > 0) {
-            SDL_RenderFillRect(target_, &band);
+            if (dark != nullptr) {
+                const SDL_Rect from{0, 0, band.w, band.h};
+                SDL_RenderCopy(target_, dark, &from, &band);
+            } else {
+                SDL_RenderFillRect(target_, &band);
+            }
             stats_.triangles += 2;
         }
     }
@@ -504,6 +516,135 @@ bool Renderer::DrawNightOverlayBoxes(const SDL_Rect& box, Vector2 centre, float 
         }
     }
     return true;
+}
+
+SDL_Texture* Renderer::DarkTexture(int width, int height, std::uint32_t rgb) {
+    if (darkTexture_ != nullptr && darkColor_ == rgb && darkWidth_ >= width &&
+        darkHeight_ >= height)
+        return darkTexture_;
+    if (darkTexture_ != nullptr)
+        SDL_DestroyTexture(darkTexture_);
+    darkTexture_ = nullptr;
+    width = std::max(width, darkWidth_);
+    height = std::max(height, darkHeight_);
+    darkWidth_ = 0;
+    darkHeight_ = 0;
+    if (width <= 0 || height <= 0 || width > kMaxFittedSize || height > kMaxFittedSize)
+        return nullptr;
+    SDL_Surface* plain =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (plain == nullptr)
+        return nullptr;
+    SDL_FillRect(plain, nullptr, 0xFF000000u | rgb);
+    darkTexture_ = SDL_CreateTextureFromSurface(target_, plain);
+    SDL_FreeSurface(plain);
+    if (darkTexture_ == nullptr)
+        return nullptr;
+    SDL_SetTextureBlendMode(darkTexture_, SDL_BLENDMODE_NONE);
+    darkWidth_ = width;
+    darkHeight_ = height;
+    darkColor_ = rgb;
+    return darkTexture_;
+}
+
+void Renderer::FindOccluders() {
+    occluders_.clear();
+    const SDL_Rect view{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+    for (std::size_t i = 0; i < list_.items.size(); ++i) {
+        const DrawItem& item = list_.items[i];
+        if (item.image == nullptr || item.clip != -1)
+            continue;
+        const Image& image = *item.image;
+        const auto& material = image.GetMaterial();
+        if (!material || material->Shader() != NightOverlayMesh::kShader)
+            continue;
+        Color color = image.DrawColor();
+        color.a *= item.alpha;
+        if (Channel(color.a) != 255)
+            continue;
+        const Matrix4x4& m = WorldMatrix(*image.gameObject());
+        const Rect rect = ImageMesh::From(image).rect;
+        const auto torch = NightOverlayMesh::TorchIn(*material, rect);
+        mesh_.Clear();
+        mesh_.vertices = {{{rect.x, rect.y}, {0.0f, 0.0f}},
+                          {{rect.x + rect.width, rect.y}, {1.0f, 0.0f}},
+                          {{rect.x + rect.width, rect.y + rect.height}, {1.0f, 1.0f}},
+                          {{rect.x, rect.y + rect.height}, {0.0f, 1.0f}}};
+        mesh_.indices = {0, 1, 2, 0, 2, 3};
+        SDL_Rect full;
+        if (!ScreenBox(mesh_, m, full))
+            continue;
+        const auto add = [this, &view, i](const SDL_Rect& band) {
+            SDL_Rect seen;
+            if (band.w > 0 && band.h > 0 && SDL_IntersectRect(&band, &view, &seen))
+                occluders_.push_back({static_cast<int>(i), seen.x, seen.y, seen.w, seen.h});
+        };
+        const float radius = torch ? torch->radius * AxisScale(m).y : 0.0f;
+        const int r = static_cast<int>(std::lround(radius));
+        if (r <= 0) {
+            add(full);
+            continue;
+        }
+        // Only while the torch mask is ready: drawing it then cannot fail over to triangles.
+        const Uint32 rgb = (static_cast<Uint32>(Channel(color.r)) << 16) |
+                           (static_cast<Uint32>(Channel(color.g)) << 8) | Channel(color.b);
+        if (r > kMaxFittedSize / 2 || torchMask_ == nullptr || torchMaskSize_ != 2 * r ||
+            torchMaskColor_ != rgb)
+            continue;
+        const Vector3 centre = m.MultiplyPoint3x4({torch->centre.x, torch->centre.y, 0.0f});
+        const int cx = static_cast<int>(std::lround(static_cast<float>(viewport_.x) + centre.x));
+        const int cy = static_cast<int>(
+            std::lround(static_cast<float>(viewport_.y + viewport_.height) - centre.y));
+        const int top = std::clamp(cy - r, full.y, full.y + full.h);
+        const int bottom = std::clamp(cy + r, full.y, full.y + full.h);
+        const int left = std::clamp(cx - r, full.x, full.x + full.w);
+        const int right = std::clamp(cx + r, full.x, full.x + full.w);
+        add({full.x, full.y, full.w, top - full.y});
+        add({full.x, bottom, full.w, full.y + full.h - bottom});
+        add({full.x, top, left - full.x, bottom - top});
+        add({right, top, full.x + full.w - right, bottom - top});
+    }
+}
+
+int Renderer::VisiblePieces(const SDL_Rect& box, SDL_Rect (&pieces)[kMaxPieces]) const {
+    int count = 1;
+    pieces[0] = box;
+    for (const Occluder& o : occluders_) {
+        if (o.item <= drawing_)
+            continue;
+        const SDL_Rect hole{o.x, o.y, o.w, o.h};
+        SDL_Rect next[kMaxPieces];
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            const SDL_Rect& p = pieces[i];
+            SDL_Rect cut;
+            if (!SDL_IntersectRect(&p, &hole, &cut)) {
+                if (kept == kMaxPieces) {
+                    pieces[0] = box;
+                    return 1;
+                }
+                next[kept++] = p;
+                continue;
+            }
+            // What lies above, below, left and right of the cut.
+            const SDL_Rect around[4] = {{p.x, p.y, p.w, cut.y - p.y},
+                                        {p.x, cut.y + cut.h, p.w, p.y + p.h - cut.y - cut.h},
+                                        {p.x, cut.y, cut.x - p.x, cut.h},
+                                        {cut.x + cut.w, cut.y, p.x + p.w - cut.x - cut.w, cut.h}};
+            for (const SDL_Rect& a : around) {
+                if (a.w <= 0 || a.h <= 0)
+                    continue;
+                if (kept == kMaxPieces) {
+                    pieces[0] = box;
+                    return 1;
+                }
+                next[kept++] = a;
+            }
+        }
+        std::copy(next, next + kept, pieces);
+        count = kept;
+    }
+    return count;
 }
 
 bool Renderer::ScreenBox(const Mesh& mesh, const Matrix4x4& m, SDL_Rect& out) const {
@@ -587,8 +728,14 @@ bool Renderer::DrawFitted(const Image& image, const Matrix4x4& m, Color color) {
     SDL_SetTextureAlphaMod(tex.texture, alpha);
     SDL_SetTextureBlendMode(tex.texture,
                             tex.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(target_, tex.texture, nullptr, &box);
-    stats_.triangles += 2;
+    // What later opaque darkness covers is left out: the same pixels, fewer copied.
+    SDL_Rect pieces[kMaxPieces];
+    const int count = VisiblePieces(box, pieces);
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect from{pieces[i].x - box.x, pieces[i].y - box.y, pieces[i].w, pieces[i].h};
+        SDL_RenderCopy(target_, tex.texture, &from, &pieces[i]);
+        stats_.triangles += 2;
+    }
     return true;
 }
 

@@ -147,6 +147,15 @@ class Renderer {
     // size stays). False when the mask cannot be made.
     bool DrawNightOverlayBoxes(const SDL_Rect& box, engine::Vector2 centre, float radius,
                                engine::Color color);
+    // The opaque darkness of the night overlays in this frame's list, for what lies under it.
+    void FindOccluders();
+    static constexpr int kMaxPieces = 16;
+    // `box` (target pixels) less what opaque darkness drawn after the current item covers, as
+    // up to kMaxPieces rects (the whole box when the cut needs more); their number.
+    int VisiblePieces(const SDL_Rect& box, SDL_Rect (&pieces)[kMaxPieces]) const;
+    // An opaque texture of colour `rgb` (0xRRGGBB) at least `width` x `height`, kept while it
+    // is large enough and the colour stays; null when it cannot be made.
+    SDL_Texture* DarkTexture(int width, int height, std::uint32_t rgb);
     // The target pixel box of mesh_ under `m` when it is one axis-aligned, unmirrored quad
     // sampling its whole sprite upright; false otherwise.
     bool ScreenBox(const Mesh& mesh, const engine::Matrix4x4& m, SDL_Rect& out) const;
@@ -192,6 +201,20 @@ class Renderer {
     SDL_Texture* torchMask_ = nullptr;
     int torchMaskSize_ = 0;
     std::uint32_t torchMaskColor_ = 0;
+    SDL_Texture* darkTexture_ = nullptr;
+    int darkWidth_ = 0;
+    int darkHeight_ = 0;
+    std::uint32_t darkColor_ = 0;
+    // A screen rect of opaque darkness and the draw item that draws it.
+    struct Occluder {
+        int item = 0;
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+    };
+    std::vector<Occluder> occluders_;
+    int drawing_ = 0;  // the index of the item being drawn
     Stats stats_;
     bool directDraw_ = true;
     std::unordered_map<const engine::GameObject*, engine::Matrix4x4> matrices_;

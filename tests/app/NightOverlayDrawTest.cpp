@@ -13,6 +13,8 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Material.h"
+#include "engine/Picture.h"
+#include "engine/Sprite.h"
 
 namespace desktop {
 
@@ -28,6 +30,7 @@ constexpr Color32 kRed{255, 0, 0, 255};
 constexpr Color32 kGreen{0, 255, 0, 255};
 constexpr Color32 kOrange{255, 128, 0, 255};
 constexpr Color32 kDark{5, 5, 15, 255};
+constexpr Color32 kDusk{40, 0, 90, 255};
 
 Color ToColor(Color32 c) {
     return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
@@ -106,6 +109,63 @@ TEST_F(NightOverlayDrawTest, AnOverlayThatIsNotOpaqueLetsThePictureThrough) {
     target.Frame();
     EXPECT_TRUE(Near(At(target, {100, 0}), kDark)) << Describe(At(target, {100, 0}));
     EXPECT_TRUE(Near(At(target, {260, -120}), kOrange));
+}
+
+TEST_F(NightOverlayDrawTest, TheDarknessTakesTheOverlaysColourFromFrameToFrame) {
+    test::OffscreenTarget target(*host_, 640, 1136);
+    target.Frame();
+    ASSERT_TRUE(Near(At(target, {-100, 0}), kDark)) << Describe(At(target, {-100, 0}));
+    overlay_->SetColor(ToColor(kDusk));
+    target.Frame();
+    // Above, below and beside the torch's square, and its corner outside the circle.
+    for (const Vector2 at :
+         {Vector2{-100, 0}, Vector2{100, 120}, Vector2{100, -120}, Vector2{145, 45}}) {
+        const Color32 got = At(target, at);
+        EXPECT_TRUE(Near(got, kDusk)) << at.x << "," << at.y << ": " << Describe(got);
+    }
+}
+
+// A photo drawn texel for texel under the darkness and reaching past it on both sides: what
+// the darkness covers may be left undrawn, but the torch and the parts beyond must show the
+// photo's own texels at their own places.
+TEST_F(NightOverlayDrawTest, APhotoShowsItsOwnTexelsInTheTorchAndBeyondTheDarkness) {
+    // 500 x 300, red rising by one step every two columns.
+    auto photo = std::make_shared<Picture>(500, 300, "photo");
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 500; ++x)
+            photo->SetPixel(x, y, {static_cast<std::uint8_t>(x / 2), 0, 200, 255});
+    auto* image = picture_->GetComponent<Image>();
+    image->SetSprite(std::make_shared<Sprite>(photo));
+    image->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    picture_->rect().SetSizeDelta({500.0f, 300.0f});
+    const auto texel = [](float localX) {
+        return Color32{static_cast<std::uint8_t>(static_cast<int>(localX + 250.0f) / 2), 0, 200,
+                       255};
+    };
+    test::OffscreenTarget target(*host_, 640, 1136);
+    struct Probe {
+        const char* what;
+        float torchX;
+        Vector2 at;
+        Color32 expected;
+    };
+    const std::vector<Probe> probes = {
+        {"in the torch", 100, {110, 40}, texel(110)},
+        {"in the torch, left of its centre", 100, {75, 35}, texel(75)},
+        {"under the darkness", 100, {-100, 40}, kDark},
+        {"beyond the darkness on the right", 100, {230, 100}, texel(230)},
+        {"beyond it on the left", 100, {-240, -100}, texel(-240)},
+        {"the moved torch", -100, {-90, 40}, texel(-90)},
+        {"where it was", -100, {110, 40}, kDark},
+        {"an unlit torch leaves the right beyond", 0, {235, 0}, texel(235)},
+    };
+    for (const Probe& p : probes) {
+        TorchAt(p.torchX);
+        material_->SetFloat("_Radius", p.torchX == 0 ? 0.0f : 0.2f);
+        target.Frame();
+        const Color32 got = At(target, p.at);
+        EXPECT_TRUE(Near(got, p.expected, 2)) << p.what << ": " << Describe(got);
+    }
 }
 
 }  // namespace
