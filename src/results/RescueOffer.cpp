@@ -167,7 +167,7 @@ void RescueOffer::WriteLabels() {
         WriteLabel(*label, price);
     for (const auto* skip : {&skipObj_P, &skipObj_L})
         if (*skip)
-            if (engine::GameObject* object = (*skip)->FindChild("Price"))
+            if (engine::GameObject* object = (*skip)->FindChild("CoinIcon/50_text"))
                 if (auto* label = object->GetComponent<engine::Text>())
                     label->SetText(std::to_string(skipCoinValue));
 }
@@ -176,10 +176,10 @@ void RescueOffer::ShowSkipForm() {
     for (const auto* skip : {&skipObj_P, &skipObj_L}) {
         if (!*skip)
             continue;
+        ShowChild(**skip, "VideoIcon", false);
+        ShowChild(**skip, "VideoText", skipForm == SkipForm::Video);
         ShowChild(**skip, "Next", skipForm == SkipForm::Free);
-        ShowChild(**skip, "Video", skipForm == SkipForm::Video);
-        ShowChild(**skip, "Coin", skipForm == SkipForm::Coins);
-        ShowChild(**skip, "Price", skipForm == SkipForm::Coins);
+        ShowChild(**skip, "CoinIcon", skipForm == SkipForm::Coins);
     }
 }
 
@@ -265,8 +265,10 @@ void RescueOffer::ChooseSkipForm() {
         return;
     for (const auto* skip : {&skipObj_P, &skipObj_L})
         if (*skip)
-            SkipButtonDesign::Apply(config->abtest_rescue_skiplevel_options_ux, *gameObject(),
-                                    **skip, (*skip)->FindChild("Text"));
+            SkipButtonDesign::Apply(
+                config->abtest_rescue_skiplevel_options_ux, *gameObject(), **skip,
+                (*skip)->FindChild(skipForm == SkipForm::Free ? "Next/txtSkipLevelCaps"
+                                                              : "VideoText/txtSkipLevelCaps"));
 }
 
 void RescueOffer::OnGetItFreeButtonPressed() {

@@ -66,8 +66,9 @@ class RemoteConfig;
 //   the others are hidden; each display carries the offer labels of its case, written 0.1 s
 //   after opening, a pair (portrait and landscape label) only when both labels exist;
 // - the skip buttons "skipObj_P" and "skipObj_L" show their form through their children
-//   "Next" (free), "Video" (by video) and "Price" with "Coin" (by coins, the price
-//   `level_skip_coin`).
+//   "Next" (free, caption "Next/txtSkipLevelCaps"), "VideoText" (by video, captions
+//   "VideoText/txtSkipLevelCaps" and "VideoText/txtWatchAD") and "CoinIcon" (by coins, the
+//   price `level_skip_coin` in "CoinIcon/50_text"); "VideoIcon" stays hidden in every form.
 class RescueOffer : public engine::Behaviour,
                     public engine::LayoutBound,
                     public Quillmoor::Controllers::BackHandler {

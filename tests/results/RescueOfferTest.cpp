@@ -23,6 +23,7 @@
 #include "results/RescueOffer.h"
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
+#include "results/SkipButtonDesign.h"
 #include "services/FirebaseController.h"
 #include "support/GameHarness.h"
 #include "support/RecordingAnalytics.h"
@@ -348,12 +349,12 @@ TEST_F(RescueOfferTest, EachPackagedRescueShowsTheHalfOfTheOrientationWithTheSam
             };
             EXPECT_EQ(text("MainContent/BtnCoins/rescueAttemptcoinText_" + S + "1"),
                       std::to_string(rescue->coinValue));
-            EXPECT_EQ(text("MainContent/skipObj_" + S + "/Price"), "350");
+            EXPECT_EQ(text("MainContent/skipObj_" + S + "/CoinIcon/50_text"), "350");
             EXPECT_NE(text(laterOffer).find('2'), std::string::npos)
                 << "the later rescue's offer names its " << rescue->freeHints << " hints";
             // Without a video the skip takes its coin form in both halves.
-            EXPECT_TRUE(half->FindChild("MainContent/skipObj_" + S + "/Coin")->ActiveSelf());
-            EXPECT_FALSE(half->FindChild("MainContent/skipObj_" + S + "/Video")->ActiveSelf());
+            EXPECT_TRUE(half->FindChild("MainContent/skipObj_" + S + "/CoinIcon")->ActiveSelf());
+            EXPECT_FALSE(half->FindChild("MainContent/skipObj_" + S + "/VideoText")->ActiveSelf());
             EXPECT_FALSE(half->FindChild("MainContent/skipObj_" + S + "/Next")->ActiveSelf());
         }
 
@@ -606,6 +607,52 @@ TEST_F(RescueOfferTest, EachRescueShowsTheOfferDisplayAndTextsOfItsCaseInBothHal
                 EXPECT_EQ(label->GetComponent<engine::Text>()->GetText(), std::to_string(c.price))
                     << name;
             }
+        }
+    }
+}
+
+TEST_F(RescueOfferTest, BothSkipButtonsShowTheChildrenOfTheirFormAndItsDesign) {
+    struct Case {
+        Kind kind;
+        bool video;
+        GameModes mode;
+        int levelNo;
+        int variant;
+        const char* shown;  // the one form child shown: "VideoText", "Next" or "CoinIcon"
+        bool greyWatchAd;
+    };
+    const std::vector<Case> cases = {
+        {Kind::Time, true, GameModes::RegularMode, 60, 2, "VideoText", true},
+        {Kind::Attempt, true, GameModes::RegularMode, 60, 0, "VideoText", false},
+        {Kind::Time, false, GameModes::RegularMode, 60, 2, "CoinIcon", false},
+        {Kind::Attempt, false, GameModes::NightMode, 30, 3, "Next", false},
+        {Kind::Remaining, false, GameModes::SpeedMode, 30, 3, "CoinIcon", false},
+        {Kind::Remaining, true, GameModes::SpeedMode, 30, 3, "Next", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Info(c.kind).window) + " " + c.shown +
+                     (c.video ? " with a video" : " without"));
+        Boot();
+        H().ForgetWrittenWindow(Info(c.kind).window);
+        config->abtest_level_difficulty = 3;
+        config->abtest_rescue_skiplevel_options_ux = c.variant;
+        videos_->SetReady(c.video);
+        Gameplay* level = Start(c.mode, c.levelNo);
+        ASSERT_NE(level, nullptr);
+        RescueOffer* rescue = Open(c.kind, *level);
+        ASSERT_NE(rescue, nullptr);
+        for (GameObject* skip : {rescue->skipObj_P.Get(), rescue->skipObj_L.Get()}) {
+            ASSERT_NE(skip, nullptr);
+            SCOPED_TRACE(skip->Name());
+            EXPECT_FALSE(skip->FindChild("VideoIcon")->ActiveSelf());
+            for (const char* form : {"VideoText", "Next", "CoinIcon"})
+                EXPECT_EQ(skip->FindChild(form)->ActiveSelf(), std::string(form) == c.shown)
+                    << form;
+            EXPECT_EQ(skip->FindChild("CoinIcon/50_text")->GetComponent<engine::Text>()->GetText(),
+                      "350");
+            const engine::Color watchAd =
+                skip->FindChild("VideoText/txtWatchAD")->GetComponent<engine::Text>()->GetColor();
+            EXPECT_EQ(watchAd.r == SkipButtonDesign::kWatchAdCaption.r, c.greyWatchAd);
         }
     }
 }
