@@ -44,19 +44,56 @@ void RescueAttemptPopup::Grant(Gameplay& screen) {
     screen.OnAttemptAdded();
 }
 
-std::string RescueAttemptPopup::OfferText() const {
+void RescueAttemptPopup::FindOfferParts() {
+    extraSecPortraitObj = FindObject(Half::Portrait, "extraSecPortraitObj");
+    extraSecLandscapeObj = FindObject(Half::Landscape, "extraSecLandscapeObj");
+    extraHintPortraitObj = FindObject(Half::Portrait, "extraHintPortraitObj");
+    extraHintLandscapeObj = FindObject(Half::Landscape, "extraHintLandscapeObj");
+    rescueAttemptPortraitText = FindLabel(Half::Portrait, "rescueAttemptPortraitText");
+    rescueAttemptLandscapeText = FindLabel(Half::Landscape, "rescueAttemptLandscapeText");
+    rescueAttemptWithSecondsPortraitText_1 =
+        FindLabel(Half::Portrait, "rescueAttemptWithSecondsPortraitText_1");
+    rescueAttemptWithSecondsPortraitText_2 =
+        FindLabel(Half::Portrait, "rescueAttemptWithSecondsPortraitText_2");
+    rescueAttemptWithSecondsLandscapeText_1 =
+        FindLabel(Half::Landscape, "rescueAttemptWithSecondsLandscapeText_1");
+    rescueAttemptWithSecondsLandscapeText_2 =
+        FindLabel(Half::Landscape, "rescueAttemptWithSecondsLandscapeText_2");
+}
+
+void RescueAttemptPopup::ShowOfferDisplay() {
+    ShowPair(normalAttemptPortraitObj, normalAttemptLandscapeObj, false);
+    ShowPair(extraSecPortraitObj, extraSecLandscapeObj, false);
+    ShowPair(extraHintPortraitObj, extraHintLandscapeObj, false);
+    if (IsLaterRescue())
+        ShowPair(extraSecPortraitObj, extraSecLandscapeObj, true);
+    else
+        ShowPair(normalAttemptPortraitObj, normalAttemptLandscapeObj, true);
+}
+
+void RescueAttemptPopup::WriteOfferTexts() {
     LocaleManager* texts = LocaleManager::Instance();
     const TextFormation tries("###", std::to_string(attemptValue));
-    if (isTimerLess3) {
-        const TextFormation seconds("@@@", TimeAdditions::AmountText(secondsValue));
-        return texts->GetFormattedTextFromID("txtGetMoreTriesLessTime", tries, &seconds);
+    const TextFormation seconds("@@@", TimeAdditions::AmountText(secondsValue));
+    const std::string lessTime =
+        isTimerLess3 ? texts->GetFormattedTextFromID("txtGetMoreTriesLessTime", tries, &seconds)
+                     : std::string();
+    std::string withSeconds = lessTime;
+    if (!isTimerLess3) {
+        const int hintCount = LaterRescueHints();
+        const TextFormation hints("@@@", std::to_string(hintCount));
+        withSeconds = hintCount == 1
+                          ? texts->GetFormattedTextFromID("txtGetAttemptsTime", tries)
+                          : texts->GetFormattedTextFromID("txtGetAttemptsTimes", tries, &hints);
     }
-    if (freeHints <= 0)
-        return texts->GetFormattedTextFromID("txtGetMoreTries", tries);
-    if (freeHints == 1)
-        return texts->GetFormattedTextFromID("txtGetAttemptsTime", tries);
-    const TextFormation hints("@@@", std::to_string(freeHints));
-    return texts->GetFormattedTextFromID("txtGetAttemptsTimes", tries, &hints);
+    WritePair(rescueAttemptWithSecondsPortraitText_1, rescueAttemptWithSecondsLandscapeText_1,
+              withSeconds);
+    WritePair(rescueAttemptWithSecondsPortraitText_2, rescueAttemptWithSecondsLandscapeText_2,
+              withSeconds);
+    WritePair(rescueAttemptPortraitText, rescueAttemptLandscapeText,
+              isTimerLess3 ? lessTime : texts->GetFormattedTextFromID("txtGetMoreTries", tries));
+    ShowGreenButton(extraSecPortraitObj);
+    ShowGreenButton(extraSecLandscapeObj);
 }
 
 }  // namespace spotdiff

@@ -24,6 +24,22 @@ class RescueAttemptPopup : public RescueOffer {
     // night mode `nightmode_rescue_extra_timer`).
     float secondsValue = 15.0f;
 
+    // Offer displays: normal on the first rescue, extra-seconds on later ones; the extra-hint
+    // display belongs to the time rescue's design and stays hidden here.
+    engine::Ref<engine::GameObject> extraSecPortraitObj;
+    engine::Ref<engine::GameObject> extraSecLandscapeObj;
+    engine::Ref<engine::GameObject> extraHintPortraitObj;
+    engine::Ref<engine::GameObject> extraHintLandscapeObj;
+    // The normal display's offer ("txtGetMoreTries", with little time "txtGetMoreTriesLessTime")
+    // and the extra-seconds display's two offers ("txtGetAttemptsTime", with several hints
+    // "txtGetAttemptsTimes", with little time "txtGetMoreTriesLessTime").
+    engine::Ref<engine::Text> rescueAttemptPortraitText;
+    engine::Ref<engine::Text> rescueAttemptLandscapeText;
+    engine::Ref<engine::Text> rescueAttemptWithSecondsPortraitText_1;
+    engine::Ref<engine::Text> rescueAttemptWithSecondsPortraitText_2;
+    engine::Ref<engine::Text> rescueAttemptWithSecondsLandscapeText_1;
+    engine::Ref<engine::Text> rescueAttemptWithSecondsLandscapeText_2;
+
   protected:
     const Terms& Kind() const override;
     int FirstPrice(const RemoteConfig& config) const override;
@@ -31,7 +47,9 @@ class RescueAttemptPopup : public RescueOffer {
     void SetUpAmounts() override;
     bool HintsOnVideo() const override { return !isTimerLess3; }
     void Grant(Gameplay& screen) override;
-    std::string OfferText() const override;
+    void FindOfferParts() override;
+    void ShowOfferDisplay() override;
+    void WriteOfferTexts() override;
     void RaiseHintNotice() override { OnHintStatusUpdate.Raise(); }
 };
 

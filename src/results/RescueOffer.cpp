@@ -80,23 +80,14 @@ void RescueOffer::Bind(engine::Binder& binder) {
 
 namespace {
 
-// The roots the labels are written under: both halves, or the window itself without halves.
-std::vector<engine::GameObject*> LabelRoots(engine::GameObject& window,
-                                            const engine::Ref<engine::GameObject>& portrait,
-                                            const engine::Ref<engine::GameObject>& landscape) {
-    std::vector<engine::GameObject*> roots;
-    for (const auto* half : {&portrait, &landscape})
-        if (*half)
-            roots.push_back(half->Get());
-    if (roots.empty())
-        roots.push_back(&window);
-    return roots;
-}
-
-void WriteLabel(engine::GameObject& root, const char* path, const std::string& text) {
-    engine::GameObject* object = root.FindChild(path);
-    if (auto* label = object != nullptr ? object->GetComponent<engine::Text>() : nullptr)
-        label->SetText(text);
+engine::GameObject* FindByName(engine::GameObject& root, std::string_view name) {
+    for (engine::GameObject* child : root.Children()) {
+        if (child->Name() == name)
+            return child;
+        if (engine::GameObject* found = FindByName(*child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 void ShowChild(engine::GameObject& root, const char* path, bool shown) {
@@ -104,23 +95,91 @@ void ShowChild(engine::GameObject& root, const char* path, bool shown) {
         object->SetActive(shown);
 }
 
+void WriteLabel(const engine::Ref<engine::Text>& label, const std::string& text) {
+    if (label)
+        label->SetText(text);
+}
+
 }  // namespace
 
+engine::Ref<engine::GameObject> RescueOffer::FindObject(Half half, std::string_view name) const {
+    engine::GameObject* root = nullptr;
+    if (half == Half::Landscape)
+        root = landscapeModeObj.Get();
+    else
+        root = portraitModeObj ? portraitModeObj.Get() : gameObject();
+    return engine::Ref<engine::GameObject>(root != nullptr ? FindByName(*root, name) : nullptr);
+}
+
+engine::Ref<engine::Text> RescueOffer::FindLabel(Half half, std::string_view name) const {
+    const engine::Ref<engine::GameObject> object = FindObject(half, name);
+    return engine::Ref<engine::Text>(object ? object->GetComponent<engine::Text>() : nullptr);
+}
+
+void RescueOffer::WritePair(const engine::Ref<engine::Text>& portrait,
+                            const engine::Ref<engine::Text>& landscape, const std::string& text) {
+    if (!portrait || !landscape)
+        return;
+    portrait->SetText(text);
+    landscape->SetText(text);
+}
+
+void RescueOffer::ShowPair(const engine::Ref<engine::GameObject>& portrait,
+                           const engine::Ref<engine::GameObject>& landscape, bool shown) {
+    for (const auto* display : {&portrait, &landscape})
+        if (*display)
+            (*display)->SetActive(shown);
+}
+
+void RescueOffer::ShowGreenButton(const engine::Ref<engine::GameObject>& display) {
+    if (!display)
+        return;
+    ShowChild(*display, "btnOrange", false);
+    ShowChild(*display, "btnGreen", true);
+}
+
+int RescueOffer::LaterRescueHints() const {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    return config != nullptr ? std::max(0, config->rescue_free_hint_count) : 0;
+}
+
+void RescueOffer::FindParts() {
+    portraitModeObj = engine::Ref<engine::GameObject>(gameObject()->FindChild("portraitModeObj"));
+    landscapeModeObj = engine::Ref<engine::GameObject>(gameObject()->FindChild("landscapeModeObj"));
+    skipObj_P = FindObject(Half::Portrait, "skipObj_P");
+    skipObj_L = FindObject(Half::Landscape, "skipObj_L");
+    rescueAttemptcoinText_P1 = FindLabel(Half::Portrait, "rescueAttemptcoinText_P1");
+    rescueAttemptcoinText_P2 = FindLabel(Half::Portrait, "rescueAttemptcoinText_P2");
+    rescueAttemptcoinText_P3 = FindLabel(Half::Portrait, "rescueAttemptcoinText_P3");
+    rescueAttemptcoinText_L1 = FindLabel(Half::Landscape, "rescueAttemptcoinText_L1");
+    rescueAttemptcoinText_L2 = FindLabel(Half::Landscape, "rescueAttemptcoinText_L2");
+    rescueAttemptcoinText_L3 = FindLabel(Half::Landscape, "rescueAttemptcoinText_L3");
+    normalAttemptPortraitObj = FindObject(Half::Portrait, "normalAttemptPortraitObj");
+    normalAttemptLandscapeObj = FindObject(Half::Landscape, "normalAttemptLandscapeObj");
+    FindOfferParts();
+}
+
 void RescueOffer::WriteLabels() {
-    const std::string offer = OfferText();
-    for (engine::GameObject* root : LabelRoots(*gameObject(), portraitModeObj, landscapeModeObj)) {
-        WriteLabel(*root, "MainContent/Offer", offer);
-        WriteLabel(*root, "MainContent/BtnCoins/Price", std::to_string(coinValue));
-        WriteLabel(*root, "MainContent/BtnSkip/Price", std::to_string(skipCoinValue));
-    }
+    const std::string price = std::to_string(coinValue);
+    for (const auto* label :
+         {&rescueAttemptcoinText_P1, &rescueAttemptcoinText_P2, &rescueAttemptcoinText_P3,
+          &rescueAttemptcoinText_L1, &rescueAttemptcoinText_L2, &rescueAttemptcoinText_L3})
+        WriteLabel(*label, price);
+    for (const auto* skip : {&skipObj_P, &skipObj_L})
+        if (*skip)
+            if (engine::GameObject* object = (*skip)->FindChild("CoinIcon/50_text"))
+                if (auto* label = object->GetComponent<engine::Text>())
+                    label->SetText(std::to_string(skipCoinValue));
 }
 
 void RescueOffer::ShowSkipForm() {
-    for (engine::GameObject* root : LabelRoots(*gameObject(), portraitModeObj, landscapeModeObj)) {
-        ShowChild(*root, "MainContent/BtnSkip/Next", skipForm == SkipForm::Free);
-        ShowChild(*root, "MainContent/BtnSkip/Video", skipForm == SkipForm::Video);
-        ShowChild(*root, "MainContent/BtnSkip/Coin", skipForm == SkipForm::Coins);
-        ShowChild(*root, "MainContent/BtnSkip/Price", skipForm == SkipForm::Coins);
+    for (const auto* skip : {&skipObj_P, &skipObj_L}) {
+        if (!*skip)
+            continue;
+        ShowChild(**skip, "VideoIcon", false);
+        ShowChild(**skip, "VideoText", skipForm == SkipForm::Video);
+        ShowChild(**skip, "Next", skipForm == SkipForm::Free);
+        ShowChild(**skip, "CoinIcon", skipForm == SkipForm::Coins);
     }
 }
 
@@ -157,12 +216,14 @@ void RescueOffer::OnEnable() {
     if (setUp_)
         return;
     setUp_ = true;
-    portraitModeObj = engine::Ref<engine::GameObject>(gameObject()->FindChild("portraitModeObj"));
-    landscapeModeObj = engine::Ref<engine::GameObject>(gameObject()->FindChild("landscapeModeObj"));
+    FindParts();
     if (const OrientationDetector* detector = OrientationDetector::Existing())
         OrientationChange(detector->currentOrientation);
     SetUp();
-    Invoke("OnEnableAfterDelay", kAfterDelay, [this] { ChooseSkipForm(); });
+    Invoke("OnEnableAfterDelay", kAfterDelay, [this] {
+        WriteOfferTexts();
+        ChooseSkipForm();
+    });
 }
 
 void RescueOffer::OnDestroy() {
@@ -175,6 +236,7 @@ void RescueOffer::SetUp() {
     int count = 1;
     if (Gameplay* screen = Gameplay::Existing())
         count = ++screen->rescueCall;
+    rescueCount_ = count;
     const RemoteConfig* config = RemoteConfig::Existing();
     const bool later = count > 1;
     if (config != nullptr)
@@ -184,6 +246,7 @@ void RescueOffer::SetUp() {
                                                                      : kDefaultSkipPrice;
     SetUpAmounts();
     WriteLabels();
+    ShowOfferDisplay();
 }
 
 void RescueOffer::ChooseSkipForm() {
@@ -200,11 +263,12 @@ void RescueOffer::ChooseSkipForm() {
     const RemoteConfig* config = RemoteConfig::Existing();
     if (!video || config == nullptr)
         return;
-    for (engine::GameObject* root : LabelRoots(*gameObject(), portraitModeObj, landscapeModeObj)) {
-        if (engine::GameObject* button = root->FindChild("MainContent/BtnSkip"))
-            SkipButtonDesign::Apply(config->abtest_rescue_skiplevel_options_ux, *gameObject(),
-                                    *button, button->FindChild("Text"));
-    }
+    for (const auto* skip : {&skipObj_P, &skipObj_L})
+        if (*skip)
+            SkipButtonDesign::Apply(
+                config->abtest_rescue_skiplevel_options_ux, *gameObject(), **skip,
+                (*skip)->FindChild(skipForm == SkipForm::Free ? "Next/txtSkipLevelCaps"
+                                                              : "VideoText/txtSkipLevelCaps"));
 }
 
 void RescueOffer::OnGetItFreeButtonPressed() {

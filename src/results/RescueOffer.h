@@ -8,6 +8,7 @@
 #include "engine/Bindings.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
+#include "engine/Text.h"
 #include "frame/windows/BackHandler.h"
 #include "platform/DeviceOrientation.h"
 #include "profile/AdPlacement.h"
@@ -57,12 +58,17 @@ class RemoteConfig;
 // Main loop only.
 //
 // Layout: the buttons name the handlers "OnGetItFreeButtonPressed", "OnPlayOnButtonPressed",
-// "OnAddCoinButtonPressed", "OnCloseButtonPressed" and "OnSkipLevelButtonPressed". Labels are
-// written in each half (or, without halves, under the window itself) where it has them:
-// "MainContent/Offer" (the offer line), "MainContent/BtnCoins/Price" (coinValue) and
-// "MainContent/BtnSkip/Price" (the skip price). The skip button "MainContent/BtnSkip" shows
-// its form through its children "Next" (free), "Video" (by video) and "Price" with "Coin"
-// (by coins), where it has them.
+// "OnAddCoinButtonPressed", "OnCloseButtonPressed" and "OnSkipLevelButtonPressed". The named
+// parts are found by object name anywhere in their half (the portrait ones, without halves,
+// anywhere under the window); a part the layout lacks is left alone:
+// - the coin labels "rescueAttemptcoinText_P1".."_P3" and "_L1".."_L3" show coinValue;
+// - the offer displays: one is shown in both halves as the kind picks (first or later rescue),
+//   the others are hidden; each display carries the offer labels of its case, written 0.1 s
+//   after opening, a pair (portrait and landscape label) only when both labels exist;
+// - the skip buttons "skipObj_P" and "skipObj_L" show their form through their children
+//   "Next" (free, caption "Next/txtSkipLevelCaps"), "VideoText" (by video, captions
+//   "VideoText/txtSkipLevelCaps" and "VideoText/txtWatchAD") and "CoinIcon" (by coins, the
+//   price `level_skip_coin` in "CoinIcon/50_text"); "VideoIcon" stays hidden in every form.
 class RescueOffer : public engine::Behaviour,
                     public engine::LayoutBound,
                     public Quillmoor::Controllers::BackHandler {
@@ -117,6 +123,19 @@ class RescueOffer : public engine::Behaviour,
     // The two halves of the window, found when it opens (null where the layout has none).
     engine::Ref<engine::GameObject> portraitModeObj;
     engine::Ref<engine::GameObject> landscapeModeObj;
+    // The skip button of each half.
+    engine::Ref<engine::GameObject> skipObj_P;
+    engine::Ref<engine::GameObject> skipObj_L;
+    // Labels showing coinValue (the remaining-difference rescue has no third pair).
+    engine::Ref<engine::Text> rescueAttemptcoinText_P1;
+    engine::Ref<engine::Text> rescueAttemptcoinText_P2;
+    engine::Ref<engine::Text> rescueAttemptcoinText_P3;
+    engine::Ref<engine::Text> rescueAttemptcoinText_L1;
+    engine::Ref<engine::Text> rescueAttemptcoinText_L2;
+    engine::Ref<engine::Text> rescueAttemptcoinText_L3;
+    // The normal (first-rescue) offer display of each half.
+    engine::Ref<engine::GameObject> normalAttemptPortraitObj;
+    engine::Ref<engine::GameObject> normalAttemptLandscapeObj;
 
     void Bind(engine::Binder& binder) override;
 
@@ -162,8 +181,29 @@ class RescueOffer : public engine::Behaviour,
     virtual bool HintsOnVideo() const { return true; }
     // Hands the grant to the level screen.
     virtual void Grant(Gameplay& screen) = 0;
-    // The offer line shown for this rescue.
-    virtual std::string OfferText() const = 0;
+    // Finds the kind's own displays and labels (FindObject/FindLabel in each half).
+    virtual void FindOfferParts() = 0;
+    // Hides every offer display, then shows the one of this rescue in both halves.
+    virtual void ShowOfferDisplay() = 0;
+    // Writes the kind's offer labels.
+    virtual void WriteOfferTexts() = 0;
+    // Whether this is a later rescue of the level play (count 2 or more).
+    bool IsLaterRescue() const { return rescueCount_ > 1; }
+    // The free hints a later rescue names and grants (`rescue_free_hint_count`, at least 0).
+    int LaterRescueHints() const;
+
+    enum class Half { Portrait, Landscape };
+    // The object or label named `name` in `half` (depth first, inactive ones included).
+    engine::Ref<engine::GameObject> FindObject(Half half, std::string_view name) const;
+    engine::Ref<engine::Text> FindLabel(Half half, std::string_view name) const;
+    // Writes `text` into both labels, only when both exist.
+    static void WritePair(const engine::Ref<engine::Text>& portrait,
+                          const engine::Ref<engine::Text>& landscape, const std::string& text);
+    // Shows or hides the display of both halves (absent ones are skipped).
+    static void ShowPair(const engine::Ref<engine::GameObject>& portrait,
+                         const engine::Ref<engine::GameObject>& landscape, bool shown);
+    // Shows the display's "btnGreen" variant and hides its "btnOrange" one.
+    static void ShowGreenButton(const engine::Ref<engine::GameObject>& display);
     // Raises the kind's own hint notice.
     virtual void RaiseHintNotice() = 0;
 
@@ -172,6 +212,7 @@ class RescueOffer : public engine::Behaviour,
 
   private:
     void SetUp();
+    void FindParts();
     bool GiveUpCountsAsWon() const;
     void ChooseSkipForm();
     void WriteLabels();
@@ -186,6 +227,7 @@ class RescueOffer : public engine::Behaviour,
     bool SkipAvailable() const;
 
     bool setUp_ = false;
+    int rescueCount_ = 1;
     bool accepted_ = false;
     bool gaveUp_ = false;
     Purpose pendingVideo_ = Purpose::None;

@@ -32,15 +32,34 @@ void RescueRemainingPopup::Grant(Gameplay& screen) {
     screen.OnDifferenceAdded();
 }
 
-std::string RescueRemainingPopup::OfferText() const {
+void RescueRemainingPopup::FindOfferParts() {
+    extraDiffPortraitObj = FindObject(Half::Portrait, "extraDiffPortraitObj");
+    extraDiffLandscapeObj = FindObject(Half::Landscape, "extraDiffLandscapeObj");
+    rescueSecondsPortraitText_1 = FindLabel(Half::Portrait, "rescueSecondsPortraitText_1");
+    rescueSecondsLandscapeText_1 = FindLabel(Half::Landscape, "rescueSecondsLandscapeText_1");
+}
+
+void RescueRemainingPopup::ShowOfferDisplay() {
+    ShowPair(normalAttemptPortraitObj, normalAttemptLandscapeObj, false);
+    ShowPair(extraDiffPortraitObj, extraDiffLandscapeObj, true);
+}
+
+void RescueRemainingPopup::WriteOfferTexts() {
     LocaleManager* texts = LocaleManager::Instance();
-    if (freeHints <= 0)
-        return texts->GetTextFromID("txtGetMoreTriesSpeedMode");
-    if (freeHints == 1)
-        return texts->GetTextFromID("txtGetMoreTriesandHintSpeedMode");
-    const TextFormation hints("@@@", std::to_string(freeHints));
-    return texts->GetFormattedTextFromID("txtGetMoreTriesandHintSpeedModes",
-                                         TextFormation("###", ""), &hints);
+    std::string offer;
+    const int hintCount = LaterRescueHints();
+    if (!IsLaterRescue()) {
+        offer = texts->GetTextFromID("txtGetMoreTriesSpeedMode");
+    } else if (hintCount == 1) {
+        offer = texts->GetTextFromID("txtGetMoreTriesandHintSpeedMode");
+    } else {
+        const TextFormation hints("@@@", std::to_string(hintCount));
+        offer = texts->GetFormattedTextFromID("txtGetMoreTriesandHintSpeedModes",
+                                              TextFormation("###", ""), &hints);
+    }
+    WritePair(rescueSecondsPortraitText_1, rescueSecondsLandscapeText_1, offer);
+    ShowGreenButton(extraDiffPortraitObj);
+    ShowGreenButton(extraDiffLandscapeObj);
 }
 
 }  // namespace spotdiff

@@ -16,12 +16,22 @@ class RescueRemainingPopup : public RescueOffer {
     // Raised when this rescue granted free hints (hint buttons refresh). No arguments.
     static inline engine::Notice<> OnHintStatusUpdate;
 
+    // The offer display, shown on every rescue; the normal display stays hidden here.
+    engine::Ref<engine::GameObject> extraDiffPortraitObj;
+    engine::Ref<engine::GameObject> extraDiffLandscapeObj;
+    // Its offer: "txtGetMoreTriesSpeedMode" on the first rescue, later
+    // "txtGetMoreTriesandHintSpeedMode" (several hints "txtGetMoreTriesandHintSpeedModes").
+    engine::Ref<engine::Text> rescueSecondsPortraitText_1;
+    engine::Ref<engine::Text> rescueSecondsLandscapeText_1;
+
   protected:
     const Terms& Kind() const override;
     int FirstPrice(const RemoteConfig& config) const override;
     int LaterPrice(const RemoteConfig& config) const override;
     void Grant(Gameplay& screen) override;
-    std::string OfferText() const override;
+    void FindOfferParts() override;
+    void ShowOfferDisplay() override;
+    void WriteOfferTexts() override;
     void RaiseHintNotice() override { OnHintStatusUpdate.Raise(); }
 };
 

@@ -40,16 +40,50 @@ void RescueTimePopup::Grant(Gameplay& screen) {
     screen.OnTimerAdded(false, false, false);
 }
 
-std::string RescueTimePopup::OfferText() const {
+void RescueTimePopup::FindOfferParts() {
+    extraHintPortraitObj = FindObject(Half::Portrait, "extraHintPortraitObj");
+    extraHintLandscapeObj = FindObject(Half::Landscape, "extraHintLandscapeObj");
+    extraSecPortraitObj = FindObject(Half::Portrait, "extraSecPortraitObj");
+    extraSecLandscapeObj = FindObject(Half::Landscape, "extraSecLandscapeObj");
+    rescueSecondsPortraitText = FindLabel(Half::Portrait, "rescueSecondsPortraitText");
+    rescueSecondsLandscapeText = FindLabel(Half::Landscape, "rescueSecondsLandscapeText");
+    rescueSecondsWithHintPortraitText_1 =
+        FindLabel(Half::Portrait, "rescueSecondsWithHintPortraitText_1");
+    rescueSecondsWithHintPortraitText_2 =
+        FindLabel(Half::Portrait, "rescueSecondsWithHintPortraitText_2");
+    rescueSecondsWithHintLandscapeText_1 =
+        FindLabel(Half::Landscape, "rescueSecondsWithHintLandscapeText_1");
+    rescueSecondsWithHintLandscapeText_2 =
+        FindLabel(Half::Landscape, "rescueSecondsWithHintLandscapeText_2");
+}
+
+void RescueTimePopup::ShowOfferDisplay() {
+    ShowPair(normalAttemptPortraitObj, normalAttemptLandscapeObj, false);
+    ShowPair(extraHintPortraitObj, extraHintLandscapeObj, false);
+    ShowPair(extraSecPortraitObj, extraSecLandscapeObj, false);
+    if (IsLaterRescue())
+        ShowPair(extraHintPortraitObj, extraHintLandscapeObj, true);
+    else
+        ShowPair(normalAttemptPortraitObj, normalAttemptLandscapeObj, true);
+}
+
+void RescueTimePopup::WriteOfferTexts() {
     LocaleManager* texts = LocaleManager::Instance();
-    const std::string seconds = std::to_string(secondsValue);
-    if (freeHints <= 0)
-        return texts->GetFormattedTextFromID("txtRescueTimeHint", TextFormation("###", seconds));
-    if (freeHints == 1)
-        return texts->GetFormattedTextFromID("txtRescueGetHint", TextFormation("###", seconds));
-    const TextFormation hints("@@@", std::to_string(freeHints));
-    return texts->GetFormattedTextFromID("txtRescueGetHints", TextFormation("###", seconds),
-                                         &hints);
+    const TextFormation seconds("###", std::to_string(secondsValue));
+    const int hintCount = LaterRescueHints();
+    std::string withHints;
+    if (hintCount == 1) {
+        withHints = texts->GetFormattedTextFromID("txtRescueGetHint", seconds);
+    } else {
+        const TextFormation hints("@@@", std::to_string(hintCount));
+        withHints = texts->GetFormattedTextFromID("txtRescueGetHints", seconds, &hints);
+    }
+    WritePair(rescueSecondsWithHintPortraitText_1, rescueSecondsWithHintLandscapeText_1, withHints);
+    WritePair(rescueSecondsWithHintPortraitText_2, rescueSecondsWithHintLandscapeText_2, withHints);
+    WritePair(rescueSecondsPortraitText, rescueSecondsLandscapeText,
+              texts->GetFormattedTextFromID("txtRescueTimeHint", seconds));
+    ShowGreenButton(extraSecPortraitObj);
+    ShowGreenButton(extraSecLandscapeObj);
 }
 
 }  // namespace spotdiff

@@ -18,13 +18,30 @@ class RescueTimePopup : public RescueOffer {
     // The rescue seconds shown and granted (whole seconds).
     int secondsValue = 30;
 
+    // Offer displays: normal on the first rescue, extra-hint on later ones; the extra-seconds
+    // display belongs to the attempt rescue's design and stays hidden here.
+    engine::Ref<engine::GameObject> extraHintPortraitObj;
+    engine::Ref<engine::GameObject> extraHintLandscapeObj;
+    engine::Ref<engine::GameObject> extraSecPortraitObj;
+    engine::Ref<engine::GameObject> extraSecLandscapeObj;
+    // The normal display's offer ("txtRescueTimeHint") and the extra-hint display's two offers
+    // ("txtRescueGetHint", with several hints "txtRescueGetHints").
+    engine::Ref<engine::Text> rescueSecondsPortraitText;
+    engine::Ref<engine::Text> rescueSecondsLandscapeText;
+    engine::Ref<engine::Text> rescueSecondsWithHintPortraitText_1;
+    engine::Ref<engine::Text> rescueSecondsWithHintPortraitText_2;
+    engine::Ref<engine::Text> rescueSecondsWithHintLandscapeText_1;
+    engine::Ref<engine::Text> rescueSecondsWithHintLandscapeText_2;
+
   protected:
     const Terms& Kind() const override;
     int FirstPrice(const RemoteConfig& config) const override;
     int LaterPrice(const RemoteConfig& config) const override;
     void SetUpAmounts() override;
     void Grant(Gameplay& screen) override;
-    std::string OfferText() const override;
+    void FindOfferParts() override;
+    void ShowOfferDisplay() override;
+    void WriteOfferTexts() override;
     void RaiseHintNotice() override { OnHintStatusUpdate.Raise(); }
 };
 

@@ -30,8 +30,10 @@ void SkipButtonDesign::Apply(int variant, const engine::GameObject& window,
         TakeFace(window, "Sprites/greenSprite", button);
         Colour(caption, kGreenCaption);
     }
-    if (variant != 0)
-        Colour(button.FindChild("txtWatchAD"), kWatchAdCaption);
+    if (variant != 0) {
+        engine::GameObject* watchAd = button.FindChild("VideoText/txtWatchAD");
+        Colour(watchAd != nullptr ? watchAd : button.FindChild("txtWatchAD"), kWatchAdCaption);
+    }
 }
 
 }  // namespace spotdiff

@@ -10,7 +10,8 @@ namespace spotdiff {
 // `abtest_levelfailed_skiplevel_options_ux` on the failed window):
 // - 2: the button's picture becomes the blue face;
 // - 3: it becomes the green face and the shown form's caption turns light green;
-// - any value but 0 also greys the "txtWatchAD" caption, where the button has one.
+// - any value but 0 also greys the "txtWatchAD" caption (a child of the button or of its
+//   "VideoText"), where the button has one.
 // The faces are the hidden images "blueSprite" and "greenSprite" under the window's "Sprites"
 // object; a missing face or caption leaves that part as laid out. 0 and unknown values change
 // no picture.

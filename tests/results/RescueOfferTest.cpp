@@ -23,6 +23,7 @@
 #include "results/RescueOffer.h"
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
+#include "results/SkipButtonDesign.h"
 #include "services/FirebaseController.h"
 #include "support/GameHarness.h"
 #include "support/RecordingAnalytics.h"
@@ -330,19 +331,31 @@ TEST_F(RescueOfferTest, EachPackagedRescueShowsTheHalfOfTheOrientationWithTheSam
         EXPECT_TRUE(rescue->portraitModeObj->ActiveSelf());
         EXPECT_FALSE(rescue->landscapeModeObj->ActiveSelf());
         for (const auto& half : {rescue->portraitModeObj, rescue->landscapeModeObj}) {
-            const auto text = [&](const char* path) {
+            const bool portrait = half == rescue->portraitModeObj;
+            const std::string side = portrait ? "Portrait" : "Landscape";
+            const std::string S = portrait ? "P" : "L";
+            const std::string laterOffer =
+                kind == Kind::Time ? "MainContent/extraHint" + side +
+                                         "Obj/btnGreen/rescueSecondsWithHint" + side + "Text_1"
+                : kind == Kind::Attempt
+                    ? "MainContent/extraSec" + side + "Obj/btnGreen/rescueAttemptWithSeconds" +
+                          side + "Text_1"
+                    : "MainContent/extraDiff" + side + "Obj/btnGreen/rescueSeconds" + side +
+                          "Text_1";
+            const auto text = [&](const std::string& path) {
                 GameObject* object = half->FindChild(path);
                 auto* label = object != nullptr ? object->GetComponent<engine::Text>() : nullptr;
                 return label != nullptr ? label->GetText() : std::string("<missing>");
             };
-            EXPECT_EQ(text("MainContent/BtnCoins/Price"), std::to_string(rescue->coinValue));
-            EXPECT_EQ(text("MainContent/BtnSkip/Price"), "350");
-            EXPECT_NE(text("MainContent/Offer").find('2'), std::string::npos)
+            EXPECT_EQ(text("MainContent/BtnCoins/rescueAttemptcoinText_" + S + "1"),
+                      std::to_string(rescue->coinValue));
+            EXPECT_EQ(text("MainContent/skipObj_" + S + "/CoinIcon/50_text"), "350");
+            EXPECT_NE(text(laterOffer).find('2'), std::string::npos)
                 << "the later rescue's offer names its " << rescue->freeHints << " hints";
             // Without a video the skip takes its coin form in both halves.
-            EXPECT_TRUE(half->FindChild("MainContent/BtnSkip/Coin")->ActiveSelf());
-            EXPECT_FALSE(half->FindChild("MainContent/BtnSkip/Video")->ActiveSelf());
-            EXPECT_FALSE(half->FindChild("MainContent/BtnSkip/Next")->ActiveSelf());
+            EXPECT_TRUE(half->FindChild("MainContent/skipObj_" + S + "/CoinIcon")->ActiveSelf());
+            EXPECT_FALSE(half->FindChild("MainContent/skipObj_" + S + "/VideoText")->ActiveSelf());
+            EXPECT_FALSE(half->FindChild("MainContent/skipObj_" + S + "/Next")->ActiveSelf());
         }
 
         const struct {
@@ -407,6 +420,240 @@ TEST_F(RescueOfferTest, ARescueVideoReportsTheKindsLocationAndTheModePlayed) {
         EXPECT_EQ(locations, std::vector<std::string>{c.location});
         EXPECT_EQ(modes, c.modeReported != nullptr ? std::vector<std::string>{c.modeReported}
                                                    : std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+GameObject* FindNamed(GameObject& root, const std::string& name) {
+    for (GameObject* child : root.Children()) {
+        if (child->Name() == name)
+            return child;
+        if (GameObject* found = FindNamed(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// "#" stands for the half's word (Portrait, Landscape), "$" for its letter (P, L).
+std::string InHalf(std::string name, bool portrait) {
+    for (std::size_t at; (at = name.find('#')) != std::string::npos;)
+        name.replace(at, 1, portrait ? "Portrait" : "Landscape");
+    for (std::size_t at; (at = name.find('$')) != std::string::npos;)
+        name.replace(at, 1, portrait ? "P" : "L");
+    return name;
+}
+
+TEST_F(RescueOfferTest, EachRescueShowsTheOfferDisplayAndTextsOfItsCaseInBothHalves) {
+    struct Case {
+        Kind kind;
+        GameModes mode;
+        bool later;
+        int hintCount;
+        bool timerLess;
+        int price;
+        const char* shown;                // the one display shown
+        std::vector<const char*> hidden;  // the kind's other displays
+        std::vector<std::pair<const char*, const char*>> texts;
+    };
+    const char* normal = "normalAttempt#Obj";
+    const char* extraHint = "extraHint#Obj";
+    const char* extraSec = "extraSec#Obj";
+    const char* extraDiff = "extraDiff#Obj";
+    const std::vector<Case> cases = {
+        {Kind::Time,
+         GameModes::RegularMode,
+         false,
+         2,
+         false,
+         250,
+         normal,
+         {extraHint, extraSec},
+         {{"rescueSeconds#Text", "Get 30 more seconds"},
+          {"rescueSecondsWithHint#Text_1", "Get 30 more seconds and 2 free hints"},
+          {"rescueSecondsWithHint#Text_2", "Get 30 more seconds and 2 free hints"}}},
+        {Kind::Time,
+         GameModes::RegularMode,
+         true,
+         1,
+         false,
+         350,
+         extraHint,
+         {normal, extraSec},
+         {{"rescueSecondsWithHint#Text_1", "Get 30 more seconds and 1 free hint"},
+          {"rescueSecondsWithHint#Text_2", "Get 30 more seconds and 1 free hint"}}},
+        {Kind::Time,
+         GameModes::NightMode,
+         true,
+         2,
+         false,
+         350,
+         extraHint,
+         {normal, extraSec},
+         {{"rescueSeconds#Text", "Get 60 more seconds"},
+          {"rescueSecondsWithHint#Text_1", "Get 60 more seconds and 2 free hints"}}},
+        // The tries shown are the hearts the level screen restores (`rescue_extra_attempt` 2).
+        {Kind::Attempt,
+         GameModes::RegularMode,
+         false,
+         2,
+         false,
+         260,
+         normal,
+         {extraSec, extraHint},
+         {{"rescueAttempt#Text", "Get 2 more tries"},
+          {"rescueAttemptWithSeconds#Text_1", "Get 2 more tries and 2 free hints"},
+          {"rescueAttemptWithSeconds#Text_2", "Get 2 more tries and 2 free hints"}}},
+        {Kind::Attempt,
+         GameModes::RegularMode,
+         true,
+         1,
+         false,
+         360,
+         extraSec,
+         {normal, extraHint},
+         {{"rescueAttemptWithSeconds#Text_1", "Get 2 more tries and 1 free hint"},
+          {"rescueAttempt#Text", "Get 2 more tries"}}},
+        {Kind::Attempt,
+         GameModes::RegularMode,
+         true,
+         2,
+         true,
+         360,
+         extraSec,
+         {normal, extraHint},
+         {{"rescueAttempt#Text", "Get 2 more tries and 15 more seconds"},
+          {"rescueAttemptWithSeconds#Text_1", "Get 2 more tries and 15 more seconds"},
+          {"rescueAttemptWithSeconds#Text_2", "Get 2 more tries and 15 more seconds"}}},
+        {Kind::Attempt,
+         GameModes::NightMode,
+         false,
+         2,
+         true,
+         260,
+         normal,
+         {extraSec, extraHint},
+         {{"rescueAttempt#Text", "Get 2 more tries and 60 more seconds"}}},
+        {Kind::Remaining,
+         GameModes::SpeedMode,
+         false,
+         2,
+         false,
+         270,
+         extraDiff,
+         {normal},
+         {{"rescueSeconds#Text_1", "Get another chance at this difference"}}},
+        {Kind::Remaining,
+         GameModes::SpeedMode,
+         true,
+         1,
+         false,
+         370,
+         extraDiff,
+         {normal},
+         {{"rescueSeconds#Text_1", "Get another chance and 1 free hint"}}},
+        {Kind::Remaining,
+         GameModes::SpeedMode,
+         true,
+         3,
+         false,
+         370,
+         extraDiff,
+         {normal},
+         {{"rescueSeconds#Text_1", "Get another chance and 3 free hints"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Info(c.kind).window) + " mode " + std::to_string(int(c.mode)) +
+                     (c.later ? " later" : " first") + " hints " + std::to_string(c.hintCount) +
+                     (c.timerLess ? " short of time" : ""));
+        Boot();
+        H().ForgetWrittenWindow(Info(c.kind).window);
+        config->rescue_free_hint_count = c.hintCount;
+        Gameplay* level = Start(c.mode);
+        ASSERT_NE(level, nullptr);
+        level->rescueCall = c.later ? 1 : 0;
+        RescueOffer* rescue = Open(c.kind, *level, c.timerLess);
+        ASSERT_NE(rescue, nullptr);
+        ASSERT_EQ(rescue->coinValue, c.price);
+        ASSERT_TRUE(rescue->skipObj_P && rescue->skipObj_L);
+        for (const bool portrait : {true, false}) {
+            SCOPED_TRACE(portrait ? "portrait" : "landscape");
+            GameObject& half = portrait ? *rescue->portraitModeObj : *rescue->landscapeModeObj;
+            GameObject* shown = FindNamed(half, InHalf(c.shown, portrait));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->ActiveSelf());
+            if (GameObject* green = shown->FindChild("btnGreen")) {
+                EXPECT_TRUE(green->ActiveSelf());
+                EXPECT_FALSE(shown->FindChild("btnOrange")->ActiveSelf());
+            }
+            for (const char* other : c.hidden) {
+                GameObject* display = FindNamed(half, InHalf(other, portrait));
+                ASSERT_NE(display, nullptr) << other;
+                EXPECT_FALSE(display->ActiveSelf()) << other;
+            }
+            for (const auto& [name, text] : c.texts) {
+                GameObject* label = FindNamed(half, InHalf(name, portrait));
+                ASSERT_NE(label, nullptr) << name;
+                EXPECT_EQ(label->GetComponent<engine::Text>()->GetText(), text) << name;
+            }
+            const int coinLabels = c.kind == Kind::Remaining ? 2 : 3;
+            for (int n = 1; n <= coinLabels; ++n) {
+                const std::string name =
+                    InHalf("rescueAttemptcoinText_$", portrait) + std::to_string(n);
+                GameObject* label = FindNamed(half, name);
+                ASSERT_NE(label, nullptr) << name;
+                EXPECT_EQ(label->GetComponent<engine::Text>()->GetText(), std::to_string(c.price))
+                    << name;
+            }
+        }
+    }
+}
+
+TEST_F(RescueOfferTest, BothSkipButtonsShowTheChildrenOfTheirFormAndItsDesign) {
+    struct Case {
+        Kind kind;
+        bool video;
+        GameModes mode;
+        int levelNo;
+        int variant;
+        const char* shown;  // the one form child shown: "VideoText", "Next" or "CoinIcon"
+        bool greyWatchAd;
+    };
+    const std::vector<Case> cases = {
+        {Kind::Time, true, GameModes::RegularMode, 60, 2, "VideoText", true},
+        {Kind::Attempt, true, GameModes::RegularMode, 60, 0, "VideoText", false},
+        {Kind::Time, false, GameModes::RegularMode, 60, 2, "CoinIcon", false},
+        {Kind::Attempt, false, GameModes::NightMode, 30, 3, "Next", false},
+        {Kind::Remaining, false, GameModes::SpeedMode, 30, 3, "CoinIcon", false},
+        {Kind::Remaining, true, GameModes::SpeedMode, 30, 3, "Next", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Info(c.kind).window) + " " + c.shown +
+                     (c.video ? " with a video" : " without"));
+        Boot();
+        H().ForgetWrittenWindow(Info(c.kind).window);
+        config->abtest_level_difficulty = 3;
+        config->abtest_rescue_skiplevel_options_ux = c.variant;
+        videos_->SetReady(c.video);
+        Gameplay* level = Start(c.mode, c.levelNo);
+        ASSERT_NE(level, nullptr);
+        RescueOffer* rescue = Open(c.kind, *level);
+        ASSERT_NE(rescue, nullptr);
+        for (GameObject* skip : {rescue->skipObj_P.Get(), rescue->skipObj_L.Get()}) {
+            ASSERT_NE(skip, nullptr);
+            SCOPED_TRACE(skip->Name());
+            EXPECT_FALSE(skip->FindChild("VideoIcon")->ActiveSelf());
+            for (const char* form : {"VideoText", "Next", "CoinIcon"})
+                EXPECT_EQ(skip->FindChild(form)->ActiveSelf(), std::string(form) == c.shown)
+                    << form;
+            EXPECT_EQ(skip->FindChild("CoinIcon/50_text")->GetComponent<engine::Text>()->GetText(),
+                      "350");
+            const engine::Color watchAd =
+                skip->FindChild("VideoText/txtWatchAD")->GetComponent<engine::Text>()->GetColor();
+            EXPECT_EQ(watchAd.r == SkipButtonDesign::kWatchAdCaption.r, c.greyWatchAd);
+        }
     }
 }
 
