@@ -279,22 +279,22 @@ TEST_F(LevelSkipTest, TheSkipButtonTakesItsDesignWhileAVideoIsReady) {
         ASSERT_NE(level, nullptr);
         RescueOffer* rescue = Open(Kind::Time, *level);
         ASSERT_NE(rescue, nullptr);
-        const auto check = [&c](GameObject& root, const char* where) {
+        const auto check = [&c](GameObject& root, const char* where, const char* captionPath) {
             SCOPED_TRACE(where);
             GameObject* button = root.FindChild("MainContent/BtnSkip");
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->GetComponent<engine::Image>()->SpritePath(), c.face);
             const engine::Color caption =
-                button->FindChild("Text")->GetComponent<engine::Text>()->GetColor();
+                button->FindChild(captionPath)->GetComponent<engine::Text>()->GetColor();
             EXPECT_EQ(caption.g == SkipButtonDesign::kGreenCaption.g, c.greenCaption);
         };
-        check(*rescue->portraitModeObj, "rescue");
+        check(*rescue->portraitModeObj, "rescue", "Text");
         OpenGate();
         rescue->OnCloseButtonPressed();
         H().Advance(3.2);
         GameObject* failed = H().Stack().PeekScreen();
         ASSERT_NE(failed->GetComponent<LevelFailedPopup_New>(), nullptr);
-        check(*failed, "failed window");
+        check(*failed, "failed window", "skip_text/txtSkipLevelCaps");
     }
 }
 
