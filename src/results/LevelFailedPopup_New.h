@@ -109,6 +109,8 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
     bool videoWatched = false;
 
     Purpose PendingVideo() const { return pendingVideo_; }
+    // The owed video was asked for by the video retry; a skip press never changes that.
+    bool retryButtonPress() const { return pendingVideo_ == Purpose::Retry; }
 
     void Bind(engine::Binder& binder) override;
     void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;

@@ -236,6 +236,7 @@ TEST_F(LevelFailedPopupTest, ARetryVideoNeverEndsAsASkipEvenWhenSkipWasPressedMe
     // The skip cannot ask for a second video while one shows; its press must not take over
     // the retry's video.
     failed->OnSkipButton();
+    EXPECT_TRUE(failed->retryButtonPress());
     H().Stack().SpawnUIScreen("CoinShopPopup", false, true);
     EndVideo(RewardedVideoOutcome::Completed);
     H().Advance(1.0);
