@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsAttemptCounter.h"
+#include "engine/Button.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/localisation/LocaleManager.h"
@@ -268,6 +269,10 @@ TEST_F(LevelFailedPopupTest, TheSkipFollowsTheGameTypesOwnNewestLevel) {
         LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
         ASSERT_NE(failed, nullptr);
         EXPECT_EQ(failed->skipInteractable, c.offered);
+        ASSERT_TRUE(failed->skipCoinVideoObj);
+        EXPECT_EQ(failed->skipCoinVideoObj->GetComponent<engine::Button>()->IsInteractable(),
+                  c.offered)
+            << "the button itself takes no tap";
     }
 }
 
