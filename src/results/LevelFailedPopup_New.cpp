@@ -5,6 +5,7 @@
 #include "ads/AdMobController.h"
 #include "ads/AdsAttemptCounter.h"
 #include "chapters/LevelSelection.h"
+#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PropertyReader.h"
@@ -38,6 +39,11 @@ namespace {
 
 constexpr float kVideoInputBlock = 2.0f;
 
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+    if (object)
+        object->SetActive(active);
+}
+
 engine::SettingsStore* Settings() {
     engine::Engine* current = engine::Engine::Current();
     return current != nullptr ? &current->Settings() : nullptr;
@@ -59,9 +65,25 @@ int NewestLevelOfGameType(const UserProfile& profile) {
 }  // namespace
 
 void LevelFailedPopup_New::Bind(engine::Binder& binder) {
-    binder.Element("MainContent/Title", LevelFailTital);
-    binder.Element("MainContent/Reason", LevelFailText_P);
-    binder.Element("MainContent/BtnRetry/Text", btnGreen_Text);
+    binder.Object("MainContent/btnOrange", btnOrange);
+    binder.Object("MainContent/btnGreen", btnGreen);
+    binder.Object("MainContent/BtnSkip/skip_icon", skip_icon);
+    binder.Object("MainContent/BtnSkip/skip_text", skip_text);
+    binder.Object("MainContent/BtnSkip/skip_coin", skip_coin);
+    binder.Object("MainContent/btnOrange/btnOrange_Icon", btnOrange_Icon);
+    binder.Object("MainContent/btnGreen/btnGreen_Icon", btnGreen_Icon);
+    binder.Element("MainContent/BtnSkip/skip_coin/skipCoinText", skipCoinText);
+    binder.Element("MainContent/btnOrange/Caption/orange_text", orange_text);
+    binder.Element("MainContent/btnGreen/Caption/green_text", green_text);
+    binder.Element("MainContent/amazonObj/skipcoinText", skipcoinText);
+    binder.Element("MainContent/btnOrange/Caption/btnOrange_Text", btnOrange_Text);
+    binder.Element("MainContent/btnGreen/Caption/btnGreen_Text", btnGreen_Text);
+    binder.Object("MainContent/BtnSkip", skipCoinVideoObj);
+    binder.Object("MainContent/BtnSkip/nextObj", nextObj);
+    binder.Object("MainContent/commonObj", commonObj);
+    binder.Object("MainContent/amazonObj", amazonObj);
+    binder.Element("MainContent/LevelFailTital", LevelFailTital);
+    binder.Element("MainContent/LevelFailText_P", LevelFailText_P);
     binder.Handler("OnCoinTryAgainButtonPressed", [this] { OnCoinTryAgainButtonPressed(); });
     binder.Handler("OnVideoTryAgainButtonPressed", [this] { OnVideoTryAgainButtonPressed(); });
     binder.Handler("OnTryAgainButtonPressed", [this] { OnTryAgainButtonPressed(); });
@@ -113,6 +135,8 @@ void LevelFailedPopup_New::SetUp() {
     const int levelNo = level ? level->levelNo : 0;
     if (config != nullptr && config->level_skip_coin > 0)
         skipCoinValue = config->level_skip_coin;
+    if (skipcoinText)
+        skipcoinText->SetText(std::to_string(skipCoinValue));
     Analytics* analytics = Analytics::Reporter();
     const GameType gameType = profile != nullptr ? profile->_GameType() : GameType::NormalMode;
     if (analytics != nullptr && gameType == GameType::NormalMode)
@@ -145,18 +169,66 @@ void LevelFailedPopup_New::SetUp() {
     if (config != nullptr && config->abtest_episode == 0 && profile != nullptr &&
         levelNo < NewestLevelOfGameType(*profile))
         skipInteractable = isFreeNext;
-    const AdMobController* ads = AdMobController::Existing();
-    engine::GameObject* skipButton = gameObject()->FindChild("MainContent/BtnSkip");
-    if (config != nullptr && !isFreeNext && skipButton != nullptr && ads != nullptr &&
-        ads->IsAdAvailable())
-        SkipButtonDesign::Apply(config->abtest_levelfailed_skiplevel_options_ux, *gameObject(),
-                                *skipButton, skipButton->FindChild("Text"));
+    if (auto* button =
+            skipCoinVideoObj ? skipCoinVideoObj->GetComponent<engine::Button>() : nullptr)
+        button->SetInteractable(skipInteractable);
+    Invoke("onSetText", Constants::MethodInvokeDelay(), [this] { onSetText(); });
     if (config != nullptr)
         retrySeconds = mode == GameModes::SpeedMode ? config->LevelFailed_SpeedMode_extra_timer
                                                     : config->LevelFailed_extra_timer;
-    LocalizationExtention::setFormattedTextWithID(
-        btnGreen_Text.Get(), "txt_retrywith",
-        TextFormation("###", TimeAdditions::AmountText(retrySeconds)));
+    SetActive(btnOrange, false);
+    SetActive(btnGreen, true);
+    SetActive(btnOrange_Icon, false);
+    SetActive(btnGreen_Icon, false);
+    const TextFormation seconds("###", TimeAdditions::AmountText(retrySeconds));
+    for (engine::Text* caption : {btnOrange_Text.Get(), btnGreen_Text.Get()}) {
+        if (caption == nullptr)
+            continue;
+        if (engine::GameObject* parent = caption->gameObject()->Parent())
+            parent->SetActive(true);
+        LocalizationExtention::setFormattedTextWithID(caption, "txt_retrywith", seconds);
+    }
+    ShowSkipFace(config);
+    SetActive(commonObj, true);
+    SetActive(amazonObj, false);
+}
+
+void LevelFailedPopup_New::ShowSkipFace(const RemoteConfig* config) {
+    SetActive(skip_icon, false);
+    if (isFreeNext) {
+        SetActive(skip_text, false);
+        SetActive(skip_coin, false);
+        SetActive(nextObj, true);
+        return;
+    }
+    SetActive(nextObj, false);
+    const AdMobController* ads = AdMobController::Existing();
+    const bool video = ads != nullptr && ads->IsAdAvailable();
+    SetActive(skip_text, video);
+    SetActive(skip_coin, !video);
+    if (!video) {
+        if (skipCoinText)
+            skipCoinText->SetText(std::to_string(skipCoinValue));
+        return;
+    }
+    if (config == nullptr || !skipCoinVideoObj)
+        return;
+    const int variant = config->abtest_levelfailed_skiplevel_options_ux;
+    engine::GameObject* caption =
+        skip_text ? skip_text->FindChild("txtSkipLevelCaps") : skipCoinVideoObj->FindChild("Text");
+    SkipButtonDesign::Apply(variant, *gameObject(), *skipCoinVideoObj, caption);
+    // The video face keeps its "txtWatchAD" below the face, where the design does not look.
+    engine::GameObject* watchAd = skip_text ? skip_text->FindChild("txtWatchAD") : nullptr;
+    auto* watchAdText = watchAd != nullptr ? watchAd->GetComponent<engine::Text>() : nullptr;
+    if (variant != 0 && watchAdText != nullptr)
+        watchAdText->SetColor(SkipButtonDesign::kWatchAdCaption);
+}
+
+void LevelFailedPopup_New::onSetText() {
+    const TextFormation seconds("###", TimeAdditions::AmountText(retrySeconds));
+    for (engine::Text* line : {orange_text.Get(), green_text.Get()})
+        if (line != nullptr)
+            LocalizationExtention::setFormattedTextWithID(line, tryAgainTextTag, seconds);
 }
 
 void LevelFailedPopup_New::Start() {
@@ -356,8 +428,11 @@ void LevelFailedPopup_New::OnSkipButton() {
         Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [] { links.completeSkip(); });
         return;
     }
+    // The face on show decides how the skip is paid; a window without faces asks the adverts.
     const AdMobController* ads = AdMobController::Existing();
-    if (ads == nullptr || !ads->IsAdAvailable()) {
+    const bool coinFace =
+        skip_coin ? skip_coin->ActiveSelf() : ads == nullptr || !ads->IsAdAvailable();
+    if (coinFace) {
         OnSkipCoinButton();
         return;
     }

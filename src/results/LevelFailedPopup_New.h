@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/AudioClip.h"
 #include "engine/Behaviour.h"
@@ -12,6 +13,8 @@
 
 namespace spotdiff {
 
+class RemoteConfig;
+
 // The window after a lost classic, fun-mode or event level (window "LevelFailedPopup_New"): the
 // reason line, a retry with added time (paid with coins or a rewarded video), a plain retry,
 // the level skip, the classic and fun-mode chapters, a duel and the coin shop.
@@ -21,8 +24,15 @@ namespace spotdiff {
 // - On becoming active: the reason line reads "txtYouLost" in the robot mode or a duel, else
 //   "txtOutOfAttempts" after a given-up attempt rescue ("RescueAttempt" = 1), else
 //   "txt_outOfTimeRun" after a given-up time rescue ("RescueTime" = 1); both keys are reset to
-//   0. The retry captions show the added seconds (`LevelFailed_extra_timer`, in the speed mode
-//   `LevelFailed_SpeedMode_extra_timer`).
+//   0. The retry captions ("txt_retrywith") show the added seconds (`LevelFailed_extra_timer`,
+//   in the speed mode `LevelFailed_SpeedMode_extra_timer`); `btnGreen` shows, `btnOrange` and
+//   both retry icons hide; `onSetText`, 0.2 s later, writes the same seconds into the lines
+//   `green_text` and `orange_text` (`tryAgainTextTag`, "txtSecondsPlus").
+// - The skip button (`skipCoinVideoObj`) shows one face: the free next (`nextObj`) in the
+//   early-robot case, else the video face (`skip_text`) while a video is ready, else the coin
+//   face (`skip_coin`) with `skipCoinValue` (`level_skip_coin`) in `skipCoinText`; `skip_icon`
+//   always hides. `skipcoinText` shows the price too. `commonObj` shows, `amazonObj` hides.
+//   A press takes the face that shows: free next, coins, or (online) a video.
 // - The coin retry charges `videoCoinValue` once, booked as spent coins at "retry_levelfail";
 //   with too few coins it opens "CoinShopPopup" and takes nothing. The video retry shows a
 //   video at placement LevelFailedPopup. Either restarts the level with its added time (the
@@ -44,8 +54,11 @@ namespace spotdiff {
 //   name on opening, "gameplay_orientation" on the first frame, and the click and completion
 //   events of the retry and skip videos.
 //
-// Layout elements: "MainContent/Title" (LevelFailTital), "MainContent/Reason"
-// (LevelFailText_P), "MainContent/BtnRetry/Text" (btnGreen_Text). Handlers:
+// Layout elements, under "MainContent": "LevelFailTital", "LevelFailText_P", the retry buttons
+// "btnGreen" and "btnOrange" (each with "<name>_Icon" and "Caption/<name>_Text", and
+// "Caption/green_text" or "Caption/orange_text"), the skip button "BtnSkip" with its faces
+// "skip_icon", "skip_text" (children "txtSkipLevelCaps", "txtWatchAD"), "skip_coin" (child
+// "skipCoinText") and "nextObj", and "commonObj", "amazonObj" (child "skipcoinText"). Handlers:
 // "OnCoinTryAgainButtonPressed", "OnVideoTryAgainButtonPressed", "OnTryAgainButtonPressed",
 // "OnSkipButtonPressed", "OnClassicButtonPressed", "OnFunModesButtonPressed",
 // "OnCloseButtonPressed", "OnAddCoinButtonPressed", "OnMultiplayerButtonPressed".
@@ -74,11 +87,18 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
 
     enum class Purpose { None, Retry, Skip };
 
-    engine::Ref<engine::Text> LevelFailTital, LevelFailText_P, btnGreen_Text;
+    engine::Ref<engine::GameObject> btnOrange, btnGreen, skip_icon, skip_text, skip_coin;
+    engine::Ref<engine::GameObject> btnOrange_Icon, btnGreen_Icon;
+    engine::Ref<engine::Text> skipCoinText, orange_text, green_text, skipcoinText;
+    engine::Ref<engine::Text> btnOrange_Text, btnGreen_Text;
+    engine::Ref<engine::GameObject> skipCoinVideoObj, nextObj, commonObj, amazonObj;
+    engine::Ref<engine::Text> LevelFailTital, LevelFailText_P;
     // Played once as the window opens (JSON "levelFailedSound", the clip's name).
     std::shared_ptr<engine::AudioClip> levelFailedSound;
     int skipCoinValue = 350;
     int videoCoinValue = 250;
+    // The text id of the retry buttons' added-seconds lines.
+    std::string tryAgainTextTag = "txtSecondsPlus";
     // The seconds a paid retry adds, as the captions show them.
     float retrySeconds = 60.0f;
     // The skip is offered (false below the game type's newest level in the replay rule).
@@ -89,6 +109,8 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
     bool videoWatched = false;
 
     Purpose PendingVideo() const { return pendingVideo_; }
+    // The owed video was asked for by the video retry; a skip press never changes that.
+    bool retryButtonPress() const { return pendingVideo_ == Purpose::Retry; }
 
     void Bind(engine::Binder& binder) override;
     void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;
@@ -113,6 +135,8 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
     void OnFunModesButton();
     void OnCloseButton();
     void OnAddCoinButton();
+    // Writes the added seconds into both retry buttons' lines.
+    void onSetText();
     // The paid retry's grant: restarts the level with its added time.
     void OnVideoAdCompleted();
 
@@ -129,7 +153,7 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
     void LeaveToChapters();
     void OnVideoCompleted(int placement);
     void OpenCoinShop();
-    bool ChargeSkip();
+    void ShowSkipFace(const RemoteConfig* config);
     static bool SkipAvailable();
 
     bool setUp_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsAttemptCounter.h"
+#include "engine/Button.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/localisation/LocaleManager.h"
@@ -41,6 +42,23 @@ class LevelFailedPopupTest : public lostlevel::LostLevelTest {
         return top != nullptr ? top->GetComponent<LevelFailedPopup_New>() : nullptr;
     }
     std::string Reason(LevelFailedPopup_New& window) { return window.LevelFailText_P->GetText(); }
+    // Opens the failed window straight over level `levelNo` running in `mode`, as a loss
+    // without a rescue offer does.
+    LevelFailedPopup_New* OpenOver(GameModes mode, int levelNo = 60) {
+        level = Start(mode, levelNo);
+        if (level == nullptr)
+            return nullptr;
+        level->PauseTimer();
+        GameObject* window = H().Stack().SpawnUIScreen("LevelFailedPopup_New", false, true);
+        H().Frame();
+        return window != nullptr ? window->GetComponent<LevelFailedPopup_New>() : nullptr;
+    }
+    // The text `id` with "###" replaced by `value`.
+    static std::string Filled(const char* id, const std::string& value) {
+        std::string text = Text(id);
+        const auto at = text.find("###");
+        return at == std::string::npos ? text : text.replace(at, 3, value);
+    }
 
     Gameplay* level = nullptr;
 };
@@ -67,6 +85,94 @@ TEST_F(LevelFailedPopupTest, TheReasonLineNamesTheGivenUpRescueAndResetsBothKeys
         EXPECT_EQ(Reason(*failed), Text(c.reasonId));
         EXPECT_EQ(Settings().GetInt("RescueTime", -1), 0);
         EXPECT_EQ(Settings().GetInt("RescueAttempt", -1), 0);
+    }
+}
+
+TEST_F(LevelFailedPopupTest, TheSkipButtonShowsOneFaceAndItsPressPaysTheWayThatFaceSays) {
+    enum class Face { Video, Coin, Next };
+    struct Case {
+        const char* what;
+        GameModes mode;
+        int levelNo;
+        int difficultyTest;
+        bool videoReady;
+        Face face;
+    };
+    const std::vector<Case> cases = {
+        {"a video is ready", GameModes::RegularMode, 60, 0, true, Face::Video},
+        {"no video", GameModes::RegularMode, 60, 0, false, Face::Coin},
+        {"early robot level", GameModes::RobotMode, 30, 3, true, Face::Next},
+        {"early robot without a video", GameModes::RobotMode, 30, 3, false, Face::Next},
+        {"robot past chapter 2", GameModes::RobotMode, 60, 3, false, Face::Coin},
+        {"early level, not robot", GameModes::RegularMode, 30, 3, true, Face::Video},
+        {"robot, other difficulty test", GameModes::RobotMode, 30, 2, true, Face::Video},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        config->level_skip_coin = 420;
+        config->abtest_level_difficulty = c.difficultyTest;
+        int skips = 0;
+        LevelFailedPopup_New::links.completeSkip = [&skips] { ++skips; };
+        videos_->SetReady(c.videoReady);
+        LevelFailedPopup_New* failed = OpenOver(c.mode, c.levelNo);
+        ASSERT_NE(failed, nullptr) << H().TopWindowName();
+        ASSERT_TRUE(failed->skip_text && failed->skip_coin && failed->nextObj && failed->skip_icon);
+        EXPECT_FALSE(failed->skip_icon->ActiveSelf());
+        EXPECT_EQ(failed->skip_text->ActiveSelf(), c.face == Face::Video);
+        EXPECT_EQ(failed->skip_coin->ActiveSelf(), c.face == Face::Coin);
+        EXPECT_EQ(failed->nextObj->ActiveSelf(), c.face == Face::Next);
+        EXPECT_EQ(failed->skipcoinText->GetText(), "420");
+        if (c.face == Face::Coin) {
+            EXPECT_EQ(failed->skipCoinText->GetText(), "420");
+        }
+        // A video that became ready after the window opened does not change the coin face.
+        videos_->SetReady(true);
+        OpenGate();
+        failed->OnSkipButtonPressed();
+        H().Advance(0.2 + LevelFailedPopup_New::kSkipDelay + 0.1);
+        EXPECT_EQ(videos_->Showing(), c.face == Face::Video);
+        EXPECT_EQ(skips, c.face == Face::Video ? 0 : 1);
+        EXPECT_EQ(Record()._TotalCoins, c.face == Face::Coin ? 1000 - 420 : 1000);
+        EXPECT_EQ(Record()._SpentCoins, c.face == Face::Coin ? 420 : 0);
+    }
+}
+
+TEST_F(LevelFailedPopupTest, TheRetryButtonShowsItsCaptionAndItsSecondsLineWithTheModesTime) {
+    struct Case {
+        GameModes mode;
+        float regular;
+        float speed;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {GameModes::RegularMode, 60, 10, "60"},
+        {GameModes::SpeedMode, 60, 10, "10"},
+        {GameModes::NightMode, 45.5f, 10, "45.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Boot();
+        config->LevelFailed_extra_timer = c.regular;
+        config->LevelFailed_SpeedMode_extra_timer = c.speed;
+        LevelFailedPopup_New* failed = OpenOver(c.mode);
+        ASSERT_NE(failed, nullptr) << H().TopWindowName();
+        EXPECT_TRUE(failed->btnGreen->ActiveSelf());
+        EXPECT_FALSE(failed->btnOrange->ActiveSelf());
+        EXPECT_FALSE(failed->btnGreen_Icon->ActiveSelf());
+        EXPECT_FALSE(failed->btnOrange_Icon->ActiveSelf());
+        EXPECT_TRUE(failed->commonObj->ActiveSelf());
+        EXPECT_FALSE(failed->amazonObj->ActiveSelf());
+        for (const auto* caption : {failed->btnGreen_Text.Get(), failed->btnOrange_Text.Get()}) {
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(caption->GetText(), Filled("txt_retrywith", c.shown));
+            EXPECT_TRUE(caption->gameObject()->Parent()->ActiveSelf());
+        }
+        H().Advance(0.3);
+        for (const auto* line : {failed->green_text.Get(), failed->orange_text.Get()}) {
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->GetText(), Filled("txtSecondsPlus", c.shown));
+        }
     }
 }
 
@@ -131,6 +237,7 @@ TEST_F(LevelFailedPopupTest, ARetryVideoNeverEndsAsASkipEvenWhenSkipWasPressedMe
     // The skip cannot ask for a second video while one shows; its press must not take over
     // the retry's video.
     failed->OnSkipButton();
+    EXPECT_TRUE(failed->retryButtonPress());
     H().Stack().SpawnUIScreen("CoinShopPopup", false, true);
     EndVideo(RewardedVideoOutcome::Completed);
     H().Advance(1.0);
@@ -162,6 +269,10 @@ TEST_F(LevelFailedPopupTest, TheSkipFollowsTheGameTypesOwnNewestLevel) {
         LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
         ASSERT_NE(failed, nullptr);
         EXPECT_EQ(failed->skipInteractable, c.offered);
+        ASSERT_TRUE(failed->skipCoinVideoObj);
+        EXPECT_EQ(failed->skipCoinVideoObj->GetComponent<engine::Button>()->IsInteractable(),
+                  c.offered)
+            << "the button itself takes no tap";
     }
 }
 

@@ -294,7 +294,8 @@ TEST_F(LevelSkipTest, TheSkipButtonTakesItsDesignWhileAVideoIsReady) {
         H().Advance(3.2);
         GameObject* failed = H().Stack().PeekScreen();
         ASSERT_NE(failed->GetComponent<LevelFailedPopup_New>(), nullptr);
-        check(failed->FindChild("MainContent/BtnSkip"), "Text", "failed window");
+        check(failed->FindChild("MainContent/BtnSkip"), "skip_text/txtSkipLevelCaps",
+              "failed window");
     }
 }
 
