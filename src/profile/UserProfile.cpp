@@ -71,8 +71,8 @@ void UserProfile::Start() {
     RateUsURL = "market://details?id=" + std::string(kPackageId);
 
     engine::SettingsStore* settings = Settings();
-    if (XMLParser::DataFolder().empty() || settings == nullptr) {
-        Log("no data folder or settings store: the player record is not loaded");
+    if (settings == nullptr) {
+        Log("no settings store: the player record is not loaded");
         return;
     }
     if (customiseData.ShapeDataList.empty() && customiseData.ColorDataList.empty() &&
@@ -87,11 +87,19 @@ void UserProfile::Start() {
             Log(packaged.error);
     }
 
-    UserProfileDataLoad load =
-        UserProfileData::LoadOrCreate(XMLParser::DataFolder(), *settings, customiseData);
-    if (!load.problem.empty())
-        Log(load.problem);
-    _UserProfileData = std::move(load.record);
+    if (XMLParser::DataFolder().empty()) {
+        // A run that keeps nothing of the player's (the desktop's script runs) plays on a
+        // fresh record held in memory: coins, unlocks and progress count within the run and
+        // are never written.
+        _UserProfileData =
+            std::make_unique<UserProfileData>(0, std::filesystem::path{}, customiseData);
+    } else {
+        UserProfileDataLoad load =
+            UserProfileData::LoadOrCreate(XMLParser::DataFolder(), *settings, customiseData);
+        if (!load.problem.empty())
+            Log(load.problem);
+        _UserProfileData = std::move(load.record);
+    }
     SetCustomiseDefaultDataOnLaunch();
     if (links.recordLoaded)
         links.recordLoaded(*this);

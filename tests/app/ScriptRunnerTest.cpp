@@ -1017,12 +1017,14 @@ TEST_F(LevelScriptTest, ARobotLevelShowsItsWaitingOverlayAndItsWinRibbon) {
     }
     screen->DisableLoading();
 
-    // One tap a second on the first difference nobody has found, until the round is over.
+    // One tap a second on the first difference nobody has found, until the round is over
+    // (with the run's record in place a tap right after a find can fall in its input block,
+    // so the taps may take up to twice the differences).
     double at = 12.5;
     const auto found = [&](const std::string& name) {
         return screen->parent_2->Parent()->FindChild("Correct_" + name) != nullptr;
     };
-    for (int guard = 0; guard < 12 && screen->correctAttemptCount < screen->totalDifference;
+    for (int guard = 0; guard < 20 && screen->correctAttemptCount < screen->totalDifference;
          ++guard) {
         const GameObject* next = nullptr;
         for (const std::string& name : screen->normalDifferenceNameList)
