@@ -22,6 +22,7 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "results/LevelCompletedPopup_New.h"
 #include "results/VideoOffer.h"
 #include "results/WindowUnwinding.h"
 #include "services/Analytics.h"
@@ -358,14 +359,9 @@ engine::Routine LevelCompleteFunMode_New::CallAnim() {
 
 bool LevelCompleteFunMode_New::IsWholeGameDone() const {
     const UserProfile* profile = UserProfile::Instance();
-    const RemoteConfig* config = RemoteConfig::Existing();
-    if (profile == nullptr || !profile->_UserProfileData || config == nullptr)
-        return false;
-    const UserProfileData& record = *profile->_UserProfileData;
-    return record._LastUnlockChapter == config->noofchapter_episode &&
-           record._LastUnlockFunLevel >
-               config->nooflevel_chapter_episode * config->noofchapter_episode &&
-           record._LastUnlockFunLevel == LevelNo + 1;
+    return profile != nullptr && profile->_UserProfileData &&
+           LevelCompletedPopup_New::WonTheWholeGame(profile->_UserProfileData->_LastUnlockFunLevel,
+                                                    LevelNo);
 }
 
 engine::Routine LevelCompleteFunMode_New::CheckAllLevelCompleted() {

@@ -184,16 +184,20 @@ engine::Routine LevelCompletedPopup_New::StarFillAnim() {
     }
 }
 
-bool LevelCompletedPopup_New::IsWholeGameDone() const {
+bool LevelCompletedPopup_New::WonTheWholeGame(int newestLevel, int levelNo) {
     const UserProfile* profile = UserProfile::Instance();
     const RemoteConfig* config = RemoteConfig::Existing();
     if (profile == nullptr || !profile->_UserProfileData || config == nullptr)
         return false;
-    const UserProfileData& record = *profile->_UserProfileData;
-    return record._LastUnlockChapter == config->noofchapter_episode &&
-           record._LastUnlockClassicLevel >
-               config->noofchapter_episode * config->nooflevel_chapter_episode &&
-           record._LastUnlockClassicLevel == LevelNo + 1;
+    return profile->_UserProfileData->_LastUnlockChapter == config->noofchapter_episode &&
+           newestLevel > config->noofchapter_episode * config->nooflevel_chapter_episode &&
+           newestLevel == levelNo + 1;
+}
+
+bool LevelCompletedPopup_New::IsWholeGameDone() const {
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr && profile->_UserProfileData &&
+           WonTheWholeGame(profile->_UserProfileData->_LastUnlockClassicLevel, LevelNo);
 }
 
 void LevelCompletedPopup_New::OnScreenStatusUpdated(bool opened, const std::string& name) {

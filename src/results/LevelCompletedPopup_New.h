@@ -103,6 +103,9 @@ class LevelCompletedPopup_New : public engine::Behaviour, public engine::LayoutB
     void DestroyOtherScreen();
     // "mm:ss" of the whole seconds (75.6 s gives "01:15"); below 0 counts as 0.
     static std::string FormatSecondsLeft(float seconds);
+    // Whether `levelNo`, just won, was the newest level and the last of the last chapter,
+    // `newestLevel` being the unlock level of its game type (classic or fun mode).
+    static bool WonTheWholeGame(int newestLevel, int levelNo);
 
   protected:
     void OnEnable() override;
