@@ -28,6 +28,16 @@ using namespace engine;
 
 namespace {
 
+// `mesh` becomes the two triangles of `rect`, the picture's corners mapped onto its corners.
+void SetQuad(Mesh& mesh, const Rect& rect) {
+    mesh.Clear();
+    mesh.vertices = {{{rect.x, rect.y}, {0.0f, 0.0f}},
+                     {{rect.x + rect.width, rect.y}, {1.0f, 0.0f}},
+                     {{rect.x + rect.width, rect.y + rect.height}, {1.0f, 1.0f}},
+                     {{rect.x, rect.y + rect.height}, {0.0f, 1.0f}}};
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+}
+
 struct WalkState {
     int layer = 0;
     int order = 0;
@@ -365,12 +375,7 @@ void Renderer::DrawNightOverlay(const DrawItem& item, const engine::Material& ma
     const std::optional<NightOverlayMesh::Torch> torch = NightOverlayMesh::TorchIn(material, rect);
     // The torch's square may reach past the rect: clip to the rect's screen box within the
     // item's own clip.
-    mesh_.Clear();
-    mesh_.vertices = {{{rect.x, rect.y}, {0.0f, 0.0f}},
-                      {{rect.x + rect.width, rect.y}, {1.0f, 0.0f}},
-                      {{rect.x + rect.width, rect.y + rect.height}, {1.0f, 1.0f}},
-                      {{rect.x, rect.y + rect.height}, {0.0f, 1.0f}}};
-    mesh_.indices = {0, 1, 2, 0, 2, 3};
+    SetQuad(mesh_, rect);
     const float ox = static_cast<float>(viewport_.x);
     const float oy = static_cast<float>(viewport_.y + viewport_.height);
     SDL_Rect box;
@@ -565,12 +570,7 @@ void Renderer::FindOccluders() {
         const Matrix4x4& m = WorldMatrix(*image.gameObject());
         const Rect rect = ImageMesh::From(image).rect;
         const auto torch = NightOverlayMesh::TorchIn(*material, rect);
-        mesh_.Clear();
-        mesh_.vertices = {{{rect.x, rect.y}, {0.0f, 0.0f}},
-                          {{rect.x + rect.width, rect.y}, {1.0f, 0.0f}},
-                          {{rect.x + rect.width, rect.y + rect.height}, {1.0f, 1.0f}},
-                          {{rect.x, rect.y + rect.height}, {0.0f, 1.0f}}};
-        mesh_.indices = {0, 1, 2, 0, 2, 3};
+        SetQuad(mesh_, rect);
         SDL_Rect full;
         if (!ScreenBox(mesh_, m, full))
             continue;
