@@ -613,15 +613,8 @@ void Episodes::LevelObjGenerate(int chapter) {
                 LevelDataDisplayForAllOpenLevel(*button);
             else
                 LevelDataDisplay(*button);
-            const bool enabled = openLevels || entry->levelNo <= newestClassic;
-            if (auto* tap = button->GetComponent<engine::Button>()) {
-                tap->AddListener([this, live = engine::Ref<engine::GameObject>(button)] {
-                    OnLevelButtonPressed(live);
-                });
-                tap->SetEnabled(enabled);
-            }
-            if (auto* image = button->GetComponent<engine::Image>())
-                image->SetEnabled(enabled);
+            BindLevelTap(*button, openLevels || entry->levelNo <= newestClassic,
+                         &Episodes::OnLevelButtonPressed);
         }
         button->SetActive(true);
     }
@@ -783,17 +776,21 @@ void Episodes::EventLevelObjGenerate() {
         if (entry->levelNo == 25)
             Show(*button, "imgGiftBg", true);
         EventLevelDataDisplay(*button);
-        const bool enabled = entry->levelNo <= newest;
-        if (auto* tap = button->GetComponent<engine::Button>()) {
-            tap->AddListener([this, live = engine::Ref<engine::GameObject>(button)] {
-                OnEventLevelButtonPressed(live);
-            });
-            tap->SetEnabled(enabled);
-        }
-        if (auto* image = button->GetComponent<engine::Image>())
-            image->SetEnabled(enabled);
+        BindLevelTap(*button, entry->levelNo <= newest, &Episodes::OnEventLevelButtonPressed);
         button->SetActive(true);
     }
+}
+
+void Episodes::BindLevelTap(engine::GameObject& button, bool enabled,
+                            void (Episodes::*press)(engine::Ref<engine::GameObject>)) {
+    if (auto* tap = button.GetComponent<engine::Button>()) {
+        tap->AddListener([this, press, live = engine::Ref<engine::GameObject>(&button)] {
+            (this->*press)(live);
+        });
+        tap->SetEnabled(enabled);
+    }
+    if (auto* image = button.GetComponent<engine::Image>())
+        image->SetEnabled(enabled);
 }
 
 void Episodes::EventLevelDataDisplay(engine::GameObject& button) {

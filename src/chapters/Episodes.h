@@ -232,6 +232,9 @@ class Episodes : public engine::Behaviour,
     void OnRowValueChanged(engine::GameObject& row, bool on);
     void OnLevelButtonPressed(engine::Ref<engine::GameObject> button);
     void OnEventLevelButtonPressed(engine::Ref<engine::GameObject> button);
+    // Binds a level button's tap to `press` and opens or closes its tap and image.
+    void BindLevelTap(engine::GameObject& button, bool enabled,
+                      void (Episodes::*press)(engine::Ref<engine::GameObject>));
     void OnFunModeTap(engine::Ref<engine::GameObject> button, int mode);
     // Whether the row shows its arrow or its delete button (content complete on the device).
     static bool ShowsArrowOrDelete(const engine::GameObject& row);
