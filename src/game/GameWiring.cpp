@@ -424,6 +424,14 @@ void WireHelpWindows() {
         chapters->gameObject()->SetActive(true);
         chapters->CallingFromFunMode = true;
     };
+    // A help page's own buttons end the level screen's tutorial step and act on its pictures.
+    HelpManager::links.destroyHelp = [](Gameplay& screen) { screen.DestroyHelp(false); };
+    HelpManager::links.animateTapToSelectHelpDifference = [](Gameplay& screen, bool isNightMode) {
+        screen.AnimateTapToSelecetHelpDifference(isNightMode);
+    };
+    HelpManager::links.differenceAttemptForHandAnimationHelp = [](Gameplay& screen) {
+        screen.DifferenceAttemptForHandAnimationHelp();
+    };
 }
 
 void WireServices() {

@@ -18,6 +18,7 @@
 #include "play/Gameplay.h"
 #include "play/LevelScreenBack.h"
 #include "play/LevelStart.h"
+#include "play/LevelTutorials.h"
 #include "play/NightTorch.h"
 #include "play/SpeedModeTimer.h"
 #include "play/TimerWatch.h"
@@ -78,6 +79,7 @@ void Cues(Gameplay& s, int whole) {
                 pulse->SetTrigger("TimerScaleInit");
         }
     }
+    LevelTutorials::OnCountdownTick(s, whole);
     if (whole == 10) {
         if (TimerWatch* face = TimerWatch::instance()) {
             face->PlayTikSound();

@@ -328,6 +328,16 @@ class Gameplay : public engine::Behaviour,
     // Set and cleared with isHelpAvailable; while set when the countdown starts, the retry
     // time and the start boost are left to the tutorial.
     bool isHelpLevel = false;
+    // The help window opened by the last tutorial step (LevelTutorials), or none.
+    engine::Ref<engine::GameObject> Help;
+    // The mode notice of the robot mode's first difficulty level; none when the layout has none.
+    engine::Ref<engine::GameObject> modeNotifyObject;
+    bool IsHelpAvailable() const { return isHelpAvailable; }
+    // Sets both isHelpAvailable and isHelpLevel.
+    void IsHelpAvailable(bool value) {
+        isHelpAvailable = value;
+        isHelpLevel = value;
+    }
     // The start boost window is open; that window clears it when it is hidden.
     bool IsboostAvailable = false;
     // The player took the start boost (set by the boost window).
@@ -624,8 +634,12 @@ class Gameplay : public engine::Behaviour,
     // check-mark panel to its second page (BonusPageTurn).
     void DestroyBonusCoins(engine::GameObject* coin, engine::GameObject* text);
     void AnimationForBonusMode();
-    // The tries tutorial (classic regular mode, first misses).
+    // The tries tutorial (classic regular mode, first misses): starts the step by name.
     void FunctionForAttemptHelp(bool isFirstTime);
+    // The ends of a tutorial step, called by the help windows; see LevelTutorials.
+    void DestroyHelp(bool isHelpContinue);
+    void AnimateTapToSelecetHelpDifference(bool isNightmode);
+    void DifferenceAttemptForHandAnimationHelp();
     // A find made for the opponent (duel, computer opponent, combo power, author build); see
     // RobotMode.
     void otherPlayerPutQJV(const std::string& differenceName, bool isCurrentAttempt,

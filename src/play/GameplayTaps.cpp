@@ -10,6 +10,7 @@
 #include "play/Countdown.h"
 #include "play/FoundMarkStyle.h"
 #include "play/Gameplay.h"
+#include "play/LevelTutorials.h"
 #include "play/SpeedModeTimer.h"
 #include "play/TapTest.h"
 #include "play/TimeAdditions.h"
@@ -229,8 +230,21 @@ void Gameplay::AnimationForBonusMode() {
     StartCoroutine(pageTurn_.AnimationForBonusMode(checkMarkParent.Get()));
 }
 
-void Gameplay::FunctionForAttemptHelp(bool) {
-    engine::LogDebug("Gameplay") << "tries tutorial owed";
+void Gameplay::FunctionForAttemptHelp(bool isFirstTime) {
+    StartCoroutine("FunctionForAttemptHelp",
+                   LevelTutorials::FunctionForAttemptHelp(*this, isFirstTime));
+}
+
+void Gameplay::DestroyHelp(bool isHelpContinue) {
+    LevelTutorials::DestroyHelp(*this, isHelpContinue);
+}
+
+void Gameplay::AnimateTapToSelecetHelpDifference(bool isNightmode) {
+    LevelTutorials::AnimateTapToSelecetHelpDifference(*this, isNightmode);
+}
+
+void Gameplay::DifferenceAttemptForHandAnimationHelp() {
+    LevelTutorials::DifferenceAttemptForHandAnimationHelp(*this);
 }
 
 void Gameplay::otherPlayerPutQJV(const std::string& differenceName, bool isCurrentAttempt,

@@ -1,37 +1,535 @@
 #include "play/LevelTutorials.h"
 
+#include <string_view>
+
+#include "engine/CanvasScaler.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Text.h"
+#include "frame/Constants.h"
+#include "frame/StoredSettings.h"
+#include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
+#include "play/Gameplay.h"
+#include "play/HelpTapToSelect.h"
+#include "play/NightTorch.h"
+#include "play/TimeAdditions.h"
+#include "profile/RemoteConfig.h"
+#include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
+
+using Quillmoor::Controllers::InputController;
+using Quillmoor::Controllers::StackManager;
+
 namespace spotdiff {
 
-engine::Routine LevelTutorials::CheckForHelp(Gameplay&, std::string) {
-    co_return;
+namespace {
+
+constexpr const char* kOverlay = "HelpTapToSelect";
+constexpr const char* kNightHelp = "NightModeHelp";
+constexpr const char* kDuelHelp = "HelpMultiplayer";
+constexpr const char* kIdleWatch = "ForFirstLevelIdleHandAnimationHelp";
+// A step's window opens this long after the step takes the screen.
+constexpr double kOpenDelay = 0.15;
+constexpr engine::Vector2 kPortraitReference{640.0f, 1136.0f};
+// Seconds the idle hand's counter goes on past the hand's showing before the hand closes.
+constexpr int kIdleHandShowTicks = 3;
+// In the countdown the idle counter keeps this far below the whole seconds left.
+constexpr int kIdleCountdownMargin = 5;
+
+const RemoteConfig* Config() {
+    return RemoteConfig::Existing();
 }
 
-engine::Routine LevelTutorials::FunctionForTimerHelp(Gameplay&) {
-    co_return;
+// The built-in idle time when the game has no settings controller.
+int IdleSeconds() {
+    const RemoteConfig* config = Config();
+    return config != nullptr ? config->time_to_show_help_on_difference : 12;
 }
 
-engine::Routine LevelTutorials::FunctionForAttemptHelp(Gameplay&, bool) {
-    co_return;
+bool IsClassic() {
+    const UserProfile* profile = UserProfile::Instance();
+    return profile != nullptr && profile->gameType == GameType::NormalMode;
 }
 
-engine::Routine LevelTutorials::FunctionForHintHelp(Gameplay&, bool) {
-    co_return;
+int LevelNo() {
+    const auto level = Gameplay::SelectedLevel();
+    return level ? level->levelNo : 0;
 }
 
-engine::Routine LevelTutorials::FunctionForSpeedModeHelp(Gameplay&) {
-    co_return;
+void SetHelp(Gameplay& s, bool on) {
+    s.isHelpAvailable = on;
+    s.isHelpLevel = on;
 }
 
-engine::Routine LevelTutorials::FunctionForBonusModeHelp(Gameplay&) {
-    co_return;
+// The window stack's canvas laid out for a portrait screen, and the screen turned upright.
+void PortraitOpening() {
+    if (StackManager* stack = StackManager::Instance()) {
+        if (engine::GameObject* canvas = stack->UICanvas.Get())
+            if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>())
+                scaler->SetReferenceResolution(kPortraitReference);
+    }
+    if (OrientationDetector* orientation = OrientationDetector::Instance())
+        orientation->LockOrientationToPortrait(false, platform::ScreenOrientation::Portrait);
 }
 
-engine::Routine LevelTutorials::FunctionForABtestNotify1Help(Gameplay&, bool) {
-    co_return;
+// Opens `name` for the step; null (the step ended, with a warning) when it cannot be opened.
+engine::GameObject* OpenWindow(Gameplay& s, const char* name) {
+    StackManager* stack = StackManager::Instance();
+    engine::GameObject* window = stack ? stack->SpawnUIScreen(name, false, 0.0f, true) : nullptr;
+    if (window == nullptr) {
+        engine::LogWarning("Gameplay")
+            << "the tutorial window " << name << " did not open; the level goes on without it";
+        s.Help.Reset();
+        SetHelp(s, false);
+        return nullptr;
+    }
+    s.Help = engine::Ref<engine::GameObject>(window);
+    return window;
 }
 
-engine::Routine LevelTutorials::FunctionForABtestNotify2Help(Gameplay&) {
-    co_return;
+// Shows the overlay's page `page` (a child of "MainContent"); null with a warning when the
+// overlay has no such page, and then the overlay is closed and the step ended, so a broken
+// window never leaves the level waiting behind it.
+engine::GameObject* ShowPage(Gameplay& s, engine::GameObject* window, const std::string& page) {
+    engine::GameObject* shown = window->FindChild("MainContent/" + page);
+    if (shown == nullptr) {
+        engine::LogWarning("Gameplay")
+            << "the tutorial overlay has no page " << page << "; the step is skipped";
+        SetHelp(s, false);
+        if (auto* overlay = window->GetComponent<HelpTapToSelect>())
+            overlay->isHelpDone = true;
+        if (StackManager* stack = StackManager::Instance(); stack && stack->PeekScreen() == window)
+            stack->OnBackButtonPressed(true);
+        return nullptr;
+    }
+    shown->SetActive(true);
+    return shown;
+}
+
+// The overlay with `page`, its key stored once it shows; false when it could not be shown.
+bool OpenOverlayPage(Gameplay& s, const std::string& page) {
+    engine::GameObject* window = OpenWindow(s, kOverlay);
+    return window != nullptr && ShowPage(s, window, page) != nullptr;
+}
+
+// Puts the page's pointer `path` over `patch`, at the patch's place on the screen.
+void PointAt(engine::GameObject* page, std::string_view path, const engine::GameObject* patch) {
+    if (page == nullptr || patch == nullptr)
+        return;
+    if (engine::GameObject* pointer = page->FindChild(path))
+        pointer->rect().SetPosition(patch->rect().Position());
+    else
+        engine::LogWarning("Gameplay") << "the tutorial page has no " << path;
+}
+
+// The first difference of `holder` not yet found, in child order, and its index.
+engine::GameObject* FirstUnfound(engine::GameObject* holder, int* index = nullptr) {
+    if (holder == nullptr)
+        return nullptr;
+    int i = 0;
+    for (engine::GameObject* child : holder->Children()) {
+        if (!Gameplay::IsFoundOn(holder, child->Name())) {
+            if (index != nullptr)
+                *index = i;
+            return child;
+        }
+        ++i;
+    }
+    return nullptr;
+}
+
+// The pointing steps' pointer: the first unfound difference of the second portrait picture.
+// Nothing to point at (a level without differences left) ends the step.
+engine::GameObject* PointedPatch(Gameplay& s) {
+    engine::GameObject* patch = FirstUnfound(s.parent_2.Get());
+    if (patch == nullptr)
+        engine::LogWarning("Gameplay") << "the tutorial has no difference to point at";
+    return patch;
+}
+
+bool AnyPictureZoomed(const Gameplay& s) {
+    for (engine::GameObject* holder : s.HoldersInTapOrder()) {
+        if (holder == nullptr || holder->Parent() == nullptr)
+            continue;
+        if (holder->Parent()->rect().LocalScale().x != 1.0f)
+            return true;
+    }
+    return false;
+}
+
+bool HintShown(const Gameplay& s) {
+    return s.hintAnimationObj && s.hintAnimationObj->ActiveInHierarchy();
+}
+
+std::string TopWindowName() {
+    const StackManager* stack = StackManager::Instance();
+    return stack != nullptr ? stack->PeekScreenName() : std::string();
+}
+
+}  // namespace
+
+bool LevelTutorials::IsHelpWindowOpen(const Gameplay& s) {
+    return s.Help && s.Help->ActiveInHierarchy();
+}
+
+bool LevelTutorials::IsNightPointingDue() {
+    return StoredInt("NightModeHelpDone") == 0 && StoredInt("NightModeRetry") == 1 &&
+           StoredInt("NightModePlayed") == 1;
+}
+
+engine::Routine LevelTutorials::CheckForHelp(Gameplay& s, std::string helpName) {
+    if (helpName == kOverlay) {
+        PortraitOpening();
+        SetHelp(s, true);
+        co_await engine::WaitForSeconds(kOpenDelay);
+        engine::GameObject* window = OpenWindow(s, kOverlay);
+        engine::GameObject* page = window ? ShowPage(s, window, "TapToSelect") : nullptr;
+        if (page == nullptr)
+            co_return;
+        engine::GameObject* patch = PointedPatch(s);
+        if (patch == nullptr) {
+            DestroyHelp(s, false);
+            co_return;
+        }
+        PointAt(page, "SafeArea/DifferenceImage", patch);
+    } else if (helpName == kNightHelp) {
+        if (StoredInt("NightModePlayed") != 0 || Gameplay::CurrentMode() != GameModes::NightMode)
+            co_return;
+        PortraitOpening();
+        SetHelp(s, true);
+        co_await engine::WaitForSeconds(kOpenDelay);
+        if (OpenWindow(s, kNightHelp) == nullptr)
+            co_return;
+        StoreInt("NightModePlayed", 1);
+        s.isNightVideoHelpDone = true;
+    } else if (helpName == kDuelHelp) {
+        const bool robot = Gameplay::CurrentMode() == GameModes::RobotMode;
+        const char* key = robot ? "HelpRobotMode" : "HelpMultiplayerMode";
+        if ((!robot && !Gameplay::IsDuel()) || StoredInt(key) != 0)
+            co_return;
+        SetHelp(s, true);
+        co_await engine::WaitForSeconds(1.0);
+        PortraitOpening();
+        co_await engine::WaitForSeconds(kOpenDelay);
+        if (OpenWindow(s, kDuelHelp) == nullptr)
+            co_return;
+        StoreInt(key, 1);
+    } else {
+        engine::LogWarning("Gameplay") << "no tutorial step for " << helpName;
+    }
+}
+
+engine::Routine LevelTutorials::FunctionForTapOnParticularDifferenceHelp(Gameplay& s) {
+    co_await engine::WaitForSeconds(1.5);
+    PortraitOpening();
+    SetHelp(s, true);
+    co_await engine::WaitForSeconds(kOpenDelay);
+    engine::GameObject* window = OpenWindow(s, kOverlay);
+    engine::GameObject* page = window ? ShowPage(s, window, "TapToSelect") : nullptr;
+    if (page == nullptr)
+        co_return;
+    engine::GameObject* patch = PointedPatch(s);
+    if (patch == nullptr) {
+        DestroyHelp(s, false);
+        co_return;
+    }
+    PointAt(page, "SafeArea/DifferenceImage", patch);
+}
+
+engine::Routine LevelTutorials::FunctionForTimerHelp(Gameplay& s) {
+    if (IsHelpWindowOpen(s))
+        co_return;
+    InputController::DisableInputForDelay(1.0f);
+    PortraitOpening();
+    SetHelp(s, true);
+    co_await engine::WaitForSeconds(kOpenDelay);
+    if (OpenOverlayPage(s, "Timer"))
+        StoreInt("TimerHintDone", 1);
+}
+
+engine::Routine LevelTutorials::FunctionForAttemptHelp(Gameplay& s, bool full) {
+    if (IsHelpWindowOpen(s))
+        co_return;
+    if (!full)
+        s.PauseTimer();
+    InputController::DisableInputForDelay(1.0f);
+    PortraitOpening();
+    SetHelp(s, true);
+    co_await engine::WaitForSeconds(kOpenDelay);
+    engine::GameObject* window = OpenWindow(s, kOverlay);
+    engine::GameObject* page = window ? ShowPage(s, window, "Attempt") : nullptr;
+    if (page == nullptr) {
+        if (!full)
+            s.ResumeTimer(0.0f, true);
+        co_return;
+    }
+    StoreInt("AttemptDone", 1);
+    if (full)
+        if (engine::GameObject* heart = page->FindChild("SafeArea/attemptHolder/imgHeartRed_0"))
+            heart->SetActive(true);
+}
+
+engine::Routine LevelTutorials::FunctionForHintHelp(Gameplay& s, bool full) {
+    if (IsHelpWindowOpen(s))
+        co_return;
+    if (!full)
+        s.PauseTimer();
+    InputController::DisableInputForDelay(1.0f);
+    PortraitOpening();
+    SetHelp(s, true);
+    co_await engine::WaitForSeconds(kOpenDelay);
+    engine::GameObject* window = OpenWindow(s, kOverlay);
+    engine::GameObject* page = window ? ShowPage(s, window, "Hint") : nullptr;
+    if (page == nullptr) {
+        if (!full)
+            s.ResumeTimer(0.0f, true);
+        co_return;
+    }
+    StoreInt("HintDone", 1);
+    if (engine::GameObject* label = page->FindChild("SafeArea/hint/hintCount/hintCount_text"))
+        if (auto* text = label->GetComponent<engine::Text>()) {
+            const UserProfile* profile = UserProfile::Instance();
+            text->SetText(std::to_string(profile ? profile->GetTotalHint() : 0));
+        }
+}
+
+engine::Routine LevelTutorials::FunctionForSpeedModeHelp(Gameplay& s) {
+    if (IsHelpWindowOpen(s))
+        co_return;
+    InputController::DisableInputForDelay(1.0f);
+    PortraitOpening();
+    SetHelp(s, true);
+    co_await engine::WaitForSeconds(kOpenDelay);
+    if (OpenOverlayPage(s, "SpeedMode") && !Gameplay::IsDuel())
+        StoreInt("SpeedModeHelpDone", 1);
+}
+
+engine::Routine LevelTutorials::FunctionForBonusModeHelp(Gameplay& s) {
+    if (IsHelpWindowOpen(s))
+        co_return;
+    InputController::DisableInputForDelay(1.0f);
+    SetHelp(s, true);
+    co_await engine::WaitForSeconds(kOpenDelay);
+    if (OpenOverlayPage(s, "BonusMode"))
+        StoreInt("BonusModeHelpDone", 1);
+}
+
+engine::Routine LevelTutorials::FunctionForNightModeHelp(Gameplay& s) {
+    if (IsHelpWindowOpen(s))
+        co_return;
+    SetHelp(s, true);
+    co_await engine::WaitForSeconds(2.0);
+    PortraitOpening();
+    co_await engine::WaitForSeconds(kOpenDelay);
+    s.PauseTimer();
+    engine::GameObject* window = OpenWindow(s, kOverlay);
+    engine::GameObject* page = window ? ShowPage(s, window, "NightModeTapToSelect") : nullptr;
+    engine::GameObject* patch = page ? PointedPatch(s) : nullptr;
+    if (patch == nullptr) {
+        // Nothing to point at: the level goes on as it was.
+        if (page != nullptr)
+            DestroyHelp(s, false);
+        s.ResumeTimer(0.0f, true);
+        co_return;
+    }
+    StoreInt("NightModeHelpDone", 1);
+    StoreInt("NightModeRetry", 0);
+    PointAt(page, "DifferenceImage", patch);
+    NightTorch::PlaceTorch(s, patch->rect().LocalPosition());
+}
+
+engine::Routine LevelTutorials::FunctionForABtestNotify1Help(Gameplay& s, bool isSetFix) {
+    if (IsHelpWindowOpen(s))
+        co_return;
+    InputController::DisableInputForDelay(1.0f);
+    SetHelp(s, true);
+    co_await engine::WaitForSeconds(kOpenDelay);
+    if (!OpenOverlayPage(s, "MoreDifferenceNotify"))
+        co_return;
+    const RemoteConfig* config = Config();
+    StoreInt("LastDifferenceValue", config != nullptr ? config->abtest_differences_count : 0);
+    if (isSetFix)
+        StoreInt("DifferenceCountABtestDone", 1);
+}
+
+engine::Routine LevelTutorials::FunctionForABtestNotify2Help(Gameplay& s) {
+    if (!s.modeNotifyObject)
+        co_return;
+    co_await engine::WaitForSeconds(2.0);
+    if (s.modeNotifyObject)
+        s.modeNotifyObject->SetActive(true);
+    co_await engine::WaitForSeconds(4.0);
+    if (s.modeNotifyObject)
+        s.modeNotifyObject->SetActive(false);
+}
+
+void LevelTutorials::OnCountdownTick(Gameplay& s, int whole) {
+    if (!IsClassic())
+        return;
+    if (LevelNo() <= 5 && Gameplay::CurrentMode() != GameModes::NightMode)
+        IdleHandTick(s, whole);
+    if (whole != 15 || s.totalDifference - s.correctAttemptCount != 1)
+        return;
+    const UserProfile* profile = UserProfile::Instance();
+    const int spent =
+        profile && profile->_UserProfileData ? profile->_UserProfileData->_SpentHints : 0;
+    if (StoredInt("HintDone") == 0 && profile != nullptr && profile->GetTotalHint() > 0 &&
+        spent == 0)
+        s.StartCoroutine("FunctionForHintHelp", FunctionForHintHelp(s, false));
+}
+
+void LevelTutorials::OnTorchRoundStarted(Gameplay& s) {
+    // A round restarted while the step waits to open starts no second one.
+    if (IsNightPointingDue() && !s.isHelpAvailable)
+        s.StartCoroutine("FunctionForNightModeHelp", FunctionForNightModeHelp(s));
+}
+
+void LevelTutorials::StartIdleHandWatch(Gameplay& s) {
+    s.CancelInvoke(kIdleWatch);
+    Gameplay* screen = &s;
+    s.InvokeRepeating(kIdleWatch, 1.0, 1.0,
+                      [screen] { ForFirstLevelIdleHandAnimationHelp(*screen); });
+}
+
+void LevelTutorials::ForFirstLevelIdleHandAnimationHelp(Gameplay& s) {
+    const std::string top = TopWindowName();
+    if (top == "Gameplay" || top.find(kOverlay) != std::string::npos) {
+        IdleHandTick(s, -1);
+        return;
+    }
+    if (IsHelpWindowOpen(s))
+        DestroyHelp(s, false);
+}
+
+void LevelTutorials::IdleHandTick(Gameplay& s, int countdownSecondsLeft) {
+    const int idle = IdleSeconds();
+    const bool counting =
+        !AnyPictureZoomed(s) && !HintShown(s) &&
+        s.timerForHandAnimationHelp < idle + kIdleHandShowTicks &&
+        (countdownSecondsLeft < 0 ||
+         s.timerForHandAnimationHelp + kIdleCountdownMargin < countdownSecondsLeft);
+    if (counting) {
+        s.timerForHandAnimationHelp += 1;
+        if (s.timerForHandAnimationHelp == idle && !IsHelpWindowOpen(s))
+            FunctionForTapOnRandomDifferenceHelp(s);
+        return;
+    }
+    if (!IsHelpWindowOpen(s))
+        return;
+    engine::GameObject* window = s.Help.Get();
+    DestroyHelp(s, false);
+    StackManager* stack = StackManager::Instance();
+    if (stack == nullptr || stack->PeekScreenName().find(kOverlay) == std::string::npos)
+        return;
+    InputController::DisableInputForDelay(0.5f);
+    if (auto* overlay = window->GetComponent<HelpTapToSelect>())
+        overlay->isHelpDone = true;
+    stack->OnBackButtonPressed(true);
+}
+
+void LevelTutorials::FunctionForTapOnRandomDifferenceHelp(Gameplay& s) {
+    if (IsHelpWindowOpen(s))
+        return;
+    int index = -1;
+    engine::GameObject* patch =
+        FirstUnfound(s.isPortrait ? s.parent_2.Get() : s.parent_2L.Get(), &index);
+    if (patch == nullptr)
+        return;
+    SetHelp(s, true);
+    s.isBackButtonNotCallForHelp = true;
+    s.lastSelectedHelpChildDifference = index;
+    if (OrientationDetector* orientation = OrientationDetector::Instance())
+        orientation->LockOrientation(true);
+    engine::GameObject* window = OpenWindow(s, kOverlay);
+    engine::GameObject* page = window ? ShowPage(s, window, "TapToSelectIdle") : nullptr;
+    PointAt(page, "DifferenceImage", patch);
+}
+
+void LevelTutorials::DestroyHelp(Gameplay& s, bool isHelpContinue) {
+    if (s.Help) {
+        const std::string name = s.Help->Name();
+        const bool overlay = name.find(kOverlay) != std::string::npos;
+        if (name.find(kNightHelp) != std::string::npos ||
+            name.find(kDuelHelp) != std::string::npos || (overlay && !isHelpContinue))
+            SetHelp(s, false);
+    } else {
+        // No step window is on record (gone already, or opened by name outside a step): a
+        // help window closing ends its step, else the level start would wait forever.
+        SetHelp(s, false);
+    }
+    s.isBackButtonNotCallForHelp = false;
+    s.lastSelectedHelpChildDifference = -1;
+    s.timerForHandAnimationHelp = 0;
+}
+
+void LevelTutorials::MakeFound(Gameplay& s, engine::GameObject* patch) {
+    const std::string name = patch->Name();
+    bool first = true;
+    for (engine::GameObject* holder : s.HoldersInTapOrder()) {
+        const bool isFirstHolder = first;
+        first = false;
+        if (holder == nullptr || Gameplay::IsFoundOn(holder, name))
+            continue;
+        int index = s.correctAttemptCount - 1;
+        if (isFirstHolder) {
+            index = s.correctAttemptCount;
+            s.correctAttemptCount += 1;
+        }
+        const bool landscape = holder == s.parent_1L.Get() || holder == s.parent_2L.Get();
+        engine::GameObject* tapped = patch;
+        if (landscape && s.parent_2L)
+            if (engine::GameObject* twin = s.parent_2L->FindChild(name))
+                tapped = twin;
+        s.StartCoroutine(
+            "ManageCorrectAttemptObj",
+            s.ManageCorrectAttemptObj(
+                index, holder, landscape ? s.correctAttemptObj_L.Get() : s.correctAttemptObj.Get(),
+                name, tapped, false));
+    }
+}
+
+void LevelTutorials::AnimateTapToSelecetHelpDifference(Gameplay& s, bool isNightmode) {
+    // The pointer stood over the first unfound difference; that one, and no other, is found.
+    if (engine::GameObject* patch = FirstUnfound(s.parent_2.Get()))
+        MakeFound(s, patch);
+    else
+        engine::LogWarning("Gameplay") << "the pointed difference was already found";
+    if (!IsClassic()) {
+        DestroyHelp(s, false);
+    } else if (LevelNo() == 1 && s.correctAttemptCount < 2 &&
+               Gameplay::CurrentMode() == GameModes::RegularMode) {
+        SetHelp(s, true);
+        s.StartCoroutine("FunctionForTapOnParticularDifferenceHelp",
+                         FunctionForTapOnParticularDifferenceHelp(s));
+    } else {
+        DestroyHelp(s, false);
+        s.isBackButtonNotCallForHelp = false;
+        StartIdleHandWatch(s);
+    }
+    if (!isNightmode)
+        return;
+    if (!Constants::isRetryTimeAdd()) {
+        s.ResumeTimer(3.0f, false);
+    } else {
+        Constants::isRetryTimeAdd() = false;
+        s.StartCoroutine("TimerAddAnimation",
+                         TimeAdditions::TimerAddAnimation(s, false, true, false));
+    }
+}
+
+void LevelTutorials::DifferenceAttemptForHandAnimationHelp(Gameplay& s) {
+    const int index = s.lastSelectedHelpChildDifference;
+    engine::GameObject* holder = s.parent_2.Get();
+    if (index >= 0 && holder != nullptr && index < static_cast<int>(holder->Children().size())) {
+        engine::GameObject* patch = holder->Children()[static_cast<std::size_t>(index)];
+        if (!Gameplay::IsFoundOn(holder, patch->Name()))
+            MakeFound(s, patch);
+    }
+    DestroyHelp(s, false);
+    s.lastSelectedHelpChildDifference = -1;
+    s.timerForHandAnimationHelp = 0;
 }
 
 }  // namespace spotdiff

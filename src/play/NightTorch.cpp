@@ -9,6 +9,7 @@
 #include "engine/ScrollRect.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
+#include "play/LevelTutorials.h"
 #include "play/ScriptForPinch.h"
 
 namespace spotdiff {
@@ -116,6 +117,7 @@ void NightTorch::TorchMoveOnPath(Gameplay& s) {
                       SetAnchors(*screen, at);
                       SetPosition(*screen, at);
                   });
+    LevelTutorials::OnTorchRoundStarted(s);
     const auto* stack = Quillmoor::Controllers::StackManager::Instance();
     if (stack != nullptr &&
         stack->PeekScreenName().find("PowerPurchasePopup") != std::string::npos) {

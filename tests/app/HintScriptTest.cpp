@@ -18,6 +18,7 @@
 #include "play/Gameplay.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "support/SeenTutorials.h"
 
 using namespace spotdiff;
 
@@ -47,6 +48,8 @@ class HintScriptTest : public ::testing::Test {
         runner_ = ScriptRunner::Create(*host_, {}, error);
         ASSERT_TRUE(runner_) << error;
         ASSERT_TRUE(host_->Open("", "", error)) << error;
+        // A player who has met the level screen's tutorial steps: the level starts at once.
+        StoreTutorialsSeen(host_->GetEngine().Settings());
         const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
         folder_ = keep != nullptr ? std::filesystem::path(keep)
                                   : std::filesystem::path(::testing::TempDir()) / "hint_script";
@@ -96,8 +99,10 @@ class HintScriptTest : public ::testing::Test {
 
 TEST_F(HintScriptTest, TheHintPointsAtAnUnfoundDifferenceAndAVideoCoversTheLevel) {
     Play(Shot(4, "level-hint-home.png"));  // the home window is up and takes taps
-    // Play opens the chapter screen, whose list is built and scrolled by 9 s; level 1 follows.
-    Play("at 4 tap " + ReferencePoint(kPlayButton) + "\n" + "at 9 tap 100 300\n" +
+    // Level 2 is open (level 1 points out its first differences itself, every play).
+    UserProfile::Instance()->_UserProfileData->_LastUnlockClassicLevel = 2;
+    // Play opens the chapter screen, whose list is built and scrolled by 9 s; level 2 follows.
+    Play("at 4 tap " + ReferencePoint(kPlayButton) + "\n" + "at 9 tap 210 301\n" +
          Shot(12, "level-hint-opened.png"));
     Gameplay* screen = Gameplay::Existing();
     ASSERT_NE(screen, nullptr);

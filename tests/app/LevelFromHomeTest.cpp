@@ -10,6 +10,7 @@
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
+#include "support/SeenTutorials.h"
 
 using namespace spotdiff;
 
@@ -103,6 +104,8 @@ TEST_F(LevelFromHomeTest, PlayOpensTheFirstUnfinishedClassicLevelWithItsPictures
 // start boost. SPOTDIFF_LEVEL_TWO_SHOT keeps its picture.
 TEST_F(LevelFromHomeTest, TheSecondLevelShowsTheClockAndThreeHearts) {
     Launch(FirstMorning(), "English");
+    // A player who has met the second level's clock step: the level starts at once.
+    StoreTutorialsSeen(host_->GetEngine().Settings());
     UserProfile* profile = UserProfile::Instance();
     ASSERT_GE(profile->levelDataList.size(), 2u);
     profile->levelDataList[0]->isLevelCompleted = true;

@@ -52,6 +52,7 @@
 #include "profile/XMLParser.h"
 #include "results/LevelCompleteFunMode_New.h"
 #include "results/RescueOffer.h"
+#include "support/SeenTutorials.h"
 
 using namespace spotdiff;
 
@@ -81,6 +82,8 @@ class ScriptRunnerTest : public ::testing::Test {
         runner_ = ScriptRunner::Create(*host_, options, error);
         ASSERT_TRUE(runner_) << error;
         ASSERT_TRUE(host_->Open("", "", error)) << error;
+        // A player who has met the level screen's tutorial steps: the level starts at once.
+        StoreTutorialsSeen(host_->GetEngine().Settings());
         // One folder a test and a run: CTest runs tests side by side, and two checkouts may
         // run the same test at once.
         folder_ = std::filesystem::path(::testing::TempDir()) /
@@ -583,7 +586,28 @@ class LevelScriptTest : public ScriptRunnerTest {
         const std::string pick = "at 9 tap " + ReferencePointOf(*button) + "\n";
         script += pick;
         Play(pick);
-        Play(Shot(12, "opened.png"));
+        // Level 1 points at its first two differences on the lower picture on every play: the
+        // player taps the two pointers (the second opens 1.65 s after the first find and takes taps
+        // once its block is over), and the level is the top window again after them.
+        const bool pointing = level == 1;
+        std::string taps;
+        if (pointing) {
+            Play(Shot(11.5, "pointing.png"));
+            Gameplay* pointed = Gameplay::Existing();
+            if (pointed == nullptr || pointed->normalDifferenceNameList.size() < 3)
+                return nullptr;
+            for (int i = 0; i < 2; ++i) {
+                const GameObject* patch = pointed->parent_2->FindChild(
+                    pointed->normalDifferenceNameList[static_cast<std::size_t>(i)]);
+                if (patch == nullptr)
+                    return nullptr;
+                const std::string tap = "at " + std::to_string(12 + 3.5 * i) + " tap " +
+                                        ReferencePointOf(*patch) + "\n";
+                taps += tap;
+                Play(tap);
+            }
+        }
+        Play(Shot(pointing ? 16.3 : 12, "opened.png"));
         EXPECT_EQ(Top(), "Gameplay");
         Gameplay* screen = Gameplay::Existing();
         if (screen == nullptr || screen->normalDifferenceNameList.size() < 3)
@@ -591,25 +615,27 @@ class LevelScriptTest : public ScriptRunnerTest {
         const auto& names = screen->normalDifferenceNameList;
         const GameObject* holders[] = {screen->parent_1.Get(), screen->parent_2.Get(),
                                        screen->parent_1.Get()};
-        std::string taps;
-        for (int i = 0; i < 3; ++i) {
+        const double pause = pointing ? 4.5 : 0.0;
+        std::string later;
+        for (int i = pointing ? 2 : 0; i < 3; ++i) {
             const GameObject* patch = holders[i]->FindChild(names[static_cast<std::size_t>(i)]);
             if (patch == nullptr)
                 return nullptr;
-            taps += "at " + std::to_string(12 + i) + " tap " + ReferencePointOf(*patch) + "\n";
+            later +=
+                "at " + std::to_string(12 + i + pause) + " tap " + ReferencePointOf(*patch) + "\n";
         }
         const std::optional<Vector2> miss = AwayFromEveryDifference(*screen);
         if (!miss)
             return nullptr;
-        taps += "at 15 tap " + ReferenceOfWorld(*miss) + "\n";
+        later += "at " + std::to_string(15 + pause) + " tap " + ReferenceOfWorld(*miss) + "\n";
         const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
         const std::filesystem::path file =
             keep != nullptr ? std::filesystem::path(keep) / shot : ShotFile(shot);
-        taps += "at 16.5 shot " + file.string() + "\n";
-        script += taps;
+        later += "at " + std::to_string(16.5 + pause) + " shot " + file.string() + "\n";
+        script += taps + later;
         if (keep != nullptr)
             (void)FileSystem::WriteText(std::filesystem::path(keep) / (shot + ".txt"), script);
-        Play(taps);
+        Play(later);
         return Gameplay::Existing();
     }
 };
@@ -941,6 +967,8 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
             profile->_UserProfileData = std::make_unique<UserProfileData>();
         Gameplay::SelectLevel(profile->levelDataList[c.level]);
         StoreInt("SpeedModeHelpDone", 1);
+        // The night explanation is for a new player's first night level, not these scripts.
+        StoreInt("NightModePlayed", 1);
         profile->_GameMode(c.mode);
         ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false,
                                                                                   0, true),
@@ -1208,7 +1236,7 @@ TEST_F(LevelScriptTest, OfferWindowsShowTheirLayoutInEachOrientation) {
     const std::vector<Case> cases = {
         {"RescueTimeABTestPopup", 1, GameModes::RegularMode, false},
         {"RescueAttemptABTestPopup", 1, GameModes::RegularMode, false},
-        {"RescueRemainingABTestPopup", 0, GameModes::SpeedMode, false},
+        {"RescueRemainingABTestPopup", 2, GameModes::SpeedMode, false},
         {"BoostPopup", 5, GameModes::RegularMode, true},
         {"FreeHintPopup", 1, GameModes::RegularMode, false},
     };
@@ -1221,6 +1249,10 @@ TEST_F(LevelScriptTest, OfferWindowsShowTheirLayoutInEachOrientation) {
         ASSERT_GT(profile->levelDataList.size(), c.levelIndex);
         Gameplay::SelectLevel(profile->levelDataList[c.levelIndex]);
         profile->_GameMode(c.mode);
+        // The idle hand of the first levels would lock the rotation in the long wait untapped.
+        RemoteConfig::Existing()->time_to_show_help_on_difference = 1000;
+        // The speed explanation locks the rotation while it shows: the player has read it.
+        StoreTutorialsSeen(host_->GetEngine().Settings());
         auto* stack = Quillmoor::Controllers::StackManager::Instance();
         ASSERT_NE(stack->SpawnUIScreen("Gameplay", false, 0, true), nullptr);
         Play(Shot(13, "opened.png"));
@@ -1281,6 +1313,8 @@ TEST_F(LevelScriptTest, AFunModeWinShowsTheFunModeWindowWithItsReward) {
     Gameplay::SelectLevel(profile->levelDataList[0]);
     profile->_GameType(GameType::FunMode);
     profile->_GameMode(GameModes::NightMode);
+    // The night explanation is for the first night level of a new player, not this win.
+    StoreInt("NightModePlayed", 1);
     ASSERT_NE(
         Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false, 0, true),
         nullptr);

@@ -17,6 +17,7 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
+#include "support/NightCard.h"
 
 using namespace spotdiff;
 
@@ -83,8 +84,10 @@ class CountdownTest : public ::testing::Test {
         if (window == nullptr)
             return nullptr;
         auto* level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 600 && !level->isTimeStarted; ++i)
+        for (int i = 0; i < 600 && !level->isTimeStarted; ++i) {
+            CloseNightCard(H());
             H().Frame();
+        }
         return level->isTimeStarted ? level : nullptr;
     }
     std::string Label(const Gameplay& level) const { return level.timerText->GetText(); }

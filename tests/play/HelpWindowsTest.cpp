@@ -60,7 +60,8 @@ class HelpWindowsTest : public ::testing::Test {
         return text != nullptr ? text->GetText() : "<none>";
     }
 
-    GameHarness h;
+    // The help windows are the tutorial steps' windows: the player has met none of them.
+    GameHarness h{GameHarness::Options{.newPlayer = true}};
     RemoteConfig* config = nullptr;
 };
 

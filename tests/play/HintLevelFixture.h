@@ -46,6 +46,8 @@ class HintLevelTest : public ::testing::Test {
         config->power_combo_Available = 0;
         config->abtest_level_difficulty = 0;
         config->reflect_all_user_diff = 0;
+        // The idle hand of levels 1 to 5 would cover the level in the long waits without a tap.
+        config->time_to_show_help_on_difference = 1000;
         Profile()._UserProfileData = std::make_unique<spotdiff::UserProfileData>();
         Profile().levelDataList.clear();
         for (int n = 1; n <= 10; ++n) {

@@ -13,6 +13,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "play/LevelStart.h"
@@ -83,6 +84,24 @@ class LevelStartTest : public ::testing::Test {
     }
 
     GameHarness& H() { return *harness_; }
+    // Level 1 points at its first two differences on every play, and its start waits until the
+    // player has tapped both pointers; the player taps each as soon as it shows.
+    void TapLevelOnePointers() {
+        const std::string pointer =
+            "UICanvas/HelpTapToSelect/MainContent/TapToSelect/SafeArea/DifferenceImage";
+        bool tappedThisOne = false;
+        for (int tapped = 0, i = 0; tapped < 2 && i < 600; ++i) {
+            H().Frame();
+            const bool up = H().TopWindowName() == "HelpTapToSelect";
+            if (!up)
+                tappedThisOne = false;
+            else if (!tappedThisOne && Quillmoor::Controllers::InputController::canInput() &&
+                     H().Tap(pointer)) {
+                tappedThisOne = true;
+                ++tapped;
+            }
+        }
+    }
     // Steps frames until granted time has set the countdown's new end (once the banner has
     // flown to the clock) and gives the real time of that moment.
     double NewEndSet(const Gameplay& level) {
@@ -166,6 +185,7 @@ TEST_F(LevelStartTest, ClassicLevelOneHasNoClockHeartsZoomOrBoostAndTheBackKeyDo
     Gameplay* level = Open(1);
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->isBackButtonNotCallForHelp);
+    TapLevelOnePointers();
     EXPECT_FALSE(level->mainTimerObj->ActiveSelf());
     EXPECT_FALSE(level->mainAttemptObj->ActiveSelf());
     for (const auto& view :
@@ -348,6 +368,9 @@ TEST_F(LevelStartTest, AClassicLevelReportsItsStartAndTwoSecondsLaterTheModePlay
             found.push_back(event.name);
         return found;
     };
+    // Level 1's pointing waits for the player's taps on every play; without its window the
+    // step ends at once and the start runs on its own clock.
+    H().WithholdWindow("HelpTapToSelect");
     Gameplay* level = Open(1);
     ASSERT_NE(level, nullptr);
     H().Advance(1.9);

@@ -21,6 +21,7 @@
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
+#include "support/NightCard.h"
 
 using namespace spotdiff;
 
@@ -99,8 +100,10 @@ class NightTorchTest : public ::testing::Test {
     // Opens the level and steps until its countdown runs.
     Gameplay* Start() {
         Gameplay* level = Open();
-        for (int i = 0; level != nullptr && i < 1200 && !level->isTimeStarted; ++i)
+        for (int i = 0; level != nullptr && i < 1200 && !level->isTimeStarted; ++i) {
+            CloseNightCard(H());
             H().Frame();
+        }
         return level != nullptr && level->isTimeStarted ? level : nullptr;
     }
     static engine::Material& MaterialOf(Gameplay& level) {
@@ -134,6 +137,7 @@ TEST_F(NightTorchTest, OpeningLightsTheTorchAfterTheBannerAndThenStartsTheRound)
     double litAt = -1.0;
     double bannerGoneAt = -1.0;
     for (int i = 0; i < 1200 && !level->isTimeStarted; ++i) {
+        CloseNightCard(H());
         H().Frame();
         const bool banner = level->nightModeBannerObj->ActiveSelf();
         if (banner && bannerAt < 0.0) {

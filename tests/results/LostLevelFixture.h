@@ -24,6 +24,7 @@
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueOffer.h"
 #include "support/GameHarness.h"
+#include "support/NightCard.h"
 #include "support/RecordingReachability.h"
 #include "support/ScriptedRewardedVideos.h"
 
@@ -148,8 +149,10 @@ class LostLevelTest : public ::testing::Test {
         if (window == nullptr)
             return nullptr;
         auto* level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 600 && !level->isTimeStarted; ++i)
+        for (int i = 0; i < 600 && !level->isTimeStarted; ++i) {
+            CloseNightCard(H());
             H().Frame();
+        }
         // A regular level opens with its boost offer once its time runs: start without it.
         for (int i = 0; i < 30 && mode == GameModes::RegularMode; ++i) {
             H().Frame();

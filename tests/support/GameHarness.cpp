@@ -21,6 +21,7 @@
 #include "play/FoundMarkStyle.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"
+#include "support/SeenTutorials.h"
 
 using namespace spotdiff;
 
@@ -62,6 +63,8 @@ GameHarness::GameHarness(const Options& options)
     clock_ = clock.get();
     engine_ = std::make_unique<Engine>(std::move(clock));
     engine_->SetSettings(std::make_unique<MemorySettings>());
+    if (!options.newPlayer)
+        StoreTutorialsSeen(engine_->Settings());
 
     lifecycle_ = std::make_unique<platform::RecordingAppLifecycle>();
     crashLog_ = std::make_unique<platform::RecordingCrashLog>();

@@ -54,6 +54,9 @@ class GameHarness {
         bool withMainMenu = true;
         // The service hub, so windows opened by name leave their crash-log key.
         bool withServiceHub = true;
+        // A player who has met none of the level screen's tutorial steps (see SeenTutorials.h);
+        // by default every step is stored as seen.
+        bool newPlayer = false;
     };
 
     // One frame, in seconds.
