@@ -668,17 +668,7 @@ engine::Routine Episodes::SetEpisodeOnLastUnlockLevel() {
     const float endY = std::min(startY + lift, furthest);
     if (endY <= startY)
         co_return;
-    const engine::Ref<engine::GameObject> moved(list);
-    engine::Engine::Current()
-        ->Tweens()
-        .To([moved] { return moved ? moved->rect().AnchoredPosition().y : 0.0f; },
-            [moved](const float& y) {
-                if (moved)
-                    moved->rect().SetAnchoredPosition({moved->rect().AnchoredPosition().x, y});
-            },
-            endY, kScrollSeconds)
-        .SetEase(engine::Ease::OutQuad)
-        .SetTarget(list->Life());
+    MoveListTo(endY, kScrollSeconds).SetEase(engine::Ease::OutQuad);
     co_await engine::WaitForSeconds(kScrollHold);
 }
 
@@ -990,12 +980,12 @@ void Episodes::OnLockedChapterTap() {
     OpenIfOnTop(kDownloadPopup);
 }
 
-void Episodes::MoveListTo(float y, double seconds) {
+engine::Tween Episodes::MoveListTo(float y, double seconds) {
     engine::GameObject* list = ChapterList();
     if (list == nullptr)
-        return;
+        return {};
     const engine::Ref<engine::GameObject> moved(list);
-    engine::Engine::Current()
+    return engine::Engine::Current()
         ->Tweens()
         .To([moved] { return moved ? moved->rect().AnchoredPosition().y : 0.0f; },
             [moved](const float& at) {

@@ -8,6 +8,7 @@
 #include "engine/Bindings.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/Tween.h"
 #include "frame/CurrentInstance.h"
 
 namespace engine {
@@ -240,7 +241,9 @@ class Episodes : public engine::Behaviour,
     static bool ShowsArrowOrDelete(const engine::GameObject& row);
     engine::GameObject* ChapterList() const;
     // Moves the chapter list's anchored Y to `y` over `seconds`.
-    void MoveListTo(float y, double seconds);
+    // Tweens the chapter list to `y`; the handle lets the caller shape the move (an empty
+    // handle when there is no list).
+    engine::Tween MoveListTo(float y, double seconds);
     bool IsFunMode() const;
     bool IsOpenLevelsVariant() const;
 
