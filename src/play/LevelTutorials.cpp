@@ -108,10 +108,11 @@ engine::GameObject* ShowPage(Gameplay& s, engine::GameObject* window, const std:
     return shown;
 }
 
-// The overlay with `page`, its key stored once it shows; false when it could not be shown.
-bool OpenOverlayPage(Gameplay& s, const std::string& page) {
+// Opens the overlay on `page`: the page shown, or null when the overlay or the page could not
+// be shown (the caller stores its key only once the page shows).
+engine::GameObject* OpenOverlayPage(Gameplay& s, const std::string& page) {
     engine::GameObject* window = OpenWindow(s, kOverlay);
-    return window != nullptr && ShowPage(s, window, page) != nullptr;
+    return window != nullptr ? ShowPage(s, window, page) : nullptr;
 }
 
 // Puts the page's pointer `path` over `patch`, at the patch's place on the screen.
@@ -258,8 +259,7 @@ engine::Routine LevelTutorials::FunctionForAttemptHelp(Gameplay& s, bool full) {
     PortraitOpening();
     SetHelp(s, true);
     co_await engine::WaitForSeconds(kOpenDelay);
-    engine::GameObject* window = OpenWindow(s, kOverlay);
-    engine::GameObject* page = window ? ShowPage(s, window, "Attempt") : nullptr;
+    engine::GameObject* page = OpenOverlayPage(s, "Attempt");
     if (page == nullptr) {
         if (!full)
             s.ResumeTimer(0.0f, true);
@@ -280,8 +280,7 @@ engine::Routine LevelTutorials::FunctionForHintHelp(Gameplay& s, bool full) {
     PortraitOpening();
     SetHelp(s, true);
     co_await engine::WaitForSeconds(kOpenDelay);
-    engine::GameObject* window = OpenWindow(s, kOverlay);
-    engine::GameObject* page = window ? ShowPage(s, window, "Hint") : nullptr;
+    engine::GameObject* page = OpenOverlayPage(s, "Hint");
     if (page == nullptr) {
         if (!full)
             s.ResumeTimer(0.0f, true);
@@ -324,8 +323,7 @@ engine::Routine LevelTutorials::FunctionForNightModeHelp(Gameplay& s) {
     PortraitOpening();
     co_await engine::WaitForSeconds(kOpenDelay);
     s.PauseTimer();
-    engine::GameObject* window = OpenWindow(s, kOverlay);
-    engine::GameObject* page = window ? ShowPage(s, window, "NightModeTapToSelect") : nullptr;
+    engine::GameObject* page = OpenOverlayPage(s, "NightModeTapToSelect");
     engine::GameObject* patch = page ? PointedPatch(s) : nullptr;
     if (patch == nullptr) {
         // Nothing to point at: the level goes on as it was.
