@@ -37,6 +37,7 @@ GameSession::Scope::~Scope() {
 
 void GameSession::Reset() {
     blocks_.clear();
+    ports_.clear();
     random_.Seed(seed_);
 }
 

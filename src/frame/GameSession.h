@@ -29,7 +29,12 @@ namespace spotdiff {
 // may replace (SetRandomSeed, SetClock). The game never reads the system clock or the
 // platform's random device itself.
 //
-// Blocks are created, dropped and written on the main loop only; no locking.
+// Ports: a lower folder that must reach a higher one calls a port, a small interface it
+// declares and a higher folder answers (see frame/Ports.h). The start-up wiring installs the
+// answers in the session; a test installs its own fake in their place. A reset removes every
+// installed answer with the blocks, so nothing a test installed outlives its session.
+//
+// Blocks and ports are created, dropped and written on the main loop only; no locking.
 class GameSession {
   public:
     GameSession();
@@ -75,12 +80,31 @@ class GameSession {
         blocks_.erase(std::type_index(typeid(Block)));
     }
 
-    // Drops every block and restores the session's own random source to its seed, as a new
-    // run starts. An injected clock stays.
+    // Drops every block and every installed port answer, and restores the session's own
+    // random source to its seed, as a new run starts. An injected clock stays.
     void Reset();
 
     // How many blocks exist now.
     std::size_t BlockCount() const { return blocks_.size(); }
+
+    // Installs the answer of port Port (replacing any earlier one); null removes it.
+    template <typename Port>
+    void InstallPort(std::shared_ptr<Port> answer) {
+        if (answer)
+            ports_[std::type_index(typeid(Port))] = std::move(answer);
+        else
+            ports_.erase(std::type_index(typeid(Port)));
+    }
+
+    // The installed answer of port Port, or null when none is installed.
+    template <typename Port>
+    Port* InstalledPort() const {
+        const auto found = ports_.find(std::type_index(typeid(Port)));
+        return found == ports_.end() ? nullptr : static_cast<Port*>(found->second.get());
+    }
+
+    // How many port answers are installed now.
+    std::size_t PortCount() const { return ports_.size(); }
 
     // The running engine's random source, else the session's own.
     engine::Random& Rng();
@@ -97,6 +121,7 @@ class GameSession {
 
   private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> blocks_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> ports_;
     std::uint64_t seed_ = kDefaultSeed;
     engine::Random random_{kDefaultSeed};
     std::unique_ptr<engine::Clock> clock_;

@@ -13,6 +13,8 @@
 #include "frame/Constants.h"
 #include "frame/CurrentInstance.h"
 #include "frame/FrameState.h"
+#include "frame/HomeScreenPort.h"
+#include "frame/Ports.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 #include "home/MainMenu.h"
@@ -163,6 +165,39 @@ TEST(GameSessionTest, ASessionResetEmptiesTheCurrentInstanceSlots) {
     ASSERT_EQ(Placed::Existing(), placed);
     session.Reset();
     EXPECT_EQ(Placed::Existing(), nullptr) << "a new run starts without a current instance";
+}
+
+// A home screen fake that counts what the lower folders asked of it.
+struct CountingHomeScreen : HomeScreenPort {
+    int lookups = 0;
+    void LookForNextPopup() override { ++lookups; }
+    bool EnterMode(GameType /*type*/) override { return true; }
+};
+
+TEST(GameSessionTest, PortsAnswerFromTheSessionTheyWereInstalledInUntilItIsReset) {
+    GameSession session;
+    const GameSession::Scope current(session);
+    EXPECT_FALSE(Port<HomeScreenPort>().EnterMode(GameType::FunMode))
+        << "with nothing installed the port's own bodies answer";
+
+    auto fake = std::make_shared<CountingHomeScreen>();
+    InstallPort<HomeScreenPort>(fake);
+    Port<HomeScreenPort>().LookForNextPopup();
+    EXPECT_EQ(fake->lookups, 1);
+    EXPECT_TRUE(Port<HomeScreenPort>().EnterMode(GameType::FunMode));
+    {
+        GameSession other;
+        const GameSession::Scope inner(other);
+        EXPECT_FALSE(Port<HomeScreenPort>().EnterMode(GameType::FunMode))
+            << "another session does not see this session's answers";
+    }
+    EXPECT_EQ(session.PortCount(), 1u);
+
+    session.Reset();
+    EXPECT_EQ(session.PortCount(), 0u) << "a reset removes every installed answer";
+    EXPECT_EQ(session.InstalledPort<HomeScreenPort>(), nullptr);
+    Port<HomeScreenPort>().LookForNextPopup();
+    EXPECT_EQ(fake->lookups, 1) << "the removed fake is asked nothing more";
 }
 
 TEST(GameSessionTest, WithoutAnEngineTimeAndRandomnessComeFromTheSession) {
