@@ -43,7 +43,7 @@ ChapterContentRemoval::Outcome ChapterContentRemoval::RemoveListed(
     const std::vector<int>& levels) const {
     Outcome outcome;
     const ContentFolders folders(dataFolder_);
-    if (levels.empty() || !engine::FileSystem::FolderExists(folders.Root()))
+    if (levels.empty() || !folders.HasRoot() || !engine::FileSystem::FolderExists(folders.Root()))
         return outcome;
     const auto listed = engine::FileSystem::ListFolders(folders.Root(), engine::ListOrder::ByName);
     if (!listed) {

@@ -12,7 +12,8 @@ using engine::FileSystem;
 
 namespace spotdiff {
 
-ContentFolders::ContentFolders(const fs::path& dataFolder) : root_(dataFolder / kFolderName) {}
+ContentFolders::ContentFolders(const fs::path& dataFolder)
+    : root_(dataFolder.empty() ? fs::path() : dataFolder / kFolderName) {}
 
 int ContentFolders::LevelNumberOf(std::string_view name) {
     const std::string_view number = name.substr(0, name.find('_'));
@@ -49,6 +50,9 @@ engine::Result<fs::path, ContentFolderError> ContentFolders::FindLevelFolder(
                               "level name \"" + std::string(levelName) +
                                   "\" is not a folder name; nothing is opened");
     }
+    if (!HasRoot())
+        return Found::Failure(ContentFolderError::NotFound,
+                              "no content folder without a data folder");
     fs::path found;
     if (const fs::path exact = root_ / std::string(levelName); FileSystem::FolderExists(exact)) {
         found = exact;
@@ -78,7 +82,7 @@ engine::Result<fs::path, ContentFolderError> ContentFolders::FindLevelFolder(
 
 engine::FileResult ContentFolders::RemoveLevelFolder(const fs::path& folder) const {
     const std::string name = folder.filename().string();
-    const bool plainChild = IsPlainName(name) && folder.parent_path() == root_;
+    const bool plainChild = HasRoot() && IsPlainName(name) && folder.parent_path() == root_;
     if (!plainChild || !LiesDirectlyInside(folder)) {
         return {engine::FileError::InvalidPath, "refused to delete \"" + folder.string() +
                                                     "\": not a level folder inside " +
@@ -88,6 +92,8 @@ engine::FileResult ContentFolders::RemoveLevelFolder(const fs::path& folder) con
 }
 
 bool ContentFolders::LiesDirectlyInside(const fs::path& path) const {
+    if (!HasRoot())
+        return false;
     std::error_code error;
     const fs::path root = fs::weakly_canonical(root_, error);
     if (error)

@@ -28,10 +28,15 @@ class ContentFolders {
   public:
     static constexpr std::string_view kFolderName = "LevelData";
 
+    // Without a data folder (a run that keeps the player's data in memory) there is no content
+    // folder: Root() is empty, nothing is found and nothing is removed, so no path relative to
+    // the current folder is ever opened.
     explicit ContentFolders(const std::filesystem::path& dataFolder);
 
-    // "<data>/LevelData".
+    // "<data>/LevelData"; empty without a data folder.
     const std::filesystem::path& Root() const { return root_; }
+    // Whether there is a content folder to look in (a data folder was given).
+    bool HasRoot() const { return !root_.empty(); }
 
     // The level number of a content or folder name: the part before the first "_" (the whole
     // name without one) read as a decimal integer; 0 when it does not read as one.

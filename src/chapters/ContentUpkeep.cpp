@@ -64,6 +64,8 @@ std::string ContentUpkeep::MigratedName(std::string_view oldName, int chapterNo,
 }
 
 int ContentUpkeep::MoveOldLayout(int levelsPerChapter) {
+    if (!folders_.HasRoot())
+        return 0;
     if (const engine::FileResult made = FileSystem::CreateFolder(folders_.Root()); !made)
         Log() << made.message;
     const fs::path oldRoot = dataFolder_ / kOldLayoutFolder;
@@ -153,7 +155,7 @@ std::vector<int> ContentUpkeep::ReadHandledList(std::string_view text) {
 
 std::optional<std::string> ContentUpkeep::DeletePlayedChapters(int lastUnlockChapter, int cap,
                                                                std::string_view handledList) {
-    if (!FileSystem::FolderExists(folders_.Root()))
+    if (!folders_.HasRoot() || !FileSystem::FolderExists(folders_.Root()))
         return std::nullopt;
     std::vector<fs::path> working =
         FileSystem::ListFolders(folders_.Root(), engine::ListOrder::ByName).value;

@@ -31,6 +31,8 @@ class ContentUpkeep {
 
     explicit ContentUpkeep(const std::filesystem::path& dataFolder);
 
+    // Without a data folder both steps do nothing.
+    //
     // Moves every level folder of the old layout; returns how many moved. Level folders whose
     // position in their chapter is not 1 to `levelsPerChapter` are logged and left where they
     // are.

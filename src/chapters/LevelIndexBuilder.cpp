@@ -34,7 +34,7 @@ void LevelIndexBuilder::Build(LevelList& index, const ContentFolders& folders,
         }
     }
 
-    if (engine::FileSystem::FolderExists(folders.Root())) {
+    if (folders.HasRoot() && engine::FileSystem::FolderExists(folders.Root())) {
         const auto listed =
             engine::FileSystem::ListFolders(folders.Root(), engine::ListOrder::ByName);
         if (!listed)

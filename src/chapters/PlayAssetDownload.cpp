@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "chapters/ContentFolders.h"
@@ -105,7 +109,10 @@ fs::path PlayAssetDownload::DataFolder() const {
 }
 
 std::string PlayAssetDownload::LevelNameAvailableInPersistance(int levelNo) const {
-    const fs::path root = DataFolder() / ContentFolders::kFolderName;
+    const ContentFolders folders(DataFolder());
+    if (!folders.HasRoot())
+        return {};
+    const fs::path& root = folders.Root();
     for (std::string_view suffix : kLevelSuffixes) {
         std::string name = std::to_string(levelNo) + std::string(suffix);
         if (engine::FileSystem::FolderExists(root / name))
@@ -227,13 +234,26 @@ engine::Routine PlayAssetDownload::DownloadResponseOfPlayAsset(
     engine::LogInfo(kTag) << "DownloadResponseOfPlayAsset  of " << fileName;
     if (downloadedPlayAsset == nullptr)
         co_return;
-    engine::FileSystem::CreateFolder(DataFolder() / ContentFolders::kFolderName);
+    const fs::path data = DataFolder();
     const int chapterNo = ChapterOfPack(fileName);
     // A copy: the pack's list stays as it is while the frames pass.
     const std::vector<std::string> paths = downloadedPlayAsset->AssetPaths();
-    for (const std::string& path : paths) {
-        ExtractAsset(*downloadedPlayAsset, path, fileName, chapterNo);
-        co_await engine::NextFrame();
+    if (data.empty()) {
+        // A run that keeps the player's data in memory writes no content anywhere.
+        engine::LogWarning(kTag) << "pack " << fileName << " not extracted: no data folder";
+    } else {
+        engine::FileSystem::CreateFolder(data / ContentFolders::kFolderName);
+        // What a stopped run left half extracted is never content: it starts again.
+        const fs::path work = data / kWorkFolder;
+        engine::FileSystem::DeleteFolder(work);
+        engine::FileSystem::CreateFolder(work);
+        const std::vector<std::size_t> lastOfLevel =
+            LastAssetOfEachLevel(paths, fileName, chapterNo);
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            ExtractAsset(*downloadedPlayAsset, paths[i], fileName, chapterNo, lastOfLevel[i] == i);
+            co_await engine::NextFrame();
+        }
+        engine::FileSystem::DeleteFolder(work);
     }
     if (DataBaseManager* db = DataBaseManager::Existing()) {
         db->isDownloadInProgress = false;
@@ -249,73 +269,109 @@ engine::Routine PlayAssetDownload::DownloadResponseOfPlayAsset(
     engine::LogInfo(kTag) << "Successfully extracted";
 }
 
-void PlayAssetDownload::ExtractAsset(const platform::PackBundle& bundle, const std::string& path,
-                                     const std::string& packName, int chapterNo) {
+std::optional<PlayAssetDownload::AssetPlace> PlayAssetDownload::PlaceOfAsset(
+    const std::string& path, const std::string& packName, int chapterNo, std::string& why) {
+    why.clear();
     if (std::none_of(kExtensions.begin(), kExtensions.end(), [&](std::string_view extension) {
             return path.find(extension) != std::string::npos;
         }))
-        return;
-    const std::vector<std::string> parts = Split(path);
+        return std::nullopt;
+    std::vector<std::string> parts = Split(path);
     const auto packAt = std::find(parts.begin(), parts.end(), packName);
     if (packAt == parts.end() || packAt == parts.begin())
-        return;
+        return std::nullopt;
     const std::size_t folderAt = static_cast<std::size_t>(packAt - parts.begin()) + 1;
     const std::size_t rest = parts.size() - std::min(parts.size(), folderAt + 1);
-    const auto skip = [&](std::string_view why) {
-        engine::LogWarning(kTag) << "pack " << packName << ": asset \"" << path
-                                 << "\" skipped: " << why;
-    };
-    if (rest != 1 && rest != 2)
-        return skip("it is neither a layer document nor a picture of a level folder");
+    if (rest != 1 && rest != 2) {
+        why = "it is neither a layer document nor a picture of a level folder";
+        return std::nullopt;
+    }
     if (!std::all_of(parts.begin() + static_cast<std::ptrdiff_t>(folderAt), parts.end(),
-                     [](const std::string& part) { return ContentFolders::IsPlainName(part); }))
-        return skip("a name in it is not plain");
-    const std::string& folder = parts[folderAt];
-    const int levelNo = LevelOfFolder(folder);
-    if (levelNo < 0)
-        return;
-    if ((levelNo - 1) / kLevelsPerChapter + 1 != chapterNo)
-        return skip("its folder belongs to a level of another chapter");
-    if (rest == 1 && parts.back().find(".json") == std::string::npos)
-        return skip("a file directly in the level folder that is no layer document");
+                     [](const std::string& part) { return ContentFolders::IsPlainName(part); })) {
+        why = "a name in it is not plain";
+        return std::nullopt;
+    }
+    AssetPlace place;
+    place.folder = parts[folderAt];
+    place.levelNo = LevelOfFolder(place.folder);
+    if (place.levelNo < 0)
+        return std::nullopt;
+    if ((place.levelNo - 1) / kLevelsPerChapter + 1 != chapterNo) {
+        why = "its folder belongs to a level of another chapter";
+        return std::nullopt;
+    }
+    place.isLayerDocument = rest == 1;
+    if (place.isLayerDocument && parts.back().find(".json") == std::string::npos) {
+        why = "a file directly in the level folder that is no layer document";
+        return std::nullopt;
+    }
+    if (!place.isLayerDocument)
+        place.subFolder = parts[folderAt + 1];
+    place.fileName = parts.back();
+    return place;
+}
 
+std::vector<std::size_t> PlayAssetDownload::LastAssetOfEachLevel(
+    const std::vector<std::string>& paths, const std::string& packName, int chapterNo) {
+    // A path that places nothing gets an index past the list, so it never completes a level.
+    std::vector<std::size_t> last(paths.size(), paths.size());
+    std::vector<std::string> folders(paths.size());
+    std::unordered_map<std::string, std::size_t> latest;
+    std::string why;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (const auto place = PlaceOfAsset(paths[i], packName, chapterNo, why)) {
+            folders[i] = place->folder;
+            latest[place->folder] = i;
+        }
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!folders[i].empty())
+            last[i] = latest[folders[i]];
+    }
+    return last;
+}
+
+void PlayAssetDownload::ExtractAsset(const platform::PackBundle& bundle, const std::string& path,
+                                     const std::string& packName, int chapterNo,
+                                     bool lastOfItsLevel) {
+    std::string why;
+    const std::optional<AssetPlace> place = PlaceOfAsset(path, packName, chapterNo, why);
+    const auto skip = [&](std::string_view reason) {
+        engine::LogWarning(kTag) << "pack " << packName << ": asset \"" << path
+                                 << "\" skipped: " << reason;
+    };
+    if (!place) {
+        if (!why.empty())
+            skip(why);
+        return;
+    }
     UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr)
         return;
-    const fs::path levelFolder = DataFolder() / ContentFolders::kFolderName / folder;
-    LevelImageData* entry = LevelIndexBuilder::EntryOf(profile->levelDataList, levelNo);
-    const auto fresh = [&] {
-        auto made = std::make_shared<LevelImageData>();
-        made->levelNo = levelNo;
-        made->levelName = IndexName(folder, chapterNo);
-        made->chapterNo = chapterNo;
-        made->isDataAvailable = true;
-        return made;
-    };
-    if (engine::FileSystem::FolderExists(levelFolder)) {
-        if (entry == nullptr)
-            InsertInOrder(profile->levelDataList, fresh());
-    } else {
-        if (!engine::FileSystem::CreateFolder(levelFolder))
-            return skip("its level folder cannot be made");
-        if (entry == nullptr) {
-            InsertInOrder(profile->levelDataList, fresh());
-            if (UserDataManager* progress = UserDataManager::Existing())
-                progress->UpdateLevelProgress(levelNo, false, true);
-        } else {
-            entry->isDataAvailable = true;
-            entry->levelName = IndexName(folder, chapterNo);
-            entry->levelNo = levelNo;
-            entry->chapterNo = chapterNo;
-        }
-    }
+    const fs::path data = DataFolder();
+    const fs::path levelFolder = data / ContentFolders::kFolderName / place->folder;
+    // A level already on the device is written in place and keeps its entry; a new level is
+    // written into the working folder and becomes content only with its last asset.
+    const bool onDevice = engine::FileSystem::FolderExists(levelFolder);
+    if (onDevice && LevelIndexBuilder::EntryOf(profile->levelDataList, place->levelNo) == nullptr)
+        InsertInOrder(profile->levelDataList, NewEntry(*place, chapterNo));
+    const fs::path target = onDevice ? levelFolder : data / kWorkFolder / place->folder;
+    WriteAsset(bundle, path, *place, target, skip);
+    if (!onDevice && lastOfItsLevel)
+        MoveInLevel(*place, target, levelFolder, chapterNo);
+}
 
+void PlayAssetDownload::WriteAsset(const platform::PackBundle& bundle, const std::string& path,
+                                   const AssetPlace& place, const fs::path& levelFolder,
+                                   const std::function<void(std::string_view)>& skip) {
+    if (!engine::FileSystem::CreateFolder(levelFolder))
+        return skip("its level folder cannot be made");
     auto content = bundle.Read(path, kMaxAssetBytes);
     if (!content)
         return skip(content.message);
-    if (rest == 1) {
+    if (place.isLayerDocument) {
         if (auto written =
-                engine::FileSystem::WriteBytes(levelFolder / parts.back(), content.value);
+                engine::FileSystem::WriteBytes(levelFolder / place.fileName, content.value);
             !written)
             skip(written.message);
         return;
@@ -327,11 +383,46 @@ void PlayAssetDownload::ExtractAsset(const platform::PackBundle& bundle, const s
     if (!png)
         return skip(png.error);
     std::reverse(png.bytes.begin(), png.bytes.end());
-    const fs::path subFolder = levelFolder / parts[folderAt + 1];
+    const fs::path subFolder = levelFolder / place.subFolder;
     engine::FileSystem::CreateFolder(subFolder);
-    if (auto written = engine::FileSystem::WriteBytes(subFolder / parts.back(), png.bytes);
+    if (auto written = engine::FileSystem::WriteBytes(subFolder / place.fileName, png.bytes);
         !written)
         skip(written.message);
+}
+
+void PlayAssetDownload::MoveInLevel(const AssetPlace& place, const fs::path& working,
+                                    const fs::path& levelFolder, int chapterNo) {
+    if (!engine::FileSystem::FolderExists(working))
+        return;
+    if (auto moved = engine::FileSystem::MoveFolder(working, levelFolder); !moved) {
+        engine::LogWarning(kTag) << "level folder " << place.folder
+                                 << " not moved in: " << moved.message;
+        return;
+    }
+    UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr)
+        return;
+    LevelImageData* entry = LevelIndexBuilder::EntryOf(profile->levelDataList, place.levelNo);
+    if (entry == nullptr) {
+        InsertInOrder(profile->levelDataList, NewEntry(place, chapterNo));
+        if (UserDataManager* progress = UserDataManager::Existing())
+            progress->UpdateLevelProgress(place.levelNo, false, true);
+        return;
+    }
+    entry->isDataAvailable = true;
+    entry->levelName = IndexName(place.folder, chapterNo);
+    entry->levelNo = place.levelNo;
+    entry->chapterNo = chapterNo;
+}
+
+std::shared_ptr<LevelImageData> PlayAssetDownload::NewEntry(const AssetPlace& place,
+                                                            int chapterNo) {
+    auto made = std::make_shared<LevelImageData>();
+    made->levelNo = place.levelNo;
+    made->levelName = IndexName(place.folder, chapterNo);
+    made->chapterNo = chapterNo;
+    made->isDataAvailable = true;
+    return made;
 }
 
 }  // namespace spotdiff

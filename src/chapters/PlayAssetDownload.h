@@ -1,15 +1,20 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Routine.h"
 #include "frame/Singleton.h"
 #include "platform/PackStore.h"
 
 namespace spotdiff {
+
+struct LevelImageData;
 
 // The store-pack chapters 3 to 52: each chapter N is the store pack "chapterN" whose asset
 // paths repeat the content-folder layout below a segment naming the pack
@@ -35,7 +40,12 @@ class PlayAssetDownload : public Singleton<PlayAssetDownload> {
     static constexpr double kLongRequestSeconds = 150.0;
     static constexpr int kFirstPackChapter = 3;
 
-    // The data folder holding "LevelData"; empty means XMLParser::DataFolder().
+    // The working folder in the data folder that a new level is extracted into until its last
+    // asset is written; a level half extracted when the app stops never counts as content.
+    static constexpr std::string_view kWorkFolder = "PackData";
+
+    // The data folder holding "LevelData"; empty means XMLParser::DataFolder(). Without either
+    // nothing is extracted.
     std::filesystem::path dataFolder;
 
     // Makes chapter `chapterNo` available: when it is on the device, its levels with a
@@ -60,9 +70,36 @@ class PlayAssetDownload : public Singleton<PlayAssetDownload> {
     std::filesystem::path DataFolder() const;
     void OnRequestAnswered(const std::shared_ptr<platform::PackRequest>& request,
                            const std::string& packName);
-    // Checks and writes one asset of chapter `chapterNo`'s pack.
+    // Where one asset path of a pack goes: its level folder, sub-folder (none for the layer
+    // document) and file name.
+    struct AssetPlace {
+        std::string folder;
+        int levelNo = -1;
+        bool isLayerDocument = false;
+        std::string subFolder;
+        std::string fileName;
+    };
+    // The place of `path` in the pack `packName` of chapter `chapterNo`; none for a path the
+    // pack layout does not place, with `why` set when the path is worth a log line.
+    static std::optional<AssetPlace> PlaceOfAsset(const std::string& path,
+                                                  const std::string& packName, int chapterNo,
+                                                  std::string& why);
+    // For each path, the index of the last path placed in the same level folder.
+    static std::vector<std::size_t> LastAssetOfEachLevel(const std::vector<std::string>& paths,
+                                                         const std::string& packName,
+                                                         int chapterNo);
+    // Checks and writes one asset of chapter `chapterNo`'s pack; the level's last asset moves
+    // a new level's folder in from the working folder.
     void ExtractAsset(const platform::PackBundle& bundle, const std::string& path,
-                      const std::string& packName, int chapterNo);
+                      const std::string& packName, int chapterNo, bool lastOfItsLevel);
+    static void WriteAsset(const platform::PackBundle& bundle, const std::string& path,
+                           const AssetPlace& place, const std::filesystem::path& levelFolder,
+                           const std::function<void(std::string_view)>& skip);
+    // Moves a level extracted whole into the content folder and enters it into the index
+    // (with its progress row when it is new to the index).
+    static void MoveInLevel(const AssetPlace& place, const std::filesystem::path& working,
+                            const std::filesystem::path& levelFolder, int chapterNo);
+    static std::shared_ptr<LevelImageData> NewEntry(const AssetPlace& place, int chapterNo);
 };
 
 }  // namespace spotdiff

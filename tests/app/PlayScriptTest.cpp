@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -260,6 +261,39 @@ TEST_F(ScriptProgramTest, AGoodScriptPlaysWritesItsShotsRelativeToTheCurrentFold
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.errors.find("spotdiff: "), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "later.png")) << "the run stops at the fault";
+}
+
+// A script run keeps the player's data in memory: whatever content folders the current
+// folder happens to hold (an old layout to migrate, a level folder, a file of the user's) are
+// neither moved, reversed nor deleted, and no folder is made beside them.
+TEST_F(ScriptProgramTest, ARunLeavesTheCurrentFolderAsItWas) {
+    namespace fs = std::filesystem;
+    const std::vector<std::pair<std::string, std::string>> planted = {
+        {"EpisodeData/Chapter 3/6/6.json", "{\"old\": 1}"},
+        {"EpisodeData/Chapter 3/6/images/a.png", "plain bytes"},
+        {"LevelData/notes.txt", "the user's notes"},
+        {"LevelData/60/60.json", "{\"level\": 60}"},
+    };
+    for (const auto& [path, text] : planted) {
+        fs::create_directories((folder_ / path).parent_path());
+        ASSERT_TRUE(FileSystem::WriteText(folder_ / path, text));
+    }
+    const auto listing = [&] {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_))
+            files.push_back(fs::relative(entry.path(), folder_).generic_string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    ASSERT_TRUE(FileSystem::WriteText(folder_ / "play.txt", ""));
+    ASSERT_TRUE(FileSystem::WriteText(folder_ / "stderr.txt", ""));
+    const std::vector<std::string> before = listing();
+
+    const Outcome outcome = Play("at 3 tap 320 760\nat 8 quit\n");
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(listing(), before);
+    for (const auto& [path, text] : planted)
+        EXPECT_EQ(FileSystem::ReadText(folder_ / path).value, text) << path;
 }
 
 }  // namespace

@@ -88,6 +88,11 @@ class PlayAssetDownloadTest : public ::testing::Test {
     }
 
     std::vector<std::string> Content() { return FilesUnder(data / "LevelData"); }
+    // Everything written so far: the content folders and the working folder.
+    std::size_t Written() {
+        return FilesUnder(data / "LevelData").size() +
+               FilesUnder(data / std::string(PlayAssetDownload::kWorkFolder)).size();
+    }
     std::vector<int> IndexLevels() {
         std::vector<int> levels;
         for (const auto& entry : profile->levelDataList)
@@ -128,10 +133,10 @@ TEST_F(PlayAssetDownloadTest, APackIsDownloadedThenExtractedOneAssetPerFrameAndI
     request.Deliver(Pack({"Assets/chapter3/53_nm/53_nm.json", "Assets/chapter3/53_nm/images/a.png",
                           "Assets/chapter3/51/51.json", "Assets/chapter3/51/images/b.jpg",
                           "Assets/chapter3/52_H/52_H.json"}));
-    std::size_t before = Content().size();
+    std::size_t before = Written();
     for (int frame = 0; frame < 10; ++frame) {
         game.Frame();
-        const std::size_t now = Content().size();
+        const std::size_t now = Written();
         EXPECT_LE(now, before + 1) << "more than one asset in frame " << frame;
         before = now;
     }
@@ -158,6 +163,42 @@ TEST_F(PlayAssetDownloadTest, APackIsDownloadedThenExtractedOneAssetPerFrameAndI
     EXPECT_GE(game.RecordedLog().Count(engine::LogLevel::Info, "PlayAssetDownload",
                                        "Successfully extracted"),
               1u);
+}
+
+// A new level becomes content only with its last asset: until then it is in the working
+// folder, absent from the content folders and the index. A run stopped half way leaves no
+// level that counts as on the device, and the next extraction starts its working folder anew.
+TEST_F(PlayAssetDownloadTest, ALevelHalfExtractedWhenTheRunStopsIsNotContent) {
+    pad->ChaperDownloadFromPAD(3);
+    // Level 51's last asset comes after the whole of level 52.
+    store.requests[0]->Deliver(
+        Pack({"Assets/chapter3/51/51.json", "Assets/chapter3/51/images/a.png",
+              "Assets/chapter3/52/52.json", "Assets/chapter3/52/images/c.png",
+              "Assets/chapter3/51/images/b.png"}));
+    for (int frame = 0; frame < 10 && !fs::exists(data / "LevelData/52"); ++frame)
+        game.Frame();
+    ASSERT_TRUE(fs::exists(data / "LevelData/52")) << "52 is whole and moved in";
+    EXPECT_FALSE(fs::exists(data / "LevelData/51")) << "51 is not whole yet";
+    EXPECT_EQ(IndexLevels().back(), 52);
+    EXPECT_EQ(profile->levelDataList.size(), 51u) << "only 52 joined the index";
+    EXPECT_EQ(progress->GetLevelData(51), nullptr) << "no progress row for a level not there";
+
+    engine::Object::Destroy(pad->gameObject());  // the run stops here
+    game.Frame();
+    EXPECT_FALSE(fs::exists(data / "LevelData/51"));
+    EXPECT_EQ(profile->levelDataList.size(), 51u);
+
+    pad = GameObject::Create("PlayAssetDownload2")->AddComponent<PlayAssetDownload>();
+    pad->ChaperDownloadFromPAD(3);
+    store.requests.back()->Deliver(
+        Pack({"Assets/chapter3/53/53.json", "Assets/chapter3/53/images/d.png"}));
+    for (int frame = 0; frame < 6; ++frame)
+        game.Frame();
+    EXPECT_EQ(Content(), (std::vector<std::string>{"52/52.json", "52/images/c.png", "53/53.json",
+                                                   "53/images/d.png"}))
+        << "the stale half of 51 was dropped with the old working folder";
+    EXPECT_FALSE(fs::exists(data / std::string(PlayAssetDownload::kWorkFolder)));
+    EXPECT_EQ(IndexLevels().back(), 53);
 }
 
 // Only the layer documents and pictures of the pack's own chapter's folders are written.
