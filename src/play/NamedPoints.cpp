@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "frame/Constants.h"
 
@@ -18,20 +19,28 @@ std::string Cleaned(std::string_view part) {
     return out;
 }
 
-// The value after the `n`-th (from 1) `letter` of `text`, up to the next "," or `letter`;
-// nullopt when the text holds fewer such letters.
-std::optional<float> ValueAfter(std::string_view text, char letter, std::size_t n) {
-    std::size_t at = std::string_view::npos;
-    for (std::size_t seen = 0; seen < n; ++seen) {
-        at = text.find(letter, at == std::string_view::npos ? 0 : at + 1);
-        if (at == std::string_view::npos)
-            return std::nullopt;
+// The values after each `letter` of `text`, in order, each up to the next "," or `letter`, for
+// the first `count` letters; a letter missing for an entry leaves it none. One pass: the
+// letters and the commas are each found once, in text order.
+std::vector<std::optional<float>> ValuesAfter(std::string_view text, char letter,
+                                              std::size_t count) {
+    std::vector<std::optional<float>> values(count);
+    std::size_t at = text.find(letter);
+    std::size_t comma = 0;
+    for (std::size_t k = 0; k < count && at != std::string_view::npos; ++k) {
+        const std::size_t start = at + 1;
+        const std::size_t next = text.find(letter, start);
+        if (comma != std::string_view::npos && comma < start)
+            comma = text.find(',', start);
+        const std::size_t end = std::min(comma, next);
+        values[k] =
+            Constants::FloatParseHandle(
+                Cleaned(text.substr(
+                    start, end == std::string_view::npos ? std::string_view::npos : end - start)))
+                .value_or(0.0f);
+        at = next;
     }
-    const std::size_t start = at + 1;
-    const std::size_t end = std::min(text.find(',', start), text.find(letter, start));
-    const std::string value = Cleaned(
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    return Constants::FloatParseHandle(value).value_or(0.0f);
+    return values;
 }
 
 }  // namespace
@@ -48,9 +57,11 @@ NamedPoints::Points NamedPoints::Parse(std::string_view text) {
         points.names.push_back(Cleaned(entry.substr(0, entry.find('}'))));
         at = next;
     }
+    const std::vector<std::optional<float>> xs = ValuesAfter(text, 'x', points.names.size());
+    const std::vector<std::optional<float>> ys = ValuesAfter(text, 'y', points.names.size());
     for (std::size_t k = 0; k < points.names.size(); ++k) {
-        const std::optional<float> x = ValueAfter(text, 'x', k + 1);
-        const std::optional<float> y = ValueAfter(text, 'y', k + 1);
+        const std::optional<float>& x = xs[k];
+        const std::optional<float>& y = ys[k];
         points.missingX += x ? 0 : 1;
         points.missingY += y ? 0 : 1;
         points.xs.push_back(x.value_or(0.0f));

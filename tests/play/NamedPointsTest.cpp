@@ -56,4 +56,24 @@ TEST(NamedPointsTest, MissingLettersGiveZeroAndAreCounted) {
     EXPECT_TRUE(NamedPoints::Parse("no points here, x 1 y 2").names.empty());
 }
 
+// A layer document with very many points reads every one of them in order; the letters and
+// commas of one entry never shift the values of the next.
+TEST(NamedPointsTest, ManyPointsAreReadInOrder) {
+    constexpr int kCount = 64000;
+    std::string text = "{\"skins\": [";
+    for (int i = 0; i < kCount; ++i)
+        text += "{\"attachment\": \"p" + std::to_string(i) + "\" }, \"x\": " + std::to_string(i) +
+                ", \"y\": " + std::to_string(-i) + ", \"w\": 1 },";
+    const NamedPoints::Points points = NamedPoints::Parse(text);
+    ASSERT_EQ(points.names.size(), static_cast<std::size_t>(kCount));
+    for (const int i : {0, 1, 999, kCount / 2, kCount - 1}) {
+        const auto at = static_cast<std::size_t>(i);
+        EXPECT_EQ(points.names[at], "p" + std::to_string(i));
+        EXPECT_EQ(points.xs[at], static_cast<float>(i));
+        EXPECT_EQ(points.ys[at], static_cast<float>(-i));
+    }
+    EXPECT_EQ(points.missingX, 0);
+    EXPECT_EQ(points.missingY, 0);
+}
+
 }  // namespace
