@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,9 +18,12 @@
 #include "app/MixerAudioSink.h"
 #include "app/Renderer.h"
 #include "app/ScreenFit.h"
+#include "engine/FileSystem.h"
+#include "engine/ImageCodec.h"
 #include "engine/Log.h"
 #include "engine/LogFile.h"
 #include "engine/Paths.h"
+#include "engine/Picture.h"
 #include "platform/DesktopAppLifecycle.h"
 #include "platform/DesktopDeviceOrientation.h"
 
@@ -250,6 +255,31 @@ class Session {
 };
 
 // A portrait window of the reference shape, 85% of the display's usable height.
+// The game's icon on the window (task switcher, title bar), from the packaged resources; a
+// missing or unreadable icon leaves the window manager's default.
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& resources) {
+    const std::filesystem::path file = resources / "icons" / "spotdiff-64.png";
+    const auto bytes = engine::FileSystem::ReadBytes(file);
+    if (!bytes) {
+        engine::LogWarning("DesktopApp") << "no window icon: " << bytes.result.message;
+        return;
+    }
+    const engine::DecodeResult icon = engine::ImageCodec::Decode(bytes.value, file.string());
+    if (!icon) {
+        engine::LogWarning("DesktopApp") << "no window icon: " << icon.error;
+        return;
+    }
+    const engine::Picture& picture = *icon.picture;
+    const std::span<const std::uint8_t> pixels = picture.Bytes();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(pixels.data()), picture.Width(), picture.Height(), 32,
+        picture.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr)
+        return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 void DefaultWindowSize(int& width, int& height) {
     SDL_Rect usable{0, 0, 1280, 800};
     SDL_GetDisplayUsableBounds(0, &usable);
@@ -303,6 +333,7 @@ int DesktopApp::Run(const Options& options) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 200, 200);
+    SetWindowIcon(window, host->Resources());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Renderer* target =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
