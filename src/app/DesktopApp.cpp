@@ -40,7 +40,7 @@ void NoDisplay(const char* why) {
                  "spotdiff: no display to open a window on (%s).\n"
                  "  Run it where DISPLAY or WAYLAND_DISPLAY names a running display, or render\n"
                  "  offscreen instead, which needs none:\n"
-                 "    spotdiff --screenshot shot.png --frames 60\n",
+                 "    spotdiff --screenshot shot.png --frames 300\n",
                  why);
 }
 
