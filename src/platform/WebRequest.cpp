@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -103,6 +104,8 @@ std::string_view WebErrorName(WebError error) {
             return "TooLarge";
         case WebError::Cancelled:
             return "Cancelled";
+        case WebError::Redirected:
+            return "Redirected";
         case WebError::Network:
             return "Network";
     }
@@ -173,9 +176,62 @@ WebResponse CurlWebRequest::Fetch(const std::string& url, double timeoutSeconds,
     return Fetch(url, {}, timeoutSeconds, maxBytes, cancel);
 }
 
+RedirectRule DecideRedirect(std::string_view from, std::string_view to, bool carriesHeaders) {
+    if (!StartsWithNoCase(to, "http://") && !StartsWithNoCase(to, "https://"))
+        return RedirectRule::OtherScheme;
+    if (StartsWithNoCase(from, "https://") && StartsWithNoCase(to, "http://"))
+        return RedirectRule::Downgrade;
+    if (carriesHeaders)
+        return RedirectRule::KeepsCredentials;
+    return RedirectRule::Follow;
+}
+
 WebResponse CurlWebRequest::Fetch(const std::string& url, const std::vector<std::string>& headers,
                                   double timeoutSeconds, std::size_t maxBytes,
                                   const std::atomic<bool>* cancel) {
+    using Steady = std::chrono::steady_clock;
+    const bool limited = timeoutSeconds > 0.0 && std::isfinite(timeoutSeconds);
+    const Steady::time_point start = Steady::now();
+    std::string at = url;
+    for (int followed = 0;; ++followed) {
+        double left = timeoutSeconds;
+        if (limited) {
+            left = timeoutSeconds - std::chrono::duration<double>(Steady::now() - start).count();
+            if (left <= 0.0)
+                return Failure(WebError::Timeout, "GET " + url + ": no answer in time");
+        }
+        std::string redirect;
+        WebResponse response = FetchOnce(at, headers, left, maxBytes, cancel, redirect);
+        if (redirect.empty())
+            return response;
+        const auto refuse = [&](std::string_view why) {
+            response.error = WebError::Redirected;
+            response.body.clear();
+            response.message = "GET " + url + ": redirected to " + redirect +
+                               ", not followed: " + std::string(why);
+            return response;
+        };
+        switch (DecideRedirect(at, redirect, !headers.empty())) {
+            case RedirectRule::KeepsCredentials:
+                return refuse("the request carries credentials or a signature");
+            case RedirectRule::Downgrade:
+                return refuse("it leaves https for http");
+            case RedirectRule::OtherScheme:
+                return refuse("only http:// and https:// addresses are fetched");
+            case RedirectRule::Follow:
+                break;
+        }
+        if (followed == kMaxRedirects)
+            return refuse("too many redirects");
+        at = redirect;
+    }
+}
+
+WebResponse CurlWebRequest::FetchOnce(const std::string& url,
+                                      const std::vector<std::string>& headers,
+                                      double timeoutSeconds, std::size_t maxBytes,
+                                      const std::atomic<bool>* cancel, std::string& redirect) {
+    redirect.clear();
     if (url.empty() || url.find('\0') != std::string::npos ||
         !(StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")))
         return Failure(WebError::InvalidUrl,
@@ -203,9 +259,9 @@ WebResponse CurlWebRequest::Fetch(const std::string& url, const std::vector<std:
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are followed by Fetch, one transfer at a time, so that none carries the
+    // request's headers to another address.
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     // Worker threads must not be interrupted by the resolver's alarm signal.
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
@@ -231,6 +287,12 @@ WebResponse CurlWebRequest::Fetch(const std::string& url, const std::vector<std:
 
     const CURLcode code = curl_easy_perform(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+    if (code == CURLE_OK && response.status >= 300 && response.status < 400) {
+        char* location = nullptr;
+        if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+            location != nullptr)
+            redirect = location;
+    }
     curl_easy_cleanup(handle);
     curl_slist_free_all(headerList);
 

@@ -24,7 +24,20 @@ enum class WebError {
     TooLarge,       // the body grew beyond the request's byte limit
     Cancelled,      // the client was shut down while the request ran
     Network,        // anything else the transfer reported
+    Redirected,     // the answer was a redirect that is not followed (see RedirectRule)
 };
+
+// Whether a request follows a redirect from `from` to `to`. A redirect is followed only by a
+// request without extra headers (headers may carry credentials or a signature, which must
+// never reach another address: such a request ends at the redirect as a failure), only to
+// http:// or https://, and never from https:// to http://.
+enum class RedirectRule {
+    Follow,
+    KeepsCredentials,  // the request carries headers
+    Downgrade,         // from https:// to http://
+    OtherScheme,       // the target is not http:// or https://
+};
+RedirectRule DecideRedirect(std::string_view from, std::string_view to, bool carriesHeaders);
 
 // "None", "InvalidUrl", ...
 std::string_view WebErrorName(WebError error);
@@ -104,6 +117,10 @@ class CurlWebRequest : public WebRequest {
                                              double timeoutSeconds = kDefaultTimeoutSeconds,
                                              std::size_t maxBytes = kDefaultMaxBytes) override;
 
+    // At most this many redirects are followed (see DecideRedirect); the time limit covers the
+    // whole chain.
+    static constexpr int kMaxRedirects = 5;
+
     // The same request carried out on the calling thread, which it blocks until the answer,
     // the time limit or `cancel` (polled a few times a second) ends it.
     static WebResponse Fetch(const std::string& url, double timeoutSeconds,
@@ -116,6 +133,12 @@ class CurlWebRequest : public WebRequest {
                              const std::atomic<bool>* cancel = nullptr);
 
   private:
+    // One transfer, redirects not followed; `redirect` receives the target of a redirect
+    // answer (empty for any other answer).
+    static WebResponse FetchOnce(const std::string& url, const std::vector<std::string>& headers,
+                                 double timeoutSeconds, std::size_t maxBytes,
+                                 const std::atomic<bool>* cancel, std::string& redirect);
+
     struct Worker {
         std::thread thread;
         std::shared_ptr<WebRequestOperation> operation;

@@ -84,6 +84,65 @@ TEST_F(WebRequestTest, AnswersAndFailuresOfAGet) {
     EXPECT_EQ(server.Hits("/stall"), 1);
 }
 
+// A redirect never carries a request's headers (credentials, a signature) anywhere: such a
+// request ends at the redirect as a failure naming it, and the target is never asked. A plain
+// request follows redirects to http and https, never from https to http, at most a few times.
+TEST_F(WebRequestTest, RedirectsAreFollowedOnlyWithoutCredentials) {
+    LoopbackHttpServer other;
+    other.Add("/object", {200, "the other host's answer", false});
+    server.AddRedirect("/moved", 302, other.Url("/object"));
+    server.AddRedirect("/relative", 307, "/here");
+    server.Add("/here", {200, "followed", false});
+    server.AddRedirect("/loop", 302, "/loop");
+    server.AddRedirect("/ftp", 301, "ftp://127.0.0.1/x");
+
+    const WebResponse signed_ = CurlWebRequest::Fetch(
+        server.Url("/moved"), {"x-amz-security-token: secret", "x-amz-date: 20261228T000000Z"},
+        10.0);
+    EXPECT_EQ(signed_.error, WebError::Redirected);
+    EXPECT_NE(signed_.message.find(other.Url("/object")), std::string::npos) << signed_.message;
+    EXPECT_TRUE(signed_.body.empty()) << "nothing of another address is taken as the answer";
+    EXPECT_EQ(other.Hits("/object"), 0) << "the other host never saw the signed request";
+
+    const WebResponse plain = CurlWebRequest::Fetch(server.Url("/moved"), 10.0);
+    EXPECT_TRUE(plain.Ok()) << plain.message;
+    EXPECT_EQ(plain.Text(), "the other host's answer");
+    ASSERT_EQ(other.Hits("/object"), 1);
+    EXPECT_EQ(other.Requests("/object")[0].find("x-amz"), std::string::npos);
+
+    EXPECT_EQ(CurlWebRequest::Fetch(server.Url("/relative"), 10.0).Text(), "followed");
+    const WebResponse loop = CurlWebRequest::Fetch(server.Url("/loop"), 10.0);
+    EXPECT_EQ(loop.error, WebError::Redirected);
+    EXPECT_EQ(server.Hits("/loop"), CurlWebRequest::kMaxRedirects + 1);
+    EXPECT_EQ(CurlWebRequest::Fetch(server.Url("/ftp"), 10.0).error, WebError::Redirected);
+}
+
+TEST(RedirectRuleTest, OnlyPlainRequestsFollowAndNeverDownToHttp) {
+    using platform::DecideRedirect;
+    using platform::RedirectRule;
+    struct Case {
+        const char* from;
+        const char* to;
+        bool headers;
+        RedirectRule rule;
+    };
+    const std::vector<Case> cases = {
+        {"http://a/x", "http://b/y", false, RedirectRule::Follow},
+        {"http://a/x", "https://b/y", false, RedirectRule::Follow},
+        {"https://a/x", "HTTPS://a/y", false, RedirectRule::Follow},
+        {"https://a/x", "http://a/y", false, RedirectRule::Downgrade},
+        {"HTTPS://a/x", "Http://b/y", false, RedirectRule::Downgrade},
+        {"http://a/x", "http://a/y", true, RedirectRule::KeepsCredentials},
+        {"https://a/x", "https://b/y", true, RedirectRule::KeepsCredentials},
+        {"http://a/x", "file:///etc/passwd", false, RedirectRule::OtherScheme},
+        {"http://a/x", "ftp://b/y", true, RedirectRule::OtherScheme},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        EXPECT_EQ(DecideRedirect(c.from, c.to, c.headers), c.rule);
+    }
+}
+
 TEST_F(WebRequestTest, AnAsynchronousGetCompletesOnItsOperation) {
     server.Add("/list.xml", {200, "<root/>", false});
     CurlWebRequest client;

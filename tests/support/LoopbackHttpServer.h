@@ -62,6 +62,12 @@ class LoopbackHttpServer {
         std::lock_guard<std::mutex> lock(mutex_);
         routes_[path] = std::move(route);
     }
+    // `path` answers `status` with a "Location" header naming `location`.
+    void AddRedirect(const std::string& path, int status, const std::string& location) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        routes_[path] = Route{status, "", false};
+        locations_[path] = location;
+    }
 
     int Port() const { return port_; }
     std::string Url(const std::string& path) const {
@@ -71,6 +77,11 @@ class LoopbackHttpServer {
     int Hits(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
         return hits_[path];
+    }
+    // The request lines and headers of every request for `path`, in arrival order.
+    std::vector<std::string> Requests(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_[path];
     }
 
     // A port on 127.0.0.1 with nobody listening: bound for a moment, then closed unlistened.
@@ -133,11 +144,15 @@ class LoopbackHttpServer {
         const std::string path =
             end == std::string::npos ? std::string() : request.substr(start + 1, end - start - 1);
         Route route{404, "not found", false};
+        std::string location;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             ++hits_[path];
+            requests_[path].push_back(request);
             if (const auto found = routes_.find(path); found != routes_.end())
                 route = found->second;
+            if (const auto found = locations_.find(path); found != locations_.end())
+                location = found->second;
             if (route.hang) {
                 wake_.wait(lock, [this] { return stop_; });
                 ::close(client);
@@ -146,6 +161,7 @@ class LoopbackHttpServer {
         }
         const std::string reply = "HTTP/1.1 " + std::to_string(route.status) + " " +
                                   (route.status < 400 ? "OK" : "Error") +
+                                  (location.empty() ? "" : "\r\nLocation: " + location) +
                                   "\r\nContent-Length: " + std::to_string(route.body.size()) +
                                   "\r\nContent-Type: application/octet-stream"
                                   "\r\nConnection: close\r\n\r\n" +
@@ -168,6 +184,8 @@ class LoopbackHttpServer {
     bool stop_ = false;
     std::map<std::string, Route> routes_;
     std::map<std::string, int> hits_;
+    std::map<std::string, std::vector<std::string>> requests_;
+    std::map<std::string, std::string> locations_;
     std::thread acceptor_;
     std::vector<std::thread> connections_;
 };
