@@ -10,16 +10,13 @@
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
-#include "frame/audio/UIAudioController.h"
 #include "frame/windows/ButtonPattern.h"
-#include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "profile/CompleteChapters.h"
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
 #include "profile/UserProfile.h"
 
-using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
 
 namespace spotdiff {
@@ -166,17 +163,16 @@ void EpisodePrompts::HideDeleteHint(Episodes& screen) {
 }
 
 void EpisodePrompts::OnDeleteTapped(Episodes& screen, int chapter) {
-    if (!InputController::canInput())
-        return;
-    InputController::DisableInputForDelay(ButtonPattern::kDefaultBlockSeconds);
-    if (UIAudioController* audio = UIAudioController::Instance())
-        audio->OnButtonTap();
-    screen.StartCoroutine("OnChapterDeleteButtonPressed",
-                          screen.OnChapterDeleteButtonPressed(chapter));
+    ButtonPattern::Press(screen, "OnChapterDeleteButtonPressed",
+                         [&screen, chapter] { DeleteChapter(screen, chapter); });
 }
 
 engine::Routine EpisodePrompts::DeleteChapterRoutine(Episodes& screen, int chapter) {
     co_await engine::WaitForSeconds(Constants::MethodInvokeDelay());
+    DeleteChapter(screen, chapter);
+}
+
+void EpisodePrompts::DeleteChapter(Episodes& screen, int chapter) {
     if (engine::GameObject* hint = screen.deleteHelpObj.Get();
         hint != nullptr && hint->ActiveSelf())
         screen.DisableDeleteHelp();
