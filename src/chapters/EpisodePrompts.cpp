@@ -3,10 +3,11 @@
 #include <string>
 
 #include "chapters/EpisodeDeletePopup.h"
+#include "chapters/EpisodeObjects.h"
+#include "chapters/EpisodeReads.h"
 #include "chapters/Episodes.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/LayoutGroup.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
@@ -29,13 +30,6 @@ engine::SettingsStore& Settings() {
     return engine::Engine::Current()->Settings();
 }
 
-int LastUnlockChapter() {
-    const UserProfile* profile = UserProfile::Instance();
-    return profile != nullptr && profile->_UserProfileData
-               ? profile->_UserProfileData->_LastUnlockChapter
-               : 1;
-}
-
 bool IsCompleteOnDevice(int chapter) {
     const UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr)
@@ -46,13 +40,6 @@ bool IsCompleteOnDevice(int chapter) {
             ++count;
     }
     return count >= CompleteChapters::LevelsPerChapter();
-}
-
-engine::GameObject* RowOf(const Episodes& screen, int chapter) {
-    engine::LayoutGroup* list = screen.chapterParentTemplate.Get();
-    return list != nullptr
-               ? list->gameObject()->FindChild("chapter" + std::to_string(chapter) + "_title")
-               : nullptr;
 }
 
 void OpenDeletePopup(int kind, int chapter) {
@@ -73,7 +60,7 @@ void OpenDeletePopup(int kind, int chapter) {
 }  // namespace
 
 int EpisodePrompts::FirstPlayedCompleteChapter() {
-    const int last = LastUnlockChapter();
+    const int last = EpisodeReads::LastUnlockChapter();
     for (int chapter = 3; chapter < last; ++chapter) {
         if (IsCompleteOnDevice(chapter))
             return chapter;
@@ -100,7 +87,7 @@ void EpisodePrompts::DecideOnFirstFrame(Episodes& screen) {
         screen.StartCoroutine("ShowLowStorageSpacePopup", screen.ShowLowStorageSpacePopup(false));
     };
     if (free == kUnreadableStorage || free > limit) {
-        if (LastUnlockChapter() > cap && settings.GetInt(kShownKey, 0) == 0) {
+        if (EpisodeReads::LastUnlockChapter() > cap && settings.GetInt(kShownKey, 0) == 0) {
             startFirst();
             return;
         }
@@ -138,10 +125,10 @@ engine::Routine EpisodePrompts::LowStorageReminder(Episodes& screen, bool isSeco
 
 engine::Routine EpisodePrompts::ShowDeleteHint(Episodes& screen, int chapter) {
     // On the first frame the list is still being built: the hint waits for its row.
-    engine::GameObject* row = RowOf(screen, chapter);
+    engine::GameObject* row = EpisodeObjects::Row(screen, chapter);
     for (int frame = 0; row == nullptr && frame < 600; ++frame) {
         co_await engine::WaitForEndOfFrame();
-        row = RowOf(screen, chapter);
+        row = EpisodeObjects::Row(screen, chapter);
     }
     engine::GameObject* hint = screen.deleteHelpObj.Get();
     if (row == nullptr || hint == nullptr)

@@ -48,6 +48,12 @@ struct LevelImageData;
 // fetch itself: it asks through its links, and the fetchers fill that state.
 //
 // Hiding the screen stops its routines; a build cut short is started again at the next showing.
+//
+// This class is the screen's face; its parts, each beside it in its own file, do the work:
+// EpisodeRows (the list build), EpisodeRowTaps (row taps and fetch ends), EpisodeLevelButtons
+// (the grids' buttons, their taps and the hand-over), EpisodeEventList, EpisodeSkipButton,
+// EpisodeScroll, EpisodeUnlockShow, EpisodeSideButtons, EpisodePrompts and EpisodeHelpCards,
+// over EpisodeReads (what the screen reads) and EpisodeObjects (its objects by name).
 // Main loop only.
 class Episodes : public engine::Behaviour,
                  public engine::LayoutBound,
