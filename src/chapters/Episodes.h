@@ -8,7 +8,6 @@
 #include "engine/Bindings.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "engine/Tween.h"
 #include "frame/CurrentInstance.h"
 
 namespace engine {
