@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "chapters/EpisodeObjects.h"
+#include "chapters/EpisodeReads.h"
 #include "chapters/Episodes.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -10,7 +12,6 @@
 #include "engine/GameObject.h"
 #include "engine/GraphicRaycaster.h"
 #include "engine/Input.h"
-#include "engine/LayoutGroup.h"
 #include "engine/SettingsStore.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/StackManager.h"
@@ -33,18 +34,6 @@ constexpr double kFunModeRaiseWait = 0.7;
 
 engine::SettingsStore& Settings() {
     return engine::Engine::Current()->Settings();
-}
-
-GameType CurrentGameType() {
-    const UserProfile* profile = UserProfile::Instance();
-    return profile != nullptr ? profile->_GameType() : GameType::NormalMode;
-}
-
-int LastUnlockChapter() {
-    const UserProfile* profile = UserProfile::Instance();
-    return profile != nullptr && profile->_UserProfileData
-               ? profile->_UserProfileData->_LastUnlockChapter
-               : 1;
 }
 
 // The help window for `help` opened on top (named `popupName` when given), or null when it
@@ -101,9 +90,7 @@ void HoldPortrait(Episodes& screen) {
 // Level button 1 of the chapter-1 grid, its buttons made first when the grid holds only its
 // template.
 engine::GameObject* FirstLevelButton(Episodes& screen) {
-    engine::LayoutGroup* list = screen.chapterParentTemplate.Get();
-    engine::GameObject* grid =
-        list != nullptr ? list->gameObject()->FindChild("chapter1_level") : nullptr;
+    engine::GameObject* grid = EpisodeObjects::Grid(screen, 1);
     if (grid == nullptr)
         return nullptr;
     if (grid->ChildCount() == 1)
@@ -123,7 +110,7 @@ engine::Routine EpisodeHelpCards::CustomizationHelp(Episodes& screen) {
     if (stack == nullptr || stack->PeekScreen() != screen.gameObject())
         co_return;
     engine::SettingsStore& settings = Settings();
-    const bool funMode = CurrentGameType() == GameType::FunMode;
+    const bool funMode = EpisodeReads::CurrentGameType() == GameType::FunMode;
     const int completed = settings.GetInt(kCompletedLevelsKey, 0);
     const int sessions = settings.GetInt(SessionManager::kSessionCountKey, 0);
     if (!funMode && completed >= 15 && settings.GetInt(kCustomiseDoneKey, 0) == 0) {
@@ -154,11 +141,12 @@ engine::Routine EpisodeHelpCards::CustomizationHelp(Episodes& screen) {
         }
         co_return;
     }
-    if (funMode && LastUnlockChapter() > 1) {
+    if (funMode && EpisodeReads::LastUnlockChapter() > 1) {
         settings.SetInt(kFunModeDoneKey, 1);
         co_return;
     }
-    if (!funMode || settings.GetInt(kFunModeDoneKey, 0) != 0 || LastUnlockChapter() != 1)
+    if (!funMode || settings.GetInt(kFunModeDoneKey, 0) != 0 ||
+        EpisodeReads::LastUnlockChapter() != 1)
         co_return;
     engine::Ref<engine::GameObject> button(FirstLevelButton(screen));
     if (!button)

@@ -3,23 +3,21 @@
 #include <string>
 
 #include "chapters/EpisodeDeletePopup.h"
+#include "chapters/EpisodeObjects.h"
+#include "chapters/EpisodeReads.h"
 #include "chapters/Episodes.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/LayoutGroup.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
-#include "frame/audio/UIAudioController.h"
 #include "frame/windows/ButtonPattern.h"
-#include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "profile/CompleteChapters.h"
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
 #include "profile/UserProfile.h"
 
-using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
 
 namespace spotdiff {
@@ -32,13 +30,6 @@ engine::SettingsStore& Settings() {
     return engine::Engine::Current()->Settings();
 }
 
-int LastUnlockChapter() {
-    const UserProfile* profile = UserProfile::Instance();
-    return profile != nullptr && profile->_UserProfileData
-               ? profile->_UserProfileData->_LastUnlockChapter
-               : 1;
-}
-
 bool IsCompleteOnDevice(int chapter) {
     const UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr)
@@ -49,13 +40,6 @@ bool IsCompleteOnDevice(int chapter) {
             ++count;
     }
     return count >= CompleteChapters::LevelsPerChapter();
-}
-
-engine::GameObject* RowOf(const Episodes& screen, int chapter) {
-    engine::LayoutGroup* list = screen.chapterParentTemplate.Get();
-    return list != nullptr
-               ? list->gameObject()->FindChild("chapter" + std::to_string(chapter) + "_title")
-               : nullptr;
 }
 
 void OpenDeletePopup(int kind, int chapter) {
@@ -76,7 +60,7 @@ void OpenDeletePopup(int kind, int chapter) {
 }  // namespace
 
 int EpisodePrompts::FirstPlayedCompleteChapter() {
-    const int last = LastUnlockChapter();
+    const int last = EpisodeReads::LastUnlockChapter();
     for (int chapter = 3; chapter < last; ++chapter) {
         if (IsCompleteOnDevice(chapter))
             return chapter;
@@ -103,7 +87,7 @@ void EpisodePrompts::DecideOnFirstFrame(Episodes& screen) {
         screen.StartCoroutine("ShowLowStorageSpacePopup", screen.ShowLowStorageSpacePopup(false));
     };
     if (free == kUnreadableStorage || free > limit) {
-        if (LastUnlockChapter() > cap && settings.GetInt(kShownKey, 0) == 0) {
+        if (EpisodeReads::LastUnlockChapter() > cap && settings.GetInt(kShownKey, 0) == 0) {
             startFirst();
             return;
         }
@@ -141,10 +125,10 @@ engine::Routine EpisodePrompts::LowStorageReminder(Episodes& screen, bool isSeco
 
 engine::Routine EpisodePrompts::ShowDeleteHint(Episodes& screen, int chapter) {
     // On the first frame the list is still being built: the hint waits for its row.
-    engine::GameObject* row = RowOf(screen, chapter);
+    engine::GameObject* row = EpisodeObjects::Row(screen, chapter);
     for (int frame = 0; row == nullptr && frame < 600; ++frame) {
         co_await engine::WaitForEndOfFrame();
-        row = RowOf(screen, chapter);
+        row = EpisodeObjects::Row(screen, chapter);
     }
     engine::GameObject* hint = screen.deleteHelpObj.Get();
     if (row == nullptr || hint == nullptr)
@@ -166,17 +150,16 @@ void EpisodePrompts::HideDeleteHint(Episodes& screen) {
 }
 
 void EpisodePrompts::OnDeleteTapped(Episodes& screen, int chapter) {
-    if (!InputController::canInput())
-        return;
-    InputController::DisableInputForDelay(ButtonPattern::kDefaultBlockSeconds);
-    if (UIAudioController* audio = UIAudioController::Instance())
-        audio->OnButtonTap();
-    screen.StartCoroutine("OnChapterDeleteButtonPressed",
-                          screen.OnChapterDeleteButtonPressed(chapter));
+    ButtonPattern::Press(screen, "OnChapterDeleteButtonPressed",
+                         [&screen, chapter] { DeleteChapter(screen, chapter); });
 }
 
 engine::Routine EpisodePrompts::DeleteChapterRoutine(Episodes& screen, int chapter) {
     co_await engine::WaitForSeconds(Constants::MethodInvokeDelay());
+    DeleteChapter(screen, chapter);
+}
+
+void EpisodePrompts::DeleteChapter(Episodes& screen, int chapter) {
     if (engine::GameObject* hint = screen.deleteHelpObj.Get();
         hint != nullptr && hint->ActiveSelf())
         screen.DisableDeleteHelp();

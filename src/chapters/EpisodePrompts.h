@@ -40,12 +40,13 @@ class EpisodePrompts {
     static engine::Routine ShowDeleteHint(Episodes& screen, int chapter);
     // Hides the delete hint for good.
     static void HideDeleteHint(Episodes& screen);
-    // A row's delete button was tapped: through the input gate, a 0.5 s block and the tap
-    // sound, starts the screen's delete routine for `chapter`.
+    // A row's delete button was tapped: presses through the button pattern (ButtonPattern::
+    // Press, action "OnChapterDeleteButtonPressed") into DeleteChapter.
     static void OnDeleteTapped(Episodes& screen, int chapter);
-    // The delete routine: after the button delay, ends the hint and opens the one-chapter
-    // deletion popup.
+    // The delete routine: after the button delay, DeleteChapter.
     static engine::Routine DeleteChapterRoutine(Episodes& screen, int chapter);
+    // Ends the delete hint and opens the one-chapter deletion popup for `chapter`.
+    static void DeleteChapter(Episodes& screen, int chapter);
 
     // The first chapter from 3 below the newest unlocked one complete on the device; 0 = none.
     static int FirstPlayedCompleteChapter();

@@ -8,7 +8,6 @@
 #include "engine/Bindings.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "engine/Tween.h"
 #include "frame/CurrentInstance.h"
 
 namespace engine {
@@ -48,6 +47,12 @@ struct LevelImageData;
 // fetch itself: it asks through its links, and the fetchers fill that state.
 //
 // Hiding the screen stops its routines; a build cut short is started again at the next showing.
+//
+// This class is the screen's face; its parts, each beside it in its own file, do the work:
+// EpisodeRows (the list build), EpisodeRowTaps (row taps and fetch ends), EpisodeLevelButtons
+// (the grids' buttons, their taps and the hand-over), EpisodeEventList, EpisodeSkipButton,
+// EpisodeScroll, EpisodeUnlockShow, EpisodeSideButtons, EpisodePrompts and EpisodeHelpCards,
+// over EpisodeReads (what the screen reads) and EpisodeObjects (its objects by name).
 // Main loop only.
 class Episodes : public engine::Behaviour,
                  public engine::LayoutBound,
@@ -179,13 +184,13 @@ class Episodes : public engine::Behaviour,
     // The classic look over the event index and the newest event level, with the event's name
     // rule; the newest level shows the skip offer unless it ends a chapter.
     void EventLevelDataDisplay(engine::GameObject& button);
-    // An event button was tapped (through the input gate): chooses the event level, its replay
-    // flag and its mode from its name, and hands over to the level screen. The game type
-    // stays the event's.
+    // The action of an event button's press (ButtonPattern::Press, run the button delay after
+    // the tap): chooses the event level, its replay flag and its mode from its name, and hands
+    // over to the level screen. The game type stays the event's.
     engine::Routine buttonTapForEvent(engine::Ref<engine::GameObject> button);
 
-    // A classic level button was tapped (through the input gate): chooses its level and hands
-    // over to the level screen.
+    // The action of a classic level button's press (ButtonPattern::Press, run the button delay
+    // after the tap): chooses its level and hands over to the level screen.
     engine::Routine buttonTap(engine::Ref<engine::GameObject> button);
     // Fades the screen out, takes it off the stack, opens "Gameplay" and hides the screen.
     engine::Routine episodeRemoveAnimation();
@@ -200,7 +205,9 @@ class Episodes : public engine::Behaviour,
     // Shows the delete hint on the row of `chapter` for 10 s; DisableDeleteHelp ends it for good.
     void OnDeleteHelpShow(int chapter);
     void DisableDeleteHelp();
-    // A row's delete button: after the button delay, opens the deletion popup for `chapter`.
+    // A row's delete button's action as a routine: after the button delay, ends the delete
+    // hint and opens the deletion popup for `chapter`. The button itself presses through the
+    // button pattern into the same action (EpisodePrompts::OnDeleteTapped).
     engine::Routine OnChapterDeleteButtonPressed(int chapter);
 
     // Help cards (EpisodeHelpCards): the routine started each time the screen becomes active,
@@ -227,25 +234,8 @@ class Episodes : public engine::Behaviour,
     void OnDisable() override;
 
   private:
-    struct RowParts;
-    // Builds row `chapter` and, for an unlocked chapter with levels, its grid.
-    engine::Routine FillRow(int chapter, std::shared_ptr<bool> buildDownloadFlag);
-    void OnRowValueChanged(engine::GameObject& row, bool on);
-    void OnLevelButtonPressed(engine::Ref<engine::GameObject> button);
-    void OnEventLevelButtonPressed(engine::Ref<engine::GameObject> button);
-    // Binds a level button's tap to `press` and opens or closes its tap and image.
-    void BindLevelTap(engine::GameObject& button, bool enabled,
-                      void (Episodes::*press)(engine::Ref<engine::GameObject>));
-    void OnFunModeTap(engine::Ref<engine::GameObject> button, int mode);
-    // Whether the row shows its arrow or its delete button (content complete on the device).
-    static bool ShowsArrowOrDelete(const engine::GameObject& row);
-    engine::GameObject* ChapterList() const;
-    // Moves the chapter list's anchored Y to `y` over `seconds`.
-    // Tweens the chapter list to `y`; the handle lets the caller shape the move (an empty
-    // handle when there is no list).
-    engine::Tween MoveListTo(float y, double seconds);
-    bool IsFunMode() const;
-    bool IsOpenLevelsVariant() const;
+    // A row opened after the build reads and raises the build's download flag.
+    friend class EpisodeRowTaps;
 
     // The download flag of the latest list build: once one row of the build started (or
     // shows) a fetch, no other row of that build starts one.

@@ -89,10 +89,6 @@ void ReadSprites(engine::GameObject& root, const char* folder,
 
 }  // namespace
 
-LevelCompleteFunMode_New* LevelCompleteFunMode_New::Instance() {
-    return _instance;
-}
-
 void LevelCompleteFunMode_New::Bind(engine::Binder& binder) {
     binder.Element("MainContent/Ribbon/Title", levelNoText);
     binder.Object("MainContent/StarAnim", StarAnimObj);
@@ -128,16 +124,14 @@ void LevelCompleteFunMode_New::Bind(engine::Binder& binder) {
 }
 
 void LevelCompleteFunMode_New::Awake() {
-    if (_instance == nullptr)
-        _instance = this;
+    ClaimIfFree(this);
     MedalImgList.clear();
     ReadSprites(*gameObject(), "Medals", animMedalImgList);
     ReadSprites(*gameObject(), "MedalBgs", animMedalImgBGList);
 }
 
 void LevelCompleteFunMode_New::OnDestroy() {
-    if (_instance == this)
-        _instance = nullptr;
+    ReleaseIfCurrent(this);
 }
 
 const char* LevelCompleteFunMode_New::ShareTextId(GameModes mode) {

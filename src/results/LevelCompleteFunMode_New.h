@@ -15,6 +15,7 @@
 #include "engine/Routine.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "frame/CurrentInstance.h"
 #include "profile/GameModes.h"
 
 namespace spotdiff {
@@ -64,7 +65,9 @@ namespace spotdiff {
 // (withOutRewardObj), "BtnVideoPink", "BtnVideoGreen"; "MainContent/Modes" (funModeButton_P,
 // the faces "<mode>Mode_enable" / "<mode>Mode_disable" with coin labels ".../Coins"),
 // "MainContent/CoinAnim", "MainContent/GiftAnim". Handlers: every `On...Pressed` below.
-class LevelCompleteFunMode_New : public engine::Behaviour, public engine::LayoutBound {
+class LevelCompleteFunMode_New : public engine::Behaviour,
+                                 public engine::LayoutBound,
+                                 public CurrentInstance<LevelCompleteFunMode_New> {
   public:
     struct Links {
         // Connects to the duel service (at the duel routine's first wait).
@@ -88,8 +91,9 @@ class LevelCompleteFunMode_New : public engine::Behaviour, public engine::Layout
     static constexpr double kNextAfterVideo = 2.0;
     static constexpr int kDefaultModeCoins = 5;
 
-    // The window, when one is loaded.
-    static LevelCompleteFunMode_New* Instance();
+    // The first window loaded, while it lives (a later one does not replace it); null before
+    // and after. Kept in the game session, so a session reset forgets it.
+    static LevelCompleteFunMode_New* Instance() { return Existing(); }
 
     engine::Ref<engine::GameObject> withRewardObj, withOutRewardObj;
     engine::Ref<engine::GameObject> StarAnimObj, AWESOMEObj, rewardObj_P;
@@ -173,9 +177,6 @@ class LevelCompleteFunMode_New : public engine::Behaviour, public engine::Layout
     bool IsWholeGameDone() const;
     // The played mode's index in the medal lists, or -1.
     int ModeIndex() const;
-
-    // The first window loaded, while it lives.
-    static inline LevelCompleteFunMode_New* _instance = nullptr;
 
     GameModes mode_ = GameModes::RegularMode;
     bool shown_ = false;

@@ -242,6 +242,24 @@ TEST_F(EventLevelsTest, ATapPlaysTheEventLevelInItsMode) {
     Constants::isOnlyRobotMode() = false;
 }
 
+// An event button presses through the button pattern: its level is chosen a button delay
+// after the tap, and a second press while that choice is pending (a gate opened early) starts
+// no second hand-over.
+TEST_F(EventLevelsTest, ASecondPressWhileTheFirstIsPendingStartsNoSecondHandOver) {
+    for (const char* bundle : {"7_sm", "4_h"})
+        if (!EventContent(bundle))
+            GTEST_SKIP() << "no generated levels";
+    OpenEvent(9);
+    UntilInputOpens();
+    ASSERT_TRUE(harness.Tap(std::string(kEventGrid) + "/7"));
+    EXPECT_EQ(Gameplay::SelectedLevel(), nullptr) << "chosen only after the button delay";
+    Quillmoor::Controllers::InputController::EnableInput(false);
+    ASSERT_TRUE(harness.Tap(std::string(kEventGrid) + "/4"));
+    harness.Advance(2.0);
+    EXPECT_EQ(Gameplay::SelectedLevel(), profile->eventLevelDataList.at(6));
+    EXPECT_EQ(harness.StackNames(), (std::vector<std::string>{"MainMenu", "Gameplay"}));
+}
+
 TEST_F(EventLevelsTest, ALockedEventButtonTakesNoTap) {
     OpenEvent(2);
     UntilInputOpens();

@@ -1,0 +1,73 @@
+#include "chapters/EpisodeSkipButton.h"
+
+#include <string>
+
+#include "chapters/EpisodeObjects.h"
+#include "chapters/EpisodeReads.h"
+#include "chapters/Episodes.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "frame/ExtentionMenthods.h"
+#include "frame/windows/ButtonPattern.h"
+#include "frame/windows/InputController.h"
+#include "profile/LevelImageData.h"
+
+using Quillmoor::Controllers::InputController;
+
+namespace spotdiff {
+
+namespace {
+
+// The skip offer the screen opens through.
+const Episodes::Links& links = Episodes::links;
+
+}  // namespace
+
+void EpisodeSkipButton::Manage(engine::GameObject& button) {
+    const int levelNo = ExtentionMenthods::TryParseInt(button.Name(), 0);
+    engine::GameObject* skip = button.FindChild("skip_Video_Coin");
+    if (skip == nullptr || levelNo % 25 == 0)
+        return;
+    skip->SetActive(true);
+    auto* tap = skip->GetComponent<engine::Button>();
+    if (tap == nullptr)
+        return;
+    // A restyled button is drawn again: one listener at a time.
+    tap->RemoveAllListeners();
+    tap->AddListener([levelNo] {
+        if (!InputController::canInput())
+            return;
+        InputController::DisableInputForDelay(ButtonPattern::kDefaultBlockSeconds);
+        EpisodeObjects::PlayTap();
+        if (links.openSkipOffer)
+            links.openSkipOffer(levelNo);
+    });
+}
+
+void EpisodeSkipButton::OnSkipped(Episodes& screen, int skippedLevel, bool event) {
+    engine::GameObject* container = nullptr;
+    if (event) {
+        container = screen.gameObject()->FindChild("SummerEventLevel");
+    } else {
+        const LevelImageData* entry = EpisodeReads::EntryAt(skippedLevel);
+        if (entry == nullptr)
+            return;
+        container = EpisodeObjects::Grid(screen, entry->chapterNo);
+    }
+    if (container == nullptr)
+        return;
+    for (const int levelNo : {skippedLevel, skippedLevel + 1}) {
+        engine::GameObject* button = container->FindChild(std::to_string(levelNo));
+        if (button == nullptr)
+            continue;
+        if (!event)
+            screen.LevelDataDisplay(*button);
+        if (auto* tap = button->GetComponent<engine::Button>())
+            tap->SetEnabled(true);
+        if (auto* image = button->GetComponent<engine::Image>())
+            image->SetEnabled(true);
+    }
+}
+
+}  // namespace spotdiff
