@@ -30,6 +30,11 @@ void TextureCache::Release(PictureEntry& entry) {
             SDL_DestroyTexture(fitted.level.texture);
     }
     entry.fitted.clear();
+    for (MeshTexture& mesh : entry.meshes) {
+        if (mesh.level.texture != nullptr)
+            SDL_DestroyTexture(mesh.level.texture);
+    }
+    entry.meshes.clear();
     entry.recorded = false;
 }
 
@@ -265,8 +270,18 @@ TextureCache::PictureEntry& TextureCache::Entry(const std::shared_ptr<const Pict
     return entry;
 }
 
+std::uint32_t TextureCache::CopyFormat() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0 &&
+        SDL_BYTESPERPIXEL(info.texture_formats[0]) == 4 &&
+        !SDL_ISPIXELFORMAT_FOURCC(info.texture_formats[0]))
+        return info.texture_formats[0];
+    return SDL_PIXELFORMAT_RGBA32;
+}
+
 TextureCache::Level TextureCache::ForPictureAt(const std::shared_ptr<const Picture>& picture,
-                                               PixelRect source, int width, int height) {
+                                               PixelRect source, int width, int height,
+                                               Color32 tint) {
     if (!picture || picture->Empty() || width <= 0 || height <= 0)
         return {};
     const int x0 = std::clamp(source.x, 0, picture->Width());
@@ -279,22 +294,26 @@ TextureCache::Level TextureCache::ForPictureAt(const std::shared_ptr<const Pictu
     PictureEntry& entry = Entry(picture);
     for (FittedTexture& fitted : entry.fitted) {
         if (fitted.source == source && fitted.level.width == width &&
-            fitted.level.height == height) {
+            fitted.level.height == height && fitted.tint == tint) {
             fitted.lastUsed = frame_;
             return fitted.level;
         }
     }
     bool opaque = false;
-    const std::vector<Color32> pixels = FitPixels(*picture, source, width, height, opaque);
+    std::vector<Color32> pixels = FitPixels(*picture, source, width, height, opaque);
     if (pixels.empty())
         return {};
+    if (tint != Color32{255, 255, 255, 255}) {
+        for (Color32& c : pixels) {
+            c.r = static_cast<std::uint8_t>(c.r * tint.r / 255);
+            c.g = static_cast<std::uint8_t>(c.g * tint.g / 255);
+            c.b = static_cast<std::uint8_t>(c.b * tint.b / 255);
+            c.a = static_cast<std::uint8_t>(c.a * tint.a / 255);
+        }
+        opaque = opaque && tint.a == 255;
+    }
     // In the target's own format where it has one, so a copy needs no conversion.
-    Uint32 format = SDL_PIXELFORMAT_RGBA32;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0 &&
-        SDL_BYTESPERPIXEL(info.texture_formats[0]) == 4 &&
-        !SDL_ISPIXELFORMAT_FOURCC(info.texture_formats[0]))
-        format = info.texture_formats[0];
+    const Uint32 format = CopyFormat();
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr)
@@ -307,8 +326,78 @@ TextureCache::Level TextureCache::ForPictureAt(const std::shared_ptr<const Pictu
     // Drawn texel for texel, so nearest sampling is exact and cheapest.
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     const Level level{texture, width, height, opaque};
-    entry.fitted.push_back({source, level, frame_});
+    entry.fitted.push_back({source, tint, level, frame_});
     return level;
+}
+
+namespace {
+
+bool SameVertices(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const SDL_Vertex& p, const SDL_Vertex& q) {
+               return p.position.x == q.position.x && p.position.y == q.position.y &&
+                      p.tex_coord.x == q.tex_coord.x && p.tex_coord.y == q.tex_coord.y &&
+                      p.color.r == q.color.r && p.color.g == q.color.g && p.color.b == q.color.b &&
+                      p.color.a == q.color.a;
+           });
+}
+
+}  // namespace
+
+TextureCache::Level TextureCache::ForMesh(const std::shared_ptr<const Picture>& picture, int level,
+                                          const std::vector<SDL_Vertex>& vertices,
+                                          const std::vector<int>& indices, int width, int height) {
+    if (!picture || picture->Empty() || width <= 0 || height <= 0 || indices.empty())
+        return {};
+    const Level source = ForPicture(picture, level);
+    if (source.texture == nullptr)
+        return {};
+    PictureEntry& entry = Entry(picture);
+    for (MeshTexture& mesh : entry.meshes) {
+        if (mesh.mipLevel == level && mesh.level.width == width && mesh.level.height == height &&
+            mesh.indices == indices && SameVertices(mesh.vertices, vertices)) {
+            mesh.lastUsed = frame_;
+            return mesh.level;
+        }
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, CopyFormat(), SDL_TEXTUREACCESS_TARGET, width, height);
+    if (texture == nullptr)
+        return {};
+    // Drawn into the texture as it is, texels and their alpha, so that one blended copy of it
+    // later gives what drawing the triangles blended would have.
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+    SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer_, &drawBlend);
+    bool ok = SDL_SetRenderTarget(renderer_, texture) == 0;
+    if (ok) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_NONE);
+        ok = SDL_RenderGeometry(renderer_, source.texture, vertices.data(),
+                                static_cast<int>(vertices.size()), indices.data(),
+                                static_cast<int>(indices.size())) == 0;
+        SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer_, before);
+    }
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
+    if (!ok) {
+        SDL_DestroyTexture(texture);
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    const Level made{texture, width, height, false};
+    entry.meshes.push_back({level, vertices, indices, made, frame_});
+    return made;
 }
 
 TextureCache::Level TextureCache::ForPicture(const std::shared_ptr<const Picture>& picture,
@@ -368,15 +457,18 @@ void TextureCache::EndFrame() {
             it = pictures_.erase(it);
             continue;
         }
-        auto& fitted = it->second.fitted;
-        for (auto f = fitted.begin(); f != fitted.end();) {
-            if (f->lastUsed != frame_) {
-                SDL_DestroyTexture(f->level.texture);
-                f = fitted.erase(f);
-            } else {
-                ++f;
+        const auto unused = [this](auto& list) {
+            for (auto f = list.begin(); f != list.end();) {
+                if (f->lastUsed != frame_) {
+                    SDL_DestroyTexture(f->level.texture);
+                    f = list.erase(f);
+                } else {
+                    ++f;
+                }
             }
-        }
+        };
+        unused(it->second.fitted);
+        unused(it->second.meshes);
         ++it;
     }
     for (auto it = texts_.begin(); it != texts_.end();) {

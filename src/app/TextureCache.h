@@ -12,6 +12,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Vertex;
 
 namespace desktop {
 
@@ -29,7 +30,14 @@ namespace desktop {
 // (premultiplied) colour so transparent texels do not darken the edges; a point-filtered
 // picture takes the nearest texel instead, so its pixels stay hard-edged. A fitted texture not
 // drawn in a frame is freed at that frame's EndFrame, so a picture whose drawn size changes
-// (a zoom) is scaled again at each new size and stays sharp.
+// (a zoom) is scaled again at each new size and stays sharp. A fitted picture may carry a
+// tint, multiplied into its texels as SDL's colour and alpha modulation would (channel times
+// tint over 255, rounded down), so a frame copies it unmodulated; each tint is its own texture.
+//
+// Drawn meshes: triangles of a picture's texture drawn once into a texture of their own
+// (transparent where no triangle covers), kept while the same triangles (places, texture
+// coordinates and colours) are asked for in each frame, so a frame copies them instead of
+// drawing them again; freed like fitted pictures.
 //
 // A picture's textures are made again when its size, pixel buffer or a sample of its pixels
 // (about a thousand, spread evenly) changes; an edit that touches no sampled pixel shows
@@ -70,7 +78,15 @@ class TextureCache {
     // scaled to width x height, as the class comment says; a null texture when the picture or
     // the part is empty, the size is not positive or the upload fails.
     Level ForPictureAt(const std::shared_ptr<const engine::Picture>& picture,
-                       engine::PixelRect source, int width, int height);
+                       engine::PixelRect source, int width, int height,
+                       engine::Color32 tint = {255, 255, 255, 255});
+    // The triangles `vertices`/`indices` (pixels from the top-left corner of a width x height
+    // box) drawn with the picture's texture at mip `level`, as the class comment says; a null
+    // texture when the picture is empty, the size is not positive or SDL cannot draw into a
+    // texture. Never marked opaque.
+    Level ForMesh(const std::shared_ptr<const engine::Picture>& picture, int level,
+                  const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                  int width, int height);
     // Drops the textures of `picture`, so the next draw uploads its current pixels.
     void Invalidate(const engine::Picture& picture);
 
@@ -89,6 +105,14 @@ class TextureCache {
   private:
     struct FittedTexture {
         engine::PixelRect source;
+        engine::Color32 tint;
+        Level level;
+        std::int64_t lastUsed = 0;
+    };
+    struct MeshTexture {
+        int mipLevel = 0;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
         Level level;
         std::int64_t lastUsed = 0;
     };
@@ -105,6 +129,7 @@ class TextureCache {
         // Pixels of the smallest level made so far, for making the next one.
         std::vector<engine::Color32> lastLevelPixels;
         std::vector<FittedTexture> fitted;
+        std::vector<MeshTexture> meshes;
     };
 
     static std::uint64_t Sample(const engine::Picture& picture);
@@ -113,6 +138,8 @@ class TextureCache {
     bool Upload(PictureEntry& entry, const engine::Picture& picture);
     void AddLevel(PictureEntry& entry, engine::FilterMode filter);
     static void Release(PictureEntry& entry);
+    // The pixel format copies into the target take without conversion.
+    std::uint32_t CopyFormat() const;
 
     SDL_Renderer* renderer_;
     std::unordered_map<const engine::Picture*, PictureEntry> pictures_;
