@@ -993,16 +993,43 @@ void Renderer::DrawText(const DrawItem& item) {
     const Snap snap = AxisAligned(m) ? Snap::Translate : Snap::None;
     const UvMap uv;
 
-    auto drawAt = [&](Vector2 offset, Color c) {
-        mesh_.Clear();
-        mesh_.AddQuad({quad.x + offset.x, quad.y + offset.y, quad.width, quad.height},
-                      {0, 0, 1, 1});
-        Emit(mesh_, m, c, uv, raster->texture, snap);
-    };
     auto effectColor = [&color](const Text::Effect& effect) {
         Color c = effect.color;
         c.a *= color.a;
         return c;
+    };
+    const auto tintOf = [](Color c) {
+        return Color32{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+    };
+    // Upright, the copies take their colours baked into the raster while the colours stay
+    // from frame to frame, so no copy modulates.
+    bool baked = false;
+    if (snap == Snap::Translate) {
+        std::uint64_t look = 1469598103934665603ull;
+        const auto mix = [&look](Color32 c) {
+            look ^= (static_cast<std::uint64_t>(c.r) << 24) |
+                    (static_cast<std::uint64_t>(c.g) << 16) |
+                    (static_cast<std::uint64_t>(c.b) << 8) | c.a;
+            look *= 1099511628211ull;
+        };
+        mix(tintOf(color));
+        if (text.Shadow().enabled)
+            mix(tintOf(effectColor(text.Shadow())));
+        if (text.Outline().enabled)
+            mix(tintOf(effectColor(text.Outline())));
+        baked = SteadyLook(&text, look);
+    }
+    auto drawAt = [&](Vector2 offset, Color c) {
+        mesh_.Clear();
+        mesh_.AddQuad({quad.x + offset.x, quad.y + offset.y, quad.width, quad.height},
+                      {0, 0, 1, 1});
+        if (baked) {
+            if (SDL_Texture* tinted = textures_.TintedText(key, tintOf(c))) {
+                Emit(mesh_, m, Color{1, 1, 1, 1}, uv, tinted, snap);
+                return;
+            }
+        }
+        Emit(mesh_, m, c, uv, raster->texture, snap);
     };
     if (text.Shadow().enabled)
         drawAt(text.Shadow().distance, effectColor(text.Shadow()));

@@ -64,19 +64,21 @@ struct Viewport {
 //   colour that changes every frame, as in a fade, modulates the copy instead); a plain-colour
 //   axis-aligned quad fills a rectangle. An axis-aligned sliced image is drawn once into a
 //   texture of its drawn size and copied while its size, colour and slices stay
-//   (TextureCache::ForMesh), and drawn directly in frames where they change.
+//   (TextureCache::ForMesh), and drawn directly in frames where they change. An image with
+//   the night overlay's material is drawn as darkness with the torch's hole of light
+//   (NightOverlayMesh). Other images come from their picture's texture, at a half-size level
+//   when drawn at half size or less.
 // - Occlusion: what lies under a later opaque element (a fitted copy of a picture with no
 //   transparent texel at full alpha, a plain fill at full alpha, the night overlay's opaque
-//   darkness), within that element's clip, is not copied, the background fill included. An image
-//   with the night overlay's material is drawn as darkness with the torch's hole of light
-//   (NightOverlayMesh). Other images come from their picture's texture, at a half-size level when
-//   drawn at half size or less.
+//   darkness), within that element's clip, is not copied, the background fill included.
 // - Texts: laid out by TextLayout in screen pixels (font size times the element's vertical
 //   scale), so they stay sharp at any canvas scale; wrapped at the rect width when wrap is
 //   on; best fit picks the largest size from the min to the max size that fits the rect.
 //   Lines align by the alignment's column, the block by its row; text may overflow the rect.
 //   Shadow (one copy) and outline (four copies at plus and minus the distance) are drawn
 //   below the text in their colours, their alpha times the text's.
+//   Upright texts take their colours baked into copies of the raster while the colours stay
+//   from frame to frame (TextureCache::TintedText).
 // - Scene texts (TextMesh): laid out the same way, unwrapped, at the font size times the
 //   character size and the vertical scale, over the block the label reports (LocalBlock).
 // - Scroll areas clip what lies under their viewport to the viewport's screen rectangle (an

@@ -42,10 +42,8 @@ void TextureCache::Clear() {
     for (auto& [key, entry] : pictures_)
         Release(entry);
     pictures_.clear();
-    for (auto& [key, text] : texts_) {
-        if (text.texture != nullptr)
-            SDL_DestroyTexture(text.texture);
-    }
+    for (auto& [key, text] : texts_)
+        ReleaseText(text);
     texts_.clear();
 }
 
@@ -444,10 +442,59 @@ const TextureCache::TextTexture* TextureCache::StoreText(const std::string& key,
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     TextTexture& entry = texts_[key];
-    if (entry.texture != nullptr)
-        SDL_DestroyTexture(entry.texture);
-    entry = {texture, surface->w, surface->h, pixelSize, frame_};
+    ReleaseText(entry);
+    entry = {texture, surface->w, surface->h, pixelSize, frame_, {}, {}};
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        entry.pixels.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+        SDL_ConvertPixels(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, entry.pixels.data(), argb->w * 4);
+        SDL_FreeSurface(argb);
+    }
     return &entry;
+}
+
+void TextureCache::ReleaseText(TextTexture& text) {
+    if (text.texture != nullptr)
+        SDL_DestroyTexture(text.texture);
+    text.texture = nullptr;
+    for (TextTexture::Tinted& t : text.tinted)
+        SDL_DestroyTexture(t.texture);
+    text.tinted.clear();
+}
+
+SDL_Texture* TextureCache::TintedText(const std::string& key, Color32 tint) {
+    const auto it = texts_.find(key);
+    if (it == texts_.end())
+        return nullptr;
+    TextTexture& text = it->second;
+    text.lastUsed = frame_;
+    for (TextTexture::Tinted& t : text.tinted) {
+        if (t.tint == tint) {
+            t.lastUsed = frame_;
+            return t.texture;
+        }
+    }
+    if (text.pixels.size() !=
+        static_cast<std::size_t>(text.width) * static_cast<std::size_t>(text.height))
+        return nullptr;
+    std::vector<std::uint32_t> pixels(text.pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = text.pixels[i];
+        const std::uint32_t a = (p >> 24) * tint.a / 255;
+        const std::uint32_t r = ((p >> 16) & 0xFF) * tint.r / 255;
+        const std::uint32_t g = ((p >> 8) & 0xFF) * tint.g / 255;
+        const std::uint32_t b = (p & 0xFF) * tint.b / 255;
+        pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, text.width, text.height);
+    if (texture == nullptr)
+        return nullptr;
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), text.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    text.tinted.push_back({tint, texture, frame_});
+    return texture;
 }
 
 void TextureCache::EndFrame() {
@@ -473,10 +520,18 @@ void TextureCache::EndFrame() {
     }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextFrames) {
-            if (it->second.texture != nullptr)
-                SDL_DestroyTexture(it->second.texture);
+            ReleaseText(it->second);
             it = texts_.erase(it);
         } else {
+            auto& tinted = it->second.tinted;
+            for (auto t = tinted.begin(); t != tinted.end();) {
+                if (t->lastUsed != frame_) {
+                    SDL_DestroyTexture(t->texture);
+                    t = tinted.erase(t);
+                } else {
+                    ++t;
+                }
+            }
             ++it;
         }
     }

@@ -44,7 +44,8 @@ namespace desktop {
 // after Invalidate. Textures of pictures nobody holds any more are freed at EndFrame.
 //
 // Texts: kept by a caller-made key; an entry not drawn for kTextFrames frames is freed at
-// EndFrame.
+// EndFrame. A text may also be asked for in a tint, multiplied into a copy of its raster as
+// for fitted pictures; a tint not asked for in a frame is freed at that frame's EndFrame.
 //
 // Owns every texture it hands out; they stay valid until EndFrame (or Invalidate/Clear). Must
 // be destroyed before its SDL renderer.
@@ -64,6 +65,14 @@ class TextureCache {
         int height = 0;
         int pixelSize = 0;  // the font size it was rastered at (after best fit)
         std::int64_t lastUsed = 0;
+        // The raster's ARGB8888 pixels, for tinted copies, and the copies made.
+        std::vector<std::uint32_t> pixels;
+        struct Tinted {
+            engine::Color32 tint;
+            SDL_Texture* texture = nullptr;
+            std::int64_t lastUsed = 0;
+        };
+        std::vector<Tinted> tinted;
     };
 
     explicit TextureCache(SDL_Renderer* renderer);
@@ -94,6 +103,9 @@ class TextureCache {
     const TextTexture* FindText(const std::string& key);
     // Uploads `surface` (not freed) under `key`; null when the upload fails.
     const TextTexture* StoreText(const std::string& key, SDL_Surface* surface, int pixelSize);
+    // The text stored under `key` with `tint` multiplied in (as the class comment says), or
+    // null when there is no such text or the copy cannot be made.
+    SDL_Texture* TintedText(const std::string& key, engine::Color32 tint);
 
     // Frees what the class comment says and starts the next frame.
     void EndFrame();
@@ -138,6 +150,7 @@ class TextureCache {
     bool Upload(PictureEntry& entry, const engine::Picture& picture);
     void AddLevel(PictureEntry& entry, engine::FilterMode filter);
     static void Release(PictureEntry& entry);
+    static void ReleaseText(TextTexture& text);
     // The pixel format copies into the target take without conversion.
     std::uint32_t CopyFormat() const;
 

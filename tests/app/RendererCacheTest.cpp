@@ -14,6 +14,7 @@
 #include "engine/Image.h"
 #include "engine/ScrollRect.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 
 using namespace spotdiff;
 
@@ -32,6 +33,10 @@ std::shared_ptr<Picture> Plain(int width, int height, Color32 colour) {
     for (Color32& p : picture->MutablePixels())
         p = colour;
     return picture;
+}
+
+std::uint8_t Channel32(float v) {
+    return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
 }
 
 using RendererCacheTest = test::HostWithCanvasTest;
@@ -73,6 +78,51 @@ TEST_F(RendererCacheTest, ATintChangeBetweenFramesRedrawsWithTheNewTint) {
         const auto v = static_cast<std::uint8_t>(255.0f * alpha + 0.5f);
         const Color32 got = target.AtWorld(centre);
         EXPECT_TRUE(Near(got, {v, v, 0, 255})) << "group at " << alpha << ": " << Describe(got);
+    }
+}
+
+TEST_F(RendererCacheTest, ATextsColourChangeBetweenFramesRedrawsItsInkAndShadow) {
+    AddBox(*canvas_, "Black", {0, 0}, {400, 200}, {0, 0, 0, 1});
+    GameObject* object = GameObject::Create("Label", canvas_);
+    object->rect().SetSizeDelta({300, 100});
+    auto* text = object->AddComponent<Text>();
+    text->SetText("WWW");
+    text->SetFontSize(60);
+    text->SetFontStyle(Text::FontStyle::Bold);
+    text->SetAlignment(Alignment::MiddleCenter);
+    test::OffscreenTarget target(*host_, 640, 1136);
+    const Vector2 centre = object->rect().Position().XY();
+    const auto count = [&](Color32 colour) {
+        int n = 0;
+        for (int dy = -50; dy < 50; ++dy)
+            for (int dx = -150; dx < 150; ++dx)
+                n += Near(target.AtWorld(centre +
+                                         Vector2{static_cast<float>(dx), static_cast<float>(dy)}),
+                          colour, 8)
+                         ? 1
+                         : 0;
+        return n;
+    };
+    struct Step {
+        Color ink;
+        bool shadow;
+    };
+    const std::vector<Step> steps = {
+        {{1, 0, 0, 1}, false}, {{1, 0, 0, 1}, false}, {{0, 1, 0, 1}, false}, {{0, 1, 0, 1}, false},
+        {{0, 1, 0, 1}, true},  {{0, 1, 0, 1}, true},  {{0, 0, 1, 1}, true},  {{0, 0, 1, 1}, true}};
+    Color32 last{0, 0, 0, 255};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        text->SetColor(steps[i].ink);
+        text->SetShadow({steps[i].shadow, {1, 1, 0, 1}, {6, -6}});
+        target.Frame();
+        const Color32 ink{Channel32(steps[i].ink.r), Channel32(steps[i].ink.g),
+                          Channel32(steps[i].ink.b), 255};
+        EXPECT_GT(count(ink), 200) << "frame " << i << ": the ink in its colour";
+        if (last != ink && last != Color32{0, 0, 0, 255}) {
+            EXPECT_EQ(count(last), 0) << "frame " << i << ": none left in the last colour";
+        }
+        EXPECT_EQ(count({255, 255, 0, 255}) > 50, steps[i].shadow) << "frame " << i;
+        last = ink;
     }
 }
 
