@@ -7,13 +7,18 @@
 // panel already composed) from a texture in the target's own pixel format to the same screen
 // rectangle, blending only where the element has transparency, and fills plain quads as
 // rectangles. It copies only what stays visible: what a later opaque element covers, the clip
-// of a scroll area and the clear under an opaque full-screen element are left out. The
+// of a scroll area and the clear under an opaque full-screen element are left out (each layer
+// copied as its visible pieces or whole, whichever was measured faster when the floor was
+// made, as many small copies can cost more than one). The
 // textures and the visible pieces are made before timing, from the frame's own draw list
 // (Renderer::Collect), so the floor does no tree walk, no geometry, no cache look-up, no
 // scaling, no modulation and no format conversion: every pixel it writes is a plain copy or
 // one blend of a pixel the frame shows, each at most once per element, which no renderer of
-// the same frame can do with less. Scene texts and the night overlay's torch hole have no
-// floor layer; `floor_skipped` counts such elements (0 on these screens).
+// the same frame can do with less. Two approximations, both small on these screens: a sliced
+// panel's layer is its picture stretched to the panel's size (the same texels in number and
+// in blending, not in place), and a partly filled image's layer covers its fill's bounding
+// box. Scene texts and the night overlay have no floor layer; `floor_skipped` counts such
+// elements (0 on these screens).
 //
 // BM_LevelScreenAgainstFloor: the real level screen, the packaged "Gameplay" window (see
 // BenchLevelScreen.h) with a level of 10 differences loaded as the game loads it (BenchLevel.h)
@@ -149,26 +154,22 @@ class FrameFloor {
             if (it->opaque)
                 covers.push_back(it->visible);
         }
+        // Many small pieces can cost more than the whole: each layer keeps the faster way.
+        for (Layer& layer : layers_) {
+            if (layer.pieces.size() <= 1)
+                continue;
+            std::vector<SDL_Rect> pieces = std::move(layer.pieces);
+            layer.pieces = {layer.visible};
+            const double whole = Fastest(layer);
+            layer.pieces = std::move(pieces);
+            if (whole < Fastest(layer))
+                layer.pieces = {layer.visible};
+        }
     }
 
     void Draw() const {
-        for (const Layer& layer : layers_) {
-            if (layer.texture == nullptr) {
-                SDL_SetRenderDrawBlendMode(target_,
-                                           layer.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(target_, layer.fill.r, layer.fill.g, layer.fill.b,
-                                       layer.fill.a);
-            }
-            for (const SDL_Rect& piece : layer.pieces) {
-                if (layer.texture == nullptr) {
-                    SDL_RenderFillRect(target_, &piece);
-                } else {
-                    const SDL_Rect from{piece.x - layer.place.x, piece.y - layer.place.y, piece.w,
-                                        piece.h};
-                    SDL_RenderCopy(target_, layer.texture, &from, &piece);
-                }
-            }
-        }
+        for (const Layer& layer : layers_)
+            DrawLayer(layer);
     }
 
     int Skipped() const { return skipped_; }
@@ -190,6 +191,35 @@ class FrameFloor {
         bool opaque = false;
         std::vector<SDL_Rect> pieces;
     };
+
+    // The quickest of a few draws of `layer` alone.
+    double Fastest(const Layer& layer) const {
+        double best = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            DrawLayer(layer);
+            SDL_RenderFlush(target_);
+            best = std::min(best, SecondsSince(start));
+        }
+        return best;
+    }
+
+    void DrawLayer(const Layer& layer) const {
+        if (layer.texture == nullptr) {
+            SDL_SetRenderDrawBlendMode(target_,
+                                       layer.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(target_, layer.fill.r, layer.fill.g, layer.fill.b, layer.fill.a);
+        }
+        for (const SDL_Rect& piece : layer.pieces) {
+            if (layer.texture == nullptr) {
+                SDL_RenderFillRect(target_, &piece);
+            } else {
+                const SDL_Rect from{piece.x - layer.place.x, piece.y - layer.place.y, piece.w,
+                                    piece.h};
+                SDL_RenderCopy(target_, layer.texture, &from, &piece);
+            }
+        }
+    }
 
     void Clear() {
         for (const Layer& layer : layers_) {
