@@ -1,24 +1,48 @@
-// Frame cost of the level screen in the software renderer at 1080 x 1920, against the floor.
+// Frame cost of the level screen in the software renderer, against the least the same pixels
+// can cost.
 //
-// The screen (a model of the level screen): the top bar (a plain-colour strip, a sliced
-// panel, three icons, two texts), two 640 x 480 level pictures drawn 1080 x 810, and over
-// them four patch holders of ten patches each (small pictures, drawn at the canvas scale of
-// 1.69), under a root canvas scaled from 640 x 1136.
+// The floor: a bare SDL program on the same kind of target (an ARGB8888 surface) that, for
+// every element the frame shows, copies that element's final pixels (its picture already
+// scaled to the drawn size with its colour multiplied in, a text already rastered, a sliced
+// panel already composed) from a texture in the target's own pixel format to the same screen
+// rectangle, blending only where the element has transparency, and fills plain quads as
+// rectangles. It copies only what stays visible: what a later opaque element covers, the clip
+// of a scroll area and the clear under an opaque full-screen element are left out (each layer
+// copied as its visible pieces or whole, whichever was measured faster when the floor was
+// made, as many small copies can cost more than one). The
+// textures and the visible pieces are made before timing, from the frame's own draw list
+// (Renderer::Collect), so the floor does no tree walk, no geometry, no cache look-up, no
+// scaling, no modulation and no format conversion: every pixel it writes is a plain copy or
+// one blend of a pixel the frame shows, each at most once per element, which no renderer of
+// the same frame can do with less. Two approximations, both small on these screens: a sliced
+// panel's layer is its picture stretched to the panel's size (the same texels in number and
+// in blending, not in place), and a partly filled image's layer covers its fill's bounding
+// box. Scene texts and the night overlay have no floor layer; `floor_skipped` counts such
+// elements (0 on these screens).
 //
-// The floor is a bare SDL program on the same kind of target: it clears, then copies the same
-// picture pixels, already scaled to their drawn size, to the same screen rectangles (the
-// sliced panel as one texture of its drawn size, texts as textures of their rect), and fills
-// the plain quads as rectangles. It does no tree walk, no geometry and no cache look-ups.
+// BM_LevelScreenAgainstFloor: the real level screen, the packaged "Gameplay" window (see
+// BenchLevelScreen.h) with a level of 10 differences loaded as the game loads it (BenchLevel.h)
+// and 5 of them found by taps through the screen's own release handler, at the sizes a phone
+// has (640 x 1136, 1080 x 1920, 1440 x 2560), the window letterboxed as a desktop window is.
 //
-// The stretching renderer is the same renderer with its direct paths off
-// (Renderer::SetDirectDraw): every image stretched from its picture as triangles, plain quads
-// as triangles, as the renderer drew before the direct paths.
+// BM_ModelSceneAgainstFloor: a model of the screen built in code (the top bar: a plain-colour
+// strip, a sliced panel, three icons, two texts; two 640 x 480 level pictures drawn 1080 x 810
+// with four holders of ten patches over them; a translucent strip) at 1080 x 1920, against
+// its floor made the same way, and against the renderer with its direct paths off
+// (Renderer::SetDirectDraw: every image stretched from its picture as triangles).
 //
-// Each iteration draws one frame with the renderer, one with the stretching renderer and one
-// with the floor, timed apart, so all sides share the machine's load; the ratios come from
-// those triples.
+// Each iteration draws one frame with the renderer and one with the floor (the floor first
+// every other iteration; for the model, after one with the stretching renderer), timed apart,
+// so all sides share the machine's load; the ratios come from those pairs.
+//
+// `--frames=PREFIX` writes the real screen's frame at 1080 x 1920 as the renderer and as the
+// floor draw it (PREFIX-renderer.png, PREFIX-floor.png), to see that both show the same
+// pixels; `--screenshots=PREFIX` draws the model's first picture zoomed 1.8x with the
+// stretching renderer and with the renderer and writes the top-left 540 x 400 pixels of each
+// (PREFIX-stretched.png, PREFIX-fitted.png). Either instead of benchmarking.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -29,15 +53,25 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchClock.h"
+#include "BenchLevel.h"
+#include "BenchLevelScreen.h"
 #include "app/AppHost.h"
+#include "app/ImageMesh.h"
 #include "app/Renderer.h"
 #include "app/Screenshot.h"
+#include "app/TextLayout.h"
+#include "engine/Alignment.h"
 #include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
 #include "engine/CanvasScaler.h"
 #include "engine/GameObject.h"
+#include "engine/GraphicRaycaster.h"
 #include "engine/Image.h"
+#include "engine/Material.h"
+#include "engine/PointerEvents.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "profile/UserProfile.h"
 
 using namespace spotdiff;
 
@@ -45,8 +79,493 @@ namespace {
 
 using namespace engine;
 
-constexpr int kWidth = 1080;
-constexpr int kHeight = 1920;
+constexpr Color kBackground{0.08f, 0.09f, 0.13f, 1.0f};
+constexpr Color kLetterbox{0.02f, 0.02f, 0.03f, 1.0f};
+
+struct FrameSize {
+    int width;
+    int height;
+};
+constexpr FrameSize kSizes[] = {{640, 1136}, {1080, 1920}, {1440, 2560}};
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// A software renderer on an ARGB8888 surface, as the game's screenshots and scripted runs use.
+struct Target {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    Target(int width, int height) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface != nullptr)
+            renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~Target() {
+        if (renderer != nullptr)
+            SDL_DestroyRenderer(renderer);
+        if (surface != nullptr)
+            SDL_FreeSurface(surface);
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+};
+
+// The frame's pixels copied as the file comment says.
+class FrameFloor {
+  public:
+    explicit FrameFloor(SDL_Renderer* target) : target_(target) {}
+    ~FrameFloor() { Clear(); }
+    FrameFloor(const FrameFloor&) = delete;
+    FrameFloor& operator=(const FrameFloor&) = delete;
+
+    // The layers of what `world` shows through `viewport` on a target of `size`.
+    void Build(ObjectWorld& world, const desktop::Viewport& viewport, FrameSize size,
+               desktop::FontLibrary& fonts) {
+        Clear();
+        viewport_ = viewport;
+        AddFill({0, 0, size.width, size.height}, kLetterbox, {0, 0, size.width, size.height});
+        const SDL_Rect view{viewport.x, viewport.y, viewport.width, viewport.height};
+        AddFill(view, kBackground, view);
+        desktop::Renderer::DrawList list;
+        desktop::Renderer::Collect(world, list);
+        for (const desktop::Renderer::DrawItem& item : list.items) {
+            SDL_Rect clip = view;
+            if (item.clip >= 0) {
+                const Rect r = list.clips[static_cast<std::size_t>(item.clip)];
+                const SDL_Rect inner = ClipBox(r);
+                if (!SDL_IntersectRect(&view, &inner, &clip))
+                    continue;
+            }
+            if (item.image != nullptr)
+                AddImage(*item.image, item.alpha, clip);
+            else if (item.text != nullptr)
+                AddText(*item.text, item.alpha, clip, fonts);
+            else
+                ++skipped_;
+        }
+        // Each layer less what later opaque layers cover.
+        std::vector<SDL_Rect> covers;
+        for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+            std::vector<SDL_Rect> pieces{it->visible};
+            for (const SDL_Rect& cover : covers)
+                pieces = Subtract(pieces, cover);
+            it->pieces = std::move(pieces);
+            if (it->opaque)
+                covers.push_back(it->visible);
+        }
+        // Many small pieces can cost more than the whole: each layer keeps the faster way.
+        for (Layer& layer : layers_) {
+            if (layer.pieces.size() <= 1)
+                continue;
+            std::vector<SDL_Rect> pieces = std::move(layer.pieces);
+            layer.pieces = {layer.visible};
+            const double whole = Fastest(layer);
+            layer.pieces = std::move(pieces);
+            if (whole < Fastest(layer))
+                layer.pieces = {layer.visible};
+        }
+    }
+
+    void Draw() const {
+        for (const Layer& layer : layers_)
+            DrawLayer(layer);
+    }
+
+    int Skipped() const { return skipped_; }
+    // Pixels written per frame.
+    double Pixels() const {
+        double n = 0.0;
+        for (const Layer& layer : layers_)
+            for (const SDL_Rect& piece : layer.pieces)
+                n += static_cast<double>(piece.w) * piece.h;
+        return n;
+    }
+
+  private:
+    struct Layer {
+        SDL_Texture* texture = nullptr;  // null: a fill
+        SDL_Color fill{};
+        SDL_Rect place{};    // where the texture's top-left texel lands
+        SDL_Rect visible{};  // the place within its clip
+        bool opaque = false;
+        std::vector<SDL_Rect> pieces;
+    };
+
+    // The quickest of a few draws of `layer` alone.
+    double Fastest(const Layer& layer) const {
+        double best = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            DrawLayer(layer);
+            SDL_RenderFlush(target_);
+            best = std::min(best, SecondsSince(start));
+        }
+        return best;
+    }
+
+    void DrawLayer(const Layer& layer) const {
+        if (layer.texture == nullptr) {
+            SDL_SetRenderDrawBlendMode(target_,
+                                       layer.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(target_, layer.fill.r, layer.fill.g, layer.fill.b, layer.fill.a);
+        }
+        for (const SDL_Rect& piece : layer.pieces) {
+            if (layer.texture == nullptr) {
+                SDL_RenderFillRect(target_, &piece);
+            } else {
+                const SDL_Rect from{piece.x - layer.place.x, piece.y - layer.place.y, piece.w,
+                                    piece.h};
+                SDL_RenderCopy(target_, layer.texture, &from, &piece);
+            }
+        }
+    }
+
+    void Clear() {
+        for (const Layer& layer : layers_) {
+            if (layer.texture != nullptr)
+                SDL_DestroyTexture(layer.texture);
+        }
+        layers_.clear();
+        skipped_ = 0;
+    }
+
+    // Target pixels of a world-space rect, outward to whole pixels as the renderer clips.
+    SDL_Rect ClipBox(const Rect& r) const {
+        const int x0 = viewport_.x + static_cast<int>(std::floor(r.x));
+        const int x1 = viewport_.x + static_cast<int>(std::ceil(r.Max().x));
+        const int y0 = viewport_.y + viewport_.height - static_cast<int>(std::ceil(r.Max().y));
+        const int y1 = viewport_.y + viewport_.height - static_cast<int>(std::floor(r.y));
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    // Target pixels of a local rect of `object` (its screen-space bounding box).
+    SDL_Rect ScreenBox(const GameObject& object, const Rect& local) const {
+        const Matrix4x4 m = object.rect().LocalToWorldMatrix();
+        const Vector3 a = m.MultiplyPoint3x4({local.x, local.y, 0.0f});
+        const Vector3 b = m.MultiplyPoint3x4({local.Max().x, local.Max().y, 0.0f});
+        const float ox = static_cast<float>(viewport_.x);
+        const float oy = static_cast<float>(viewport_.y + viewport_.height);
+        const int x0 = static_cast<int>(std::lround(ox + std::min(a.x, b.x)));
+        const int x1 = static_cast<int>(std::lround(ox + std::max(a.x, b.x)));
+        const int y0 = static_cast<int>(std::lround(oy - std::max(a.y, b.y)));
+        const int y1 = static_cast<int>(std::lround(oy - std::min(a.y, b.y)));
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    void AddFill(const SDL_Rect& place, Color color, const SDL_Rect& clip) {
+        Layer layer;
+        layer.fill = {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+        layer.place = place;
+        layer.opaque = layer.fill.a == 255;
+        if (SDL_IntersectRect(&place, &clip, &layer.visible))
+            layers_.push_back(std::move(layer));
+    }
+
+    // `surface` (RGBA32, straight alpha) times `color`, as a texture in the target's format.
+    void AddPixels(SDL_Surface* surface, Color color, const SDL_Rect& place, const SDL_Rect& clip) {
+        const Uint8 mod[4] = {Channel(color.r), Channel(color.g), Channel(color.b),
+                              Channel(color.a)};
+        bool opaque = true;
+        for (int y = 0; y < surface->h; ++y) {
+            auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+            for (int x = 0; x < surface->w * 4; ++x) {
+                row[x] = static_cast<Uint8>(row[x] * mod[x % 4] / 255);
+                opaque = opaque && (x % 4 != 3 || row[x] == 255);
+            }
+        }
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        Layer layer;
+        layer.texture = SDL_CreateTextureFromSurface(target_, converted);
+        SDL_FreeSurface(converted);
+        if (layer.texture == nullptr) {
+            ++skipped_;
+            return;
+        }
+        layer.opaque = opaque;
+        SDL_SetTextureBlendMode(layer.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        layer.place = place;
+        if (SDL_IntersectRect(&place, &clip, &layer.visible))
+            layers_.push_back(std::move(layer));
+        else
+            SDL_DestroyTexture(layer.texture);
+    }
+
+    void AddImage(const Image& image, float alpha, const SDL_Rect& clip) {
+        Color color = image.DrawColor();
+        color.a *= alpha;
+        if (Channel(color.a) == 0)
+            return;
+        if (const auto& material = image.GetMaterial();
+            material && material->Shader() == desktop::NightOverlayMesh::kShader) {
+            ++skipped_;
+            return;
+        }
+        desktop::Mesh mesh;
+        desktop::ImageMesh::Build(desktop::ImageMesh::From(image), mesh);
+        if (mesh.indices.empty())
+            return;
+        Vector2 lo = mesh.vertices[0].position;
+        Vector2 hi = lo;
+        for (const desktop::MeshVertex& v : mesh.vertices) {
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+        }
+        const SDL_Rect place = ScreenBox(*image.gameObject(), Rect::MinMax(lo, hi));
+        if (place.w <= 0 || place.h <= 0)
+            return;
+        const auto& sprite = image.GetSprite();
+        if (!sprite || !sprite->GetPicture()) {
+            AddFill(place, color, clip);
+            return;
+        }
+        // The sprite's part of the picture at the drawn size (a sliced or filled image's final
+        // texels differ in places, not in number).
+        const Picture& picture = *sprite->GetPicture();
+        const PixelRect& r = sprite->Rect();
+        SDL_Surface* all = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<engine::Color32*>(picture.Pixels().data()), picture.Width(),
+            picture.Height(), 32, picture.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(
+            0, std::max(1, r.width), std::max(1, r.height), 32, SDL_PIXELFORMAT_RGBA32);
+        const SDL_Rect from{r.x, r.y, r.width, r.height};
+        SDL_SetSurfaceBlendMode(all, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(all, &from, part, nullptr);
+        SDL_Surface* scaled =
+            SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_SoftStretchLinear(part, nullptr, scaled, nullptr);
+        AddPixels(scaled, color, place, clip);
+        SDL_FreeSurface(scaled);
+        SDL_FreeSurface(part);
+        SDL_FreeSurface(all);
+    }
+
+    // The text's raster as the renderer lays it out, with its shadow and outline copies.
+    void AddText(const Text& text, float alpha, const SDL_Rect& clip, desktop::FontLibrary& fonts) {
+        if (text.GetText().empty())
+            return;
+        Color color = text.DrawColor();
+        color.a *= alpha;
+        if (Channel(color.a) == 0)
+            return;
+        const GameObject& object = *text.gameObject();
+        const Matrix4x4 m = object.rect().LocalToWorldMatrix();
+        const float sx = std::hypot(m.m[0][0], m.m[1][0]);
+        const float sy = std::hypot(m.m[0][1], m.m[1][1]);
+        if (sx <= 1e-6f || sy <= 1e-6f)
+            return;
+        const Rect box = object.rect().Rect();
+        const int boxWidth = static_cast<int>(std::lround(box.width * sx));
+        const int boxHeight = static_cast<int>(std::lround(box.height * sy));
+        desktop::TextLayout::Params params;
+        params.fontName = text.Font();
+        params.style = text.GetFontStyle();
+        params.pixelSize =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * sy)));
+        params.lineSpacing = text.LineSpacing();
+        params.wrapWidth = text.Wrap() ? std::max(1, boxWidth) : 0;
+        params.alignment = text.GetAlignment();
+        if (text.BestFit()) {
+            const auto scaled = [sy](int size) {
+                return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * sy)));
+            };
+            params.pixelSize = desktop::TextLayout::BestFitSize(
+                fonts, text.GetText(), params, scaled(text.BestFitMinSize()),
+                scaled(text.BestFitMaxSize()), boxWidth, boxHeight);
+        }
+        const desktop::TextLayout layout =
+            desktop::TextLayout::Build(fonts, text.GetText(), params);
+        SDL_Surface* raster = layout.Render(boxWidth);
+        if (raster == nullptr)
+            return;
+        const float bw = static_cast<float>(raster->w) / sx;
+        const float bh = static_cast<float>(raster->h) / sy;
+        const Vector2 fraction = AlignmentFraction(text.GetAlignment());
+        const float left = box.x + (box.width - bw) * fraction.x;
+        const float top = box.y + box.height - (box.height - bh) * fraction.y;
+        const auto copy = [&](Vector2 offset, Color c) {
+            SDL_Surface* pixels = SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_RGBA32, 0);
+            const SDL_Rect at = ScreenBox(object, {left + offset.x, top - bh + offset.y, bw, bh});
+            AddPixels(pixels, c, {at.x, at.y, raster->w, raster->h}, clip);
+            SDL_FreeSurface(pixels);
+        };
+        const auto effect = [&color](const Text::Effect& e) {
+            Color c = e.color;
+            c.a *= color.a;
+            return c;
+        };
+        if (text.Shadow().enabled)
+            copy(text.Shadow().distance, effect(text.Shadow()));
+        if (text.Outline().enabled) {
+            const Vector2 d = text.Outline().distance;
+            for (Vector2 o :
+                 {Vector2{d.x, d.y}, Vector2{-d.x, d.y}, Vector2{d.x, -d.y}, Vector2{-d.x, -d.y}})
+                copy(o, effect(text.Outline()));
+        }
+        copy({0.0f, 0.0f}, color);
+        SDL_FreeSurface(raster);
+    }
+
+    // `pieces` less `hole`.
+    static std::vector<SDL_Rect> Subtract(const std::vector<SDL_Rect>& pieces,
+                                          const SDL_Rect& hole) {
+        std::vector<SDL_Rect> out;
+        for (const SDL_Rect& p : pieces) {
+            SDL_Rect cut;
+            if (!SDL_IntersectRect(&p, &hole, &cut)) {
+                out.push_back(p);
+                continue;
+            }
+            const SDL_Rect around[4] = {{p.x, p.y, p.w, cut.y - p.y},
+                                        {p.x, cut.y + cut.h, p.w, p.y + p.h - cut.y - cut.h},
+                                        {p.x, cut.y, cut.x - p.x, cut.h},
+                                        {cut.x + cut.w, cut.y, p.x + p.w - cut.x - cut.w, cut.h}};
+            for (const SDL_Rect& a : around)
+                if (a.w > 0 && a.h > 0)
+                    out.push_back(a);
+        }
+        return out;
+    }
+
+    SDL_Renderer* target_;
+    desktop::Viewport viewport_;
+    std::vector<Layer> layers_;
+    int skipped_ = 0;
+};
+
+bool WritePng(SDL_Surface* frame, SDL_Rect area, const std::string& file) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr)
+        return false;
+    Picture picture(area.w, area.h, "frame");
+    for (int y = 0; y < area.h; ++y) {
+        const auto* row = static_cast<const engine::Color32*>(rgba->pixels) +
+                          static_cast<std::ptrdiff_t>(y + area.y) * (rgba->pitch / 4);
+        for (int x = 0; x < area.w; ++x) {
+            engine::Color32 c = row[x + area.x];
+            c.a = 255;
+            picture.SetPixel(x, y, c);
+        }
+    }
+    SDL_FreeSurface(rgba);
+    std::string error;
+    if (!desktop::Screenshot::WritePng(picture, file, error)) {
+        std::fprintf(stderr, "level_screen_bench: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The renderer and the floor of one world on targets of one size.
+class FramePair {
+  public:
+    FramePair(desktop::AppHost& host, FrameSize size)
+        : size_(size), frame_(size.width, size.height), floorTarget_(size.width, size.height) {
+        if (frame_.renderer == nullptr || floorTarget_.renderer == nullptr)
+            return;
+        renderer_ = std::make_unique<desktop::Renderer>(frame_.renderer, host.Fonts());
+        renderer_->SetBackgroundColor(kBackground);
+        renderer_->SetLetterboxColor(kLetterbox);
+        renderer_->SetViewport(host.Resize(size.width, size.height).viewport);
+        host.GetEngine().Step(1.0 / 60.0);  // lays the world out at the new size
+        floor_ = std::make_unique<FrameFloor>(floorTarget_.renderer);
+        floor_->Build(host.World(), renderer_->GetViewport(), size, host.Fonts());
+        // The first frames raster the texts and make the textures; later ones draw from them.
+        Draw(host.World());
+        Draw(host.World());
+    }
+    bool Ok() const { return renderer_ != nullptr; }
+    void Draw(ObjectWorld& world) {
+        renderer_->DrawFrame(world);
+        SDL_RenderPresent(frame_.renderer);
+    }
+    void DrawFloor() {
+        floor_->Draw();
+        SDL_RenderPresent(floorTarget_.renderer);
+    }
+    desktop::Renderer& Renderer() { return *renderer_; }
+    const FrameFloor& Floor() const { return *floor_; }
+    SDL_Surface* Frame() const { return frame_.surface; }
+    SDL_Surface* FloorFrame() const { return floorTarget_.surface; }
+    FrameSize GetSize() const { return size_; }
+
+  private:
+    FrameSize size_;
+    Target frame_;
+    Target floorTarget_;
+    std::unique_ptr<desktop::Renderer> renderer_;
+    std::unique_ptr<FrameFloor> floor_;
+};
+
+// The real level screen: the host, the screen opened and the level loaded with 5 found.
+class RealScreen {
+  public:
+    static constexpr int kFound = 5;
+
+    RealScreen() {
+        std::string error;
+        desktop::AppHost::Options options;
+        options.manualClock = true;
+        host_ = desktop::AppHost::Create(options, error);
+        if (!host_) {
+            problem_ = error;
+            return;
+        }
+        host_->Resize(1080, 1920);
+        host_->World().CreateObject("UserProfile")->AddComponent<UserProfile>();
+        GameObject* canvas = host_->World().CreateObject("UICanvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<CanvasScaler>();  // 640 x 1136, by width
+        canvas->AddComponent<GraphicRaycaster>();
+        if (!benchlevel::HasScreenWindow(*host_)) {
+            problem_ = "the packaged level screen window is missing";
+            return;
+        }
+        screen_ = benchlevel::OpenScreen(*host_, canvas);
+        if (screen_ == nullptr) {
+            problem_ = "the level screen did not open";
+            return;
+        }
+        // Shown as the window stack leaves it once its opening fade is over.
+        if (auto* group = screen_->gameObject()->GetComponent<CanvasGroup>())
+            group->SetAlpha(1.0f);
+        const benchlevel::BenchLevel& level = benchlevel::Level();
+        AssetBundleManager* loader = benchlevel::PrepareLoader(level);
+        benchlevel::LoadContent(*screen_, *loader, level, benchlevel::kDifferences);
+        Steps(60);
+        // Taps on the first patches' centres, as a player finds them.
+        std::vector<Vector2> centres;
+        for (const GameObject* patch : screen_->parent_1.Get()->Children()) {
+            const auto corners = patch->rect().WorldCorners();
+            centres.push_back(
+                {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f});
+        }
+        for (std::size_t i = 0; i < centres.size() && screen_->correctAttemptCount < kFound; ++i) {
+            PointerEvent event;
+            event.position = centres[i];
+            event.pressPosition = centres[i];
+            event.system = &host_->Events();
+            event.hit = host_->Events().RaycastTopmost(centres[i]);
+            screen_->OnPointerUp(event);
+            Steps(30);
+        }
+        Steps(120);  // the marks' animations settle
+        if (screen_->correctAttemptCount != kFound)
+            problem_ = std::to_string(screen_->correctAttemptCount) + " differences found, not " +
+                       std::to_string(kFound);
+    }
+    const std::string& Problem() const { return problem_; }
+    desktop::AppHost& Host() { return *host_; }
+
+  private:
+    void Steps(int frames) {
+        for (int i = 0; i < frames; ++i)
+            host_->GetEngine().Step(1.0 / 60.0);
+    }
+
+    std::unique_ptr<desktop::AppHost> host_;
+    Gameplay* screen_ = nullptr;
+    std::string problem_;
+};
 
 // A busy picture (so no scaler gets an easy flat area): stripes, rings and noise.
 std::shared_ptr<Picture> Busy(int width, int height, std::uint32_t seed, bool roundAlpha) {
@@ -82,174 +601,59 @@ GameObject* Place(GameObject& parent, const std::string& name, Vector2 position,
     return object;
 }
 
-// The bare SDL frame: what each element of the screen costs at least.
-class Floor {
+// The model scene, in its own host.
+class ModelScene {
   public:
-    explicit Floor(SDL_Renderer* target) : target_(target) {}
-    ~Floor() {
-        for (const Op& op : ops_) {
-            if (op.texture != nullptr)
-                SDL_DestroyTexture(op.texture);
-        }
-    }
-    Floor(const Floor&) = delete;
-    Floor& operator=(const Floor&) = delete;
-
-    // A copy of `picture`'s pixels scaled to `place` (screen pixels).
-    void AddPicture(const Picture& picture, SDL_Rect place) {
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<Color32*>(picture.Pixels().data()), picture.Width(), picture.Height(), 32,
-            picture.Width() * 4, SDL_PIXELFORMAT_RGBA32);
-        SDL_Surface* scaled =
-            SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_SoftStretchLinear(source, nullptr, scaled, nullptr);
-        bool opaque = true;
-        for (const Color32& c : picture.Pixels())
-            opaque = opaque && c.a == 255;
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(target_, scaled);
-        SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_FreeSurface(scaled);
-        SDL_FreeSurface(source);
-        ops_.push_back({texture, place, {}});
-    }
-    // A blended texture of `place`'s size (a text raster).
-    void AddRaster(SDL_Rect place) {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 60, 50, 80, 200));
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(target_, surface);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_FreeSurface(surface);
-        ops_.push_back({texture, place, {}});
-    }
-    void AddFill(SDL_Rect place, SDL_Color color) { ops_.push_back({nullptr, place, color}); }
-
-    void Draw() {
-        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(target_, 20, 22, 33, 255);
-        SDL_RenderClear(target_);
-        for (const Op& op : ops_) {
-            if (op.texture != nullptr) {
-                SDL_RenderCopy(target_, op.texture, nullptr, &op.place);
-            } else {
-                SDL_SetRenderDrawBlendMode(
-                    target_, op.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(target_, op.color.r, op.color.g, op.color.b, op.color.a);
-                SDL_RenderFillRect(target_, &op.place);
-            }
-        }
-        SDL_RenderPresent(target_);
-    }
-
-  private:
-    struct Op {
-        SDL_Texture* texture;
-        SDL_Rect place;
-        SDL_Color color;
-    };
-    SDL_Renderer* target_;
-    std::vector<Op> ops_;
-};
-
-class LevelScreen {
-  public:
-    LevelScreen() {
+    ModelScene() {
         std::string error;
         desktop::AppHost::Options options;
         options.manualClock = true;
         host_ = desktop::AppHost::Create(options, error);
         if (!host_)
             return;
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        target_ = SDL_CreateSoftwareRenderer(surface_);
-        floorSurface_ =
-            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        floorTarget_ = SDL_CreateSoftwareRenderer(floorSurface_);
-        stretchSurface_ =
-            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        stretchTarget_ = SDL_CreateSoftwareRenderer(stretchSurface_);
-        renderer_ = std::make_unique<desktop::Renderer>(target_, host_->Fonts());
-        renderer_->SetViewport(host_->Resize(kWidth, kHeight).viewport);
-        stretching_ = std::make_unique<desktop::Renderer>(stretchTarget_, host_->Fonts());
-        stretching_->SetViewport(renderer_->GetViewport());
-        stretching_->SetDirectDraw(false);
-        floor_ = std::make_unique<Floor>(floorTarget_);
+        host_->Resize(kSizes[1].width, kSizes[1].height);
         Build();
-        host_->GetEngine().Step(1.0 / 60.0);
-        Draw();  // rasters the texts and uploads the pictures
+        pair_ = std::make_unique<FramePair>(*host_, kSizes[1]);
+        stretch_ = std::make_unique<Target>(kSizes[1].width, kSizes[1].height);
+        if (stretch_->renderer == nullptr)
+            return;
+        stretching_ = std::make_unique<desktop::Renderer>(stretch_->renderer, host_->Fonts());
+        stretching_->SetBackgroundColor(kBackground);
+        stretching_->SetLetterboxColor(kLetterbox);
+        stretching_->SetViewport(pair_->Renderer().GetViewport());
+        stretching_->SetDirectDraw(false);
         DrawStretching();
     }
-    ~LevelScreen() {
-        renderer_.reset();
-        stretching_.reset();
-        floor_.reset();
-        for (SDL_Renderer* r : {target_, floorTarget_, stretchTarget_}) {
-            if (r != nullptr)
-                SDL_DestroyRenderer(r);
-        }
-        for (SDL_Surface* s : {surface_, floorSurface_, stretchSurface_}) {
-            if (s != nullptr)
-                SDL_FreeSurface(s);
-        }
-    }
-    LevelScreen(const LevelScreen&) = delete;
-    LevelScreen& operator=(const LevelScreen&) = delete;
-
-    bool Ok() const {
-        return host_ != nullptr && target_ != nullptr && floorTarget_ != nullptr &&
-               stretchTarget_ != nullptr;
-    }
-    void Draw() {
-        renderer_->DrawFrame(host_->World());
-        SDL_RenderPresent(target_);
-    }
+    bool Ok() const { return host_ != nullptr && pair_ && pair_->Ok() && stretching_; }
+    void Draw() { pair_->Draw(host_->World()); }
+    void DrawFloor() { pair_->DrawFloor(); }
     void DrawStretching() {
         stretching_->DrawFrame(host_->World());
-        SDL_RenderPresent(stretchTarget_);
+        SDL_RenderPresent(stretch_->renderer);
     }
-    SDL_Surface* Frame() const { return surface_; }
-    SDL_Surface* StretchedFrame() const { return stretchSurface_; }
+    FramePair& Pair() { return *pair_; }
+    SDL_Surface* StretchedFrame() const { return stretch_->surface; }
     // Zooms the first level picture (with its patches) about its top-left corner.
     void Zoom(float scale) { zoomed_->rect().SetLocalScale({scale, scale, 1.0f}); }
-    void DrawFloor() { floor_->Draw(); }
-    const desktop::Renderer::Stats& Stats() const { return renderer_->LastFrame(); }
 
   private:
-    // The screen rectangle of an object's rect (axis-aligned objects only).
-    static SDL_Rect ScreenRect(const GameObject& object) {
-        const auto corners = object.rect().WorldCorners();
-        const int x0 = static_cast<int>(std::lround(corners[0].x));
-        const int x1 = static_cast<int>(std::lround(corners[2].x));
-        const int y0 = kHeight - static_cast<int>(std::lround(corners[2].y));
-        const int y1 = kHeight - static_cast<int>(std::lround(corners[0].y));
-        return {x0, y0, x1 - x0, y1 - y0};
-    }
-
     void Build() {
         GameObject* root = host_->World().CreateObject("Canvas");
         root->AddComponent<Canvas>();
         root->AddComponent<CanvasScaler>();  // 640 x 1136, by width
-        // Everything placed below is positioned now, so the floor can take the rectangles.
-        host_->GetEngine().Step(1.0 / 60.0);
-
         GameObject* bar = Place(*root, "TopBar", {0, 0}, {640, 90});
         bar->AddComponent<Image>()->SetColor({0.16f, 0.18f, 0.3f, 1.0f});
         GameObject* panel = Place(*bar, "Panel", {170, -12}, {300, 66});
         auto* panelImage = panel->AddComponent<Image>();
-        const auto panelPicture = Busy(96, 96, 7, false);
-        panelImage->SetSprite(std::make_shared<Sprite>(panelPicture));
+        panelImage->SetSprite(std::make_shared<Sprite>(Busy(96, 96, 7, false)));
         panelImage->SetType(Image::Type::Sliced);
         panelImage->SetBorder({24, 24, 24, 24});
-        const auto iconPicture = Busy(96, 96, 11, true);
-        const auto iconSprite = std::make_shared<Sprite>(iconPicture);
-        std::vector<GameObject*> icons;
+        const auto iconSprite = std::make_shared<Sprite>(Busy(96, 96, 11, true));
         for (int i = 0; i < 3; ++i) {
             GameObject* icon =
                 Place(*bar, "Icon" + std::to_string(i), {12.0f + 52.0f * i, -20}, {48, 48});
             icon->AddComponent<Image>()->SetSprite(iconSprite);
-            icons.push_back(icon);
         }
-        std::vector<GameObject*> labels;
         for (int i = 0; i < 2; ++i) {
             GameObject* label =
                 Place(*bar, "Label" + std::to_string(i), {490.0f, -10.0f - 36.0f * i}, {140, 34});
@@ -257,17 +661,12 @@ class LevelScreen {
             text->SetText(i == 0 ? "Level 12" : "3 / 10");
             text->SetFontSize(24);
             text->SetAlignment(Alignment::MiddleCenter);
-            labels.push_back(label);
         }
-
-        std::vector<std::pair<GameObject*, std::shared_ptr<Picture>>> pictures;
-        std::vector<std::pair<GameObject*, std::shared_ptr<Picture>>> patches;
         for (int p = 0; p < 2; ++p) {
             const float top = -100.0f - static_cast<float>(p) * 490.0f;
             GameObject* holder = Place(*root, "Picture" + std::to_string(p), {0, top}, {640, 480});
-            auto picture = Busy(640, 480, 100u + static_cast<std::uint32_t>(p), false);
-            holder->AddComponent<Image>()->SetSprite(std::make_shared<Sprite>(picture));
-            pictures.emplace_back(holder, picture);
+            holder->AddComponent<Image>()->SetSprite(std::make_shared<Sprite>(
+                Busy(640, 480, 100u + static_cast<std::uint32_t>(p), false)));
             if (p == 0)
                 zoomed_ = holder;
             for (int h = 0; h < 2; ++h) {
@@ -284,133 +683,189 @@ class LevelScreen {
                     GameObject* object = Place(*patchHolder, "Patch" + std::to_string(k), {x, y},
                                                {static_cast<float>(w), static_cast<float>(ht)});
                     object->AddComponent<Image>()->SetSprite(std::make_shared<Sprite>(patch));
-                    patches.emplace_back(object, patch);
                 }
             }
         }
         GameObject* strip = Place(*root, "Strip", {0, -1080}, {640, 12});
         strip->AddComponent<Image>()->SetColor({0.9f, 0.5f, 0.2f, 0.85f});
-
-        // The floor: the same elements in the same order (tree order: bar, its panel, icons
-        // and labels, then the pictures with their patches, then the strip).
-        floor_->AddFill(ScreenRect(*bar), {41, 46, 77, 255});
-        floor_->AddPicture(*panelPicture, ScreenRect(*panel));
-        for (GameObject* icon : icons)
-            floor_->AddPicture(*iconPicture, ScreenRect(*icon));
-        for (GameObject* label : labels) {
-            SDL_Rect r = ScreenRect(*label);
-            r = {r.x + r.w / 4, r.y + r.h / 6, r.w / 2, r.h * 2 / 3};  // about the raster's size
-            floor_->AddRaster(r);
-        }
-        std::size_t next = 0;
-        for (const auto& [object, picture] : pictures) {
-            floor_->AddPicture(*picture, ScreenRect(*object));
-            for (int k = 0; k < 20; ++k, ++next)
-                floor_->AddPicture(*patches[next].second, ScreenRect(*patches[next].first));
-        }
-        floor_->AddFill(ScreenRect(*strip), {230, 128, 51, 217});
     }
 
     std::unique_ptr<desktop::AppHost> host_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* target_ = nullptr;
-    SDL_Surface* floorSurface_ = nullptr;
-    SDL_Renderer* floorTarget_ = nullptr;
-    SDL_Surface* stretchSurface_ = nullptr;
-    SDL_Renderer* stretchTarget_ = nullptr;
-    std::unique_ptr<desktop::Renderer> renderer_;
+    std::unique_ptr<FramePair> pair_;
+    std::unique_ptr<Target> stretch_;
     std::unique_ptr<desktop::Renderer> stretching_;
-    std::unique_ptr<Floor> floor_;
     GameObject* zoomed_ = nullptr;
 };
 
-// The top-left `width` x `height` pixels of the level picture's place in a frame, as a PNG.
-bool WriteCrop(SDL_Surface* frame, int width, int height, const std::string& file) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba == nullptr)
-        return false;
-    constexpr int kTop = 169;  // 100 canvas units below the top, at the canvas scale
-    Picture crop(width, height, "crop");
-    for (int y = 0; y < height; ++y) {
-        const auto* row = static_cast<const Color32*>(rgba->pixels) +
-                          static_cast<std::ptrdiff_t>(y + kTop) * (rgba->pitch / 4);
-        for (int x = 0; x < width; ++x) {
-            Color32 c = row[x];
-            c.a = 255;
-            crop.SetPixel(x, y, c);
-        }
+// Times `frame` and `floor` one after the other, the floor first every other call (so neither
+// always finds the caches as the other left them); adds the floor's time to `floorSeconds` and
+// returns the frame's.
+template <typename Frame, typename Floor>
+double TimedPair(Frame&& frame, Floor&& floor, bool& floorFirst, double& floorSeconds) {
+    double frameSeconds = 0.0;
+    const auto timeFrame = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        frameSeconds = SecondsSince(start);
+    };
+    const auto timeFloor = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        floor();
+        floorSeconds += SecondsSince(start);
+    };
+    if (floorFirst) {
+        timeFloor();
+        timeFrame();
+    } else {
+        timeFrame();
+        timeFloor();
     }
-    SDL_FreeSurface(rgba);
-    std::string error;
-    if (!desktop::Screenshot::WritePng(crop, file, error)) {
-        std::fprintf(stderr, "level_screen_bench: %s\n", error.c_str());
-        return false;
-    }
-    return true;
+    floorFirst = !floorFirst;
+    return frameSeconds;
+}
+
+void Report(benchmark::State& state, double rendererSeconds, double floorSeconds,
+            const FramePair& pair) {
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["renderer_ms"] = rendererSeconds / n * 1e3;
+    state.counters["floor_ms"] = floorSeconds / n * 1e3;
+    state.counters["per_floor"] = floorSeconds > 0.0 ? rendererSeconds / floorSeconds : 0.0;
+    state.counters["floor_mpixels"] = pair.Floor().Pixels() / 1e6;
+    state.counters["floor_skipped"] = pair.Floor().Skipped();
 }
 
 }  // namespace
 
-// The screen lives in main, so it goes before the thread's engine state at exit.
-//
-// `--screenshots=PREFIX` draws the first level picture zoomed 1.8x with the stretching
-// renderer and with the renderer, and writes the top-left 540 x 400 pixels of each to
-// PREFIX-stretched.png and PREFIX-fitted.png instead of benchmarking.
+// The hosts live in main, so they go before the thread's engine state at exit; one host at a
+// time, as the game session is one.
 int main(int argc, char** argv) {
     std::string shots;
+    std::string frames;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--screenshots=", 0) == 0)
             shots = arg.substr(14);
-    }
-    if (shots.empty())
-        benchmark::Initialize(&argc, argv);
-    LevelScreen screen;
-    if (!screen.Ok()) {
-        std::fprintf(stderr,
-                     "level_screen_bench: the fonts or the software renderer are missing\n");
-        return 1;
+        else if (arg.rfind("--frames=", 0) == 0)
+            frames = arg.substr(9);
     }
     if (!shots.empty()) {
-        screen.Zoom(1.8f);
-        screen.Draw();
-        screen.DrawStretching();
-        const bool ok = WriteCrop(screen.StretchedFrame(), 540, 400, shots + "-stretched.png") &&
-                        WriteCrop(screen.Frame(), 540, 400, shots + "-fitted.png");
+        ModelScene model;
+        if (!model.Ok()) {
+            std::fprintf(stderr,
+                         "level_screen_bench: the fonts or the software renderer are "
+                         "missing\n");
+            return 1;
+        }
+        model.Zoom(1.8f);
+        model.Draw();
+        model.DrawStretching();
+        const SDL_Rect crop{0, 169, 540, 400};  // 100 canvas units below the top
+        const bool ok = WritePng(model.StretchedFrame(), crop, shots + "-stretched.png") &&
+                        WritePng(model.Pair().Frame(), crop, shots + "-fitted.png");
         return ok ? 0 : 1;
     }
+    if (!frames.empty()) {
+        RealScreen real;
+        if (!real.Problem().empty()) {
+            std::fprintf(stderr, "level_screen_bench: %s\n", real.Problem().c_str());
+            return 1;
+        }
+        FramePair pair(real.Host(), kSizes[1]);
+        if (!pair.Ok())
+            return 1;
+        pair.Draw(real.Host().World());
+        pair.DrawFloor();
+        const SDL_Rect all{0, 0, kSizes[1].width, kSizes[1].height};
+        const bool ok = WritePng(pair.Frame(), all, frames + "-renderer.png") &&
+                        WritePng(pair.FloorFrame(), all, frames + "-floor.png");
+        std::fprintf(stderr, "level_screen_bench: %d elements, %d without a floor layer\n",
+                     pair.Renderer().LastFrame().images + pair.Renderer().LastFrame().texts,
+                     pair.Floor().Skipped());
+        return ok ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    // Each benchmark makes its scene when it starts and drops the other's.
+    std::unique_ptr<RealScreen> real;
+    std::unique_ptr<FramePair> pair;
+    std::unique_ptr<ModelScene> model;
     benchmark::RegisterBenchmark(
         "BM_LevelScreenAgainstFloor",
-        [&screen](benchmark::State& state) {
+        [&](benchmark::State& state) {
+            model.reset();
+            if (!real) {
+                real = std::make_unique<RealScreen>();
+                pair.reset();
+            }
+            if (!real->Problem().empty()) {
+                state.SkipWithError(real->Problem().c_str());
+                return;
+            }
+            const FrameSize size = kSizes[state.range(0)];
+            if (!pair || pair->GetSize().width != size.width)
+                pair = std::make_unique<FramePair>(real->Host(), size);
+            if (!pair->Ok()) {
+                state.SkipWithError("the software renderer is missing");
+                return;
+            }
             double rendererSeconds = 0.0;
-            double stretchSeconds = 0.0;
             double floorSeconds = 0.0;
+            bool floorFirst = false;
             for (auto _ : state) {
-                auto start = std::chrono::steady_clock::now();
-                screen.Draw();
-                const double frame = SecondsSince(start);
-                start = std::chrono::steady_clock::now();
-                screen.DrawStretching();
-                stretchSeconds += SecondsSince(start);
-                start = std::chrono::steady_clock::now();
-                screen.DrawFloor();
-                floorSeconds += SecondsSince(start);
+                const double frame =
+                    TimedPair([&] { pair->Draw(real->Host().World()); }, [&] { pair->DrawFloor(); },
+                              floorFirst, floorSeconds);
                 rendererSeconds += frame;
                 state.SetIterationTime(frame);
             }
-            const auto n = static_cast<double>(state.iterations());
-            state.counters["renderer_ms"] = rendererSeconds / n * 1e3;
-            state.counters["floor_ms"] = floorSeconds / n * 1e3;
-            state.counters["stretching_ms"] = stretchSeconds / n * 1e3;
-            state.counters["per_floor"] = floorSeconds > 0.0 ? rendererSeconds / floorSeconds : 0.0;
+            Report(state, rendererSeconds, floorSeconds, *pair);
+            state.counters["width"] = size.width;
+            state.counters["height"] = size.height;
+            // Linear in pixels when this stays the same across the sizes.
+            state.counters["ns_per_pixel"] = rendererSeconds /
+                                             static_cast<double>(state.iterations()) * 1e9 /
+                                             (static_cast<double>(size.width) * size.height);
+            const desktop::Renderer::Stats& stats = pair->Renderer().LastFrame();
+            state.counters["elements"] = static_cast<double>(stats.images + stats.texts);
+        })
+        ->DenseRange(0, 2)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "BM_ModelSceneAgainstFloor",
+        [&](benchmark::State& state) {
+            pair.reset();
+            real.reset();
+            if (!model)
+                model = std::make_unique<ModelScene>();
+            if (!model->Ok()) {
+                state.SkipWithError("the model scene did not start");
+                return;
+            }
+            double rendererSeconds = 0.0;
+            double floorSeconds = 0.0;
+            double stretchSeconds = 0.0;
+            bool floorFirst = false;
+            for (auto _ : state) {
+                const auto start = std::chrono::steady_clock::now();
+                model->DrawStretching();
+                stretchSeconds += SecondsSince(start);
+                const double frame = TimedPair([&] { model->Draw(); }, [&] { model->DrawFloor(); },
+                                               floorFirst, floorSeconds);
+                rendererSeconds += frame;
+                state.SetIterationTime(frame);
+            }
+            Report(state, rendererSeconds, floorSeconds, model->Pair());
+            state.counters["stretching_ms"] =
+                stretchSeconds / static_cast<double>(state.iterations()) * 1e3;
             state.counters["per_stretching"] =
                 stretchSeconds > 0.0 ? rendererSeconds / stretchSeconds : 0.0;
-            const desktop::Renderer::Stats& stats = screen.Stats();
-            state.counters["elements"] = static_cast<double>(stats.images + stats.texts);
         })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
+    pair.reset();
+    real.reset();
+    model.reset();
     benchmark::Shutdown();
     return 0;
 }

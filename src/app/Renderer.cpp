@@ -154,6 +154,13 @@ Vector2 AxisScale(const Matrix4x4& m) {
 
 }  // namespace
 
+struct Renderer::Fitted {
+    SDL_Rect box{};  // target pixels, when a copy
+    TextureCache::Level tex;
+    bool copy = false;   // the quad is a screen box, drawn by copying
+    bool baked = false;  // the texture holds the colour
+};
+
 Renderer::Renderer(SDL_Renderer* target, FontLibrary& fonts)
     : target_(target), fonts_(fonts), textures_(target) {}
 
@@ -210,20 +217,34 @@ void Renderer::DrawFrame(ObjectWorld& world) {
     stats_ = {};
     CheckMatrices(world);
     SDL_RenderSetClipRect(target_, nullptr);
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(target_, Channel(letterbox_.r), Channel(letterbox_.g),
-                           Channel(letterbox_.b), 255);
-    SDL_RenderClear(target_);
-    const SDL_Rect view{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
-    SDL_SetRenderDrawColor(target_, Channel(background_.r), Channel(background_.g),
-                           Channel(background_.b), 255);
-    SDL_RenderFillRect(target_, &view);
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
-
     Collect(world, list_);
     clips_ = &list_.clips;
-    currentClip_ = -2;
     FindOccluders();
+
+    // The letterbox bars, and the viewport's background where no opaque element covers it.
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_Rect whole{0, 0, 0, 0};
+    SDL_GetRendererOutputSize(target_, &whole.w, &whole.h);
+    const SDL_Rect view{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+    SDL_SetRenderDrawColor(target_, Channel(letterbox_.r), Channel(letterbox_.g),
+                           Channel(letterbox_.b), 255);
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&whole, &view, &inside)) {
+        SDL_RenderClear(target_);
+    } else {
+        SDL_Rect bars[4];
+        for (int i = 0, n = Around(whole, inside, bars); i < n; ++i)
+            SDL_RenderFillRect(target_, &bars[i]);
+    }
+    SDL_SetRenderDrawColor(target_, Channel(background_.r), Channel(background_.g),
+                           Channel(background_.b), 255);
+    drawing_ = -1;
+    SDL_Rect pieces[kMaxPieces];
+    for (int i = 0, n = VisiblePieces(view, pieces); i < n; ++i)
+        SDL_RenderFillRect(target_, &pieces[i]);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+
+    currentClip_ = -2;
     for (const DrawItem& item : list_.items) {
         drawing_ = static_cast<int>(&item - list_.items.data());
         ApplyClip(item.clip);
@@ -236,12 +257,17 @@ void Renderer::DrawFrame(ObjectWorld& world) {
     }
     SDL_RenderSetClipRect(target_, nullptr);
     textures_.EndFrame();
+    std::swap(looks_, lastLooks_);
+    looks_.clear();
 }
 
-void Renderer::ApplyClip(int clip) {
-    if (clip == currentClip_)
-        return;
-    currentClip_ = clip;
+bool Renderer::SteadyLook(const void* element, std::uint64_t look) {
+    looks_[element] = look;
+    const auto it = lastLooks_.find(element);
+    return it == lastLooks_.end() || it->second == look;
+}
+
+SDL_Rect Renderer::ClipBox(int clip) const {
     SDL_Rect box{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
     if (clip >= 0) {
         const Rect r = (*clips_)[static_cast<std::size_t>(clip)];
@@ -255,6 +281,14 @@ void Renderer::ApplyClip(int clip) {
             both = {box.x, box.y, 0, 0};
         box = both;
     }
+    return box;
+}
+
+void Renderer::ApplyClip(int clip) {
+    if (clip == currentClip_)
+        return;
+    currentClip_ = clip;
+    const SDL_Rect box = ClipBox(clip);
     SDL_RenderSetClipRect(target_, &box);
 }
 
@@ -262,6 +296,14 @@ void Renderer::Emit(const Mesh& mesh, const Matrix4x4& m, Color color, const UvM
                     SDL_Texture* texture, Snap snap) {
     if (mesh.indices.empty())
         return;
+    MapVertices(mesh, m, color, uv, snap);
+    SDL_RenderGeometry(target_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    stats_.triangles += static_cast<int>(mesh.indices.size() / 3);
+}
+
+void Renderer::MapVertices(const Mesh& mesh, const Matrix4x4& m, Color color, const UvMap& uv,
+                           Snap snap) {
     const SDL_Color c{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
     const float ox = static_cast<float>(viewport_.x);
     const float oy = static_cast<float>(viewport_.y + viewport_.height);
@@ -304,9 +346,6 @@ void Renderer::Emit(const Mesh& mesh, const Matrix4x4& m, Color color, const UvM
                       indices_.begin() + static_cast<long>(i));
         }
     }
-    SDL_RenderGeometry(target_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
-    stats_.triangles += static_cast<int>(mesh.indices.size() / 3);
 }
 
 void Renderer::DrawImage(const DrawItem& item) {
@@ -365,9 +404,78 @@ void Renderer::DrawImage(const DrawItem& item) {
         const auto ph = static_cast<float>(picture->Height());
         uv = {static_cast<float>(r.x) / pw, static_cast<float>(r.y) / ph,
               static_cast<float>(r.width) / pw, static_cast<float>(r.height) / ph};
+        if (directDraw_ && input.type == Image::Type::Sliced && AxisAligned(m) &&
+            DrawComposed(image, level, m, color, uv)) {
+            ++stats_.images;
+            return;
+        }
     }
     Emit(mesh_, m, color, uv, texture, AxisAligned(m) ? Snap::Vertices : Snap::None);
     ++stats_.images;
+}
+
+bool Renderer::DrawComposed(const Image& image, int level, const Matrix4x4& m, Color color,
+                            const UvMap& uv) {
+    MapVertices(mesh_, m, color, uv, Snap::Vertices);
+    float x0 = vertices_[0].position.x;
+    float y0 = vertices_[0].position.y;
+    float x1 = x0;
+    float y1 = y0;
+    for (const SDL_Vertex& v : vertices_) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+    }
+    const SDL_Rect box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                       static_cast<int>(y1 - y0)};
+    if (box.w <= 0 || box.h <= 0 || box.w > kMaxFittedSize || box.h > kMaxFittedSize ||
+        static_cast<long long>(box.w) * box.h >
+            2LL * viewport_.width * std::max(1, viewport_.height))
+        return false;
+    // The triangles relative to the box, so a moved panel keeps its texture.
+    std::uint64_t look = 1469598103934665603ull ^ static_cast<std::uint64_t>(level);
+    const auto mixBits = [&look](std::uint64_t v) {
+        look ^= v;
+        look *= 1099511628211ull;
+    };
+    const auto mix = [&mixBits](float v) {
+        mixBits(static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v * 4096.0f))));
+    };
+    composed_.assign(vertices_.begin(), vertices_.end());
+    for (SDL_Vertex& v : composed_) {
+        v.position = {v.position.x - x0, v.position.y - y0};
+        mix(v.position.x);
+        mix(v.position.y);
+        mix(v.tex_coord.x);
+        mix(v.tex_coord.y);
+        mixBits((static_cast<std::uint64_t>(v.color.r) << 24) |
+                (static_cast<std::uint64_t>(v.color.g) << 16) |
+                (static_cast<std::uint64_t>(v.color.b) << 8) | v.color.a);
+    }
+    // A panel that changes from frame to frame (a fade, a stretch) is drawn directly.
+    if (!SteadyLook(&image, look))
+        return false;
+    const TextureCache::Level tex = textures_.ForMesh(image.GetSprite()->GetPicture(), level,
+                                                      composed_, indices_, box.w, box.h);
+    if (tex.texture == nullptr)
+        return false;
+    CopyPieces(tex.texture, box);
+    return true;
+}
+
+void Renderer::CopyPieces(SDL_Texture* texture, const SDL_Rect& box) {
+    SDL_Rect pieces[kMaxPieces];
+    const int count = VisiblePieces(box, pieces);
+    for (int i = 0; i < count; ++i) {
+        if (texture == nullptr) {
+            SDL_RenderFillRect(target_, &pieces[i]);
+        } else {
+            const SDL_Rect from{pieces[i].x - box.x, pieces[i].y - box.y, pieces[i].w, pieces[i].h};
+            SDL_RenderCopy(target_, texture, &from, &pieces[i]);
+        }
+        stats_.triangles += 2;
+    }
 }
 
 void Renderer::DrawNightOverlay(const DrawItem& item, const engine::Material& material,
@@ -557,15 +665,19 @@ void Renderer::FindOccluders() {
     const SDL_Rect view{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
     for (std::size_t i = 0; i < list_.items.size(); ++i) {
         const DrawItem& item = list_.items[i];
-        if (item.image == nullptr || item.clip != -1)
+        if (item.image == nullptr)
             continue;
         const Image& image = *item.image;
-        const auto& material = image.GetMaterial();
-        if (!material || material->Shader() != NightOverlayMesh::kShader)
-            continue;
         Color color = image.DrawColor();
         color.a *= item.alpha;
         if (Channel(color.a) != 255)
+            continue;
+        const auto& material = image.GetMaterial();
+        if (!material || material->Shader() != NightOverlayMesh::kShader) {
+            FindOpaqueCopy(static_cast<int>(i), color);
+            continue;
+        }
+        if (item.clip != -1)
             continue;
         const Matrix4x4& m = WorldMatrix(*image.gameObject());
         const Rect rect = ImageMesh::From(image).rect;
@@ -606,6 +718,51 @@ void Renderer::FindOccluders() {
     }
 }
 
+void Renderer::FindOpaqueCopy(int index, Color color) {
+    if (!directDraw_)
+        return;
+    const DrawItem& item = list_.items[static_cast<std::size_t>(index)];
+    const Image& image = *item.image;
+    const ImageMesh::Input input = ImageMesh::From(image);
+    if (input.type != Image::Type::Simple)
+        return;
+    mesh_.Clear();
+    ImageMesh::Build(input, mesh_);
+    if (mesh_.indices.empty())
+        return;
+    const Matrix4x4& m = WorldMatrix(*image.gameObject());
+    SDL_Rect box;
+    if (!image.GetSprite()) {
+        // A plain fill (FillBox).
+        if (!ScreenBox(mesh_, m, box))
+            return;
+    } else {
+        // A fitted copy of a picture with no transparent texel (DrawFitted).
+        Fitted fitted;
+        if (PrepareFitted(image, m, color, fitted) != Fit::Ready || !fitted.copy ||
+            !fitted.tex.opaque)
+            return;
+        box = fitted.box;
+    }
+    const SDL_Rect clip = ClipBox(item.clip);
+    SDL_Rect seen;
+    if (SDL_IntersectRect(&box, &clip, &seen))
+        occluders_.push_back({index, seen.x, seen.y, seen.w, seen.h});
+}
+
+int Renderer::Around(const SDL_Rect& p, const SDL_Rect& cut, SDL_Rect (&out)[4]) {
+    const SDL_Rect around[4] = {{p.x, p.y, p.w, cut.y - p.y},
+                                {p.x, cut.y + cut.h, p.w, p.y + p.h - cut.y - cut.h},
+                                {p.x, cut.y, cut.x - p.x, cut.h},
+                                {cut.x + cut.w, cut.y, p.x + p.w - cut.x - cut.w, cut.h}};
+    int n = 0;
+    for (const SDL_Rect& a : around) {
+        if (a.w > 0 && a.h > 0)
+            out[n++] = a;
+    }
+    return n;
+}
+
 int Renderer::VisiblePieces(const SDL_Rect& box, SDL_Rect (&pieces)[kMaxPieces]) const {
     int count = 1;
     pieces[0] = box;
@@ -627,13 +784,10 @@ int Renderer::VisiblePieces(const SDL_Rect& box, SDL_Rect (&pieces)[kMaxPieces])
                 continue;
             }
             // What lies above, below, left and right of the cut.
-            const SDL_Rect around[4] = {{p.x, p.y, p.w, cut.y - p.y},
-                                        {p.x, cut.y + cut.h, p.w, p.y + p.h - cut.y - cut.h},
-                                        {p.x, cut.y, cut.x - p.x, cut.h},
-                                        {cut.x + cut.w, cut.y, p.x + p.w - cut.x - cut.w, cut.h}};
-            for (const SDL_Rect& a : around) {
-                if (a.w <= 0 || a.h <= 0)
-                    continue;
+            SDL_Rect around[4];
+            const int n = Around(p, cut, around);
+            for (int k = 0; k < n; ++k) {
+                const SDL_Rect& a = around[k];
                 if (kept == kMaxPieces) {
                     pieces[0] = box;
                     return 1;
@@ -683,16 +837,16 @@ bool Renderer::ScreenBox(const Mesh& mesh, const Matrix4x4& m, SDL_Rect& out) co
     return true;
 }
 
-bool Renderer::DrawFitted(const Image& image, const Matrix4x4& m, Color color) {
+Renderer::Fit Renderer::PrepareFitted(const Image& image, const Matrix4x4& m, Color color,
+                                      Fitted& out) {
     const auto& sprite = image.GetSprite();
     const auto& picture = sprite->GetPicture();
-    SDL_Rect box;
-    const bool copy = ScreenBox(mesh_, m, box);
+    out.copy = ScreenBox(mesh_, m, out.box);
     int width = 0;
     int height = 0;
-    if (copy) {
-        width = box.w;
-        height = box.h;
+    if (out.copy) {
+        width = out.box.w;
+        height = out.box.h;
     } else {
         // Turned or mirrored: the texture at the size the quad covers along its own axes.
         Vector2 lo = mesh_.vertices[0].position;
@@ -706,36 +860,48 @@ bool Renderer::DrawFitted(const Image& image, const Matrix4x4& m, Color color) {
         height = static_cast<int>(std::lround((hi.y - lo.y) * scale.y));
     }
     if (width <= 0 || height <= 0)
-        return true;  // nothing to see
+        return Fit::Nothing;
     // Scaling a picture far larger than the screen each time a zoom changes its size would
     // cost more than stretching it.
     if (width > kMaxFittedSize || height > kMaxFittedSize ||
         static_cast<long long>(width) * height >
             2LL * viewport_.width * std::max(1, viewport_.height))
-        return false;
-    const TextureCache::Level tex = textures_.ForPictureAt(picture, sprite->Rect(), width, height);
-    if (tex.texture == nullptr)
-        return false;
-    if (!copy) {
-        SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex.texture, 255);
-        SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
-        Emit(mesh_, m, color, UvMap{}, tex.texture, Snap::None);
+        return Fit::Failed;
+    // A copy takes its colour baked in, unless the colour changes from frame to frame (a
+    // fade), which would make a texture per frame: then the copy modulates.
+    const Color32 tint{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+    const std::uint64_t look = (static_cast<std::uint64_t>(tint.r) << 24) |
+                               (static_cast<std::uint64_t>(tint.g) << 16) |
+                               (static_cast<std::uint64_t>(tint.b) << 8) | tint.a;
+    out.baked = out.copy && SteadyLook(&image, look);
+    out.tex = textures_.ForPictureAt(picture, sprite->Rect(), width, height,
+                                     out.baked ? tint : Color32{255, 255, 255, 255});
+    return out.tex.texture == nullptr ? Fit::Failed : Fit::Ready;
+}
+
+bool Renderer::DrawFitted(const Image& image, const Matrix4x4& m, Color color) {
+    Fitted fitted;
+    const Fit fit = PrepareFitted(image, m, color, fitted);
+    if (fit != Fit::Ready)
+        return fit == Fit::Nothing;
+    SDL_Texture* texture = fitted.tex.texture;
+    if (!fitted.copy) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        Emit(mesh_, m, color, UvMap{}, texture, Snap::None);
         return true;
     }
-    const Uint8 alpha = Channel(color.a);
-    SDL_SetTextureColorMod(tex.texture, Channel(color.r), Channel(color.g), Channel(color.b));
-    SDL_SetTextureAlphaMod(tex.texture, alpha);
-    SDL_SetTextureBlendMode(tex.texture,
-                            tex.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    // What later opaque darkness covers is left out: the same pixels, fewer copied.
-    SDL_Rect pieces[kMaxPieces];
-    const int count = VisiblePieces(box, pieces);
-    for (int i = 0; i < count; ++i) {
-        const SDL_Rect from{pieces[i].x - box.x, pieces[i].y - box.y, pieces[i].w, pieces[i].h};
-        SDL_RenderCopy(target_, tex.texture, &from, &pieces[i]);
-        stats_.triangles += 2;
-    }
+    const Uint8 alpha = fitted.baked ? 255 : Channel(color.a);
+    if (fitted.baked)
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+    else
+        SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_SetTextureBlendMode(
+        texture, fitted.tex.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // What later opaque elements cover is left out: the same pixels, fewer copied.
+    CopyPieces(texture, fitted.box);
     return true;
 }
 
@@ -746,9 +912,8 @@ bool Renderer::FillBox(const Matrix4x4& m, Color color) {
     const Uint8 alpha = Channel(color.a);
     SDL_SetRenderDrawBlendMode(target_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(target_, Channel(color.r), Channel(color.g), Channel(color.b), alpha);
-    SDL_RenderFillRect(target_, &box);
+    CopyPieces(nullptr, box);
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
-    stats_.triangles += 2;
     return true;
 }
 
@@ -828,16 +993,43 @@ void Renderer::DrawText(const DrawItem& item) {
     const Snap snap = AxisAligned(m) ? Snap::Translate : Snap::None;
     const UvMap uv;
 
-    auto drawAt = [&](Vector2 offset, Color c) {
-        mesh_.Clear();
-        mesh_.AddQuad({quad.x + offset.x, quad.y + offset.y, quad.width, quad.height},
-                      {0, 0, 1, 1});
-        Emit(mesh_, m, c, uv, raster->texture, snap);
-    };
     auto effectColor = [&color](const Text::Effect& effect) {
         Color c = effect.color;
         c.a *= color.a;
         return c;
+    };
+    const auto tintOf = [](Color c) {
+        return Color32{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+    };
+    // Upright, the copies take their colours baked into the raster while the colours stay
+    // from frame to frame, so no copy modulates.
+    bool baked = false;
+    if (snap == Snap::Translate) {
+        std::uint64_t look = 1469598103934665603ull;
+        const auto mix = [&look](Color32 c) {
+            look ^= (static_cast<std::uint64_t>(c.r) << 24) |
+                    (static_cast<std::uint64_t>(c.g) << 16) |
+                    (static_cast<std::uint64_t>(c.b) << 8) | c.a;
+            look *= 1099511628211ull;
+        };
+        mix(tintOf(color));
+        if (text.Shadow().enabled)
+            mix(tintOf(effectColor(text.Shadow())));
+        if (text.Outline().enabled)
+            mix(tintOf(effectColor(text.Outline())));
+        baked = SteadyLook(&text, look);
+    }
+    auto drawAt = [&](Vector2 offset, Color c) {
+        mesh_.Clear();
+        mesh_.AddQuad({quad.x + offset.x, quad.y + offset.y, quad.width, quad.height},
+                      {0, 0, 1, 1});
+        if (baked) {
+            if (SDL_Texture* tinted = textures_.TintedText(key, tintOf(c))) {
+                Emit(mesh_, m, Color{1, 1, 1, 1}, uv, tinted, snap);
+                return;
+            }
+        }
+        Emit(mesh_, m, c, uv, raster->texture, snap);
     };
     if (text.Shadow().enabled)
         drawAt(text.Shadow().distance, effectColor(text.Shadow()));

@@ -59,16 +59,26 @@ struct Viewport {
 // - Images: see ImageMesh for the image types. A simple image draws from its sprite scaled
 //   once to the pixel size it is drawn at (TextureCache::ForPictureAt; scaled again when that
 //   size changes, so zooms and turns stay sharp), copied texel for texel when it lies
-//   axis-aligned (one drawn over more than twice the viewport's area is stretched instead);
-//   a plain-colour axis-aligned quad fills a rectangle. An image with the night overlay's
-//   material is drawn as darkness with the torch's hole of light (NightOverlayMesh). Other images
-//   come from their picture's texture, at a half-size level when drawn at half size or less.
+//   axis-aligned (one drawn over more than twice the viewport's area is stretched instead),
+//   with its colour baked into that texture while the colour stays from frame to frame (a
+//   colour that changes every frame, as in a fade, modulates the copy instead); a plain-colour
+//   axis-aligned quad fills a rectangle. An axis-aligned sliced image is drawn once into a
+//   texture of its drawn size and copied while its size, colour and slices stay
+//   (TextureCache::ForMesh), and drawn directly in frames where they change. An image with
+//   the night overlay's material is drawn as darkness with the torch's hole of light
+//   (NightOverlayMesh). Other images come from their picture's texture, at a half-size level
+//   when drawn at half size or less.
+// - Occlusion: what lies under a later opaque element (a fitted copy of a picture with no
+//   transparent texel at full alpha, a plain fill at full alpha, the night overlay's opaque
+//   darkness), within that element's clip, is not copied, the background fill included.
 // - Texts: laid out by TextLayout in screen pixels (font size times the element's vertical
 //   scale), so they stay sharp at any canvas scale; wrapped at the rect width when wrap is
 //   on; best fit picks the largest size from the min to the max size that fits the rect.
 //   Lines align by the alignment's column, the block by its row; text may overflow the rect.
 //   Shadow (one copy) and outline (four copies at plus and minus the distance) are drawn
 //   below the text in their colours, their alpha times the text's.
+//   Upright texts take their colours baked into copies of the raster while the colours stay
+//   from frame to frame (TextureCache::TintedText).
 // - Scene texts (TextMesh): laid out the same way, unwrapped, at the font size times the
 //   character size and the vertical scale, over the block the label reports (LocalBlock).
 // - Scroll areas clip what lies under their viewport to the viewport's screen rectangle (an
@@ -147,21 +157,44 @@ class Renderer {
     // size stays). False when the mask cannot be made.
     bool DrawNightOverlayBoxes(const SDL_Rect& box, engine::Vector2 centre, float radius,
                                engine::Color color);
-    // The opaque darkness of the night overlays in this frame's list, for what lies under it.
+    // What this frame's list draws opaque, for what lies under it: the opaque darkness of the
+    // night overlays, fitted copies of pictures with no transparent texel and plain fills, at
+    // full alpha (within their clips).
     void FindOccluders();
+    // Adds list item `index` (a simple image of colour `color`, at full alpha) as an occluder
+    // when it draws as an opaque copy or fill.
+    void FindOpaqueCopy(int index, engine::Color color);
     static constexpr int kMaxPieces = 16;
-    // `box` (target pixels) less what opaque darkness drawn after the current item covers, as
-    // up to kMaxPieces rects (the whole box when the cut needs more); their number.
+    // `box` (target pixels) less what opaque elements drawn after the current item (every one
+    // while drawing_ is -1) cover, as up to kMaxPieces rects (the whole box when the cut needs
+    // more); their number.
     int VisiblePieces(const SDL_Rect& box, SDL_Rect (&pieces)[kMaxPieces]) const;
+    // `p` less `cut` (a rect inside it) as up to four rects; their number.
+    static int Around(const SDL_Rect& p, const SDL_Rect& cut, SDL_Rect (&out)[4]);
+    // Copies the visible pieces of `box` from `texture` (its top-left texel at the box's), or
+    // fills them with the draw colour when `texture` is null.
+    void CopyPieces(SDL_Texture* texture, const SDL_Rect& box);
+    // The target box of clip rect `clip` within the viewport (the viewport for -1).
+    SDL_Rect ClipBox(int clip) const;
+    // Whether `element` looks as `look` says (a digest of what its cached texture holds) the
+    // same as in the last frame, or was not drawn then; records the look for the next frame.
+    // Elements whose look changes every frame are drawn directly instead of cached.
+    bool SteadyLook(const void* element, std::uint64_t look);
     // An opaque texture of colour `rgb` (0xRRGGBB) at least `width` x `height`, kept while it
     // is large enough and the colour stays; null when it cannot be made.
     SDL_Texture* DarkTexture(int width, int height, std::uint32_t rgb);
     // The target pixel box of mesh_ under `m` when it is one axis-aligned, unmirrored quad
     // sampling its whole sprite upright; false otherwise.
     bool ScreenBox(const Mesh& mesh, const engine::Matrix4x4& m, SDL_Rect& out) const;
+    // A simple image's picture fitted to the size mesh_ (its quad) is drawn at (Renderer.cpp).
+    struct Fitted;
+    enum class Fit { Nothing, Failed, Ready };  // nothing to see, cannot fit, fitted
+    Fit PrepareFitted(const engine::Image& image, const engine::Matrix4x4& m, engine::Color color,
+                      Fitted& out);
     // Draws mesh_ (a simple image's quad) from its picture fitted to the drawn size: a copy
-    // when the quad is a screen box, else triangles. False when it cannot, so the caller
-    // draws it the general way.
+    // when the quad is a screen box (the colour baked into the texture while it stays the
+    // same from frame to frame), else triangles. False when it cannot, so the caller draws it
+    // the general way.
     bool DrawFitted(const engine::Image& image, const engine::Matrix4x4& m, engine::Color color);
     // Fills mesh_ as a rectangle when it is a screen box; false otherwise.
     bool FillBox(const engine::Matrix4x4& m, engine::Color color);
@@ -183,6 +216,15 @@ class Renderer {
     // Maps the mesh to target pixels and draws it with `texture` (null: plain colour).
     void Emit(const Mesh& mesh, const engine::Matrix4x4& localToWorld, engine::Color color,
               const UvMap& uv, SDL_Texture* texture, Snap snap);
+    // Maps the mesh to target pixels into vertices_ and indices_.
+    void MapVertices(const Mesh& mesh, const engine::Matrix4x4& localToWorld, engine::Color color,
+                     const UvMap& uv, Snap snap);
+    // A sliced image's triangles (mesh_ with `uv` at mip `level`), axis-aligned, drawn once
+    // into a texture of their box and copied while they stay the same (TextureCache::ForMesh).
+    // False when they change from frame to frame or cannot be cached, so the caller draws
+    // them directly.
+    bool DrawComposed(const engine::Image& image, int level, const engine::Matrix4x4& m,
+                      engine::Color color, const UvMap& uv);
 
     SDL_Renderer* target_;
     FontLibrary& fonts_;
@@ -196,6 +238,7 @@ class Renderer {
     Mesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<SDL_Vertex> composed_;  // vertices_ relative to their box
     std::vector<NightOverlayMesh::Vertex> nightVertices_;
     // The torch mask of the last size and colour drawn (the colour, alpha the darkness).
     SDL_Texture* torchMask_ = nullptr;
@@ -217,6 +260,9 @@ class Renderer {
     int drawing_ = 0;  // the index of the item being drawn
     Stats stats_;
     bool directDraw_ = true;
+    // SteadyLook's records, this frame's and the last.
+    std::unordered_map<const void*, std::uint64_t> looks_;
+    std::unordered_map<const void*, std::uint64_t> lastLooks_;
     std::unordered_map<const engine::GameObject*, engine::Matrix4x4> matrices_;
     std::uint64_t matrixChanges_ = 0;
     std::vector<std::pair<engine::Matrix4x4, engine::Rect>> rootFrames_;

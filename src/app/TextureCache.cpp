@@ -30,6 +30,11 @@ void TextureCache::Release(PictureEntry& entry) {
             SDL_DestroyTexture(fitted.level.texture);
     }
     entry.fitted.clear();
+    for (MeshTexture& mesh : entry.meshes) {
+        if (mesh.level.texture != nullptr)
+            SDL_DestroyTexture(mesh.level.texture);
+    }
+    entry.meshes.clear();
     entry.recorded = false;
 }
 
@@ -37,10 +42,8 @@ void TextureCache::Clear() {
     for (auto& [key, entry] : pictures_)
         Release(entry);
     pictures_.clear();
-    for (auto& [key, text] : texts_) {
-        if (text.texture != nullptr)
-            SDL_DestroyTexture(text.texture);
-    }
+    for (auto& [key, text] : texts_)
+        ReleaseText(text);
     texts_.clear();
 }
 
@@ -265,8 +268,18 @@ TextureCache::PictureEntry& TextureCache::Entry(const std::shared_ptr<const Pict
     return entry;
 }
 
+std::uint32_t TextureCache::CopyFormat() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0 &&
+        SDL_BYTESPERPIXEL(info.texture_formats[0]) == 4 &&
+        !SDL_ISPIXELFORMAT_FOURCC(info.texture_formats[0]))
+        return info.texture_formats[0];
+    return SDL_PIXELFORMAT_RGBA32;
+}
+
 TextureCache::Level TextureCache::ForPictureAt(const std::shared_ptr<const Picture>& picture,
-                                               PixelRect source, int width, int height) {
+                                               PixelRect source, int width, int height,
+                                               Color32 tint) {
     if (!picture || picture->Empty() || width <= 0 || height <= 0)
         return {};
     const int x0 = std::clamp(source.x, 0, picture->Width());
@@ -279,22 +292,26 @@ TextureCache::Level TextureCache::ForPictureAt(const std::shared_ptr<const Pictu
     PictureEntry& entry = Entry(picture);
     for (FittedTexture& fitted : entry.fitted) {
         if (fitted.source == source && fitted.level.width == width &&
-            fitted.level.height == height) {
+            fitted.level.height == height && fitted.tint == tint) {
             fitted.lastUsed = frame_;
             return fitted.level;
         }
     }
     bool opaque = false;
-    const std::vector<Color32> pixels = FitPixels(*picture, source, width, height, opaque);
+    std::vector<Color32> pixels = FitPixels(*picture, source, width, height, opaque);
     if (pixels.empty())
         return {};
+    if (tint != Color32{255, 255, 255, 255}) {
+        for (Color32& c : pixels) {
+            c.r = static_cast<std::uint8_t>(c.r * tint.r / 255);
+            c.g = static_cast<std::uint8_t>(c.g * tint.g / 255);
+            c.b = static_cast<std::uint8_t>(c.b * tint.b / 255);
+            c.a = static_cast<std::uint8_t>(c.a * tint.a / 255);
+        }
+        opaque = opaque && tint.a == 255;
+    }
     // In the target's own format where it has one, so a copy needs no conversion.
-    Uint32 format = SDL_PIXELFORMAT_RGBA32;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0 &&
-        SDL_BYTESPERPIXEL(info.texture_formats[0]) == 4 &&
-        !SDL_ISPIXELFORMAT_FOURCC(info.texture_formats[0]))
-        format = info.texture_formats[0];
+    const Uint32 format = CopyFormat();
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr)
@@ -307,8 +324,78 @@ TextureCache::Level TextureCache::ForPictureAt(const std::shared_ptr<const Pictu
     // Drawn texel for texel, so nearest sampling is exact and cheapest.
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     const Level level{texture, width, height, opaque};
-    entry.fitted.push_back({source, level, frame_});
+    entry.fitted.push_back({source, tint, level, frame_});
     return level;
+}
+
+namespace {
+
+bool SameVertices(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const SDL_Vertex& p, const SDL_Vertex& q) {
+               return p.position.x == q.position.x && p.position.y == q.position.y &&
+                      p.tex_coord.x == q.tex_coord.x && p.tex_coord.y == q.tex_coord.y &&
+                      p.color.r == q.color.r && p.color.g == q.color.g && p.color.b == q.color.b &&
+                      p.color.a == q.color.a;
+           });
+}
+
+}  // namespace
+
+TextureCache::Level TextureCache::ForMesh(const std::shared_ptr<const Picture>& picture, int level,
+                                          const std::vector<SDL_Vertex>& vertices,
+                                          const std::vector<int>& indices, int width, int height) {
+    if (!picture || picture->Empty() || width <= 0 || height <= 0 || indices.empty())
+        return {};
+    const Level source = ForPicture(picture, level);
+    if (source.texture == nullptr)
+        return {};
+    PictureEntry& entry = Entry(picture);
+    for (MeshTexture& mesh : entry.meshes) {
+        if (mesh.mipLevel == level && mesh.level.width == width && mesh.level.height == height &&
+            mesh.indices == indices && SameVertices(mesh.vertices, vertices)) {
+            mesh.lastUsed = frame_;
+            return mesh.level;
+        }
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, CopyFormat(), SDL_TEXTUREACCESS_TARGET, width, height);
+    if (texture == nullptr)
+        return {};
+    // Drawn into the texture as it is, texels and their alpha, so that one blended copy of it
+    // later gives what drawing the triangles blended would have.
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+    SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer_, &drawBlend);
+    bool ok = SDL_SetRenderTarget(renderer_, texture) == 0;
+    if (ok) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_NONE);
+        ok = SDL_RenderGeometry(renderer_, source.texture, vertices.data(),
+                                static_cast<int>(vertices.size()), indices.data(),
+                                static_cast<int>(indices.size())) == 0;
+        SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer_, before);
+    }
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
+    if (!ok) {
+        SDL_DestroyTexture(texture);
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    const Level made{texture, width, height, false};
+    entry.meshes.push_back({level, vertices, indices, made, frame_});
+    return made;
 }
 
 TextureCache::Level TextureCache::ForPicture(const std::shared_ptr<const Picture>& picture,
@@ -355,10 +442,59 @@ const TextureCache::TextTexture* TextureCache::StoreText(const std::string& key,
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     TextTexture& entry = texts_[key];
-    if (entry.texture != nullptr)
-        SDL_DestroyTexture(entry.texture);
-    entry = {texture, surface->w, surface->h, pixelSize, frame_};
+    ReleaseText(entry);
+    entry = {texture, surface->w, surface->h, pixelSize, frame_, {}, {}};
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        entry.pixels.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+        SDL_ConvertPixels(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, entry.pixels.data(), argb->w * 4);
+        SDL_FreeSurface(argb);
+    }
     return &entry;
+}
+
+void TextureCache::ReleaseText(TextTexture& text) {
+    if (text.texture != nullptr)
+        SDL_DestroyTexture(text.texture);
+    text.texture = nullptr;
+    for (TextTexture::Tinted& t : text.tinted)
+        SDL_DestroyTexture(t.texture);
+    text.tinted.clear();
+}
+
+SDL_Texture* TextureCache::TintedText(const std::string& key, Color32 tint) {
+    const auto it = texts_.find(key);
+    if (it == texts_.end())
+        return nullptr;
+    TextTexture& text = it->second;
+    text.lastUsed = frame_;
+    for (TextTexture::Tinted& t : text.tinted) {
+        if (t.tint == tint) {
+            t.lastUsed = frame_;
+            return t.texture;
+        }
+    }
+    if (text.pixels.size() !=
+        static_cast<std::size_t>(text.width) * static_cast<std::size_t>(text.height))
+        return nullptr;
+    std::vector<std::uint32_t> pixels(text.pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = text.pixels[i];
+        const std::uint32_t a = (p >> 24) * tint.a / 255;
+        const std::uint32_t r = ((p >> 16) & 0xFF) * tint.r / 255;
+        const std::uint32_t g = ((p >> 8) & 0xFF) * tint.g / 255;
+        const std::uint32_t b = (p & 0xFF) * tint.b / 255;
+        pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, text.width, text.height);
+    if (texture == nullptr)
+        return nullptr;
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), text.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    text.tinted.push_back({tint, texture, frame_});
+    return texture;
 }
 
 void TextureCache::EndFrame() {
@@ -368,23 +504,34 @@ void TextureCache::EndFrame() {
             it = pictures_.erase(it);
             continue;
         }
-        auto& fitted = it->second.fitted;
-        for (auto f = fitted.begin(); f != fitted.end();) {
-            if (f->lastUsed != frame_) {
-                SDL_DestroyTexture(f->level.texture);
-                f = fitted.erase(f);
-            } else {
-                ++f;
+        const auto unused = [this](auto& list) {
+            for (auto f = list.begin(); f != list.end();) {
+                if (f->lastUsed != frame_) {
+                    SDL_DestroyTexture(f->level.texture);
+                    f = list.erase(f);
+                } else {
+                    ++f;
+                }
             }
-        }
+        };
+        unused(it->second.fitted);
+        unused(it->second.meshes);
         ++it;
     }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextFrames) {
-            if (it->second.texture != nullptr)
-                SDL_DestroyTexture(it->second.texture);
+            ReleaseText(it->second);
             it = texts_.erase(it);
         } else {
+            auto& tinted = it->second.tinted;
+            for (auto t = tinted.begin(); t != tinted.end();) {
+                if (t->lastUsed != frame_) {
+                    SDL_DestroyTexture(t->texture);
+                    t = tinted.erase(t);
+                } else {
+                    ++t;
+                }
+            }
             ++it;
         }
     }

@@ -12,6 +12,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Vertex;
 
 namespace desktop {
 
@@ -29,14 +30,22 @@ namespace desktop {
 // (premultiplied) colour so transparent texels do not darken the edges; a point-filtered
 // picture takes the nearest texel instead, so its pixels stay hard-edged. A fitted texture not
 // drawn in a frame is freed at that frame's EndFrame, so a picture whose drawn size changes
-// (a zoom) is scaled again at each new size and stays sharp.
+// (a zoom) is scaled again at each new size and stays sharp. A fitted picture may carry a
+// tint, multiplied into its texels as SDL's colour and alpha modulation would (channel times
+// tint over 255, rounded down), so a frame copies it unmodulated; each tint is its own texture.
+//
+// Drawn meshes: triangles of a picture's texture drawn once into a texture of their own
+// (transparent where no triangle covers), kept while the same triangles (places, texture
+// coordinates and colours) are asked for in each frame, so a frame copies them instead of
+// drawing them again; freed like fitted pictures.
 //
 // A picture's textures are made again when its size, pixel buffer or a sample of its pixels
 // (about a thousand, spread evenly) changes; an edit that touches no sampled pixel shows
 // after Invalidate. Textures of pictures nobody holds any more are freed at EndFrame.
 //
 // Texts: kept by a caller-made key; an entry not drawn for kTextFrames frames is freed at
-// EndFrame.
+// EndFrame. A text may also be asked for in a tint, multiplied into a copy of its raster as
+// for fitted pictures; a tint not asked for in a frame is freed at that frame's EndFrame.
 //
 // Owns every texture it hands out; they stay valid until EndFrame (or Invalidate/Clear). Must
 // be destroyed before its SDL renderer.
@@ -56,6 +65,14 @@ class TextureCache {
         int height = 0;
         int pixelSize = 0;  // the font size it was rastered at (after best fit)
         std::int64_t lastUsed = 0;
+        // The raster's ARGB8888 pixels, for tinted copies, and the copies made.
+        std::vector<std::uint32_t> pixels;
+        struct Tinted {
+            engine::Color32 tint;
+            SDL_Texture* texture = nullptr;
+            std::int64_t lastUsed = 0;
+        };
+        std::vector<Tinted> tinted;
     };
 
     explicit TextureCache(SDL_Renderer* renderer);
@@ -70,7 +87,15 @@ class TextureCache {
     // scaled to width x height, as the class comment says; a null texture when the picture or
     // the part is empty, the size is not positive or the upload fails.
     Level ForPictureAt(const std::shared_ptr<const engine::Picture>& picture,
-                       engine::PixelRect source, int width, int height);
+                       engine::PixelRect source, int width, int height,
+                       engine::Color32 tint = {255, 255, 255, 255});
+    // The triangles `vertices`/`indices` (pixels from the top-left corner of a width x height
+    // box) drawn with the picture's texture at mip `level`, as the class comment says; a null
+    // texture when the picture is empty, the size is not positive or SDL cannot draw into a
+    // texture. Never marked opaque.
+    Level ForMesh(const std::shared_ptr<const engine::Picture>& picture, int level,
+                  const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                  int width, int height);
     // Drops the textures of `picture`, so the next draw uploads its current pixels.
     void Invalidate(const engine::Picture& picture);
 
@@ -78,6 +103,9 @@ class TextureCache {
     const TextTexture* FindText(const std::string& key);
     // Uploads `surface` (not freed) under `key`; null when the upload fails.
     const TextTexture* StoreText(const std::string& key, SDL_Surface* surface, int pixelSize);
+    // The text stored under `key` with `tint` multiplied in (as the class comment says), or
+    // null when there is no such text or the copy cannot be made.
+    SDL_Texture* TintedText(const std::string& key, engine::Color32 tint);
 
     // Frees what the class comment says and starts the next frame.
     void EndFrame();
@@ -89,6 +117,14 @@ class TextureCache {
   private:
     struct FittedTexture {
         engine::PixelRect source;
+        engine::Color32 tint;
+        Level level;
+        std::int64_t lastUsed = 0;
+    };
+    struct MeshTexture {
+        int mipLevel = 0;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
         Level level;
         std::int64_t lastUsed = 0;
     };
@@ -105,6 +141,7 @@ class TextureCache {
         // Pixels of the smallest level made so far, for making the next one.
         std::vector<engine::Color32> lastLevelPixels;
         std::vector<FittedTexture> fitted;
+        std::vector<MeshTexture> meshes;
     };
 
     static std::uint64_t Sample(const engine::Picture& picture);
@@ -113,6 +150,9 @@ class TextureCache {
     bool Upload(PictureEntry& entry, const engine::Picture& picture);
     void AddLevel(PictureEntry& entry, engine::FilterMode filter);
     static void Release(PictureEntry& entry);
+    static void ReleaseText(TextTexture& text);
+    // The pixel format copies into the target take without conversion.
+    std::uint32_t CopyFormat() const;
 
     SDL_Renderer* renderer_;
     std::unordered_map<const engine::Picture*, PictureEntry> pictures_;

@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,104 @@ TEST_F(TextureCacheTest, FittingKeepsTransparentEdgesFromDarkening) {
         faded += c.g > 10 && c.g < 245 ? 1 : 0;
     }
     EXPECT_GT(faded, 3);  // the red does fade into the white
+}
+
+// The picture fitted to 8 x 8 with `tint` baked in (or, with `modulate`, untinted and copied
+// with the tint as SDL's colour and alpha modulation) and copied onto black; the pixels.
+std::vector<Uint32> CopiedOverBlack(const std::shared_ptr<Picture>& picture, Color32 tint,
+                                    bool modulate) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::vector<Uint32> pixels;
+    {
+        TextureCache cache(renderer);
+        const TextureCache::Level level = cache.ForPictureAt(
+            picture, {0, 0, 8, 8}, 8, 8, modulate ? Color32{255, 255, 255, 255} : tint);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (modulate) {
+            SDL_SetTextureColorMod(level.texture, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(level.texture, tint.a);
+        }
+        // As the renderer copies: replacing only what is opaque after the modulation.
+        const bool opaque = level.opaque && (!modulate || tint.a == 255);
+        SDL_SetTextureBlendMode(level.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer, level.texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        const auto* p = static_cast<const Uint32*>(surface->pixels);
+        pixels.assign(p, p + 64);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return pixels;
+}
+
+TEST_F(TextureCacheTest, ABakedTintGivesWhatModulatingTheCopyGives) {
+    auto picture = std::make_shared<Picture>(8, 8, "ramp");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            picture->SetPixel(x, y,
+                              {static_cast<std::uint8_t>(x * 36), static_cast<std::uint8_t>(y * 36),
+                               static_cast<std::uint8_t>(255 - x * 30), 255});
+    const Color32 tints[] = {{255, 255, 255, 255}, {255, 233, 199, 255}, {7, 128, 254, 255},
+                             {0, 0, 0, 255},       {255, 255, 255, 153}, {0, 0, 0, 85}};
+    for (const Color32& tint : tints) {
+        const std::vector<Uint32> baked = CopiedOverBlack(picture, tint, false);
+        const std::vector<Uint32> modulated = CopiedOverBlack(picture, tint, true);
+        ASSERT_EQ(baked.size(), modulated.size());
+        for (std::size_t i = 0; i < baked.size(); ++i) {
+            for (int shift : {0, 8, 16}) {
+                const int b = static_cast<int>((baked[i] >> shift) & 0xFF);
+                const int m = static_cast<int>((modulated[i] >> shift) & 0xFF);
+                // Exact where the copy replaces; SDL's unmodulated blend rounds its own way.
+                EXPECT_NEAR(b, m, tint.a == 255 ? 0 : 2) << Describe(tint) << " pixel " << i;
+            }
+        }
+    }
+
+    test::OffscreenTarget target(*host_, 64, 64);
+    TextureCache& cache = target.GetRenderer().Textures();
+    const auto plain = cache.ForPictureAt(picture, {0, 0, 8, 8}, 8, 8);
+    const auto warm = cache.ForPictureAt(picture, {0, 0, 8, 8}, 8, 8, {255, 233, 199, 255});
+    const auto faint = cache.ForPictureAt(picture, {0, 0, 8, 8}, 8, 8, {255, 255, 255, 254});
+    EXPECT_NE(warm.texture, plain.texture);  // each tint its own texture
+    EXPECT_EQ(cache.ForPictureAt(picture, {0, 0, 8, 8}, 8, 8, {255, 233, 199, 255}).texture,
+              warm.texture);
+    EXPECT_TRUE(warm.opaque);
+    EXPECT_FALSE(faint.opaque);  // one step below full alpha is no longer opaque
+}
+
+TEST_F(TextureCacheTest, DrawnMeshesStayWhileTheSameTrianglesAreAskedFor) {
+    auto picture = std::make_shared<Picture>(4, 4, "mesh");
+    for (Color32& p : picture->MutablePixels())
+        p = {200, 100, 50, 255};
+    test::OffscreenTarget target(*host_, 64, 64);
+    TextureCache& cache = target.GetRenderer().Textures();
+    const auto quad = [](float w, float h, SDL_Color c) {
+        return std::vector<SDL_Vertex>{
+            {{0, 0}, c, {0, 0}}, {{w, 0}, c, {1, 0}}, {{w, h}, c, {1, 1}}, {{0, h}, c, {0, 1}}};
+    };
+    const std::vector<int> indices = {0, 1, 2, 0, 2, 3};
+    const SDL_Color white{255, 255, 255, 255};
+    const auto first = cache.ForMesh(picture, 0, quad(20, 10, white), indices, 20, 10);
+    ASSERT_NE(first.texture, nullptr);
+    EXPECT_FALSE(first.opaque);
+    EXPECT_EQ(cache.ForMesh(picture, 0, quad(20, 10, white), indices, 20, 10).texture,
+              first.texture);
+    // Other places, colours, sizes or levels are drawn anew.
+    EXPECT_NE(cache.ForMesh(picture, 0, quad(18, 10, white), indices, 20, 10).texture,
+              first.texture);
+    EXPECT_NE(cache.ForMesh(picture, 0, quad(20, 10, {255, 0, 0, 255}), indices, 20, 10).texture,
+              first.texture);
+    EXPECT_NE(cache.ForMesh(picture, 0, quad(20, 10, white), indices, 30, 10).texture,
+              first.texture);
+    EXPECT_NE(cache.ForMesh(picture, 1, quad(20, 10, white), indices, 20, 10).texture,
+              first.texture);
+    EXPECT_EQ(cache.ForMesh(picture, 0, quad(20, 10, white), indices, 0, 10).texture, nullptr);
+    EXPECT_EQ(cache.ForMesh(nullptr, 0, quad(20, 10, white), indices, 20, 10).texture, nullptr);
+    cache.EndFrame();
+    EXPECT_EQ(cache.ForMesh(picture, 0, quad(20, 10, white), indices, 20, 10).texture,
+              first.texture);
 }
 
 }  // namespace
