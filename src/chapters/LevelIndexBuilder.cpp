@@ -35,13 +35,11 @@ void LevelIndexBuilder::Build(LevelList& index, const ContentFolders& folders,
     }
 
     if (folders.HasRoot() && engine::FileSystem::FolderExists(folders.Root())) {
-        const auto listed =
-            engine::FileSystem::ListFolders(folders.Root(), engine::ListOrder::ByName);
+        const auto listed = engine::FileSystem::ListFolderNames(folders.Root());
         if (!listed)
             engine::LogWarning("LevelIndex")
                 << "content folders not listed: " << listed.result.message;
-        for (const fs::path& folder : listed.value) {
-            const std::string name = folder.filename().string();
+        for (const std::string& name : listed.value) {
             const int levelNo = ContentFolders::LevelNumberOf(name);
             if (levelNo >= 1 && levelNo < settings.builtInLimit) {
                 engine::LogWarning("LevelIndex")

@@ -1,8 +1,13 @@
 #include "cloud/LevelArchiveUnpacker.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -47,14 +52,57 @@ bool SafeSegment(std::string_view segment) {
            segment.find('\0') == std::string_view::npos;
 }
 
+// Writes `bytes` as the whole content of `path` with plain system calls: the file is read back
+// by the content loader only, so no stream layer or flush to the disk is wanted.
 bool WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const std::uint8_t* at = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd, at, left);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            ::close(fd);
+            return false;
+        }
+        at += wrote;
+        left -= static_cast<std::size_t>(wrote);
+    }
+    return ::close(fd) == 0;
+}
+
+std::uint64_t Load64(const std::uint8_t* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+void Store64(std::uint8_t* at, std::uint64_t word) {
+    std::memcpy(at, &word, sizeof word);
 }
 
 }  // namespace
+
+void ReverseBytes(std::span<std::uint8_t> bytes) {
+    std::uint8_t* front = bytes.data();
+    std::uint8_t* back = front + bytes.size();
+    // Two words from each end per step; a word's bytes reversed is its byte swap whatever the
+    // machine's byte order.
+    while (back - front >= 32) {
+        back -= 16;
+        const std::uint64_t f0 = Load64(front), f1 = Load64(front + 8);
+        const std::uint64_t b0 = Load64(back), b1 = Load64(back + 8);
+        Store64(front, __builtin_bswap64(b1));
+        Store64(front + 8, __builtin_bswap64(b0));
+        Store64(back, __builtin_bswap64(f1));
+        Store64(back + 8, __builtin_bswap64(f0));
+        front += 16;
+    }
+    std::reverse(front, back);
+}
 
 int LevelArchiveUnpacker::LevelOfArchiveName(std::string_view fileName) {
     if (fileName.size() > 4 && fileName.substr(fileName.size() - 4) == ".zip")
@@ -74,15 +122,24 @@ Unpacked LevelArchiveUnpacker::Unpack(std::span<const std::uint8_t> bytes,
         fileName.find('/') != std::string::npos)
         return Unpacked::Failure(UnpackError::InvalidArgument,
                                  "unpack: \"" + fileName + "\" is no level archive name");
-    if (engine::FileSystem::FolderExists(workFolder))
+    std::error_code code;
+    if (fs::symlink_status(workFolder, code).type() == fs::file_type::directory) {
+        // Emptied where it stands: the same empty folder as deleting it and making it anew,
+        // without the two folder writes (it is usually empty, its last level moved out).
+        for (fs::directory_iterator it(workFolder, code); !code && it != fs::directory_iterator();
+             it.increment(code)) {
+            std::error_code removed;
+            fs::remove_all(it->path(), removed);
+        }
+    } else if (engine::FileSystem::FolderExists(workFolder)) {
         engine::FileSystem::DeleteFolder(workFolder);
+    }
     if (!engine::FileSystem::CreateFolder(workFolder))
         return Unpacked::Failure(UnpackError::Write,
                                  "unpack: cannot make the working folder " + workFolder.string());
-    // Extracted straight from memory: a copy on disk would only be read back and deleted.
-    Unpacked result =
-        ExtractBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), levelNo, workFolder);
-    return result;
+    // Extracted straight from the caller's bytes: a copy, on disk or in memory, would only be
+    // read once and freed.
+    return ExtractBytes(bytes, levelNo, workFolder);
 }
 
 Unpacked LevelArchiveUnpacker::Extract(const fs::path& zipPath, const fs::path& target) const {
@@ -95,19 +152,23 @@ Unpacked LevelArchiveUnpacker::Extract(const fs::path& zipPath, const fs::path& 
     auto bytes = engine::FileSystem::ReadBytes(zipPath);
     if (!bytes)
         return Unpacked::Failure(UnpackError::Unreadable, "unpack: " + bytes.result.message);
-    return ExtractBytes(std::move(bytes.value), levelNo, target);
+    return ExtractBytes(bytes.value, levelNo, target);
 }
 
-Unpacked LevelArchiveUnpacker::ExtractBytes(std::vector<std::uint8_t> bytes, int levelNo,
+Unpacked LevelArchiveUnpacker::ExtractBytes(std::span<const std::uint8_t> bytes, int levelNo,
                                             const fs::path& target) const {
-    auto opened = platform::ZipArchive::Open(std::move(bytes));
+    auto opened = platform::ZipArchive::OpenView(bytes);
     if (!opened)
         return Unpacked::Failure(UnpackError::Unreadable, "unpack: " + opened.message);
     const platform::ZipArchive& archive = opened.value;
 
     // Every entry is judged before the first byte is written.
     std::uint64_t total = 0;
+    std::uint64_t largest = 0;
     std::vector<std::string> levelFolders;
+    // A picture lies directly in a sub-folder of the level folder; it is stored reversed.
+    std::vector<bool> picture;
+    picture.reserve(archive.Entries().size());
     for (const platform::ZipEntry& entry : archive.Entries()) {
         const auto refuse = [&](UnpackError error, std::string_view why) {
             return Unpacked::Failure(error, "unpack: the archive of level " +
@@ -126,6 +187,8 @@ Unpacked LevelArchiveUnpacker::ExtractBytes(std::vector<std::uint8_t> bytes, int
             return refuse(UnpackError::TooLarge,
                           "declares " + std::to_string(entry.size) + " bytes");
         total += entry.size;
+        largest = std::max(largest, entry.size);
+        picture.push_back(!folderEntry && parts.size() == 3);
         if (total > limits_.totalBytes)
             return refuse(UnpackError::TooLarge, "takes the archive past " +
                                                      std::to_string(limits_.totalBytes) + " bytes");
@@ -139,20 +202,32 @@ Unpacked LevelArchiveUnpacker::ExtractBytes(std::vector<std::uint8_t> bytes, int
             engine::FileSystem::DeleteFolder(target / folder);
         return Unpacked::Failure(error, std::move(message));
     };
+    // One buffer for every entry, as large as the largest declares (so within the limits) and
+    // left uninitialised: each read overwrites what it gives.
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(
+        static_cast<std::size_t>(std::max<std::uint64_t>(largest, 1)));
+    const std::span<std::uint8_t> space(buffer.get(), static_cast<std::size_t>(largest));
+    std::string_view madeFolder;  // the entry folder made last, as its archive path
     for (std::size_t i = 0; i < archive.Entries().size(); ++i) {
         const platform::ZipEntry& entry = archive.Entries()[i];
         if (entry.name.back() == '/')
             continue;
         const fs::path file = target / fs::path(entry.name);
+        const std::string_view folder =
+            std::string_view(entry.name).substr(0, entry.name.rfind('/'));
         std::error_code error;
-        fs::create_directories(file.parent_path(), error);
-        auto content = archive.Read(i, limits_.entryBytes);
-        if (!content)
-            return failWith(UnpackError::Unreadable, "unpack: " + content.message);
-        // A picture lies directly in a sub-folder of the level folder; it is stored reversed.
-        if (Segments(entry.name).size() == 3)
-            std::reverse(content.value.begin(), content.value.end());
-        if (error || !WriteFile(file, content.value))
+        if (folder != madeFolder) {
+            fs::create_directories(file.parent_path(), error);
+            if (!error)
+                madeFolder = folder;
+        }
+        auto read = archive.ReadInto(i, space);
+        if (!read)
+            return failWith(UnpackError::Unreadable, "unpack: " + read.message);
+        const std::span<std::uint8_t> content = space.first(read.value);
+        if (picture[i])
+            ReverseBytes(content);
+        if (error || !WriteFile(file, content))
             return failWith(UnpackError::Write, "unpack: cannot write " + file.string());
     }
     return Unpacked::Success(std::move(levelFolders));

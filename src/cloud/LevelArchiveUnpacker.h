@@ -65,10 +65,17 @@ class LevelArchiveUnpacker {
         const std::filesystem::path& zipPath, const std::filesystem::path& target) const;
 
   private:
+    // `bytes` are read where they lie; they outlive the call.
     engine::Result<std::vector<std::string>, UnpackError> ExtractBytes(
-        std::vector<std::uint8_t> bytes, int levelNo, const std::filesystem::path& target) const;
+        std::span<const std::uint8_t> bytes, int levelNo,
+        const std::filesystem::path& target) const;
 
     Limits limits_{};
 };
+
+// Reverses `bytes` in place, as a picture's bytes are stored: whole words are swapped from both
+// ends, so the cost is that of a copy rather than a loop over single bytes. Any length and any
+// start address.
+void ReverseBytes(std::span<std::uint8_t> bytes);
 
 }  // namespace spotdiff

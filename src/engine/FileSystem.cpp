@@ -1,5 +1,6 @@
 #include "engine/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -256,10 +257,11 @@ FileValue<std::vector<fs::path>> List(const fs::path& folder, ListOrder order, b
     }
     if (code)
         return Fail<std::vector<fs::path>>(FromCode(code, what, folder));
+    // Every path is `folder` joined with one name, so the whole paths sort as their names do,
+    // without taking a name apart at each comparison.
     if (order == ListOrder::ByName)
-        std::sort(out.value.begin(), out.value.end(), [](const fs::path& a, const fs::path& b) {
-            return a.filename().native() < b.filename().native();
-        });
+        std::sort(out.value.begin(), out.value.end(),
+                  [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
     return out;
 }
 
@@ -327,8 +329,12 @@ bool FileSystem::FileExists(const Path& path) {
     return Usable(path) && fs::is_regular_file(path, code);
 }
 
-FileValue<std::vector<std::uint8_t>> FileSystem::ReadBytes(const Path& path) {
-    using Bytes = std::vector<std::uint8_t>;
+namespace {
+
+// The whole content of the file at `path` read into `Bytes` (a byte vector or a string) as it
+// comes, with no copy through another buffer.
+template <typename Bytes>
+FileValue<Bytes> ReadWhole(const fs::path& path) {
     constexpr std::string_view what = "cannot read file";
     if (!Usable(path))
         return Fail<Bytes>(Unusable(what, path));
@@ -343,10 +349,14 @@ FileValue<std::vector<std::uint8_t>> FileSystem::ReadBytes(const Path& path) {
         out.result = Failure(FileError::NotAFile, what, path, "it is a folder");
     } else {
         // The size is only a hint: files of virtual file systems report 0 and still have bytes.
-        out.value.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
-        std::uint8_t chunk[65536];
+        // The read asks for a byte more than the hint, so the end shows without a second pass.
+        constexpr std::size_t kChunk = 65536;
+        std::size_t size = 0;
+        out.value.resize(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1);
         for (;;) {
-            ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (out.value.size() - size < 1)
+                out.value.resize(size + kChunk);
+            ssize_t got = ::read(fd, out.value.data() + size, out.value.size() - size);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
@@ -355,8 +365,9 @@ FileValue<std::vector<std::uint8_t>> FileSystem::ReadBytes(const Path& path) {
             }
             if (got == 0)
                 break;
-            out.value.insert(out.value.end(), chunk, chunk + got);
+            size += static_cast<std::size_t>(got);
         }
+        out.value.resize(size);
     }
     ::close(fd);
     if (!out.Ok())
@@ -364,17 +375,19 @@ FileValue<std::vector<std::uint8_t>> FileSystem::ReadBytes(const Path& path) {
     return out;
 }
 
+}  // namespace
+
+FileValue<std::vector<std::uint8_t>> FileSystem::ReadBytes(const Path& path) {
+    return ReadWhole<std::vector<std::uint8_t>>(path);
+}
+
 FileValue<std::string> FileSystem::ReadText(const Path& path) {
-    FileValue<std::vector<std::uint8_t>> bytes = ReadBytes(path);
-    if (!bytes)
-        return Fail<std::string>(std::move(bytes.result));
-    std::size_t skip = 0;
-    if (bytes.value.size() >= 3 && bytes.value[0] == 0xEF && bytes.value[1] == 0xBB &&
-        bytes.value[2] == 0xBF)
-        skip = 3;
-    FileValue<std::string> out;
-    out.value.assign(bytes.value.begin() + static_cast<std::ptrdiff_t>(skip), bytes.value.end());
-    return out;
+    FileValue<std::string> text = ReadWhole<std::string>(path);
+    if (text.value.size() >= 3 && static_cast<unsigned char>(text.value[0]) == 0xEF &&
+        static_cast<unsigned char>(text.value[1]) == 0xBB &&
+        static_cast<unsigned char>(text.value[2]) == 0xBF)
+        text.value.erase(0, 3);
+    return text;
 }
 
 FileResult FileSystem::WriteBytes(const Path& path, std::span<const std::uint8_t> bytes) {
@@ -476,6 +489,45 @@ FileResult FileSystem::MoveFolder(const Path& from, const Path& to) {
 FileValue<std::vector<FileSystem::Path>> FileSystem::ListFolders(const Path& folder,
                                                                  ListOrder order) {
     return List(folder, order, true);
+}
+
+FileValue<std::vector<std::string>> FileSystem::ListFolderNames(const Path& folder) {
+    using Names = std::vector<std::string>;
+    constexpr std::string_view what = "cannot list folder";
+    if (!Usable(folder))
+        return Fail<Names>(Unusable(what, folder));
+    std::error_code code;
+    if (FileResult checked =
+            ExpectFolder(fs::status(folder, code), code, what, folder, "it is a file");
+        !checked)
+        return Fail<Names>(std::move(checked));
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return Fail<Names>(FromErrno(errno, what, folder));
+    FileValue<Names> out;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        // A link, or a file system that does not give the type, is looked at: a link counts
+        // as what it points to.
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder =
+                ::fstatat(::dirfd(listing), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (isFolder)
+            out.value.emplace_back(name);
+        errno = 0;
+    }
+    const int failure = errno;
+    ::closedir(listing);
+    if (failure != 0)
+        return Fail<Names>(FromErrno(failure, what, folder));
+    std::sort(out.value.begin(), out.value.end());
+    return out;
 }
 
 FileValue<std::vector<FileSystem::Path>> FileSystem::ListFiles(const Path& folder,

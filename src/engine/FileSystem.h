@@ -100,6 +100,9 @@ class FileSystem {
     // what they point to; anything else, such as sockets, is in neither list).
     static FileValue<std::vector<Path>> ListFolders(const Path& folder,
                                                     ListOrder order = ListOrder::FileSystem);
+    // The names of the sub-folders directly inside `folder`, as ListFolders finds them, sorted
+    // byte-wise: one read of the folder, without a path made for each entry.
+    static FileValue<std::vector<std::string>> ListFolderNames(const Path& folder);
     static FileValue<std::vector<Path>> ListFiles(const Path& folder,
                                                   ListOrder order = ListOrder::FileSystem);
     // Deletes the temporary files that atomic writes of processes no longer running left in

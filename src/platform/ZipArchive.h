@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,8 @@ struct ZipEntry {
     std::uint64_t size = 0;  // the declared uncompressed size
 };
 
-// A zip archive held in memory and read with libzip. Opening checks the archive's directory
-// for consistency, so a truncated or patched archive is refused before anything is read; the
+// A zip archive in memory, read with libzip. Opening checks the archive's directory for
+// consistency, so a truncated or patched archive is refused before anything is read; the
 // entries are the directory's, in archive order. Reading an entry never yields more bytes than
 // the entry declares or the caller allows, so a declared size is a trustworthy upper bound.
 // Read-only; one thread at a time.
@@ -36,7 +37,11 @@ class ZipArchive {
     ZipArchive(ZipArchive&&) noexcept;
     ZipArchive& operator=(ZipArchive&&) noexcept;
 
+    // The archive owns `bytes`: the caller's buffer may go as soon as this returns.
     static engine::Result<ZipArchive, ZipError> Open(std::vector<std::uint8_t> bytes);
+    // The archive reads the caller's `bytes` where they lie, without a copy: they must stay
+    // alive and unchanged as long as the archive does.
+    static engine::Result<ZipArchive, ZipError> OpenView(std::span<const std::uint8_t> bytes);
 
     const std::vector<ZipEntry>& Entries() const { return entries_; }
 
@@ -44,8 +49,16 @@ class ZipArchive {
     // it declares more than `maxBytes`, Corrupt when its data does not match the declared size.
     engine::Result<std::vector<std::uint8_t>, ZipError> Read(std::size_t index,
                                                              std::uint64_t maxBytes) const;
+    // The same read into the front of the caller's `buffer`, which is not cleared first: gives
+    // the entry's size, TooLarge without reading when it declares more than the buffer holds.
+    // On failure the buffer's content is unspecified.
+    engine::Result<std::size_t, ZipError> ReadInto(std::size_t index,
+                                                   std::span<std::uint8_t> buffer) const;
 
   private:
+    static engine::Result<ZipArchive, ZipError> OpenHandle(ZipArchive archive,
+                                                           std::span<const std::uint8_t> bytes);
+
     struct Handle;
     std::unique_ptr<Handle> handle_;
     std::vector<ZipEntry> entries_;

@@ -61,12 +61,22 @@ constexpr std::array<unsigned char, 256> kBase64Classes = [] {
     return classes;
 }();
 
+// The same classes as marks to be or-ed together: a letter or "=" marks nothing.
+constexpr unsigned char kSpaceMark = 1;
+constexpr unsigned char kForeignMark = 2;
+constexpr std::array<unsigned char, 256> kBase64Marks = [] {
+    std::array<unsigned char, 256> marks{};
+    for (std::size_t c = 0; c < marks.size(); ++c) {
+        if (kBase64Classes[c] == kSpace)
+            marks[c] = kSpaceMark;
+        else if (kBase64Classes[c] != kLetter && c != static_cast<std::size_t>('='))
+            marks[c] = kForeignMark;
+    }
+    return marks;
+}();
+
 bool IsBase64Space(char c) {
     return kBase64Classes[static_cast<unsigned char>(c)] == kSpace;
-}
-
-bool IsBase64Letter(char c) {
-    return kBase64Classes[static_cast<unsigned char>(c)] == kLetter;
 }
 
 struct CipherContextFree {
@@ -113,10 +123,23 @@ bool DataEncryptor::SetKeyText(std::string_view keyText) {
 }
 
 std::optional<std::vector<std::uint8_t>> DataEncryptor::DecodeBase64(std::string_view text) {
-    // Line breaks are dropped first; text without any is read where it is.
+    // One look at each byte first: a byte outside the alphabet, white space and "=" is no
+    // Base64 wherever it stands, so a clear text is turned away at its first "<" without a
+    // copy. Line breaks are then dropped; text without any is read where it is.
+    // The bytes' marks are gathered without a branch per byte; a stretch at a time is judged.
+    constexpr std::size_t kStretch = 4096;
+    unsigned char marks = 0;
+    for (std::size_t at = 0; at < text.size(); at += kStretch) {
+        const std::string_view stretch = text.substr(at, kStretch);
+        for (char c : stretch)
+            marks |= kBase64Marks[static_cast<unsigned char>(c)];
+        if ((marks & kForeignMark) != 0)
+            return std::nullopt;
+    }
+    const bool spaced = (marks & kSpaceMark) != 0;
     std::string spaceless;
     std::string_view compact = text;
-    if (std::any_of(text.begin(), text.end(), IsBase64Space)) {
+    if (spaced) {
         spaceless.reserve(text.size());
         for (char c : text) {
             if (!IsBase64Space(c))
@@ -129,8 +152,8 @@ std::optional<std::vector<std::uint8_t>> DataEncryptor::DecodeBase64(std::string
     std::size_t padding = 0;
     while (padding < 2 && padding < compact.size() && compact[compact.size() - 1 - padding] == '=')
         ++padding;
-    const bool lettersOnly = std::all_of(compact.begin(), compact.end() - padding, IsBase64Letter);
-    if (!lettersOnly)
+    // Only letters and "=" are left, so letters only before the padding means no "=" there.
+    if (compact.substr(0, compact.size() - padding).find('=') != std::string_view::npos)
         return std::nullopt;
     std::vector<std::uint8_t> bytes(compact.size() / 4 * 3 + 1);
     if (compact.empty())
@@ -170,7 +193,7 @@ std::optional<std::string> DataEncryptor::DecipherUnder(const std::string& key,
     if (bytes->empty())
         return std::string(text);
     const auto clear = RunCipher(false, key, bytes->data(), bytes->size());
-    return std::string(clear.begin(), clear.end());
+    return std::string(reinterpret_cast<const char*>(clear.data()), clear.size());
 }
 
 std::string DataEncryptor::Decrypt(std::string_view toDecrypt) {

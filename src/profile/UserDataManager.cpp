@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/Engine.h"
@@ -42,8 +43,15 @@ std::string Lower(const char* value) {
     return text;
 }
 
+// "true" in any case, read in place: a progress file has thousands of flags.
 bool ParseBool(const pugi::xml_attribute& attribute) {
-    return Lower(attribute.value()) == "true";
+    const char* value = attribute.value();
+    for (const char letter : std::string_view("true")) {
+        if (std::tolower(static_cast<unsigned char>(*value)) != letter)
+            return false;
+        ++value;
+    }
+    return *value == '\0';
 }
 
 int ParseInt(const pugi::xml_attribute& attribute) {

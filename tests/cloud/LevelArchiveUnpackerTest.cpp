@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +103,10 @@ TEST_F(LevelArchiveUnpackerTest, RefusesDeclaredSizesBeyondTheLimitsAndBrokenArc
          WithDeclaredSize(good, 3),
          {},
          UnpackError::Unreadable},
+        {"an entry cut short of its declared size",
+         WithDeclaredSize(good, 1000),
+         {},
+         UnpackError::Unreadable},
         {"truncated",
          std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2),
          {},
@@ -113,6 +118,53 @@ TEST_F(LevelArchiveUnpackerTest, RefusesDeclaredSizesBeyondTheLimitsAndBrokenArc
         const auto unpacked = LevelArchiveUnpacker(c.limits).Unpack(c.archive, "1301.zip", work);
         EXPECT_EQ(unpacked.error, c.error) << unpacked.message;
         EXPECT_EQ(FilesUnder(sandbox), std::vector<std::string>{});
+    }
+}
+
+// Pictures of every length around the reversal's word steps, the longest first so the shorter
+// ones follow it through the same buffer; the caller's archive bytes are read where they lie
+// and stay as they were, so a second unpack of them gives the same files.
+TEST_F(LevelArchiveUnpackerTest, ReversesPicturesOfAnyLengthAndLeavesTheArchiveBytesAlone) {
+    const std::size_t lengths[] = {4099, 0, 1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100};
+    ArchiveEntries entries = {{"1301_nm/1301_nm.json", "doc"}};
+    for (std::size_t length : lengths) {
+        std::string content(length, '\0');
+        for (std::size_t i = 0; i < length; ++i)
+            content[i] = static_cast<char>('a' + (i * 7 + length) % 26);
+        entries.emplace_back("1301_nm/images/" + std::to_string(length) + ".png", content);
+    }
+    const std::vector<std::uint8_t> archive = BuildArchive(entries);
+    const std::vector<std::uint8_t> before = archive;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto unpacked = LevelArchiveUnpacker().Unpack(archive, "1301.zip", work);
+        ASSERT_TRUE(unpacked.Ok()) << unpacked.message;
+        EXPECT_EQ(Read(work / "1301_nm/1301_nm.json"), "doc");
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            SCOPED_TRACE(entries[i].first);
+            EXPECT_EQ(Read(work / entries[i].first),
+                      std::string(entries[i].second.rbegin(), entries[i].second.rend()));
+        }
+        EXPECT_EQ(archive, before);
+    }
+}
+
+// Every length around the word steps, from every start within a word: the span's bytes come
+// out reversed and the bytes around it are left alone.
+TEST(ReverseBytesTest, ReversesAnyLengthFromAnyStart) {
+    for (std::size_t length :
+         {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 49, 64, 65, 1001}) {
+        for (std::size_t start = 0; start < 8; ++start) {
+            SCOPED_TRACE("length " + std::to_string(length) + " from " + std::to_string(start));
+            std::vector<std::uint8_t> bytes(length + 16);
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+            std::vector<std::uint8_t> expected = bytes;
+            std::reverse(expected.begin() + static_cast<std::ptrdiff_t>(start),
+                         expected.begin() + static_cast<std::ptrdiff_t>(start + length));
+            ReverseBytes(std::span(bytes.data() + start, length));
+            EXPECT_EQ(bytes, expected);
+        }
     }
 }
 

@@ -192,7 +192,7 @@ TEST(FileSystem, EmptyPathIsRefusedByEveryCall) {
         FileSystem::DeleteFile(""),         FileSystem::Length("").result,
         FileSystem::CreateFolder(""),       FileSystem::DeleteFolder(""),
         FileSystem::RemoveEmptyFolder(""),  FileSystem::MoveFolder("", "/tmp/x"),
-        FileSystem::ListFolders("").result,
+        FileSystem::ListFolders("").result, FileSystem::ListFolderNames("").result,
     };
     for (const FileResult& result : results) {
         EXPECT_EQ(result.error, FileError::InvalidPath) << result.message;
@@ -233,6 +233,28 @@ TEST_F(FileSystemTest, FilesWhoseSizeIsUnknownUpFrontAreReadToTheEnd) {
     FileValue<std::string> status = FileSystem::ReadText("/proc/self/status");
     ASSERT_TRUE(status) << status.result.message;
     EXPECT_NE(status.value.find("Name:"), std::string::npos);
+    FileValue<std::vector<std::uint8_t>> bytes = FileSystem::ReadBytes("/proc/self/status");
+    ASSERT_TRUE(bytes) << bytes.result.message;
+    EXPECT_EQ(std::string(bytes.value.begin(), bytes.value.end()).substr(0, 5), "Name:");
+}
+
+// Whole files of every size around the read's steps come back byte for byte, as bytes and as
+// text (a byte-order mark dropped from the text only).
+TEST_F(FileSystemTest, FilesOfAnySizeAreReadWhole) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{65535},
+                             std::size_t{65536}, std::size_t{65537}, std::size_t{200001}}) {
+        for (const bool marked : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (marked ? " with a mark" : ""));
+            std::string text(size, '\0');
+            for (std::size_t i = 0; i < size; ++i)
+                text[i] = static_cast<char>('a' + i % 23);
+            const std::string stored = (marked ? "\xEF\xBB\xBF" : "") + text;
+            ASSERT_TRUE(FileSystem::WriteText(root_ / "sized.txt", stored));
+            const auto bytes = FileSystem::ReadBytes(root_ / "sized.txt");
+            EXPECT_EQ(std::string(bytes.value.begin(), bytes.value.end()), stored);
+            EXPECT_EQ(FileSystem::ReadText(root_ / "sized.txt").value, text);
+        }
+    }
 }
 
 // A write interrupted before its rename leaves the old file whole and no temporary file.
@@ -336,6 +358,12 @@ TEST_F(FileSystemTest, ListingSeparatesFilesFromFolders) {
               (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "inner.txt", "link.txt"}));
     EXPECT_EQ(names(folders.value), (std::vector<std::string>{"a-sub", "link-dir", "sub"}));
     EXPECT_EQ(files.value.front(), root_ / "folder" / "a.txt") << "full paths";
+    // The bare names of the same folders, in the same order; a link to nothing is no folder.
+    fs::create_directory_symlink(root_ / "missing", root_ / "folder" / "dangling");
+    EXPECT_EQ(FileSystem::ListFolderNames(root_ / "folder").value, names(folders.value));
+    EXPECT_TRUE(FileSystem::ListFolderNames(root_ / "empty").value.empty());
+    EXPECT_EQ(FileSystem::ListFolderNames(root_ / "file.txt").result.error, FileError::NotAFolder);
+    EXPECT_EQ(FileSystem::ListFolderNames(root_ / "missing").result.error, FileError::NotFound);
 
     // The unsorted form holds the same entries in whatever order the directory gives.
     std::vector<std::string> unsorted = names(FileSystem::ListFiles(root_ / "folder").value);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,6 +151,44 @@ TEST_F(DataEncryptorTest, WhiteSpaceInsideTheCipherTextIsIgnored) {
     }
     spaced += "\n";
     EXPECT_EQ(DataEncryptor::Decrypt(spaced), "spaced out");
+}
+
+// What reads as Base64 and what does not, also past the first few kilobytes of a long text.
+TEST_F(DataEncryptorTest, Base64IsReadOnlyInItsStandardForm) {
+    const std::string longText = DataEncryptor::EncodeBase64(std::vector<std::uint8_t>(9000, 7));
+    const std::string longBytes(9000, '\7');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<std::string> bytes;
+    };
+    const Case cases[] = {
+        {"empty", "", std::string()},
+        {"two of padding", "QQ==", std::string("A")},
+        {"one of padding", "QUI=", std::string("AB")},
+        {"no padding", "QUJD", std::string("ABC")},
+        {"spaces and breaks inside", " QU\tJ\r\nD\n", std::string("ABC")},
+        {"\"=\" inside", "Q=JD", std::nullopt},
+        {"more than two of padding", "QUJD====", std::nullopt},
+        {"padding alone", "====", std::nullopt},
+        {"a length that is no multiple of four", "QUJ", std::nullopt},
+        {"a character outside the alphabet", "QU<D", std::nullopt},
+        {"a clear text", "<LevelData/>", std::nullopt},
+        {"a long text", longText, longBytes},
+        {"a long text broken near its end", longText.substr(0, longText.size() - 8) + "AAA-AAAA",
+         std::nullopt},
+        {"a long text with a break near its end",
+         longText.substr(0, longText.size() - 8) + "\n" + longText.substr(longText.size() - 8),
+         longBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto decoded = DataEncryptor::DecodeBase64(c.text);
+        ASSERT_EQ(decoded.has_value(), c.bytes.has_value());
+        if (decoded) {
+            EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *c.bytes);
+        }
+    }
 }
 
 TEST_F(DataEncryptorTest, EncipheredNamesNeverHoldASlash) {

@@ -164,6 +164,28 @@ TEST_F(UserDataManagerTest, AWrittenRowReadsBackIntoAFreshIndex) {
     EXPECT_EQ(manager_->GetLevelData(51), nullptr);
 }
 
+// A flag is true only when its whole text is "true" in some case.
+TEST_F(UserDataManagerTest, FlagsAreTrueOnlyForTheWholeWord) {
+    struct Case {
+        const char* text;
+        bool read;
+    };
+    const Case cases[] = {{"True", true}, {"tRUE", true}, {"true ", false}, {"truex", false},
+                          {"tru", false}, {"", false},    {" true", false}, {"1", false},
+                          {"yes", false}, {"trUe", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        PutClear(
+            std::string(R"(<LevelData><Levels LevelNo="1" LevelRetryCount="0" LevelCompleted=")") +
+            c.text +
+            R"(" NightModePlayed="False" SpeedModePlayed="False" RobotModePlayed="False" DifferencesDone="" IsUpdatesInAWS="False"/></LevelData>)");
+        manager_->levelDataList().clear();
+        manager_->ParseXML_LevelData();
+        ASSERT_FALSE(manager_->levelDataList().empty());
+        EXPECT_EQ(manager_->levelDataList()[0]->isLevelCompleted, c.read);
+    }
+}
+
 TEST_F(UserDataManagerTest, BooleansReadInAnyCaseAndUploadListKeepsFileOrder) {
     PutClear(R"(<LevelData>
         <Levels LevelNo="3" LevelRetryCount="x" LevelCompleted="TRUE" NightModePlayed="true"
