@@ -7,6 +7,7 @@
 
 #include "cloud/AWSManager.h"
 #include "cloud/DataBaseManager.h"
+#include "cloud/LevelArchiveChains.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "profile/UserDataManager.h"
@@ -142,6 +143,32 @@ TEST_F(LevelArchiveChainsTest, TheChapterChainFetchesOnlyTheMissingLevels) {
     EXPECT_TRUE(db->ChapterDownloadCompleteFlag);
     EXPECT_FALSE(db->isDownloadInProgress);
     EXPECT_EQ(FilesUnder(data / "LevelData").size(), 10u) << "five levels of two files";
+}
+
+// Where the next-chapter chain stops and which chapter its levels count for: never more than
+// one chapter past the newest unlocked one, never past the last chapter.
+TEST(LevelArchiveChainRulesTest, TheChainReachesTheDownloadSlotPastTheNewestChapter) {
+    struct Case {
+        int newest, slot, chapters, end;
+    };
+    const Case ends[] = {
+        {52, 25, 200, 1325},  {52, 10, 200, 1310},  {1, 25, 200, 50},
+        {199, 25, 200, 5000}, {199, 50, 200, 5000}, {60, 25, 60, 1500},
+    };
+    for (const Case& c : ends)
+        EXPECT_EQ(LevelArchiveChains::ChainEnd(c.newest, c.slot, c.chapters), c.end)
+            << c.newest << " " << c.slot << " " << c.chapters;
+
+    struct Level {
+        int level, newest, chapter;
+    };
+    const Level levels[] = {
+        {1301, 52, 53}, {1325, 52, 53}, {1326, 52, 53}, {1, 52, 1},
+        {25, 1, 1},     {26, 1, 2},     {51, 1, 2},
+    };
+    for (const Level& c : levels)
+        EXPECT_EQ(LevelArchiveChains::ChapterOfChainLevel(c.level, c.newest), c.chapter)
+            << c.level << " with newest " << c.newest;
 }
 
 }  // namespace
