@@ -7,6 +7,8 @@
 
 #include "cloud/AWSManager.h"
 #include "cloud/DataBaseManager.h"
+#include "cloud/LevelArchiveChains.h"
+#include "cloud/LevelArchiveFetch.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "profile/UserDataManager.h"
@@ -142,6 +144,71 @@ TEST_F(LevelArchiveChainsTest, TheChapterChainFetchesOnlyTheMissingLevels) {
     EXPECT_TRUE(db->ChapterDownloadCompleteFlag);
     EXPECT_FALSE(db->isDownloadInProgress);
     EXPECT_EQ(FilesUnder(data / "LevelData").size(), 10u) << "five levels of two files";
+}
+
+// What arrives for placing: bytes under a level's archive name, with a level index and a data
+// folder; what does not arrive costs nothing on the device. A refused archive leaves no working
+// folder behind, a good one lands in it with "LevelData" made beside it.
+TEST_F(LevelArchiveChainsTest, OnlyBytesUnderALevelNameArriveAndOnlyAGoodArchiveUnpacks) {
+    const LevelArchiveFetch fetch(*db, db->LiveContentBucket, db->TestContentBucket, data, nullptr);
+    const std::vector<std::uint8_t> bytes = LevelArchive("1301_nm");
+    const std::vector<std::uint8_t> none;
+    struct Case {
+        int status;
+        const std::vector<std::uint8_t>* data;
+        const char* fileName;
+        int level;
+    };
+    const Case cases[] = {
+        {AWSManager::kDownloadReceived, &bytes, "1301.zip", 1301},
+        {AWSManager::kDownloadReceived, &bytes, "1301", 1301},
+        {AWSManager::kDownloadFailed, &bytes, "1301.zip", 0},
+        {AWSManager::kDownloadOffline, nullptr, "1301.zip", 0},
+        {AWSManager::kDownloadReceived, nullptr, "1301.zip", 0},
+        {AWSManager::kDownloadReceived, &none, "1301.zip", 0},
+        {AWSManager::kDownloadReceived, &bytes, "level.zip", 0},
+        {AWSManager::kDownloadReceived, &bytes, "0.zip", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fetch.Arrived(c.status, c.data, c.fileName), c.level)
+            << c.status << " " << c.fileName;
+    EXPECT_FALSE(fs::exists(data / "LevelData")) << "checking an arrival touches nothing";
+
+    EXPECT_EQ(fetch.Unpack({'n', 'o', 't', ' ', 'z', 'i', 'p'}, "1301.zip", "ZipData"),
+              std::nullopt);
+    EXPECT_FALSE(fs::exists(data / "ZipData"));
+    EXPECT_EQ(fetch.Unpack(LevelArchive("1302_nm"), "1301.zip", "ZipData"), std::nullopt)
+        << "another level's folder";
+    EXPECT_FALSE(fs::exists(data / "ZipData"));
+    EXPECT_EQ(fetch.Unpack(bytes, "1301.zip", "ZipData"), std::vector<std::string>{"1301_nm"});
+    EXPECT_TRUE(fs::is_directory(data / "ZipData" / "1301_nm"));
+    EXPECT_TRUE(fs::is_directory(data / "LevelData"));
+}
+
+// Where the next-chapter chain stops and which chapter its levels count for: never more than
+// one chapter past the newest unlocked one, never past the last chapter.
+TEST(LevelArchiveChainRulesTest, TheChainReachesTheDownloadSlotPastTheNewestChapter) {
+    struct Case {
+        int newest, slot, chapters, end;
+    };
+    const Case ends[] = {
+        {52, 25, 200, 1325},  {52, 10, 200, 1310},  {1, 25, 200, 50},
+        {199, 25, 200, 5000}, {199, 50, 200, 5000}, {60, 25, 60, 1500},
+    };
+    for (const Case& c : ends)
+        EXPECT_EQ(LevelArchiveChains::ChainEnd(c.newest, c.slot, c.chapters), c.end)
+            << c.newest << " " << c.slot << " " << c.chapters;
+
+    struct Level {
+        int level, newest, chapter;
+    };
+    const Level levels[] = {
+        {1301, 52, 53}, {1325, 52, 53}, {1326, 52, 53}, {1, 52, 1},
+        {25, 1, 1},     {26, 1, 2},     {51, 1, 2},
+    };
+    for (const Level& c : levels)
+        EXPECT_EQ(LevelArchiveChains::ChapterOfChainLevel(c.level, c.newest), c.chapter)
+            << c.level << " with newest " << c.newest;
 }
 
 }  // namespace
