@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ads/AdMobController_Banner.h"
+#include "chapters/ChapterFetch.h"
 #include "chapters/ChapterUnlock.h"
 #include "chapters/EpisodeHelpCards.h"
 #include "chapters/EpisodePrompts.h"
@@ -26,12 +27,14 @@
 #include "engine/TweenManager.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
+#include "play/ResultWindowsPort.h"
 #include "profile/CompleteChapters.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
@@ -438,8 +441,8 @@ engine::Routine Episodes::FillRow(int chapter, std::shared_ptr<bool> buildDownlo
             const int perChapter = CompleteChapters::LevelsPerChapter();
             const int newest = funMode ? LastUnlockFunLevel() : LastUnlockClassicLevel();
             if (chapter == lastChapter + 1 && newest == lastChapter * perChapter + 1 &&
-                !IsCompleteOnDevice(chapter) && chapter > 2 && links.startChapterFetch)
-                fetching = links.startChapterFetch(chapter);
+                !IsCompleteOnDevice(chapter) && chapter > 2)
+                fetching = ChapterFetch::StartChapter(chapter);
         }
         Show(*row, fetching ? "imgDownloadProgressDisable_sliced" : look.lock, true);
         if (toggle != nullptr) {
@@ -464,8 +467,8 @@ engine::Routine Episodes::FillRow(int chapter, std::shared_ptr<bool> buildDownlo
             downloads.isDownloadInProgress = false;
         } else if (downloads.isDownloadInProgress) {
             fetching = chapter == downloads.currentChapterDownloadInProgress && !*buildDownloadFlag;
-        } else if (chapter == lastChapter && !*buildDownloadFlag && links.startChapterFetch) {
-            fetching = links.startChapterFetch(chapter);
+        } else if (chapter == lastChapter && !*buildDownloadFlag) {
+            fetching = ChapterFetch::StartChapter(chapter);
         }
         if (fetching)
             *buildDownloadFlag = true;
@@ -577,8 +580,7 @@ void Episodes::OnRowValueChanged(engine::GameObject& row, bool on) {
         Show(row, "imgDownload_sliced", false);
         if (chapter > 2) {
             *buildDownloadFlag_ = true;
-            if (links.startChapterFetch)
-                links.startChapterFetch(chapter);
+            ChapterFetch::StartChapter(chapter);
             Show(row, "imgDownloadProgress_sliced", true);
         }
     }
@@ -842,8 +844,8 @@ void Episodes::SkipButtonManage(engine::GameObject& button) {
             return;
         InputController::DisableInputForDelay(ButtonPattern::kDefaultBlockSeconds);
         PlayTap();
-        if (links.openSkipOffer)
-            links.openSkipOffer(levelNo);
+        // The skip offer is a result window; without one the skip button does nothing.
+        Port<ResultWindowsPort>().OpenSkipOffer(levelNo);
     });
 }
 
@@ -975,8 +977,11 @@ void Episodes::OnLockedChapterTap() {
         OpenIfOnTop(kNoConnectionPopup);
         return;
     }
-    if (!downloads.isDownloadInProgress && links.startNextChapterFetch)
-        links.startNextChapterFetch();
+    if (!downloads.isDownloadInProgress) {
+        const UserProfile* profile = UserProfile::Instance();
+        if (profile != nullptr && profile->_UserProfileData)
+            ChapterFetch::StartNextChapter(profile->_UserProfileData->_LastUnlockChapter);
+    }
     OpenIfOnTop(kDownloadPopup);
 }
 

@@ -18,6 +18,8 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "frame/ChapterScreenPort.h"
+#include "frame/Ports.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "profile/AdPlacement.h"
@@ -571,7 +573,7 @@ int DataBaseManager::ChapterOfChainLevel(int levelNo) const {
 
 bool DataBaseManager::ChapterScreenOnTop() const {
     const StackManager* stack = StackManager::Instance();
-    return links.chapterScreenExists && links.chapterScreenExists() && stack != nullptr &&
+    return Port<ChapterScreenPort>().Exists() && stack != nullptr &&
            stack->PeekScreenName().find("Episodes") != std::string::npos;
 }
 
@@ -583,8 +585,8 @@ void DataBaseManager::CloseDownloadPopup() {
 
 void DataBaseManager::EndFailedChapterFetch() {
     isDownloadInProgress = false;
-    if (links.chapterScreenExists && links.chapterScreenExists() && links.chapterDownloadEnded)
-        links.chapterDownloadEnded(currentChapterDownloadInProgress);
+    if (Port<ChapterScreenPort>().Exists())
+        Port<ChapterScreenPort>().ChapterDownloadEnded(currentChapterDownloadInProgress);
     currentChapterDownloadInProgress = 0;
     StackManager* stack = StackManager::Instance();
     // The notice is for a player who waits on the download popup; a prefetch in the
@@ -649,9 +651,8 @@ void DataBaseManager::DownloadNextLevel(int levelNo) {
             return;
         if (!Online()) {
             isDownloadInProgress = false;
-            if (links.chapterScreenExists && links.chapterScreenExists()) {
-                if (links.chapterDownloadEnded)
-                    links.chapterDownloadEnded(ChapterOfChainLevel(n));
+            if (Port<ChapterScreenPort>().Exists()) {
+                Port<ChapterScreenPort>().ChapterDownloadEnded(ChapterOfChainLevel(n));
                 currentChapterDownloadInProgress = 0;
             }
             CloseDownloadPopup();
@@ -662,17 +663,16 @@ void DataBaseManager::DownloadNextLevel(int levelNo) {
             return e && e->chapterNo == newest + 1 && e->isDataAvailable;
         });
         if (complete == kLevelsPerChapter) {
-            if (links.chapterScreenExists && links.chapterScreenExists()) {
-                if (links.chapterDownloadEnded)
-                    links.chapterDownloadEnded(ChapterOfChainLevel(n));
+            if (Port<ChapterScreenPort>().Exists()) {
+                Port<ChapterScreenPort>().ChapterDownloadEnded(ChapterOfChainLevel(n));
                 currentChapterDownloadInProgress = 0;
             }
             ChapterDownloadCompleteFlag = true;
             StackManager* stack = StackManager::Instance();
             if (stack != nullptr && stack->PeekScreenName() == kDownloadPopup) {
                 stack->OnBackButtonPressed(true);
-                if (ChapterScreenOnTop() && links.refreshChapterScreen)
-                    links.refreshChapterScreen();
+                if (ChapterScreenOnTop())
+                    Port<ChapterScreenPort>().Refresh();
             }
         }
         const int limit = std::min(newest * kLevelsPerChapter + DownloadSlot(),
@@ -683,8 +683,7 @@ void DataBaseManager::DownloadNextLevel(int levelNo) {
             CloseDownloadPopup();
             if (ChapterScreenOnTop()) {
                 currentChapterDownloadInProgress = 0;
-                if (links.refreshChapterScreen)
-                    links.refreshChapterScreen();
+                Port<ChapterScreenPort>().Refresh();
             }
             return;
         }
@@ -716,8 +715,7 @@ void DataBaseManager::DownloadChapterLevels(int chapterNo, int levelNo) {
     CloseDownloadPopup();
     if (ChapterScreenOnTop()) {
         currentChapterDownloadInProgress = 0;
-        if (links.refreshChapterScreen)
-            links.refreshChapterScreen();
+        Port<ChapterScreenPort>().Refresh();
     }
 }
 
