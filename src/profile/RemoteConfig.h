@@ -63,6 +63,9 @@ struct RemoteOrderStep {
 // would read as 0) or an integer beyond 32 bits keeps the key's value and copy, and the apply goes
 // on. As no bad list is ever stored, a later launch's restore is never cut short by a fetch.
 //
+// What the remote settings hand to the services, adverts and home screen above them goes through
+// their ports (ServicesPort, AdvertsPort, HomeScreenPort); one nobody answers does nothing.
+//
 // Threads: the readiness notice of the hub and the fetch continuation arrive on the service's
 // thread. Work done there touches neither the controller nor any field: the continuation reads
 // the fetch status and hands everything else to the main loop. Every other member is main loop
@@ -76,10 +79,6 @@ class RemoteConfig : public engine::Behaviour,
                      public RemoteAdKeys,
                      public RemoteChapterKeys {
   public:
-    // What the remote settings hand to the services, adverts and home screen above them goes
-    // through their ports (ServicesPort, AdvertsPort, HomeScreenPort); one nobody answers
-    // does nothing.
-
     RemoteConfig();
 
     // Existing(): the first controller that came up; later ones neither replace it nor are

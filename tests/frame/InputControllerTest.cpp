@@ -396,10 +396,13 @@ TEST_F(BackKeyTest, OnePressPerFrameEachHandledOnce) {
     Step();
     EXPECT_EQ(ruleRuns, 1);
     EXPECT_EQ(stack->PeekScreenName(), "MainMenu");
+    // A second run would hide the home screen (a full screen, which the rule never asks).
+    EXPECT_TRUE(stack->PeekScreen()->ActiveSelf());
     // The second press comes a frame later, inside the back rule's 0.5 s block: dropped.
     Step();
     EXPECT_EQ(ruleRuns, 1);
     EXPECT_EQ(stack->PeekScreenName(), "MainMenu");
+    EXPECT_TRUE(stack->PeekScreen()->ActiveSelf());
 }
 
 }  // namespace
