@@ -4,6 +4,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
+#include "frame/ChapterScreenPort.h"
+#include "frame/Ports.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/StackManager.h"
 #include "profile/UserProfile.h"
@@ -38,8 +40,7 @@ std::string TopWindowName() {
 }
 
 void LayOutChapterScreen(bool bannerShowing) {
-    if (AdMobController_Banner::links.episodesLayout)
-        AdMobController_Banner::links.episodesLayout(bannerShowing);
+    Port<ChapterScreenPort>().LayOutAroundBanner(bannerShowing);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,8 @@ namespace spotdiff {
 // screen the screen's layout then gives the banner's room back. Over the level screen it
 // stays hidden too (no layout there makes room for it). A loaded banner over the chapter
 // screen first lifts the screen's layout and shows 0.5 s later; over any other window it
-// shows at once.
+// shows at once. The chapter screen's layout is the chapter side's
+// (ChapterScreenPort::LayOutAroundBanner).
 //
 // The banner that comes up last is Existing(); it reads as null once that banner is destroyed.
 //
@@ -28,15 +28,6 @@ namespace spotdiff {
 class AdMobController_Banner : public engine::Behaviour,
                                public CurrentInstance<AdMobController_Banner> {
   public:
-    // What the banner asks of the screens above the ads; installed by the start-up wiring
-    // (game/GameWiring), empty for nothing.
-    struct Links {
-        // The chapter screen on top lays itself out around the banner: true 0.5 s before the
-        // banner shows, false once it was hidden.
-        std::function<void(bool bannerShowing)> episodesLayout;
-    };
-    static inline Links links;
-
     // The windows over which the banner never shows; names compared exactly.
     static const std::vector<std::string>& screensForHideAd();
 

@@ -6,11 +6,15 @@
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/HomeScreenPort.h"
+#include "frame/Ports.h"
 #include "frame/StoredSettings.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
+#include "play/ResultWindowsPort.h"
 #include "profile/CompleteChapters.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -146,7 +150,7 @@ void DownloadingChapterPopup::SwitchMode(GameType type) {
     // This window is closed by now: the unwinding takes whatever lay under it.
     UnwindToHome();
     Open(kHome);
-    if (!links.enterMode || !links.enterMode(type))
+    if (!Port<HomeScreenPort>().EnterMode(type))
         engine::LogWarning(kTag) << "home: no home screen to enter the mode from";
 }
 
@@ -170,13 +174,11 @@ engine::Routine DownloadingChapterPopup::OnMultiplayerButton() {
     }
     InputController::DisableInputForDelay(kDuelInputBlock);
     co_await engine::WaitForSeconds(kDuelConnectWait);
-    if (links.connectDuel)
-        links.connectDuel();
+    Port<DuelPort>().ConnectDuel();
     co_await engine::WaitForSeconds(kDuelUnwindWait);
     DestroyOtherScreen();
     Open(kHome);
-    if (links.clearRematch)
-        links.clearRematch();
+    Port<DuelPort>().ClearRematch();
     Open("opponentFindScreen");
 }
 
@@ -188,10 +190,7 @@ void DownloadingChapterPopup::DestroyOtherScreen() {
 }
 
 void DownloadingChapterPopup::UnwindToHome() {
-    if (links.unwindToHome)
-        links.unwindToHome(previousScreen);
-    else
-        engine::LogWarning(kTag) << "frame: no unwinding installed; the stack stays as it is";
+    Port<ResultWindowsPort>().UnwindToHome(previousScreen);
 }
 
 }  // namespace spotdiff

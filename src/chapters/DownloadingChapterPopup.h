@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
@@ -51,24 +50,14 @@ namespace spotdiff {
 // "OnFunModesButtonPressed", "OnClassicModesButtonPressed", "OnMultiplayerButtonPressed",
 // "OnCloseButtonPressed".
 //
+// What lies above the chapters is reached through ports: the unwinding is the result windows'
+// (ResultWindowsPort::UnwindToHome), the mode entry the home screen's (HomeScreenPort), the
+// duel's connection and rematch mark the duel layer's (DuelPort); one nobody answers is
+// skipped, and what it would have done does not happen.
+//
 // Main loop only.
 class DownloadingChapterPopup : public engine::Behaviour, public engine::LayoutBound {
   public:
-    // What lies above the chapters: installed by the start-up wiring (game/GameWiring). A link
-    // left empty is skipped, and what it would have done does not happen.
-    struct Links {
-        // Unwinds the window stack down to "MainMenu", leaving the last top window looked at
-        // in `previousScreen`; it stops on an empty stack and when a window does not leave.
-        std::function<void(engine::Ref<engine::GameObject>& previousScreen)> unwindToHome;
-        // The home screen's entry for a mode; false when there is no home screen.
-        std::function<bool(GameType type)> enterMode;
-        // Asks the duel service to connect.
-        std::function<void()> connectDuel;
-        // Clears the duel's rematch mark before the opponent search opens.
-        std::function<void()> clearRematch;
-    };
-    static inline Links links;
-
     static constexpr const char* kWindowName = "DownloadingChapterPopup";
     // Seconds between two counts of an archive chapter's levels.
     static constexpr double kRefreshSeconds = 1.5;

@@ -1,5 +1,6 @@
 #include "chapters/EpisodeRowTaps.h"
 
+#include "chapters/ChapterFetch.h"
 #include "chapters/EpisodeObjects.h"
 #include "chapters/EpisodeReads.h"
 #include "chapters/EpisodeRows.h"
@@ -11,6 +12,7 @@
 #include "frame/windows/StackManager.h"
 #include "profile/CompleteChapters.h"
 #include "profile/LevelImageData.h"
+#include "profile/UserProfile.h"
 
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
@@ -18,9 +20,6 @@ using Quillmoor::Controllers::StackManager;
 namespace spotdiff {
 
 namespace {
-
-// The screen's content fetchers.
-const Episodes::Links& links = Episodes::links;
 
 using Objects = EpisodeObjects;
 using Reads = EpisodeReads;
@@ -62,8 +61,7 @@ void EpisodeRowTaps::AskForRowContent(Episodes& screen, engine::GameObject& row,
         Objects::Show(row, "imgDownload_sliced", false);
         if (chapter > 2) {
             *flag = true;
-            if (links.startChapterFetch)
-                links.startChapterFetch(chapter);
+            ChapterFetch::StartChapter(chapter);
             Objects::Show(row, "imgDownloadProgress_sliced", true);
         }
     }
@@ -106,8 +104,11 @@ void EpisodeRowTaps::OnLockedChapterTap() {
         Objects::OpenIfOnTop(kNoConnectionPopup);
         return;
     }
-    if (!downloads.isDownloadInProgress && links.startNextChapterFetch)
-        links.startNextChapterFetch();
+    if (!downloads.isDownloadInProgress) {
+        const UserProfile* profile = UserProfile::Instance();
+        if (profile != nullptr && profile->_UserProfileData)
+            ChapterFetch::StartNextChapter(profile->_UserProfileData->_LastUnlockChapter);
+    }
     Objects::OpenIfOnTop(kDownloadPopup);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "chapters/ChapterFetch.h"
 #include "chapters/EpisodeObjects.h"
 #include "chapters/EpisodePrompts.h"
 #include "chapters/EpisodeReads.h"
@@ -23,9 +24,6 @@
 namespace spotdiff {
 
 namespace {
-
-// The screen's content fetchers.
-const Episodes::Links& links = Episodes::links;
 
 using Objects = EpisodeObjects;
 using Reads = EpisodeReads;
@@ -103,8 +101,8 @@ void EpisodeRows::DrawLockedRow(Episodes& screen, engine::GameObject& row, int c
         const int perChapter = CompleteChapters::LevelsPerChapter();
         const int newest = funMode ? Reads::LastUnlockFunLevel() : Reads::LastUnlockClassicLevel();
         if (chapter == lastChapter + 1 && newest == lastChapter * perChapter + 1 &&
-            !Reads::IsCompleteOnDevice(chapter) && chapter > 2 && links.startChapterFetch)
-            fetching = links.startChapterFetch(chapter);
+            !Reads::IsCompleteOnDevice(chapter) && chapter > 2)
+            fetching = ChapterFetch::StartChapter(chapter);
     }
     Objects::Show(row, fetching ? "imgDownloadProgressDisable_sliced" : look.lock, true);
     if (engine::Toggle* toggle = row.GetComponent<engine::Toggle>()) {
@@ -144,9 +142,8 @@ void EpisodeRows::DrawDownloadIcons(engine::GameObject& row, int chapter, bool& 
         downloads.isDownloadInProgress = false;
     } else if (downloads.isDownloadInProgress) {
         fetching = chapter == downloads.currentChapterDownloadInProgress && !buildDownloadFlag;
-    } else if (chapter == Reads::LastUnlockChapter() && !buildDownloadFlag &&
-               links.startChapterFetch) {
-        fetching = links.startChapterFetch(chapter);
+    } else if (chapter == Reads::LastUnlockChapter() && !buildDownloadFlag) {
+        fetching = ChapterFetch::StartChapter(chapter);
     }
     if (fetching)
         buildDownloadFlag = true;

@@ -9,20 +9,15 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
+#include "play/ResultWindowsPort.h"
 #include "profile/LevelImageData.h"
 
 using Quillmoor::Controllers::InputController;
 
 namespace spotdiff {
-
-namespace {
-
-// The skip offer the screen opens through.
-const Episodes::Links& links = Episodes::links;
-
-}  // namespace
 
 void EpisodeSkipButton::Manage(engine::GameObject& button) {
     const int levelNo = ExtentionMenthods::TryParseInt(button.Name(), 0);
@@ -40,8 +35,8 @@ void EpisodeSkipButton::Manage(engine::GameObject& button) {
             return;
         InputController::DisableInputForDelay(ButtonPattern::kDefaultBlockSeconds);
         EpisodeObjects::PlayTap();
-        if (links.openSkipOffer)
-            links.openSkipOffer(levelNo);
+        // The skip offer is a result window; without one the skip button does nothing.
+        Port<ResultWindowsPort>().OpenSkipOffer(levelNo);
     });
 }
 

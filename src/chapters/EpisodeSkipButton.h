@@ -14,8 +14,8 @@ class Episodes;
 // The offer ("skip_Video_Coin") shows on every newest-level button whose number does not end a
 // chapter (a multiple of 25; a name that is not a number reads 0). Its tap acts through the
 // input gate at once (0.5 s block, tap sound): the skip offer for that level opens
-// (Episodes::links.openSkipOffer; without it nothing opens). A button drawn again keeps one
-// listener.
+// (ResultWindowsPort::OpenSkipOffer; without result windows nothing opens). A button drawn
+// again keeps one listener.
 //
 // Main loop only.
 class EpisodeSkipButton {

@@ -61,19 +61,6 @@ class Episodes : public engine::Behaviour,
     // The one chapter screen, or null before it was created and after it is destroyed.
     static Episodes* Instance() { return Existing(); }
 
-    // The content fetchers, installed by whoever delivers the content; without them no row
-    // starts a fetch. Each answers whether a fetch started.
-    struct Links {
-        // The fetch of one chapter's content.
-        std::function<bool(int chapter)> startChapterFetch;
-        // The fetch of the chapter after the newest unlocked one.
-        std::function<bool()> startNextChapterFetch;
-        // Opens the skip offer for level `levelNo` of the list shown; without it the skip
-        // button does nothing.
-        std::function<void(int levelNo)> openSkipOffer;
-    };
-    static inline Links links;
-
     // The window's name.
     static constexpr const char* kWindowName = "Episodes";
     // Seconds of the input blocks: on every showing, while the list builds, after the scroll.
@@ -164,7 +151,7 @@ class Episodes : public engine::Behaviour,
     void LevelDataDisplayForFunmodesLevel(engine::GameObject& button);
     // Shows the skip offer of the newest level's button, unless its number ends a chapter (a
     // multiple of 25) or is not a number; a tap through the input gate opens the offer for
-    // that level (`links.openSkipOffer`).
+    // that level (ResultWindowsPort::OpenSkipOffer).
     void SkipButtonManage(engine::GameObject& button);
     // The skip of level `skippedLevel` was recorded: its button shows it done and the button
     // after it as the newest level, in its chapter's grid (or the event list for `event`).

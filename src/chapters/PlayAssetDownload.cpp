@@ -18,6 +18,8 @@
 #include "engine/ImageCodec.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "frame/ChapterScreenPort.h"
+#include "frame/Ports.h"
 #include "frame/windows/StackManager.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -180,9 +182,8 @@ engine::Routine PlayAssetDownload::DownloadPlayAssetBundle(std::string BundleNam
         co_return;
     if (!Online()) {
         db->isDownloadInProgress = false;
-        const auto& links = DataBaseManager::links;
-        if (links.chapterScreenExists && links.chapterScreenExists() && links.chapterDownloadEnded)
-            links.chapterDownloadEnded(db->currentChapterDownloadInProgress);
+        if (Port<ChapterScreenPort>().Exists())
+            Port<ChapterScreenPort>().ChapterDownloadEnded(db->currentChapterDownloadInProgress);
         db->currentChapterDownloadInProgress = 0;
         CloseDownloadPopup();
         co_return;
@@ -261,11 +262,10 @@ engine::Routine PlayAssetDownload::DownloadResponseOfPlayAsset(
         db->currentChapterDownloadInProgress = 0;
     }
     CloseDownloadPopup();
-    const auto& links = DataBaseManager::links;
     const StackManager* stack = StackManager::Instance();
-    if (links.chapterScreenExists && links.chapterScreenExists() && stack != nullptr &&
-        stack->PeekScreenName().find("Episodes") != std::string::npos && links.refreshChapterScreen)
-        links.refreshChapterScreen();
+    if (Port<ChapterScreenPort>().Exists() && stack != nullptr &&
+        stack->PeekScreenName().find("Episodes") != std::string::npos)
+        Port<ChapterScreenPort>().Refresh();
     engine::LogInfo(kTag) << "Successfully extracted";
 }
 

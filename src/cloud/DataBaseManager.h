@@ -64,17 +64,6 @@ class DataBaseManager : public Singleton<DataBaseManager>,
     std::string TABLE_SupportData = "SupportData";
     std::string TABLE_FeedbackData = "zu_feedbackdata";
 
-    // What the archive chains ask of the chapter screen; installed by the start-up wiring
-    // (game/GameWiring). An empty link reads as "no chapter screen".
-    struct Links {
-        std::function<bool()> chapterScreenExists;
-        // Tells the chapter screen that the fetch of a chapter has ended.
-        std::function<void(int chapterNo)> chapterDownloadEnded;
-        // Hides and shows the chapter screen, which rebuilds its chapter list.
-        std::function<void()> refreshChapterScreen;
-    };
-    static inline Links links;
-
     // The window that shows a running chapter fetch, and the notice a failed fetch opens.
     static constexpr std::string_view kDownloadPopup = LevelArchiveChains::kDownloadPopup;
     static constexpr std::string_view kNoConnectionPopup = LevelArchiveChains::kNoConnectionPopup;

@@ -10,6 +10,8 @@
 #include "cloud/LevelArchiveFetch.h"
 #include "cloud/LevelContentIndex.h"
 #include "engine/FileSystem.h"
+#include "frame/ChapterScreenPort.h"
+#include "frame/Ports.h"
 #include "frame/windows/StackManager.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
@@ -65,9 +67,8 @@ int LevelArchiveChains::ChapterOfChainLevel(int levelNo) const {
 }
 
 bool LevelArchiveChains::ChapterScreenOnTop() const {
-    const auto& links = DataBaseManager::links;
     const StackManager* stack = StackManager::Instance();
-    return links.chapterScreenExists && links.chapterScreenExists() && stack != nullptr &&
+    return Port<ChapterScreenPort>().Exists() && stack != nullptr &&
            stack->PeekScreenName().find("Episodes") != std::string::npos;
 }
 
@@ -78,10 +79,9 @@ void LevelArchiveChains::CloseDownloadPopup() {
 }
 
 void LevelArchiveChains::EndFailedChapterFetch() {
-    const auto& links = DataBaseManager::links;
     state_.isDownloadInProgress = false;
-    if (links.chapterScreenExists && links.chapterScreenExists() && links.chapterDownloadEnded)
-        links.chapterDownloadEnded(state_.currentChapterDownloadInProgress);
+    if (Port<ChapterScreenPort>().Exists())
+        Port<ChapterScreenPort>().ChapterDownloadEnded(state_.currentChapterDownloadInProgress);
     state_.currentChapterDownloadInProgress = 0;
     StackManager* stack = StackManager::Instance();
     // The notice is for a player who waits on the download popup; a prefetch in the
@@ -93,7 +93,6 @@ void LevelArchiveChains::EndFailedChapterFetch() {
 }
 
 void LevelArchiveChains::DownloadNextLevel(int levelNo) {
-    const auto& links = DataBaseManager::links;
     UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr || levelNo < 1)
         return;
@@ -120,9 +119,8 @@ void LevelArchiveChains::DownloadNextLevel(int levelNo) {
             return;
         if (!Online()) {
             state_.isDownloadInProgress = false;
-            if (links.chapterScreenExists && links.chapterScreenExists()) {
-                if (links.chapterDownloadEnded)
-                    links.chapterDownloadEnded(ChapterOfChainLevel(n));
+            if (Port<ChapterScreenPort>().Exists()) {
+                Port<ChapterScreenPort>().ChapterDownloadEnded(ChapterOfChainLevel(n));
                 state_.currentChapterDownloadInProgress = 0;
             }
             CloseDownloadPopup();
@@ -133,17 +131,16 @@ void LevelArchiveChains::DownloadNextLevel(int levelNo) {
             return e && e->chapterNo == newest + 1 && e->isDataAvailable;
         });
         if (complete == kLevelsPerChapter) {
-            if (links.chapterScreenExists && links.chapterScreenExists()) {
-                if (links.chapterDownloadEnded)
-                    links.chapterDownloadEnded(ChapterOfChainLevel(n));
+            if (Port<ChapterScreenPort>().Exists()) {
+                Port<ChapterScreenPort>().ChapterDownloadEnded(ChapterOfChainLevel(n));
                 state_.currentChapterDownloadInProgress = 0;
             }
             state_.ChapterDownloadCompleteFlag = true;
             StackManager* stack = StackManager::Instance();
             if (stack != nullptr && stack->PeekScreenName() == kDownloadPopup) {
                 stack->OnBackButtonPressed(true);
-                if (ChapterScreenOnTop() && links.refreshChapterScreen)
-                    links.refreshChapterScreen();
+                if (ChapterScreenOnTop())
+                    Port<ChapterScreenPort>().Refresh();
             }
         }
         if (n > ChainEnd(newest, DownloadSlot(), NumberOfChapters())) {
@@ -152,8 +149,7 @@ void LevelArchiveChains::DownloadNextLevel(int levelNo) {
             CloseDownloadPopup();
             if (ChapterScreenOnTop()) {
                 state_.currentChapterDownloadInProgress = 0;
-                if (links.refreshChapterScreen)
-                    links.refreshChapterScreen();
+                Port<ChapterScreenPort>().Refresh();
             }
             return;
         }
@@ -165,7 +161,6 @@ void LevelArchiveChains::DownloadNextLevel(int levelNo) {
 }
 
 void LevelArchiveChains::DownloadChapterLevels(int chapterNo, int levelNo) {
-    const auto& links = DataBaseManager::links;
     const UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr)
         return;
@@ -186,8 +181,7 @@ void LevelArchiveChains::DownloadChapterLevels(int chapterNo, int levelNo) {
     CloseDownloadPopup();
     if (ChapterScreenOnTop()) {
         state_.currentChapterDownloadInProgress = 0;
-        if (links.refreshChapterScreen)
-            links.refreshChapterScreen();
+        Port<ChapterScreenPort>().Refresh();
     }
 }
 

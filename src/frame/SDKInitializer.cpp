@@ -2,13 +2,14 @@
 
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
+#include "frame/Ports.h"
+#include "frame/ServicesPort.h"
 
 namespace spotdiff {
 
 SDKInitializer::SDKInitializer() {
     ListenWhileEnabled([this] {
-        return links.ipAddressFetched ? links.ipAddressFetched([this] { OnIpAddressFetched(); })
-                                      : engine::Subscription{};
+        return Port<ServicesPort>().JoinAddressFetched([this] { OnIpAddressFetched(); });
     });
 }
 
@@ -50,28 +51,23 @@ void SDKInitializer::InitializeAllPlugins() {
 
 engine::Routine SDKInitializer::InAppUpdateFlowInit(double delay) {
     co_await engine::WaitForSeconds(delay);
-    if (links.startInAppUpdateFlow)
-        links.startInAppUpdateFlow();
+    Port<ServicesPort>().StartInAppUpdateFlow();
 }
 
 void SDKInitializer::InitFacebook() {
-    if (links.initFacebook)
-        links.initFacebook();
+    Port<ServicesPort>().InitFacebook();
 }
 
 void SDKInitializer::InitAWS() {
-    if (links.initAws)
-        links.initAws();
+    Port<ServicesPort>().InitAws();
 }
 
 void SDKInitializer::InitFirebase() {
-    if (links.initFirebase)
-        links.initFirebase();
+    Port<ServicesPort>().InitFirebase();
 }
 
 void SDKInitializer::InitAdmob() {
-    if (links.initAdmob)
-        links.initAdmob();
+    Port<ServicesPort>().InitAdmob();
 }
 
 }  // namespace spotdiff

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 #include "engine/Notice.h"
@@ -19,25 +18,14 @@ namespace spotdiff {
 // the social login and then the cloud layer at T + 0.6 s, the ads network at T + 1.0 s and
 // the analytics service at T + 2.9 s, each a delayed call by name (the store check a
 // routine). A start that was scheduled is not retried; each service handles its own failures.
-// The delayed starts run even while the gate is hidden and are dropped with it.
+// The delayed starts run even while the gate is hidden and are dropped with it. The services
+// live above the frame and are started through the services port; one nobody answers starts
+// nothing.
 //
 // One per run, on the Singleton base. Main loop only.
 class SDKInitializer : public Singleton<SDKInitializer> {
   public:
     SDKInitializer();
-
-    // The services the gate starts live above the frame; the start-up wiring
-    // (game/GameWiring) installs each start. An empty one starts nothing.
-    struct Links {
-        std::function<void()> startInAppUpdateFlow;
-        std::function<void()> initFacebook;
-        std::function<void()> initAws;
-        std::function<void()> initFirebase;
-        std::function<void()> initAdmob;
-        // Joins the notice of the device's address lookup; the token leaves it.
-        std::function<engine::Subscription(std::function<void()>)> ipAddressFetched;
-    };
-    static inline Links links;
 
     // Stored consent answers, written by the consent windows; both must be 1.
     static constexpr std::string_view kConsentKey = "GDPRPopup";

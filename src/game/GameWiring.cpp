@@ -8,13 +8,9 @@ void WireGameFolders() {
     WireScreens();
     WireFrame();
     WireProfile();
-    WireServices();
-    WireCloud();
     WirePlay();
     WireDuel();
     WireChapters();
-    WireResults();
-    WireDownloadPopup();
     WireHelpWindows();
 }
 

@@ -6,15 +6,15 @@ namespace spotdiff {
 // installs its group's answers in the current session.
 // The chapter screen and the result windows answer ports that callers of several folders use.
 void WireScreens();
+// The answers of the ports the frame declares: the home screen, the profile controller, the
+// level screen, the adverts, the services and the opponent search.
 void WireFrame();
+// The answers of the ports the profile declares: the cloud layer, the analytics and the result
+// windows' rewards.
 void WireProfile();
-void WireServices();
-void WireCloud();
 void WirePlay();
 void WireDuel();
 void WireChapters();
-void WireResults();
-void WireDownloadPopup();
 void WireHelpWindows();
 
 }  // namespace spotdiff

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "frame/Ports.h"
+#include "profile/CloudPort.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfileData.h"
 
@@ -15,7 +17,7 @@ int CompleteChapters::LevelsPerChapter() {
 }
 
 const std::vector<int>* CompleteChapters::Listed() const {
-    return links_.downloadedChapters ? links_.downloadedChapters() : nullptr;
+    return Port<CloudPort>().DownloadedChapters();
 }
 
 void CompleteChapters::Refill(const std::vector<std::shared_ptr<LevelImageData>>& levelIndex,
@@ -30,8 +32,7 @@ void CompleteChapters::Refill(const std::vector<std::shared_ptr<LevelImageData>>
     const int lastUnlockChapter = record != nullptr ? record->_LastUnlockChapter : 1;
     const int chapters =
         lastUnlockChapter == 1 ? 2 : static_cast<int>(levelIndex.size()) / perChapter;
-    std::vector<int>* chapterList =
-        links_.downloadedChapters ? links_.downloadedChapters() : nullptr;
+    std::vector<int>* chapterList = Port<CloudPort>().DownloadedChapters();
     if (chapterList == nullptr)
         return;
     std::vector<int>& downloaded = *chapterList;
@@ -44,8 +45,7 @@ void CompleteChapters::Refill(const std::vector<std::shared_ptr<LevelImageData>>
             std::find(downloaded.begin(), downloaded.end(), chapter) == downloaded.end())
             downloaded.push_back(chapter);
     }
-    if (links_.allChaptersDownloaded)
-        links_.allChaptersDownloaded(chapters == static_cast<int>(downloaded.size()));
+    Port<CloudPort>().SetAllChaptersDownloaded(chapters == static_cast<int>(downloaded.size()));
 }
 
 }  // namespace spotdiff

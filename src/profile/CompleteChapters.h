@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "profile/LevelImageData.h"
-#include "profile/ProfileLinks.h"
 
 namespace spotdiff {
 
 class UserProfileData;
 
 // The chapters whose content is complete on the device, kept in the cloud layer's list (reached
-// through the profile's links; nothing happens without a cloud layer).
+// through the cloud port; nothing happens without a cloud layer).
 //
 // A refill looks at chapters 1 to 2 while the record's newest unlocked chapter is 1 (1 without
 // a record), otherwise at as many chapters as the level index holds whole; a chapter whose
@@ -25,15 +24,10 @@ class CompleteChapters {
     // remote settings are up.
     static int LevelsPerChapter();
 
-    explicit CompleteChapters(const ProfileLinks& links) : links_(links) {}
-
     void Refill(const std::vector<std::shared_ptr<LevelImageData>>& levelIndex,
                 const UserProfileData* record, int levelsPerChapter);
     // The cloud layer's list; null without a cloud layer.
     const std::vector<int>* Listed() const;
-
-  private:
-    const ProfileLinks& links_;
 };
 
 }  // namespace spotdiff

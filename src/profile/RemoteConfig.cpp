@@ -11,6 +11,10 @@
 #include "engine/MainLoop.h"
 #include "engine/Numbers.h"
 #include "engine/SettingsStore.h"
+#include "frame/AdvertsPort.h"
+#include "frame/HomeScreenPort.h"
+#include "frame/Ports.h"
+#include "frame/ServicesPort.h"
 #include "platform/RemoteSettingsService.h"
 
 namespace spotdiff {
@@ -195,8 +199,8 @@ void RemoteConfig::Awake() {
     link->self = this;
     link->cacheAge = dataRefreshTimeSpan;
     link_ = link;
-    if (links.servicesInitialized)
-        readiness_ = links.servicesInitialized([link = link_] { OnFirebaseInitialized(link); });
+    readiness_ = Port<ServicesPort>().JoinServicesInitialized(
+        [link = link_] { OnFirebaseInitialized(link); });
     RestoreAtOnce();
     StartCoroutine(RestoreAtFirstFrame());
 }
@@ -236,14 +240,11 @@ bool RemoteConfig::RunStep(const RemoteOrderStep& step, bool applying) {
     if (step.name == kDifficultyRule) {
         ApplyDifficultyRule();
     } else if (step.name == kAdPacingHandOver) {
-        if (links.adPacing)
-            links.adPacing(after_first_review_ads_frequency, ads_Type);
+        Port<AdvertsPort>().SetAdFrequency(after_first_review_ads_frequency, ads_Type);
     } else if (step.name == kAdPacingRecompute) {
-        if (links.adPacingRecompute)
-            links.adPacingRecompute();
+        Port<AdvertsPort>().RecomputeAttemptBased();
     } else if (step.name == kHomeScreenLockAndNotice) {
-        if (links.homeScreenLock)
-            links.homeScreenLock();
+        Port<HomeScreenPort>().SetFunmodeButtonLock();
         if (FirebaseServerDataReceived.HasListeners())
             FirebaseServerDataReceived.Raise();
     } else if (const RemoteKey* row = FindKey(step.name)) {
@@ -296,8 +297,8 @@ bool RemoteConfig::RestoreKey(const RemoteKey& row, bool throughReader) {
             }
         },
         ref.value);
-    if (ok && row.key == kAttemptCountKey && links.attemptCount)
-        links.attemptCount(ads_frequency_attempt);
+    if (ok && row.key == kAttemptCountKey)
+        Port<AdvertsPort>().SetAttemptCountToShowAd(ads_frequency_attempt);
     return ok;
 }
 
@@ -335,8 +336,7 @@ bool RemoteConfig::ApplyKey(const RemoteKey& row) {
                 }
                 if (row.key == kAttemptCountKey) {
                     // The counter keeps the stored copy itself.
-                    if (links.attemptCount)
-                        links.attemptCount(*field);
+                    Port<AdvertsPort>().SetAttemptCountToShowAd(*field);
                 } else if (!row.storedCopy.empty()) {
                     settings.SetInt(row.storedCopy, *field);
                 }
@@ -439,8 +439,7 @@ void RemoteConfig::OnFetchSucceeded() {
         return;
     service->Activate();
     FetchAllKeys();
-    if (links.remoteSettingsReady)
-        links.remoteSettingsReady();
+    Port<ServicesPort>().RemoteSettingsReady();
 }
 
 void RemoteConfig::FetchAllKeys() {

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -64,6 +63,9 @@ struct RemoteOrderStep {
 // would read as 0) or an integer beyond 32 bits keeps the key's value and copy, and the apply goes
 // on. As no bad list is ever stored, a later launch's restore is never cut short by a fetch.
 //
+// What the remote settings hand to the services, adverts and home screen above them goes through
+// their ports (ServicesPort, AdvertsPort, HomeScreenPort); one nobody answers does nothing.
+//
 // Threads: the readiness notice of the hub and the fetch continuation arrive on the service's
 // thread. Work done there touches neither the controller nor any field: the continuation reads
 // the fetch status and hands everything else to the main loop. Every other member is main loop
@@ -77,25 +79,6 @@ class RemoteConfig : public engine::Behaviour,
                      public RemoteAdKeys,
                      public RemoteChapterKeys {
   public:
-    // What the remote settings hand to the services, adverts and home screen above them;
-    // installed by the start-up wiring (game/GameWiring). An empty link does nothing.
-    struct Links {
-        // Joins the service hub's "initialised" notice (raised on the service's thread); the
-        // token leaves it.
-        std::function<engine::Subscription(std::function<void()>)> servicesInitialized;
-        // Tells the service hub that the remote settings service is ready.
-        std::function<void()> remoteSettingsReady;
-        // The ad pacing takes the after-first-review frequency and ad types / recomputes
-        // whether it counts attempts.
-        std::function<void(const std::string& frequency, const std::string& types)> adPacing;
-        std::function<void()> adPacingRecompute;
-        // The home screen locks or unlocks its fun-mode button after the fetched values.
-        std::function<void()> homeScreenLock;
-        // The ad attempt counter takes (and stores) the attempts between two interstitials.
-        std::function<void(int)> attemptCount;
-    };
-    static inline Links links;
-
     RemoteConfig();
 
     // Existing(): the first controller that came up; later ones neither replace it nor are

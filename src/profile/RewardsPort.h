@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace spotdiff {
 
 class UserProfile;
@@ -13,6 +15,9 @@ class RewardsPort {
     // The player record was loaded at start-up: finishes what a killed run left between the
     // record and the settings store (a star reward cut short).
     virtual void RecordLoaded(UserProfile& /*profile*/) {}
+    // The cloud's completed achievement tiers (ids joined by ";"): marks them completed and
+    // collected in the achievement file.
+    virtual void AchievementTiersFromServer(const std::string& /*ids*/) {}
 };
 
 }  // namespace spotdiff

@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 #include "engine/Numbers.h"
 #include "engine/SettingsStore.h"
+#include "frame/AdvertsPort.h"
+#include "frame/Ports.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -163,8 +165,8 @@ void SessionManager::OnSessionChangedDetected(bool isFreshSession, double backgr
     const engine::LocalDateTime now = clock.LocalNow();
     const int count = settings.GetInt(kSessionCountKey, 0) + 1;
 
-    if (links.sessionStarted)
-        links.sessionStarted(count);
+    // Each new session's count goes to the ad attempt counter.
+    Port<AdvertsPort>().SessionStarted(count);
 
     TimeSpan lastLength{0};
     const std::optional<std::int64_t> closed =

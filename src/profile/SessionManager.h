@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,13 +34,6 @@ namespace spotdiff {
 class SessionManager : public Singleton<SessionManager> {
   public:
     SessionManager();
-
-    // Installed by the start-up wiring (game/GameWiring): hands each new session's count to
-    // the ad attempt counter. Empty for nothing.
-    struct Links {
-        std::function<void(int sessionCount)> sessionStarted;
-    };
-    static inline Links links;
 
     // Stored settings.
     static constexpr std::string_view kSessionCountKey = "currentSessionCount";

@@ -12,6 +12,8 @@
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
+#include "profile/CloudPort.h"
 #include "profile/UserProfile.h"
 
 namespace spotdiff {
@@ -203,7 +205,8 @@ bool UserDataManager::SendLevelToCloud(int levelNo) {
         neighbours_.updateLevelCompleteDataInAws(levelNo);
         return true;
     }
-    return cloudLevelSender && cloudLevelSender(levelNo);
+    // The cloud layer's level upload, used when the neighbours name none.
+    return Port<CloudPort>().SendLevel(levelNo);
 }
 
 void UserDataManager::MoveAside(std::string_view fileName) {

@@ -52,8 +52,8 @@ class UserDataManager : public engine::Behaviour, public CurrentInstance<UserDat
         // while there is none).
         std::function<bool()> isInternetAvailable;
         // Sends a completed level's row to the cloud level table; the cloud layer answers
-        // later through UpdateUploadedLevelStatus (default: cloudLevelSender, the cloud layer
-        // while it exists; without one the row stays not uploaded).
+        // later through UpdateUploadedLevelStatus (default: CloudPort::SendLevel, the cloud
+        // layer while it exists; without one the row stays not uploaded).
         std::function<void(int levelNo)> updateLevelCompleteDataInAws;
         // Levels per chapter and the built-in content limit that bound the index build.
         int nooflevel_chapter_episode = 25;
@@ -103,10 +103,6 @@ class UserDataManager : public engine::Behaviour, public CurrentInstance<UserDat
     void SetLevelIndex(LevelList& classic, LevelList& event);
 
     Neighbours& neighbours() { return neighbours_; }
-
-    // The cloud layer's level upload, used when the neighbours name none: installed by the
-    // start-up wiring (game/GameWiring); false (or empty) when there is no cloud layer.
-    static inline std::function<bool(int levelNo)> cloudLevelSender;
 
     // Loads (or rebuilds) "LevelData.xml" and merges its rows into the classic index, creating
     // entries and rows for every level up to the end of the furthest unlocked chapter (at

@@ -10,6 +10,7 @@
 #include "engine/Numbers.h"
 #include "engine/PropertyReader.h"
 #include "engine/SettingsStore.h"
+#include "frame/HomeScreenPort.h"
 #include "frame/ProductType.h"
 #include "frame/windows/StackManager.h"
 #include "platform/DevicePlugin.h"
@@ -17,6 +18,7 @@
 #include "platform/UrlOpener.h"
 #include "profile/ComputerOpponentNames.h"
 #include "profile/RemoteConfig.h"
+#include "profile/RewardsPort.h"
 #include "profile/SessionManager.h"
 #include "profile/XMLParser.h"
 
@@ -52,6 +54,11 @@ void Log(const std::string& message) {
 constexpr int kBuiltInRateUsFlow = 1;
 
 }  // namespace
+
+const ActivityCounters::PropertySink UserProfile::kPropertySink = [](UserProperty property,
+                                                                     const std::string& value) {
+    Port<AnalyticsPort>().SetUserProperty(property, value);
+};
 
 UserProfile* UserProfile::Instance() {
     return FindInScenes();
@@ -101,8 +108,7 @@ void UserProfile::Start() {
         _UserProfileData = std::move(load.record);
     }
     SetCustomiseDefaultDataOnLaunch();
-    if (links.recordLoaded)
-        links.recordLoaded(*this);
+    Port<RewardsPort>().RecordLoaded(*this);
 
     // Balance labels that became active before the record existed show it now.
     Balances().AnnounceCoins();
@@ -332,8 +338,7 @@ void UserProfile::RedirectToClassicEpisode() {
     // The chapter screen opens over the home screen only; a window left on top stays in front.
     if (stack->PeekScreenName() != "MainMenu")
         return;
-    if (links.openClassicChapters)
-        links.openClassicChapters();
+    Port<HomeScreenPort>().EnterMode(GameType::NormalMode);
 }
 
 // ---------------------------------------------------------------------------------------------

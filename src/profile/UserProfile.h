@@ -19,8 +19,11 @@
 #include "frame/CustomiseData_Scriptable.h"
 #include "frame/GameDataType.h"
 #include "frame/GameType.h"
+#include "frame/Ports.h"
 #include "profile/ActivityCounters.h"
 #include "profile/AdPlacement.h"
+#include "profile/AnalyticsPort.h"
+#include "profile/CloudPort.h"
 #include "profile/CoinType.h"
 #include "profile/CompleteChapters.h"
 #include "profile/DuelRecords.h"
@@ -32,7 +35,6 @@
 #include "profile/Origin.h"
 #include "profile/OtherPlayerData.h"
 #include "profile/ProfileBalances.h"
-#include "profile/ProfileLinks.h"
 #include "profile/SendQJVImageData.h"
 #include "profile/UserProfileData.h"
 #include "profile/UserProperty.h"
@@ -63,10 +65,6 @@ namespace spotdiff {
 // them. Main loop only.
 class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile> {
   public:
-    // The hooks into the folders above; installed by the start-up wiring (game/GameWiring).
-    using Links = ProfileLinks;
-    static inline Links links;
-
     // The controller, or null while the scene holds no active one.
     static UserProfile* Instance();
 
@@ -229,8 +227,7 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     // Reports a coin spend to analytics (changes no balance); nothing while the service hub or
     // its analytics is missing.
     void OnSpentCoinUpdate(const std::string& location, int valueSpent) {
-        if (links.coinSpent)
-            links.coinSpent(location, valueSpent);
+        Port<AnalyticsPort>().CoinSpent(location, valueSpent);
     }
 
     // --- Device, pictures, customise selection. ---
@@ -266,10 +263,7 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     // unstacked, named "Support_Notification". Null when there is no stack or window.
     engine::GameObject* SupportNotificationShow();
     // Asks the cloud layer to show its social-login sync window.
-    void CallingFacebookCoinCollectPopup() {
-        if (links.socialSyncPopup)
-            links.socialSyncPopup();
-    }
+    void CallingFacebookCoinCollectPopup() { Port<CloudPort>().OpenSocialSyncPopup(); }
     // The return to the classic chapter screen after a long pause, when the top window is
     // "MainMenu", "Episodes" or "WinnerScreen": classic game type, the windows above the home
     // screen closed through the back rule, then the home screen's classic entry. The closing
@@ -322,14 +316,14 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     // (DataBaseManager's DownloadedChapter and AllChapterDownloaded); nothing without a cloud
     // layer.
     void GetDownoadedChapterList() {
-        CompleteChapters(links).Refill(levelDataList, _UserProfileData.get(),
-                                       CompleteChapters::LevelsPerChapter());
+        CompleteChapters().Refill(levelDataList, _UserProfileData.get(),
+                                  CompleteChapters::LevelsPerChapter());
     }
     // Levels for a duel from the first (and second) complete chapter that the opponent also
     // has; shuffles `otherPlayerChapterNoList` in place. Empty when the two share no chapter
     // (or there is no cloud layer to know the device's chapters).
     std::vector<int> getDownloadedLevelList(std::vector<int>& otherPlayerChapterNoList) {
-        return DuelRecords::Levels(otherPlayerChapterNoList, CompleteChapters(links).Listed(),
+        return DuelRecords::Levels(otherPlayerChapterNoList, CompleteChapters().Listed(),
                                    CompleteChapters::LevelsPerChapter());
     }
 
@@ -359,7 +353,9 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     ProfileBalances Balances() const {
         return ProfileBalances(_UserProfileData.get(), OnGameDataUpdatedEvent);
     }
-    ActivityCounters Counters() const { return ActivityCounters(Settings(), links.userProperty); }
+    // The counters report their user properties to analytics (AnalyticsPort).
+    ActivityCounters Counters() const { return ActivityCounters(Settings(), kPropertySink); }
+    static const ActivityCounters::PropertySink kPropertySink;
     // The play-session count of the session controller; 0 while there is none.
     static int CurrentSessionCount();
     bool Owns(const std::vector<std::string>& owned, int id) const;

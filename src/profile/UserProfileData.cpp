@@ -15,10 +15,13 @@
 #include "engine/SettingsStore.h"
 #include "frame/CustomiseData_Scriptable.h"
 #include "frame/GameSession.h"
+#include "frame/Ports.h"
 #include "frame/ProductType.h"
+#include "profile/CloudPort.h"
 #include "profile/DataEncryptor.h"
 #include "profile/DuelRecords.h"
 #include "profile/ProfileBalances.h"
+#include "profile/RewardsPort.h"
 #include "profile/UserProfile.h"
 #include "profile/XmlToClass.h"
 
@@ -235,9 +238,8 @@ engine::FileResult UserProfileData::setCompletedAchievementID(
         !_CompletedAchievementIds.empty() && _CompletedAchievementIds != kNotAvailable;
     if (fromServer) {
         _CompletedAchievementIds = AchievementIDString;
-        if (!AchievementIDString.empty() && AchievementIDString != kNotAvailable &&
-            achievementFileWriter)
-            achievementFileWriter(AchievementIDString);
+        if (!AchievementIDString.empty() && AchievementIDString != kNotAvailable)
+            Port<RewardsPort>().AchievementTiersFromServer(AchievementIDString);
         return {};
     }
     _CompletedAchievementIds =
@@ -302,14 +304,11 @@ void UserProfileData::UserProfileDataClassToAWS(fieldToUpdateInAWS ftuia) {
     UserProfile* profile = UserProfile::Instance();
     if (ftuia == Kind::TotalAdSeen_10 && profile != nullptr && profile->GetTotalAdsSeen() > 9)
         _TotalAdSeen_10 = 1;
-    if (cloudSender)
-        cloudSender(*this, ftuia);
+    Port<CloudPort>().SendProfile(*this, ftuia);
 }
 
 void UserProfileData::UpdateLastUnlockLevelInAWS(std::vector<AttributeField> attributes) {
-    if (!unlockLevelSender)
-        return;
-    unlockLevelSender(std::move(attributes), [](bool success) {
+    Port<CloudPort>().SendUnlockLevel(std::move(attributes), [](bool success) {
         if (!success)
             engine::LogWarning("UserProfileData")
                 << "profile: the unlock level did not reach the cloud";

@@ -210,7 +210,8 @@ class UserProfileData {
 
     // Not from the server: appends the tier ids to the completed list (";" between), saves
     // stamped and sends them. From the server: takes the text as it is and hands a real one to
-    // the achievement file through `achievementFileWriter`; the merge saves the record itself.
+    // the achievement file (RewardsPort::AchievementTiersFromServer); the merge saves the record
+    // itself.
     engine::FileResult setCompletedAchievementID(const std::string& AchievementIDString,
                                                  bool fromServer);
 
@@ -233,26 +234,15 @@ class UserProfileData {
     // Sends one single-field cloud update: the attributes of that kind (CloudAttributes) set on
     // the player's cloud profile row; the answer is ignored. The TotalAdSeen_10 kind first
     // marks _TotalAdSeen_10 when more than 9 rewarded videos were seen (no save here), and
-    // sends nothing itself. Offline, before the cloud layer started or without a cloud id,
-    // nothing is sent and nothing else changes.
+    // sends nothing itself. The send is the cloud layer's (CloudPort::SendProfile): offline,
+    // before the cloud layer started or without a cloud id, nothing is sent and nothing else
+    // changes.
     void UserProfileDataClassToAWS(fieldToUpdateInAWS ftuia);
 
     // Sets `attributes` (the unlock levels the level end built) on the player's cloud profile
-    // row. The answer only reaches the cloud layer's log; nothing is sent under the same
-    // conditions as above, or for an empty list.
+    // row (CloudPort::SendUnlockLevel). The answer only reaches the cloud layer's log; nothing
+    // is sent under the same conditions as above, or for an empty list.
     void UpdateLastUnlockLevelInAWS(std::vector<AttributeField> attributes);
-
-    // The cloud send of UserProfileDataClassToAWS (after the TotalAdSeen_10 mark) and of
-    // UpdateLastUnlockLevelInAWS. The start-up wiring (game/GameWiring) installs the cloud
-    // layer's; a tool or test replaces them to see each kind without a network. Empty: nothing
-    // is sent.
-    static inline std::function<void(const UserProfileData&, fieldToUpdateInAWS)> cloudSender;
-    // The unlock-level send takes the attributes and the continuation of the cloud's answer.
-    static inline std::function<void(std::vector<AttributeField>, std::function<void(bool)>)>
-        unlockLevelSender;
-    // Installed by the achievement file's owner: marks the given tiers (ids joined by ";")
-    // completed and collected in the achievement file.
-    static inline std::function<void(const std::string&)> achievementFileWriter;
 
     // The app's version text.
     static std::string ApplicationVersion();

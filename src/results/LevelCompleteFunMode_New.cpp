@@ -10,6 +10,7 @@
 #include "engine/ElementTweens.h"
 #include "engine/Log.h"
 #include "frame/GameType.h"
+#include "frame/Ports.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/TextFormation.h"
@@ -17,12 +18,14 @@
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "results/LevelCompletedPopup_New.h"
+#include "results/SharingPort.h"
 #include "results/VideoOffer.h"
 #include "results/WindowUnwinding.h"
 #include "services/Analytics.h"
@@ -423,12 +426,12 @@ void LevelCompleteFunMode_New::OnMultiplayerButtonPressed() {
     // The routine keeps input closed, so no window opens between its steps.
     InputController::DisableInputForDelay(0.3f + 0.5f + 0.1f);
     Invoke("OnMultiplayerButton", 0.3, [this] {
-        if (links.connectDuel)
-            links.connectDuel();
+        // The duel connects at the routine's first wait and its search opens over "MainMenu"
+        // after the unwinding.
+        Port<DuelPort>().ConnectDuel();
         Invoke("OnMultiplayerButtonUnwind", 0.5, [this] {
             DestroyOtherScreen();
-            if (links.findOpponent)
-                links.findOpponent();
+            Port<DuelPort>().FindOpponent();
         });
     });
 }
@@ -528,8 +531,8 @@ void LevelCompleteFunMode_New::OnShareButton() {
     const UserProfile* profile = UserProfile::Instance();
     const std::string text = LocalizationExtention::GetTextFromID(
         ShareTextId(profile != nullptr ? profile->_GameMode() : GameModes::RegularMode));
-    if (!text.empty() && links.share)
-        links.share(text);
+    if (!text.empty())
+        Port<SharingPort>().Share(text);
 }
 
 void LevelCompleteFunMode_New::OnRateusBtn() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,11 +42,11 @@ namespace spotdiff {
 //   classic one. No level is chosen, no chapter unlocked, no content fetched.
 // - A mode button unwinds the stack down to "MainMenu" and opens the same level in that mode
 //   (played or not) in the fun game type.
-// - The duel button unwinds the stack down to "MainMenu" and hands over to `links` (connect,
-//   then the opponent search); offline it opens "ConnectionLostPopup".
+// - The duel button unwinds the stack down to "MainMenu" and hands over to the duel layer
+//   (DuelPort: connect, then the opponent search); offline it opens "ConnectionLostPopup".
 // - The shops turn the screen to portrait and open "CoinShopPopup" or "CustomizeShopPopup"
-//   when they exist. Share hands the mode's share text to `links.share`; rate opens the store
-//   page through the profile.
+//   when they exist. Share hands the mode's share text to the sharing service (SharingPort);
+//   rate opens the store page through the profile.
 // - After the show, when the level just won was the last fun level of the game and the newest
 //   one, "MoreGamesMainMenu" opens 8.5 s after activation when the adverts layer can show it, with
 //   the screen turned to portrait; no store review is asked then.
@@ -69,16 +68,6 @@ class LevelCompleteFunMode_New : public engine::Behaviour,
                                  public engine::LayoutBound,
                                  public CurrentInstance<LevelCompleteFunMode_New> {
   public:
-    struct Links {
-        // Connects to the duel service (at the duel routine's first wait).
-        std::function<void()> connectDuel;
-        // Opens the opponent search over "MainMenu" (after the unwinding).
-        std::function<void()> findOpponent;
-        // Shares the text with a picture of the screen.
-        std::function<void(const std::string& text)> share;
-    };
-    static inline Links links;
-
     // Seconds of the show, from activation.
     static constexpr double kStarShown = 0.3;
     static constexpr double kStarStopped = kStarShown + 1.5;

@@ -10,8 +10,10 @@
 #include "engine/Log.h"
 #include "engine/PropertyReader.h"
 #include "engine/SettingsStore.h"
+#include "frame/AdvertsPort.h"
 #include "frame/Constants.h"
 #include "frame/GameType.h"
+#include "frame/Ports.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/TextFormation.h"
@@ -19,12 +21,14 @@
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "play/TimeAdditions.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "results/LevelSkip.h"
 #include "results/SkipButtonDesign.h"
 #include "results/VideoOffer.h"
 #include "results/WindowUnwinding.h"
@@ -248,8 +252,8 @@ void LevelFailedPopup_New::InterstitialDisplay() {
     const auto level = Gameplay::SelectedLevel();
     const bool gameType = profile != nullptr && (profile->_GameType() == GameType::NormalMode ||
                                                  profile->_GameType() == GameType::FunMode);
-    if (links.showInterstitial && gameType && profile->isInternetAvailable())
-        links.showInterstitial(level ? level->levelNo : -1);
+    if (gameType && profile->isInternetAvailable())
+        Port<AdvertsPort>().ShowInterstitialAfterLoss(level ? level->levelNo : -1);
 }
 
 void LevelFailedPopup_New::OnDisable() {
@@ -301,16 +305,14 @@ void LevelFailedPopup_New::OnMultiplayerButtonPressed() {
     InputController::DisableInputForDelay(static_cast<float>(kDuelConnectDelay + kDuelUnwindDelay) +
                                           0.1f);
     Invoke("OnMultiplayerButton", kDuelConnectDelay, [this] {
-        if (links.connectDuel)
-            links.connectDuel();
+        Port<DuelPort>().ConnectDuel();
         Invoke("OnMultiplayerButtonUnwind", kDuelUnwindDelay, [] {
             StackManager* stack = StackManager::Instance();
             if (stack == nullptr)
                 return;
             engine::Ref<engine::GameObject> last;
             WindowUnwinding::ToHomeWindow(*stack, last);
-            if (links.findOpponent)
-                links.findOpponent();
+            Port<DuelPort>().FindOpponent();
         });
     });
 }
@@ -408,10 +410,10 @@ void LevelFailedPopup_New::OnVideoCompleted(int placement) {
         return;
     }
     Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this] {
-        if (done_ || !links.completeSkip)
+        if (done_)
             return;
         done_ = true;
-        links.completeSkip();
+        LevelSkip::CompleteSelectedLevel();
     });
 }
 
@@ -425,7 +427,8 @@ void LevelFailedPopup_New::OnSkipButton() {
     }
     if (isFreeNext) {
         done_ = true;
-        Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [] { links.completeSkip(); });
+        Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay,
+               [] { LevelSkip::CompleteSelectedLevel(); });
         return;
     }
     // The face on show decides how the skip is paid; a window without faces asks the adverts.
@@ -446,7 +449,8 @@ void LevelFailedPopup_New::OnSkipButton() {
 }
 
 bool LevelFailedPopup_New::SkipAvailable() {
-    return links.completeSkip && (!links.canSkip || links.canSkip());
+    // Asked before anything is charged.
+    return LevelSkip::CanSkip(LevelSkip::SelectedLevel());
 }
 
 void LevelFailedPopup_New::OnSkipCoinButton() {
@@ -459,7 +463,8 @@ void LevelFailedPopup_New::OnSkipCoinButton() {
         return;
     }
     done_ = true;
-    Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [] { links.completeSkip(); });
+    Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay,
+           [] { LevelSkip::CompleteSelectedLevel(); });
 }
 
 void LevelFailedPopup_New::LeaveToChapters() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,13 +42,14 @@ class RemoteConfig;
 //   is ready (SkipButtonDesign; not in the early-robot free next).
 // - The skip: with `abtest_episode` 0 it is not offered for a level below the game type's own
 //   newest level (classic, fun mode or event), except the early-robot free next. Its
-//   completion belongs to the level-skip flow (`links.completeSkip`); without it, or while
-//   `links.canSkip` says no, nothing is charged.
+//   completion belongs to the level skip (LevelSkip::CompleteSelectedLevel); while
+//   LevelSkip::CanSkip says no for the selected level, nothing is charged.
 // - The duel exit unwinds the stack down to "MainMenu" (never "the two top windows") and hands
-//   over to `links.findOpponent`.
+//   over to the duel layer's opponent search (DuelPort::FindOpponent).
 // - When hidden: unless a retry video was asked for, one interstitial attempt is counted; then,
-//   online and in the classic and fun-mode game types, `links.showInterstitial` is asked with
-//   the lost level's number (a lost level has its own pacing entry, "LevelFail").
+//   online and in the classic and fun-mode game types, the adverts are asked for an
+//   interstitial (AdvertsPort::ShowInterstitialAfterLoss) with the lost level's number (a lost
+//   level has its own pacing entry, "LevelFail").
 // - Reports (while the analytics hub exists): "level_fail" for a classic loss and the screen
 //   name on opening, "gameplay_orientation" on the first frame, and the click and completion
 //   events of the retry and skip videos.
@@ -64,21 +64,6 @@ class RemoteConfig;
 // "OnCloseButtonPressed", "OnAddCoinButtonPressed", "OnMultiplayerButtonPressed".
 class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBound {
   public:
-    struct Links {
-        // Completes the skip of the selected level.
-        std::function<void()> completeSkip;
-        // Whether the skip can run now; asked before anything is charged (none: it can).
-        std::function<bool()> canSkip;
-        // Connects to the duel service (at the duel routine's first wait).
-        std::function<void()> connectDuel;
-        // Opens the opponent search over "MainMenu" (after the unwinding).
-        std::function<void()> findOpponent;
-        // Asks the interstitial pacing for an advert after the lost level `levelNo`, at the
-        // level-failed location; the pacing decides whether one shows.
-        std::function<void(int levelNo)> showInterstitial;
-    };
-    static inline Links links;
-
     static constexpr double kVideoResultDelay = 0.5;
     static constexpr double kSkipDelay = 0.5;
     static constexpr double kDuelConnectDelay = 0.3;

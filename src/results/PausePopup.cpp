@@ -3,12 +3,14 @@
 #include "engine/ElementTweens.h"
 #include "frame/Constants.h"
 #include "frame/GameType.h"
+#include "frame/Ports.h"
 #include "frame/audio/AudioManager.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "play/TimerWatch.h"
 #include "profile/UserProfile.h"
@@ -179,8 +181,10 @@ void PausePopup::OnPlayButton() {
 
 void PausePopup::OnEpisodeButton() {
     const bool duel = IsDuel();
-    if (duel && !Constants::isAIPlayer() && links.leaveDuelRoom)
-        links.leaveDuelRoom();
+    // The duel layer drops the local player's buffered remote calls and leaves the room (not
+    // as an inactive player); nothing is sent without one.
+    if (duel && !Constants::isAIPlayer())
+        Port<DuelPort>().LeaveDuelRoom();
     if (Gameplay* level = Gameplay::Existing()) {
         level->isOrientationLock = false;
         level->isHomeButtonPressed = true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "engine/AudioClip.h"
@@ -39,13 +38,6 @@ namespace spotdiff {
 // "OnPlayButtonPressed", "OnEpisodeButtonPressed", "OnSpotShopButtonPressed".
 class PausePopup : public engine::Behaviour, public engine::LayoutBound {
   public:
-    // Installed by the start-up wiring: drops the local player's buffered remote calls and
-    // leaves the duel room (not as an inactive player). Nothing is sent without it.
-    struct Links {
-        std::function<void()> leaveDuelRoom;
-    };
-    static inline Links links;
-
     static constexpr float kKnobX = 30.0f;
     static constexpr double kSwitchDuration = 0.15;
 

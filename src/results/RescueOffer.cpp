@@ -17,6 +17,7 @@
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
+#include "results/LevelSkip.h"
 #include "results/SkipButtonDesign.h"
 #include "results/VideoOffer.h"
 #include "services/Analytics.h"
@@ -460,7 +461,8 @@ bool RescueOffer::GiveUpCountsAsWon() const {
 }
 
 bool RescueOffer::SkipAvailable() const {
-    return links.completeSkip && (!links.canSkip || links.canSkip());
+    // Asked before anything is charged.
+    return LevelSkip::CanSkip(LevelSkip::SelectedLevel());
 }
 
 void RescueOffer::OnSkipLevelButton() {
@@ -513,8 +515,8 @@ void RescueOffer::RunSkip() {
     if (accepted_ || gaveUp_)
         return;
     accepted_ = true;
-    if (links.completeSkip)
-        links.completeSkip();
+    // The skip of the selected level unwinds the stack and opens what follows.
+    LevelSkip::CompleteSelectedLevel();
 }
 
 }  // namespace spotdiff

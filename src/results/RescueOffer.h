@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,9 +43,9 @@ class RemoteConfig;
 //   levels of the early-chapter test group; the remaining-difference rescue: the group alone),
 //   else a loss, which opens "LevelFailedPopup_New".
 // - The skip takes its form once, 0.1 s after opening: free, by video or by coins
-//   (`level_skip_coin`). The completion itself belongs to the level-skip flow, reached through
-//   `links.completeSkip`; without it, or while `links.canSkip` says no, nothing is charged and
-//   the window waits again.
+//   (`level_skip_coin`). The completion itself belongs to the level skip
+//   (LevelSkip::CompleteSelectedLevel); while LevelSkip::CanSkip says no for the selected
+//   level, nothing is charged and the window waits again.
 //
 // - Reports (while the analytics hub exists): the clicks and completions of the rescue and
 //   skip videos, with the kind's video location and the rescue's mode, and the skip's level,
@@ -77,14 +76,6 @@ class RescueOffer : public engine::Behaviour,
     static constexpr double kVideoResultDelay = 0.5;
     static constexpr double kSkipDelay = 0.5;
     static constexpr float kVideoInputBlock = 2.0f;
-
-    struct Links {
-        // Completes the skip of the selected level (unwinds the stack and opens what follows).
-        std::function<void()> completeSkip;
-        // Whether the skip can run now; asked before anything is charged (none: it can).
-        std::function<bool()> canSkip;
-    };
-    static inline Links links;
 
     // Raised after any rescue granted free hints (hint buttons refresh). No arguments.
     static inline engine::Notice<> OnAnyHintStatusUpdate;

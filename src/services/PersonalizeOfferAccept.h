@@ -1,9 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 #include "engine/Behaviour.h"
+#include "frame/ChapterScreenPort.h"
+#include "frame/Ports.h"
 #include "frame/windows/BackHandler.h"
 
 namespace spotdiff {
@@ -14,15 +15,6 @@ namespace spotdiff {
 class PersonalizeOfferAccept : public engine::Behaviour,
                                public Quillmoor::Controllers::BackHandler {
   public:
-    // The content manager lives above the services; the start-up wiring (game/GameWiring)
-    // installs this. Empty: nothing is rebuilt.
-    struct Links {
-        // Rebuilds the level index without reading the progress file again, while the content
-        // manager exists.
-        std::function<void()> rebuildLevelIndex;
-    };
-    static inline Links links;
-
     // The player has answered the question.
     bool IfUserInput = false;
 
@@ -34,8 +26,9 @@ class PersonalizeOfferAccept : public engine::Behaviour,
 
   protected:
     void OnDisable() override {
-        if (links.rebuildLevelIndex)
-            links.rebuildLevelIndex();
+        // The content manager lives above the services: the chapter side rebuilds the index
+        // without reading the progress file again, while the content manager exists.
+        Port<ChapterScreenPort>().RebuildLevelIndex();
     }
 };
 

@@ -12,6 +12,9 @@
 #include "cloud/DataBaseManager.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
+#include "frame/ChapterScreenPort.h"
+#include "frame/GameSession.h"
+#include "frame/Ports.h"
 #include "profile/LevelImageData.h"
 #include "profile/UserDataManager.h"
 #include "support/HeldObjectStore.h"
@@ -200,8 +203,8 @@ TEST_F(ChapterUnlockScreenTest, FinishingAChapterFetchesTheNextAndUnlocksItWithI
             downloads.isDownloadInProgress = false;
             downloads.currentChapterDownloadInProgress = 0;
             downloads.ChapterDownloadCompleteFlag = true;
-            ASSERT_TRUE(DataBaseManager::links.refreshChapterScreen);
-            DataBaseManager::links.refreshChapterScreen();
+            ASSERT_NE(GameSession::Current().InstalledPort<ChapterScreenPort>(), nullptr);
+            Port<ChapterScreenPort>().Refresh();
 
             bool effectSeen = false;
             float listYWithEffect = 0.0f;

@@ -17,11 +17,13 @@
 #include "engine/ImageCodec.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/StoredSettings.h"
 #include "home/MainMenu.h"
 #include "platform/ZipWriter.h"
 #include "profile/UserDataManager.h"
 #include "profile/XMLParser.h"
+#include "support/CountingDuel.h"
 #include "support/LevelArchives.h"
 #include "support/RecordingObjectStore.h"
 #include "support/RecordingReachability.h"
@@ -50,11 +52,9 @@ class DownloadingChapterPopupTest : public ChapterScreenFixture {
              {"CoinShopPopup", "ConnectionLostPopup", "ConnectionPopupDownlodImages",
               "UnlockMultiplayer", "opponentFindScreen"})
             harness.WriteWindow(window);
-        DownloadingChapterPopup::links.connectDuel = [this] { ++connects; };
-        DownloadingChapterPopup::links.clearRematch = [this] { ++rematchesCleared; };
+        InstallPort<DuelPort>(duel);
         harness.Frame();
     }
-    ~DownloadingChapterPopupTest() override { DownloadingChapterPopup::links = {}; }
 
     // Chapters 1 to `chapters` in the index, the last one with `available` of its levels on
     // the device, and the fetch of that chapter running.
@@ -102,8 +102,9 @@ class DownloadingChapterPopupTest : public ChapterScreenFixture {
 
     platform::RecordingReachability online{true};
     DataBaseManager* downloads = nullptr;
-    int connects = 0;
-    int rematchesCleared = 0;
+    std::shared_ptr<CountingDuel> duel = std::make_shared<CountingDuel>();
+    int& connects = duel->connects;
+    int& rematchesCleared = duel->rematchesCleared;
 };
 
 // Every count of a chapter of 25 maps to four percent a level: single precision keeps 24 of 25

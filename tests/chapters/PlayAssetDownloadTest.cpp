@@ -12,12 +12,14 @@
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/ImageCodec.h"
+#include "frame/Ports.h"
 #include "platform/ZipWriter.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
 #include "support/GameHarness.h"
+#include "support/RecordingChapterScreen.h"
 #include "support/RecordingReachability.h"
 #include "support/ScriptedPackStore.h"
 #include "support/TempFolder.h"
@@ -75,14 +77,10 @@ class PlayAssetDownloadTest : public ::testing::Test {
         progress->ParseXML_LevelData();
         db = GameObject::Create("DataBaseManager")->AddComponent<DataBaseManager>();
         pad = GameObject::Create("PlayAssetDownload")->AddComponent<PlayAssetDownload>();
-        DataBaseManager::links.chapterScreenExists = [] { return true; };
-        DataBaseManager::links.chapterDownloadEnded = [this](int chapter) {
-            endedChapters.push_back(chapter);
-        };
+        InstallPort<ChapterScreenPort>(std::make_shared<RecordingChapterScreen>(endedChapters));
         game.Frame();
     }
     void TearDown() override {
-        DataBaseManager::links = {};
         XMLParser::SetFolders({}, {});
         fs::remove_all(data);
     }

@@ -13,6 +13,7 @@
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
+#include "frame/Ports.h"
 #include "platform/S3ObjectStore.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -20,6 +21,7 @@
 #include "profile/XMLParser.h"
 #include "support/GameHarness.h"
 #include "support/MotoServer.h"
+#include "support/RecordingChapterScreen.h"
 #include "support/RecordingReachability.h"
 #include "support/TempFolder.h"
 
@@ -61,15 +63,11 @@ class LevelArchiveChainsMotoTest : public ::testing::Test {
         GameObject::Create("AWSManager")->AddComponent<AWSManager>();
         db = GameObject::Create("DataBaseManager")->AddComponent<DataBaseManager>();
         db->TestContentBucket = moto.archiveBucket;
-        DataBaseManager::links.chapterScreenExists = [] { return true; };
-        DataBaseManager::links.chapterDownloadEnded = [this](int chapter) {
-            endedChapters.push_back(chapter);
-        };
+        InstallPort<ChapterScreenPort>(std::make_shared<RecordingChapterScreen>(endedChapters));
         UseStore(moto.secretAccessKey);
         game.Frame();
     }
     void TearDown() override {
-        DataBaseManager::links = {};
         XMLParser::SetFolders({}, {});
         fs::remove_all(sandbox);
     }

@@ -11,12 +11,14 @@
 #include "cloud/LevelArchiveFetch.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
+#include "frame/Ports.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
 #include "support/GameHarness.h"
 #include "support/LevelArchives.h"
+#include "support/RecordingChapterScreen.h"
 #include "support/RecordingObjectStore.h"
 #include "support/RecordingReachability.h"
 #include "support/TempFolder.h"
@@ -50,17 +52,13 @@ class LevelArchiveChainsTest : public ::testing::Test {
         }
         GameObject::Create("AWSManager")->AddComponent<AWSManager>();
         db = GameObject::Create("DataBaseManager")->AddComponent<DataBaseManager>();
-        DataBaseManager::links.chapterScreenExists = [] { return true; };
-        DataBaseManager::links.chapterDownloadEnded = [this](int chapter) {
-            ended.push_back(chapter);
-        };
+        InstallPort<ChapterScreenPort>(std::make_shared<RecordingChapterScreen>(ended));
         for (int level = 1301; level <= 1325; ++level)
             store.objects[db->TestContentBucket + "/qjv_level_data/" + std::to_string(level) +
                           ".zip"] = Text(LevelArchive(std::to_string(level)));
         game.Frame();
     }
     void TearDown() override {
-        DataBaseManager::links = {};
         XMLParser::SetFolders({}, {});
         fs::remove_all(data);
     }

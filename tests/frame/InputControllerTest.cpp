@@ -1,15 +1,18 @@
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/ObjectWorld.h"
 #include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/BackHandler.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/PrespawedScreen.h"
 #include "frame/windows/StackManager.h"
@@ -261,6 +264,18 @@ TEST_F(InputGateTest, DisablingTheBehaviourKeepsTheBlockRunning) {
 
 // ---- Back key -------------------------------------------------------------------------------
 
+// Counts the back rule's runs on a window: the rule asks the window's own handler before it
+// closes it, and this one always lets it close.
+class BackRuleRuns : public engine::Behaviour, public Quillmoor::Controllers::BackHandler {
+  public:
+    int* runs = nullptr;
+    std::string_view BackWindowName() const override { return gameObject()->Name(); }
+    bool OnBackButtonPressed() override {
+        ++*runs;
+        return true;
+    }
+};
+
 class BackKeyTest : public InputGateTest {
   protected:
     void SetUp() override {
@@ -272,6 +287,7 @@ class BackKeyTest : public InputGateTest {
                                       {"QuitGamePopup", false},
                                       {"SettingsPopup", false}}) {
             GameObject* window = GameObject::Create(name);
+            window->AddComponent<BackRuleRuns>()->runs = &ruleRuns;
             window->SetActive(false);
             stack->prespawedScreens.emplace_back(window, isScreen);
         }
@@ -285,16 +301,15 @@ class BackKeyTest : public InputGateTest {
     }
 
     StackManager* stack = nullptr;
-    std::vector<bool> backNotices;
-    engine::Subscription backLog = InputController::OnBackButtonPressedEvent.Subscribe(
-        [this](bool ignoreInput) { backNotices.push_back(ignoreInput); });
+    // The rule's runs on the windows above "MainMenu" (a full screen, never asked).
+    int ruleRuns = 0;
 };
 
 TEST_F(BackKeyTest, ActsByTheTopWindow) {
     struct BackCase {
         const char* top;  // opened over "MainMenu"; empty: "MainMenu" itself
         std::string topAfter;
-        bool noticeRaised;
+        bool ruleRan;
         bool gateBlocked;  // only the back rule blocks input
     };
     const std::vector<BackCase> cases = {
@@ -308,11 +323,11 @@ TEST_F(BackKeyTest, ActsByTheTopWindow) {
         SCOPED_TRACE(*c.top ? c.top : "MainMenu");
         if (*c.top)
             stack->SpawnUIScreen(c.top, false, 0.0f, true);
-        backNotices.clear();
+        ruleRuns = 0;
 
         PressBack();
         EXPECT_EQ(stack->PeekScreenName(), c.topAfter);
-        EXPECT_EQ(backNotices, c.noticeRaised ? std::vector<bool>{false} : std::vector<bool>{});
+        EXPECT_EQ(ruleRuns, c.ruleRan ? 1 : 0);
         EXPECT_EQ(!InputController::canInput(), c.gateBlocked);
 
         // Back to "MainMenu" alone on the stack, gate open.
@@ -342,14 +357,14 @@ TEST_F(BackKeyTest, IgnoredWhileTheGateIsClosedAndNotQueued) {
             SCOPED_TRACE(top);
             stack->SpawnUIScreen(top, false, 0.0f, true);
             Run(1.0);
-            backNotices.clear();
+            ruleRuns = 0;
 
             c.close();
             PressBack();
             c.open();
             Run(1.5);
             EXPECT_EQ(stack->PeekScreenName(), top) << "nothing opened or closed";
-            EXPECT_TRUE(backNotices.empty());
+            EXPECT_EQ(ruleRuns, 0);
             EXPECT_TRUE(InputController::canInput());
 
             while (stack->PeekScreenName() != "MainMenu")
@@ -363,28 +378,31 @@ TEST_F(BackKeyTest, EmptyStackOrNoStackDoesNothing) {
     while (stack->PopScreeen() != nullptr) {
     }
     PressBack();
-    EXPECT_TRUE(backNotices.empty());
+    EXPECT_EQ(ruleRuns, 0);
     EXPECT_EQ(stack->PeekScreenName(), "");
 
     engine::Object::Destroy(stack->gameObject());
     Step();
     PressBack();
-    EXPECT_TRUE(backNotices.empty());
+    EXPECT_EQ(ruleRuns, 0);
     EXPECT_TRUE(InputController::canInput());
 }
 
 TEST_F(BackKeyTest, OnePressPerFrameEachHandledOnce) {
     stack->SpawnUIScreen("SettingsPopup", false, 0.0f, true);
-    backNotices.clear();
+    ruleRuns = 0;
     input.PressBack();
     input.PressBack();
     Step();
-    EXPECT_EQ(backNotices.size(), 1u);
+    EXPECT_EQ(ruleRuns, 1);
     EXPECT_EQ(stack->PeekScreenName(), "MainMenu");
+    // A second run would hide the home screen (a full screen, which the rule never asks).
+    EXPECT_TRUE(stack->PeekScreen()->ActiveSelf());
     // The second press comes a frame later, inside the back rule's 0.5 s block: dropped.
     Step();
-    EXPECT_EQ(backNotices.size(), 1u);
+    EXPECT_EQ(ruleRuns, 1);
     EXPECT_EQ(stack->PeekScreenName(), "MainMenu");
+    EXPECT_TRUE(stack->PeekScreen()->ActiveSelf());
 }
 
 }  // namespace

@@ -19,9 +19,11 @@
 #include "engine/MemorySettings.h"
 #include "engine/ObjectWorld.h"
 #include "frame/CustomiseData_Scriptable.h"
+#include "frame/Ports.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
+#include "support/RecordingCloudSends.h"
 
 using namespace spotdiff;
 
@@ -58,9 +60,7 @@ class BalancesTest : public ::testing::Test {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         XMLParser::SetFolders(folder, folder);
-        UserProfileData::cloudSender = [this](const UserProfileData&, Kind kind) {
-            sent.push_back(kind);
-        };
+        InstallPort<CloudPort>(std::make_shared<RecordingCloudSends>(sent));
         notices =
             UserProfile::OnGameDataUpdatedEvent.Subscribe([this](GameDataType kind, int total) {
                 noticed.emplace_back(kind, total);
@@ -72,7 +72,6 @@ class BalancesTest : public ::testing::Test {
     }
     void TearDown() override {
         notices.Reset();
-        UserProfileData::cloudSender = nullptr;
         std::filesystem::remove_all(folder);
     }
 
@@ -256,7 +255,7 @@ TEST_F(BalancesTest, AChangeSurvivesAReload) {
 }
 
 TEST_F(BalancesTest, OfflineNothingIsSentButTheChangeIsSavedAndAnnounced) {
-    UserProfileData::cloudSender = nullptr;
+    InstallPort<CloudPort>(std::make_shared<CloudPort>());
     EXPECT_TRUE(profile->UpdateTotalCoin(25, CoinType::freeCoins));
     EXPECT_EQ(profile->GetTotalCoin(), 125);
     EXPECT_TRUE(std::filesystem::exists(RecordFile()));

@@ -16,9 +16,12 @@
 #include "engine/MemorySettings.h"
 #include "engine/ObjectWorld.h"
 #include "frame/CustomiseData_Scriptable.h"
+#include "frame/Ports.h"
+#include "game/LowerFolderAnswers.h"
 #include "profile/DataEncryptor.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "support/RecordingCloudSends.h"
 
 using namespace spotdiff;
 
@@ -126,15 +129,9 @@ class UserProfileDataTest : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        UserProfileData::cloudSender = [this](const UserProfileData&, Kind kind) {
-            sent.push_back(kind);
-        };
+        InstallPort<CloudPort>(std::make_shared<RecordingCloudSends>(sent));
     }
-    void TearDown() override {
-        UserProfileData::cloudSender = nullptr;
-        UserProfileData::achievementFileWriter = nullptr;
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::filesystem::path RecordFile() const { return folder / "UserData.xml"; }
 
@@ -271,10 +268,14 @@ TEST_F(UserProfileDataTest, CompletedAchievementsAreJoinedUnlessTheServerSendsTh
     EXPECT_EQ(record._CompletedAchievementIds, "3;5");
     EXPECT_EQ(sent, (std::vector<Kind>{Kind::AchivementData, Kind::AchivementData}));
 
-    std::vector<std::string> written;
-    UserProfileData::achievementFileWriter = [&](const std::string& ids) {
-        written.push_back(ids);
+    // The achievement file's owner, keeping what reaches the file.
+    struct AchievementFile : RewardsAnswer {
+        std::vector<std::string> written;
+        void AchievementTiersFromServer(const std::string& ids) override { written.push_back(ids); }
     };
+    const auto file = std::make_shared<AchievementFile>();
+    InstallPort<RewardsPort>(file);
+    const std::vector<std::string>& written = file->written;
     sent.clear();
     record.setCompletedAchievementID("1;2", true);
     EXPECT_EQ(record._CompletedAchievementIds, "1;2") << "the server's text replaces ours";

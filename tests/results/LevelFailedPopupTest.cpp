@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,12 +8,15 @@
 #include "engine/Button.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/InputController.h"
+#include "game/LowerFolderAnswers.h"
 #include "play/TimeAdditions.h"
 #include "results/LevelFailedPopup_New.h"
 #include "results/LostLevelFixture.h"
 #include "services/FirebaseController.h"
+#include "support/CountingDuel.h"
 #include "support/RecordingAnalytics.h"
 
 using namespace spotdiff;
@@ -112,8 +116,6 @@ TEST_F(LevelFailedPopupTest, TheSkipButtonShowsOneFaceAndItsPressPaysTheWayThatF
         Boot();
         config->level_skip_coin = 420;
         config->abtest_level_difficulty = c.difficultyTest;
-        int skips = 0;
-        LevelFailedPopup_New::links.completeSkip = [&skips] { ++skips; };
         videos_->SetReady(c.videoReady);
         LevelFailedPopup_New* failed = OpenOver(c.mode, c.levelNo);
         ASSERT_NE(failed, nullptr) << H().TopWindowName();
@@ -132,7 +134,7 @@ TEST_F(LevelFailedPopupTest, TheSkipButtonShowsOneFaceAndItsPressPaysTheWayThatF
         failed->OnSkipButtonPressed();
         H().Advance(0.2 + LevelFailedPopup_New::kSkipDelay + 0.1);
         EXPECT_EQ(videos_->Showing(), c.face == Face::Video);
-        EXPECT_EQ(skips, c.face == Face::Video ? 0 : 1);
+        EXPECT_EQ(Skips(), c.face == Face::Video ? 0 : 1);
         EXPECT_EQ(Record()._TotalCoins, c.face == Face::Coin ? 1000 - 420 : 1000);
         EXPECT_EQ(Record()._SpentCoins, c.face == Face::Coin ? 420 : 0);
     }
@@ -226,8 +228,6 @@ TEST_F(LevelFailedPopupTest, APaidRetryChargesOnceAndRestartsTheLevelWithItsAdde
 }
 
 TEST_F(LevelFailedPopupTest, ARetryVideoNeverEndsAsASkipEvenWhenSkipWasPressedMeanwhile) {
-    int skips = 0;
-    LevelFailedPopup_New::links.completeSkip = [&skips] { ++skips; };
     LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
     ASSERT_NE(failed, nullptr);
     OpenGate();
@@ -241,7 +241,7 @@ TEST_F(LevelFailedPopupTest, ARetryVideoNeverEndsAsASkipEvenWhenSkipWasPressedMe
     H().Stack().SpawnUIScreen("CoinShopPopup", false, true);
     EndVideo(RewardedVideoOutcome::Completed);
     H().Advance(1.0);
-    EXPECT_EQ(skips, 0);
+    EXPECT_EQ(Skips(), 0);
     ASSERT_NE(Gameplay::Existing(), nullptr);
     EXPECT_NE(Gameplay::Existing(), level) << "the retry ran under the shop";
 }
@@ -279,8 +279,8 @@ TEST_F(LevelFailedPopupTest, TheSkipFollowsTheGameTypesOwnNewestLevel) {
 TEST_F(LevelFailedPopupTest, TheDuelExitUnwindsToTheHomeWindowWhateverWasOpenedMeanwhile) {
     H().WriteWindow("MainMenu");
     H().Stack().SpawnUIScreen("MainMenu", false, 0, true);
-    int searches = 0;
-    LevelFailedPopup_New::links.findOpponent = [&searches] { ++searches; };
+    const auto duel = std::make_shared<CountingDuel>();
+    InstallPort<DuelPort>(duel);
     LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
     ASSERT_NE(failed, nullptr);
     OpenGate();
@@ -291,7 +291,7 @@ TEST_F(LevelFailedPopupTest, TheDuelExitUnwindsToTheHomeWindowWhateverWasOpenedM
     H().Advance(LevelFailedPopup_New::kDuelUnwindDelay + 0.1);
     EXPECT_EQ(H().TopWindowName(), "MainMenu");
     EXPECT_EQ(Gameplay::Existing(), nullptr);
-    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(duel->searches, 1);
 }
 
 TEST_F(LevelFailedPopupTest, HidingCountsAnInterstitialAttemptUnlessARetryVideoWasAsked) {
@@ -346,12 +346,14 @@ TEST_F(LevelFailedPopupTest, ReportsTheLossAndItsVideosAndAsksForAnInterstitialO
         Boot();
         platform::RecordingAnalytics analytics;
         FirebaseController::Existing()->InitializeFirebase();
-        std::vector<int> asked;
-        LevelFailedPopup_New::links.showInterstitial = [&asked](int levelNo) {
-            asked.push_back(levelNo);
+        // The game's adverts, keeping the interstitial requests after a loss.
+        struct Interstitials : AdvertsAnswer {
+            std::vector<int> asked;
+            void ShowInterstitialAfterLoss(int levelNo) override { asked.push_back(levelNo); }
         };
-        int skips = 0;
-        LevelFailedPopup_New::links.completeSkip = [&skips] { ++skips; };
+        const auto adverts = std::make_shared<Interstitials>();
+        InstallPort<AdvertsPort>(adverts);
+        const std::vector<int>& asked = adverts->asked;
         LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
         ASSERT_NE(failed, nullptr);
         const auto names = [&analytics](std::size_t from) {
@@ -387,11 +389,7 @@ TEST_F(LevelFailedPopupTest, ReportsTheLossAndItsVideosAndAsksForAnInterstitialO
                 EndVideo(RewardedVideoOutcome::Completed);
                 EXPECT_EQ(names(mark), c.completes);
                 if (c.way == Way::SkipVideo) {
-                    EXPECT_EQ(skips, 1);
-                    // The stand-in skip leaves the window up; the back key closes it.
-                    OpenGate();
-                    H().PressBack();
-                    H().Advance(0.5);
+                    EXPECT_EQ(Skips(), 1);
                 }
                 break;
             case Way::CloseOffline:

@@ -4,6 +4,7 @@
 // record of 1000 coins and 5 hints, rewarded videos ready, the three rescue windows with their
 // controllers, the packaged failed window and plain stand-ins for the windows they open.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,13 +71,8 @@ class LostLevelTest : public ::testing::Test {
         videos_.reset();
         reachability_.reset();
         Gameplay::SelectLevel(nullptr);
-        RescueOffer::links = {};
-        LevelFailedPopup_New::links = {};
         harness_.reset();
         harness_ = std::make_unique<GameHarness>();
-        // The harness wires the game folders; each test installs the windows' links it needs.
-        RescueOffer::links = {};
-        LevelFailedPopup_New::links = {};
         reachability_ = std::make_unique<platform::RecordingReachability>();
         videos_ = std::make_unique<platform::ScriptedRewardedVideos>();
         fs::create_directories(H().GetPaths().Data());
@@ -127,8 +123,6 @@ class LostLevelTest : public ::testing::Test {
     }
     void TearDown() override {
         Gameplay::SelectLevel(nullptr);
-        RescueOffer::links = {};
-        LevelFailedPopup_New::links = {};
         LocaleManager::SetResources({}, nullptr);
         videos_.reset();
         reachability_.reset();
@@ -176,6 +170,20 @@ class LostLevelTest : public ::testing::Test {
         return window->GetComponent<RescueOffer>();
     }
     void OpenGate() { H().Advance(2.5); }
+    // The level skips recorded: the index levels marked completed (a skipped classic level is
+    // completed; none of these levels is won).
+    int Skips() {
+        int completed = 0;
+        for (const auto& entry : Profile().levelDataList)
+            completed += entry && entry->isLevelCompleted ? 1 : 0;
+        return completed;
+    }
+    // The level being played leaves the index, so the skip cannot run.
+    void UnlistSelectedLevel() {
+        auto& index = Profile().levelDataList;
+        index.erase(std::remove(index.begin(), index.end(), Gameplay::SelectedLevel()),
+                    index.end());
+    }
     // The reason line of the failed window on top; empty when it is not on top.
     std::string FailedReason() {
         GameObject* top = H().Stack().PeekScreen();

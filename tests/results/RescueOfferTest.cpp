@@ -286,7 +286,6 @@ TEST_F(RescueOfferTest, TheSkipFormFollowsVideoAvailabilityAndTheTestGroup) {
 }
 
 TEST_F(RescueOfferTest, TheCoinSkipChargesOnlyWhenTheSkipRuns) {
-    int skips = 0;
     struct Case {
         bool skipAvailable;
         int coins;
@@ -297,21 +296,20 @@ TEST_F(RescueOfferTest, TheCoinSkipChargesOnlyWhenTheSkipRuns) {
          std::vector<Case>{{true, 400, 50, 1}, {true, 300, 300, 0}, {false, 400, 400, 0}}) {
         SCOPED_TRACE(c.coins);
         Boot();
-        skips = 0;
-        if (c.skipAvailable)
-            RescueOffer::links.completeSkip = [&skips] { ++skips; };
         videos_->SetReady(false);
         Profile()._UserProfileData->_TotalCoins = c.coins;
         Gameplay* level = Start(GameModes::RegularMode);
         ASSERT_NE(level, nullptr);
         RescueOffer* rescue = Open(Kind::Time, *level);
         ASSERT_NE(rescue, nullptr);
+        if (!c.skipAvailable)
+            UnlistSelectedLevel();
         ASSERT_EQ(rescue->skipForm, RescueOffer::SkipForm::Coins);
         OpenGate();
         rescue->OnSkipLevelButtonPressed();
         H().Advance(1.0);
         EXPECT_EQ(Record()._TotalCoins, c.left);
-        EXPECT_EQ(skips, c.skipped);
+        EXPECT_EQ(Skips(), c.skipped);
     }
 }
 

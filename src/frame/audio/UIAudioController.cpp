@@ -22,6 +22,9 @@
 #include "engine/PropertyReader.h"
 #include "engine/RectTransform.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/LevelScreenPort.h"
+#include "frame/Ports.h"
+#include "frame/ServicesPort.h"
 #include "frame/audio/AudioManager.h"
 #include "frame/audio/AudioReplaceManager.h"
 #include "frame/windows/StackManager.h"
@@ -57,7 +60,7 @@ void UIAudioController::OnMusicStatusChanged(bool musicOn) {
         DisableBGSoundForUI(false);
         return;
     }
-    if (!links.levelTune || !links.levelTune())
+    if (!Port<LevelScreenPort>().PlayLevelTune())
         EnableBGSoundForUI();
 }
 
@@ -139,12 +142,10 @@ void UIAudioController::PlayButtonClickAnimation(engine::GameObject* pressedButt
                                                  bool scaleDownMore) {
     if (pressedButton == nullptr || pressedButton->IsDestroying())
         return;
-    if (links.crashLog) {
-        const Quillmoor::Controllers::StackManager* stack =
-            Quillmoor::Controllers::StackManager::Instance();
-        const std::string top = stack != nullptr ? stack->PeekScreenName() : std::string();
-        links.crashLog(top + "_" + pressedButton->Name());
-    }
+    const Quillmoor::Controllers::StackManager* stack =
+        Quillmoor::Controllers::StackManager::Instance();
+    const std::string top = stack != nullptr ? stack->PeekScreenName() : std::string();
+    Port<ServicesPort>().CrashLine(top + "_" + pressedButton->Name());
 
     const engine::Vector3 rest = SettleBounce(*pressedButton);
     engine::Animator* animator = pressedButton->GetComponent<engine::Animator>();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,23 +35,13 @@ namespace spotdiff {
 // Fades run on real time: a paused or slowed game does not hold the music.
 //
 // While active it follows the music switch: off stops the music at once, on starts the level
-// screen's tune when a level screen exists, else the menu music.
+// screen's tune when a level screen exists (asked of the level-screen port), else the menu
+// music.
 //
 // Main loop only.
 class UIAudioController : public Singleton<UIAudioController> {
   public:
     UIAudioController();
-
-    // What the player asks of the screens and services above the frame; installed by the
-    // start-up wiring (game/GameWiring), empty for "none there".
-    struct Links {
-        // Music came back on: true when the level screen is up and picks its own tune (the
-        // menu music then stays off).
-        std::function<bool()> levelTune;
-        // Leaves a crash-log line (top window name, "_", pressed button name).
-        std::function<void(std::string_view)> crashLog;
-    };
-    static inline Links links;
 
     using ClipPtr = std::shared_ptr<engine::AudioClip>;
 

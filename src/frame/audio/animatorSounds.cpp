@@ -2,6 +2,8 @@
 
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
+#include "frame/OpponentSearchPort.h"
+#include "frame/Ports.h"
 #include "frame/audio/UIAudioController.h"
 
 namespace spotdiff {
@@ -12,7 +14,7 @@ void animatorSounds::onFind_opponent_Ding() {
 }
 
 void animatorSounds::onStopThisAudioSource() {
-    if (engine::AudioSource* source = links.searchSound ? links.searchSound() : nullptr)
+    if (engine::AudioSource* source = Port<OpponentSearchPort>().SearchSound())
         source->Stop();
 }
 

@@ -15,17 +15,10 @@ namespace spotdiff {
 
 // Sounds of the opponent search, cued by its animation: "onFind_opponent_Ding" plays
 // `find_opponent_Ding` once through the interface sound player; "onStopThisAudioSource" stops
-// the search window's own audio source (the window is looked up in the scene when not yet
-// known; without a window or source nothing happens).
+// the search window's own audio source, asked of the opponent-search port (the window is
+// looked up in the scene when not yet known; without a window or source nothing happens).
 class animatorSounds : public engine::Behaviour, public engine::HandlerProvider {
   public:
-    // Installed by the start-up wiring (game/GameWiring): the opponent-search screen's own
-    // sound source; null (or empty) while there is no search screen.
-    struct Links {
-        std::function<engine::AudioSource*()> searchSound;
-    };
-    static inline Links links;
-
     std::shared_ptr<engine::AudioClip> find_opponent_Ding;
 
     void onFind_opponent_Ding();

@@ -1,12 +1,15 @@
 #include "frame/effects/TextStatusUpdater.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/PropertyReader.h"
 #include "engine/Text.h"
+#include "frame/PlayerRecordPort.h"
+#include "frame/Ports.h"
 
 namespace spotdiff {
 
@@ -21,9 +24,7 @@ constexpr std::array<engine::EnumName<GameDataType>, 2> kKindNames{{
 
 TextStatusUpdater::TextStatusUpdater() {
     ListenWhileEnabled([this] {
-        if (!links.balances)
-            return engine::Subscription{};
-        return links.balances(
+        return Port<PlayerRecordPort>().JoinBalances(
             [this](GameDataType kind, int total) { OnGameDataUpdated(kind, total); });
     });
 }
@@ -31,7 +32,7 @@ TextStatusUpdater::TextStatusUpdater() {
 void TextStatusUpdater::OnEnable() {
     if (curruntDataType != GameDataType::Coin)
         return;
-    if (const std::optional<int> coins = links.coinTotal ? links.coinTotal() : std::nullopt)
+    if (const std::optional<int> coins = Port<PlayerRecordPort>().CoinTotal())
         Show(*coins);
 }
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include "engine/Behaviour.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
@@ -20,20 +17,12 @@ namespace spotdiff {
 // exists, writes the coin balance at once; hiding it leaves the notice. Each notice of the
 // label's kind writes its new total as a decimal integer. Until then the label keeps the text
 // it was authored with: a hint label always, a coin label when it comes up before the player
-// record exists. Nothing is written while `curruntText` is unset or destroyed.
+// record exists. Nothing is written while `curruntText` is unset or destroyed. The balances
+// come from the profile controller through the player-record port; without one the label
+// keeps its authored text.
 class TextStatusUpdater : public engine::Behaviour {
   public:
     TextStatusUpdater();
-
-    // The balances come from the profile controller above the frame; installed by the start-up
-    // wiring (game/GameWiring). Empty links show nothing.
-    struct Links {
-        // Joins the balance notice (kind, new total); the token leaves it.
-        std::function<engine::Subscription(std::function<void(GameDataType, int)>)> balances;
-        // The coin total of the player record; none while there is no record.
-        std::function<std::optional<int>()> coinTotal;
-    };
-    static inline Links links;
 
     GameDataType curruntDataType = GameDataType::Coin;
     engine::Ref<engine::Text> curruntText;

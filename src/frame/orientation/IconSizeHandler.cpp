@@ -6,6 +6,8 @@
 
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "frame/AdvertsPort.h"
+#include "frame/Ports.h"
 #include "frame/orientation/ScreenManager.h"
 
 namespace spotdiff {
@@ -56,8 +58,7 @@ void IconSizeHandler::OnScreenSizeChanged() {
 void IconSizeHandler::ApplyScale(float scale) {
     if (rect().LocalScale().x != scale) {
         engine::LogDebug("IconSizeHandler") << "|Adjest Pos----";
-        if (links.scaleChanged)
-            links.scaleChanged();
+        Port<AdvertsPort>().IconScaleChanged();
     }
     rect().SetLocalScale({scale, scale, 1.0f});
 }

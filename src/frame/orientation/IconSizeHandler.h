@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/Behaviour.h"
 
 namespace spotdiff {
@@ -12,17 +10,11 @@ namespace spotdiff {
 //
 // 0.2 s after each showing, "OnScreenSizeChangedOtherPlategorm" runs by name: on such a screen
 // the icon's scale becomes the factor below (0.85 in practice), and when that changes its x
-// scale the more-games screen re-snaps its landscape pages (with a debug entry in the log).
+// scale the more-games screen re-snaps its landscape pages (AdvertsPort::IconScaleChanged, with
+// a debug entry in the log).
 // On wider screens nothing happens.
 class IconSizeHandler : public engine::Behaviour {
   public:
-    // Installed by the start-up wiring (game/GameWiring): the icon's scale changed, and the
-    // more-games screen lays its pages out again. Empty for nothing.
-    struct Links {
-        std::function<void()> scaleChanged;
-    };
-    static inline Links links;
-
     static constexpr double kDelay = 0.2;
 
     void OnScreenSizeChangedOtherPlategorm();

@@ -5,6 +5,8 @@
 
 #include "engine/CanvasScaler.h"
 #include "engine/Log.h"
+#include "frame/LevelScreenPort.h"
+#include "frame/Ports.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/orientation/ScreenManager.h"
 #include "frame/windows/StackManager.h"
@@ -64,8 +66,7 @@ void OrientationChangedTrigger::OnOrientationChanged(ScreenOrientation orientati
         scaler->SetReferenceResolution(kPortraitReference);
         scaler->SetMatchWidthOrHeight(screenAspectRatio > kTallAspect ? kMatchWidth : kMatchHeight);
     }
-    if (links.orientationChanged)
-        links.orientationChanged(orientation);
+    Port<LevelScreenPort>().OrientationChanged(orientation);
 }
 
 }  // namespace spotdiff

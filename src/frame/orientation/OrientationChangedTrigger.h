@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "frame/CurrentInstance.h"
@@ -19,20 +17,13 @@ namespace spotdiff {
 // - An orientation is handled only while the window stack has a top window. Landscape left:
 //   reference 1136 x 640, match height. Anything else: reference 640 x 1136, match width on a
 //   tall screen (by the ratio measured last) else height. Either way the value goes on to the
-//   level screen while one exists.
+//   level screen while one exists (LevelScreenPort::OrientationChanged, after the refit).
 //
 // Without a scaler the canvas is left alone and the level screen is still told.
 class OrientationChangedTrigger : public engine::Behaviour,
                                   public CurrentInstance<OrientationChangedTrigger> {
   public:
     OrientationChangedTrigger();
-
-    // Installed by the start-up wiring (game/GameWiring): hands the new orientation to the
-    // level screen after the canvas was refitted. Empty for nothing.
-    struct Links {
-        std::function<void(platform::ScreenOrientation)> orientationChanged;
-    };
-    static inline Links links;
 
     static constexpr float kTallAspect = 1.8f;
 

@@ -4,6 +4,8 @@
 
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "frame/PlayerRecordPort.h"
+#include "frame/Ports.h"
 
 namespace spotdiff {
 
@@ -12,7 +14,7 @@ void ScaleMainMenuEventBg::OnEnable() {
 }
 
 void ScaleMainMenuEventBg::ManageScaleOfTransform() {
-    const engine::GameObject* canvas = links.mainCanvas ? links.mainCanvas() : nullptr;
+    const engine::GameObject* canvas = Port<PlayerRecordPort>().MainCanvas();
     if (canvas == nullptr) {
         engine::LogWarning("ScaleMainMenuEventBg")
             << "ScaleMainMenuEventBg: no main canvas; \"" << Name() << "\" keeps its size";

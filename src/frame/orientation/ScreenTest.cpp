@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "engine/Log.h"
+#include "frame/AdvertsPort.h"
+#include "frame/Ports.h"
 #include "frame/windows/StackManager.h"
 
 namespace spotdiff {
@@ -23,8 +25,7 @@ void ScreenTest::CheckForPauseGame() {
     }
     GamePause = overlay;
     GamePauseEnable = true;
-    if (links.pauseBanner)
-        links.pauseBanner(true);
+    Port<AdvertsPort>().PauseBanner(true);
 }
 
 void ScreenTest::ResumeGame() {
@@ -33,8 +34,7 @@ void ScreenTest::ResumeGame() {
     engine::Object::Destroy(GamePause);
     GamePause = nullptr;
     GamePauseEnable = false;
-    if (links.pauseBanner)
-        links.pauseBanner(false);
+    Port<AdvertsPort>().PauseBanner(false);
 }
 
 }  // namespace spotdiff

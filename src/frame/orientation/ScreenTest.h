@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Notice.h"
@@ -12,8 +10,8 @@ namespace spotdiff {
 
 // Holder of the full-screen "ResolutionAlert" overlay, shown while the window has a size the
 // game does not support, and of the screen-size notice. While the overlay is up the game's own
-// static banner is hidden and its own video adverts hold their video (they read
-// GamePauseEnable through Existing()).
+// static banner is hidden (AdvertsPort::PauseBanner) and its own video adverts hold their video
+// (they read GamePauseEnable through Existing()).
 //
 // Nothing in the game shows the overlay or raises the notice yet; a watcher of the window size
 // would call CheckForPauseGame and ResumeGame and raise OnScreenSizeChanged.
@@ -21,13 +19,6 @@ namespace spotdiff {
 // Main loop only.
 class ScreenTest : public engine::Behaviour, public CurrentInstance<ScreenTest> {
   public:
-    // Installed by the start-up wiring (game/GameWiring): hides (true) or brings back (false)
-    // the static banner while the alert covers the game. Empty for nothing.
-    struct Links {
-        std::function<void(bool)> pauseBanner;
-    };
-    static inline Links links;
-
     // The window size changed. No arguments.
     static inline engine::Notice<> OnScreenSizeChanged;
 

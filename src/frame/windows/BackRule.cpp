@@ -7,6 +7,8 @@
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/LevelScreenPort.h"
+#include "frame/Ports.h"
 #include "frame/windows/BackHandler.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
@@ -19,8 +21,6 @@ namespace {
 
 constexpr const char* kMainMenu = "MainMenu";
 constexpr const char* kEpisodes = "Episodes";
-// Every back-rule run blocks input this long, whatever it then does.
-constexpr float kBackBlock = 0.5f;
 
 }  // namespace
 
@@ -37,8 +37,8 @@ void BackRule::OnBackKey() {
     }
     if (top == "GDPRPopup")
         return;
-    if (InputController::OnBackButtonPressedEvent.HasListeners() && !InputController::isLoading())
-        InputController::OnBackButtonPressedEvent.Raise(false);
+    if (stack->IsActiveAndEnabled() && !InputController::isLoading())
+        stack->OnBackButtonPressed(false);
 }
 
 bool BackRule::AllowsClose(engine::GameObject& window) {
@@ -141,7 +141,8 @@ void BackRule::CloseByName(StackManager& stack, engine::GameObject& window) {
         stack.DeSpawnTop();
         stack.SpawnUIScreen(kMainMenu, false, 0.0f, true);
         closing.dismissAfter = true;
-    } else if (!ownerClose || !ownerClose(stack, window, closing)) {
+    } else if (!spotdiff::Port<spotdiff::LevelScreenPort>().CloseOwnedWindow(stack, window,
+                                                                             closing)) {
         stack.PopScreeen();
         ExtentionMenthods::OnWindowDespawned(&window);
         closing.dismissAfter = true;

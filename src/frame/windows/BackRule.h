@@ -22,8 +22,8 @@ class StackManager;
 //    top window;
 // 2. "MainMenu" on top opens "QuitGamePopup", with no input block;
 // 3. "GDPRPopup" on top: nothing at all;
-// 4. any other top window raises InputController::OnBackButtonPressedEvent with false, when it
-//    has a listener and no loading overlay is up; the stack's listener then runs the rule.
+// 4. any other top window runs the rule on the stack with false (StackManager::
+//    OnBackButtonPressed), while the stack is active and no loading overlay is up.
 //
 // The rule (Run), in this order:
 // 1. the gate: acts only with `ignoreInput`, or while input is open and no loading overlay is
@@ -33,12 +33,12 @@ class StackManager;
 //    only hidden, any other is hidden and the window below it shown again by name;
 // 4. a destroyed window left on top has its entry dropped;
 // 5. the window's own veto: the BackHandler among its components that answers for exactly
-//    its name; false leaves the window open. Then the close: the owner close installed by the
-//    level side when it takes the window, else "Episodes" (closed without the rule, then
-//    "MainMenu" opened), else the general close (closing effect, then hidden when pre-placed,
-//    destroyed when loaded); the closed notices follow, then the tap rule for a closing. The
-//    window's closed notice comes in every case, also when it stays open (the running level
-//    screen) and after the one "Episodes" raised on its own closing;
+//    its name; false leaves the window open. Then the close: "Episodes" (closed without the rule,
+//    then "MainMenu" opened), else the level side's own close when it takes the window
+//    (LevelScreenPort::CloseOwnedWindow), else the general close (closing effect, then hidden when
+//    pre-placed, destroyed when loaded); the closed notices follow, then the tap rule for a
+//    closing. The window's closed notice comes in every case, also when it stays open (the running
+//    level screen) and after the one "Episodes" raised on its own closing;
 // 6. the stack's CallBoost is cleared.
 //
 // A run never re-enters. Closes asked for while a run goes on (OnBackButtonPressed,
@@ -57,12 +57,10 @@ class BackRule {
         // Windows the close took down with it, announced closed in this order after it.
         std::vector<std::string> alsoClosed;
     };
-    // The close of windows a higher folder owns: answers whether it closed `window` (filling
-    // `closing`); false leaves the window to the rule's own cases.
-    using OwnerClose =
-        std::function<bool(StackManager& stack, engine::GameObject& window, Closing& closing)>;
-    // Installed at start-up by the level side (the level screen and its result windows).
-    static inline OwnerClose ownerClose;
+    // Every run of the rule blocks input this long, whatever it then does; a close that opens
+    // another window (StackManager::DespawnLastScreenAndSpawningNewScreen) adds it to its own
+    // delay.
+    static constexpr float kBackBlock = 0.5f;
 
     // The back key's path, for a frame the key went down in.
     static void OnBackKey();

@@ -1,5 +1,7 @@
 #include "frame/windows/BrightnessPopup.h"
 
+#include "frame/HomeScreenPort.h"
+#include "frame/Ports.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/StackManager.h"
 
@@ -20,8 +22,7 @@ void BrightnessPopup::OnCloseButton() {
 }
 
 void BrightnessPopup::OnDisable() {
-    if (links.hidden)
-        links.hidden();
+    Port<HomeScreenPort>().LookForNextPopup();
 }
 
 }  // namespace spotdiff

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
 
@@ -9,19 +7,12 @@ namespace spotdiff {
 
 // The low-brightness notice (window "BrightnessPopup"), one of the home screen's arrival
 // popups. Whenever the window stops being active (closed, hidden or destroyed, by its button
-// or any other route) the home screen, when it exists, looks for its next arrival popup.
+// or any other route) the home screen, when it exists, looks for its next arrival popup
+// (HomeScreenPort::LookForNextPopup).
 //
 // Layout handler: "OnCloseButtonPressed".
 class BrightnessPopup : public engine::Behaviour, public engine::LayoutBound {
   public:
-    // What the popup asks of the screens above the frame; installed by the start-up wiring
-    // (game/GameWiring), empty for nothing.
-    struct Links {
-        // The popup was hidden: the home screen looks for the next popup it owes the player.
-        std::function<void()> hidden;
-    };
-    static inline Links links;
-
     // The close button's input block, longer than the usual one.
     static constexpr float kCloseBlockSeconds = 1.0f;
 

@@ -8,6 +8,9 @@
 #include "engine/Log.h"
 #include "engine/ObjectPath.h"
 #include "engine/PropertyReader.h"
+#include "frame/HomeScreenPort.h"
+#include "frame/PlayerRecordPort.h"
+#include "frame/Ports.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/StackManager.h"
 
@@ -71,7 +74,7 @@ void ConnectionLostPopup::ReadProperties(const nlohmann::json& in, engine::LoadC
 }
 
 void ConnectionLostPopup::Start() {
-    const std::optional<GameType> type = links.gameType ? links.gameType() : std::nullopt;
+    const std::optional<GameType> type = Port<PlayerRecordPort>().CurrentGameType();
     if (!type)
         return;
     if (*type == GameType::FunMode) {
@@ -114,11 +117,10 @@ void ConnectionLostPopup::ModeShortcut(GameType type) {
     // Closing the popup may destroy this object; its memory stays valid until the frame ends,
     // and nothing below needs it alive.
     CloseTopWindow();
-    if (links.setGameType)
-        links.setGameType(type);
+    Port<PlayerRecordPort>().SetGameType(type);
     if (StackManager* stack = StackManager::Instance())
         UnwindToHomeScreen(*stack);
-    if (!links.enterMode || !links.enterMode(type)) {
+    if (!Port<HomeScreenPort>().EnterMode(type)) {
         engine::LogWarning("ConnectionLostPopup")
             << "frame: no home screen to start the chosen mode from";
         return;

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include "engine/Behaviour.h"
 #include "engine/Bindings.h"
 #include "engine/GameObject.h"
@@ -20,6 +17,10 @@ namespace spotdiff {
 // frame a fun-mode game shows only the classic button and a classic game only the fun-mode
 // button; duel and event games keep both buttons as authored.
 //
+// The game type is the profile controller's and the mode entry the home screen's (through the
+// player-record and home-screen ports): without a profile no button is hidden, without a home
+// screen the shortcut only unwinds and says so in the log.
+//
 // A shortcut closes the popup, sets the game type, closes windows through the back rule until
 // the home screen is on top, and then starts the mode from the home screen as its own button
 // would (input blocked 1 s, tap sound, chapter screen 0.2 s later). The unwinding is bounded:
@@ -32,18 +33,6 @@ namespace spotdiff {
 // "classicmodeButtonObj" (object paths relative to the controller's object).
 class ConnectionLostPopup : public engine::Behaviour, public engine::LayoutBound {
   public:
-    // What the popup asks of the profile and the home screen; installed by the start-up wiring
-    // (game/GameWiring). An empty link reads as "no profile" / "no home screen".
-    struct Links {
-        // The current game type; none while there is no profile controller.
-        std::function<std::optional<GameType>()> gameType;
-        // Sets the game type on the profile controller, when there is one.
-        std::function<void(GameType)> setGameType;
-        // The home screen's entry into that mode; false when there is no home screen.
-        std::function<bool(GameType)> enterMode;
-    };
-    static inline Links links;
-
     // Set by the level-complete window when it opens the download variant; nothing reads it.
     bool isForDownloading = false;
     // The button that leads to the fun mode.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/Notice.h"
 #include "engine/Routine.h"
 #include "frame/FrameState.h"
 #include "frame/Singleton.h"
@@ -36,8 +35,6 @@ class InputController : public spotdiff::Singleton<InputController> {
     // A cloud-sync overlay is up; keeps the gate closed whatever _canInput says. Set and
     // cleared by the cloud layer.
     static bool& isLoading() { return spotdiff::FrameState::Current().input.isLoading; }
-    // The back key, carrying false; the window stack's back rule listens while it is active.
-    static inline engine::Notice<bool> OnBackButtonPressedEvent;
 
     static bool canInput() { return _canInput() && !isLoading(); }
 

@@ -14,6 +14,9 @@
 #include "engine/Scene.h"
 #include "engine/WindowLibrary.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/GameSession.h"
+#include "frame/Ports.h"
+#include "frame/ServicesPort.h"
 #include "frame/windows/InputController.h"
 #include "platform/AppLifecycle.h"
 
@@ -26,10 +29,35 @@ namespace {
 constexpr const char* kMainMenu = "MainMenu";
 constexpr const char* kEpisodes = "Episodes";
 constexpr const char* kCustomizeShop = "CustomizeShopPopup";
-// Every back-rule run blocks input this long, whatever it then does.
-constexpr float kBackBlock = 0.5f;
+// The current session's stack and window library.
+struct StackSlots {
+    engine::Ref<StackManager> instance;
+    engine::WindowLibrary* library = nullptr;
+};
+
+StackSlots* FindSlots() {
+    return spotdiff::GameSession::Current().Find<StackSlots>();
+}
+
+StackSlots& Slots() {
+    return spotdiff::GameSession::Current().Get<StackSlots>();
+}
 
 }  // namespace
+
+StackManager* StackManager::Instance() {
+    const StackSlots* slots = FindSlots();
+    return slots != nullptr ? slots->instance.Get() : nullptr;
+}
+
+void StackManager::SetWindowLibrary(engine::WindowLibrary* library) {
+    Slots().library = library;
+}
+
+engine::WindowLibrary* StackManager::GetWindowLibrary() {
+    const StackSlots* slots = FindSlots();
+    return slots != nullptr ? slots->library : nullptr;
+}
 
 engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName,
                                                 bool doRequireLoading, float loadTime,
@@ -169,7 +197,7 @@ engine::GameObject* StackManager::DespawnLastScreenAndSpawningNewScreen(
                 live->DespawnLastScreenAndSpawningNewScreen(name, despawnDelay);
         }))
         return nullptr;
-    InputController::DisableInputForDelay(despawnDelay + kBackBlock);
+    InputController::DisableInputForDelay(despawnDelay + BackRule::kBackBlock);
     DeSpawnTop();
     return SpawnUIScreen(_ScreenName, false, 0.0f, true);
 }
@@ -344,21 +372,20 @@ void StackManager::AdoptSceneData(const StackManager& newcomer) {
 }
 
 StackManager::StackManager() {
-    ListenWhileEnabled(InputController::OnBackButtonPressedEvent,
-                       [this](bool ignoreInput) { OnBackButtonPressed(ignoreInput); });
     ListenWhileEnabled(OnScreenStatusChangedEvent, [this](bool isSpawned, const std::string& name) {
         OnScreenStatusUpdated(isSpawned, name);
     });
 }
 
 void StackManager::Awake() {
-    if (!instance_) {
-        instance_ = this;
+    engine::Ref<StackManager>& instance = Slots().instance;
+    if (!instance) {
+        instance = this;
         engine::Object::DontDestroyOnLoad(this);
         return;
     }
-    if (instance_.Get() != this) {
-        instance_->AdoptSceneData(*this);
+    if (instance.Get() != this) {
+        instance->AdoptSceneData(*this);
         engine::Object::Destroy(gameObject());
     }
 }
@@ -372,8 +399,9 @@ PrespawedScreen* StackManager::FindPrespawned(const std::string& name) {
 }
 
 bool StackManager::CanSpawnUIScreen(const std::string& _screenName) {
+    const engine::WindowLibrary* library = GetWindowLibrary();
     return FindPrespawned(_screenName) != nullptr ||
-           (windowLibrary_ != nullptr && windowLibrary_->Exists(_screenName));
+           (library != nullptr && library->Exists(_screenName));
 }
 
 bool StackManager::IsOnStack(const engine::GameObject* window) const {
@@ -383,17 +411,18 @@ bool StackManager::IsOnStack(const engine::GameObject* window) const {
 }
 
 engine::GameObject* StackManager::LoadWindow(const std::string& name, engine::GameObject* parent) {
-    if (windowLibrary_ == nullptr) {
+    engine::WindowLibrary* library = GetWindowLibrary();
+    if (library == nullptr) {
         engine::LogError("StackManager")
             << "frame: no window library to load window \"" << name << "\" from";
         return nullptr;
     }
-    if (!windowLibrary_->Exists(name)) {
+    if (!library->Exists(name)) {
         engine::LogWarning("StackManager")
             << "frame: window \"" << name << "\" is neither placed in the scene nor packaged";
         return nullptr;
     }
-    const engine::LayoutResult result = windowLibrary_->Instantiate(name, parent);
+    const engine::LayoutResult result = library->Instantiate(name, parent);
     if (!result.Ok()) {
         engine::LogError("StackManager") << "frame: window \"" << name << "\" failed to load";
         return nullptr;
@@ -402,8 +431,7 @@ engine::GameObject* StackManager::LoadWindow(const std::string& name, engine::Ga
 }
 
 void StackManager::AnnounceOpened(const std::string& name) {
-    if (currentScreenRecorder)
-        currentScreenRecorder(name);
+    spotdiff::Port<spotdiff::ServicesPort>().CrashKey("CurrentScreen", name);
     OnScreenStatusChangedEvent.Raise(true, name);
 }
 

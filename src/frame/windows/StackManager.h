@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,8 +41,8 @@ namespace Quillmoor::Controllers {
 // destroyed, so the next opening loads it again.
 //
 // The first stack to come up becomes Instance() and survives scene loads; a later one
-// destroys its own object. While active it runs the back rule for the back key
-// (InputController's back notice) and keeps a listener on its own notice.
+// destroys its own object. While active it runs the back rule for the back key (BackRule's
+// OnBackKey asks it) and keeps a listener on its own notice.
 //
 // Scene data. The interface root and the pre-placed windows are stated with the stack in
 // its scene file, as paths from a root of the stack's own scene ("Root/Child", a leading
@@ -84,24 +83,22 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
     int UnlockEpisodeNumber = -1;
     // (opened, window name): true when a window opens, false when one closes.
     static inline engine::Notice<bool, std::string> OnScreenStatusChangedEvent;
-    // Installed at start-up by the service side: records the name of a window opened by name
-    // as the crash log's current screen (before the opened notice). Nothing is recorded
-    // without it.
-    static inline std::function<void(const std::string&)> currentScreenRecorder;
     // The interface root: loaded windows go under it, and screens that force portrait set
     // its scaler's reference resolution.
     engine::Ref<engine::GameObject> UICanvas;
     // Kept for the scene data; nothing reads it.
     bool DoCheckTournamentCloseFlow = false;
 
-    // The stack, or null before one came up and after it is gone.
-    static StackManager* Instance() { return instance_.Get(); }
+    // The stack, or null before one came up and after it is gone. Run state of the current
+    // game session: a session reset forgets it.
+    static StackManager* Instance();
 
     // Where packaged windows are loaded from; not owned, and must outlive its use (the
     // program and the test harness set it once and clear it on shutdown). Without one every
-    // packaged opening fails with a message.
-    static void SetWindowLibrary(engine::WindowLibrary* library) { windowLibrary_ = library; }
-    static engine::WindowLibrary* GetWindowLibrary() { return windowLibrary_; }
+    // packaged opening fails with a message. Kept in the current game session with the
+    // instance, so a session reset forgets it too.
+    static void SetWindowLibrary(engine::WindowLibrary* library);
+    static engine::WindowLibrary* GetWindowLibrary();
 
     // Opens a window by name and returns it: a pre-placed window is shown, the chapter
     // screen's instance shown again (returning null), any other name loaded. A name that
@@ -190,30 +187,27 @@ class StackManager : public engine::Behaviour, public engine::LayoutBound {
     // as a load error at the stack's object.
     void Bind(engine::Binder& binder) override;
 
+    // DeSpawnUIScreen's close, never queued (the back rule's own steps use it).
+    void DeSpawnTop();
+    // Shows the window that a closed full screen uncovered: by name when it is pre-placed
+    // or the chapter screen, otherwise the object already on the stack is shown again.
+    void ReshowTop();
+
   protected:
     void Awake() override;
 
   private:
-    friend class BackRule;
-
-    // DeSpawnUIScreen's close, never queued (the back rule's own steps use it).
-    void DeSpawnTop();
     // The record whose window carries this name; null when none does.
     PrespawedScreen* FindPrespawned(const std::string& name);
     bool IsOnStack(const engine::GameObject* window) const;
     // Builds packaged window `name` under `parent`; null with a message on failure.
     engine::GameObject* LoadWindow(const std::string& name, engine::GameObject* parent);
-    // The crash-log key and the opened notice of a window shown by name.
+    // The crash-log key (ServicesPort::CrashKey "CurrentScreen") and the opened notice of a
+    // window shown by name.
     void AnnounceOpened(const std::string& name);
-    // Shows the window that a closed full screen uncovered: by name when it is pre-placed
-    // or the chapter screen, otherwise the object already on the stack is shown again.
-    void ReshowTop();
     void SetHitTester(engine::GameObject* window, bool on);
     // Takes from a later stack the scene data this one has lost (see the class comment).
     void AdoptSceneData(const StackManager& newcomer);
-
-    static inline engine::Ref<StackManager> instance_;
-    static inline engine::WindowLibrary* windowLibrary_ = nullptr;
 
     // The chapter screen's one loaded instance.
     engine::Ref<engine::GameObject> episodesInstance_;
