@@ -15,7 +15,6 @@ void WireGameFolders() {
     WireChapters();
     WireResults();
     WireDownloadPopup();
-    WireHelpWindows();
 }
 
 }  // namespace spotdiff

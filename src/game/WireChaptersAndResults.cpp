@@ -8,14 +8,10 @@
 #include "chapters/ChapterFetch.h"
 #include "chapters/DownloadingChapterPopup.h"
 #include "chapters/Episodes.h"
-#include "chapters/PlayAssetDownload.h"
-#include "cloud/DataBaseManager.h"
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
 #include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
-#include "play/Gameplay.h"
-#include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "results/LevelFailedPopup_New.h"
@@ -49,17 +45,6 @@ void WireChapters() {
             screen->SetBannerLayoutForEpisode();
         else
             screen->SetBannerHideLayoutForEpisode();
-    };
-    Gameplay::links.isDownloadInProgress = [] { return ChapterFetch::IsRunning(); };
-    Gameplay::links.chapterDownloadFromPAD = [](int chapterNo) {
-        // The early fetch after a win in the last chapter would ask for a pack that is not.
-        const RemoteConfig* config = RemoteConfig::Existing();
-        if (config != nullptr && chapterNo > config->noofchapter_episode)
-            return;
-        PlayAssetDownload::Instance()->ChaperDownloadFromPAD(chapterNo);
-    };
-    Gameplay::links.downloadNextLevel = [](int firstLevelNo) {
-        DataBaseManager::Instance()->DownloadNextLevel(firstLevelNo);
     };
 }
 

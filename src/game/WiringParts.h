@@ -15,6 +15,5 @@ void WireDuel();
 void WireChapters();
 void WireResults();
 void WireDownloadPopup();
-void WireHelpWindows();
 
 }  // namespace spotdiff

@@ -10,7 +10,9 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/windows/InputController.h"
+#include "play/DuelPort.h"
 #include "play/FoundMarkStyle.h"
 #include "play/Gameplay.h"
 #include "play/PlayState.h"
@@ -109,8 +111,8 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
     }
     if (mode == GameModes::SpeedMode) {
         InputController::DisableInputForDelay(5.0f);
-        if (!s.callCorrectAttempt && Constants::isAIPlayer() && links.cancelComputerFind)
-            links.cancelComputerFind();
+        if (!s.callCorrectAttempt && Constants::isAIPlayer())
+            Port<DuelPort>().CancelComputerFind();
         s.ManageAttemptCallSpeedModeLessSec = true;
     }
     s.callCorrectAttempt = true;
@@ -118,10 +120,9 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
         std::find(s.selectNameList.begin(), s.selectNameList.end(), name) ==
             s.selectNameList.end()) {
         s.selectNameList.push_back(name);
-        if (links.addPlayerCount)
-            links.addPlayerCount();
-        if (!Constants::isAIPlayer() && links.sendFind)
-            links.sendFind(name, s.speedModeCurrentAttempt, true);
+        Port<DuelPort>().AddPlayerCount();
+        if (!Constants::isAIPlayer())
+            Port<DuelPort>().SendFind(name, s.speedModeCurrentAttempt, true);
     }
     const std::string set(ColourSet(robotOrDuel, isOtherPlayer));
     const std::string trailName = "correct_trail_" + set;
@@ -247,8 +248,10 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
             if (profile != nullptr)
                 profile->MePlayerProfileData.score = mine;
         } else if (opponentCounts) {
-            const int theirs = links.addOtherPlayerCount ? links.addOtherPlayerCount()
-                                                         : FirstScore(s.OtherScoreText.Get()) + 1;
+            // The duel's counter is at least 1 once counted; 0 means no duel counts, and the
+            // score text counts on.
+            const int counted = Port<DuelPort>().AddOtherPlayerCount();
+            const int theirs = counted > 0 ? counted : FirstScore(s.OtherScoreText.Get()) + 1;
             SetScore(s.OtherScoreText.Get(), theirs);
             if (profile != nullptr)
                 profile->otherPlayerProfileData.score = theirs;
@@ -297,8 +300,8 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
             profile->otherPlayerProfileData.score = theirs;
             profile->currentRoundNo -= 1;
         }
-        if (profile != nullptr && profile->currentRoundNo > 0 && links.nextRound) {
-            links.nextRound();
+        if (profile != nullptr && profile->currentRoundNo > 0) {
+            s.StartCoroutine("resetAndFillMultiplayerMode", s.resetAndFillMultiplayerMode());
         } else if (mine > theirs) {
             s.StartCoroutine("LevelCompleteAnimationComplete", s.LevelCompleteAnimationComplete());
         } else {

@@ -29,22 +29,6 @@ struct LevelImageData;
 // opponent). The collect sounds follow CollectSound. Main loop only.
 class FindRoutine {
   public:
-    // Calls into the duel, which sits above the level screen; the start-up wiring
-    // (game/GameWiring) installs them. Empty links do nothing (no duel in the build).
-    struct Links {
-        // The computer opponent's pending find is dropped (speed mode duels).
-        std::function<void()> cancelComputerFind;
-        // The player's own find goes to a human opponent: name, speed slot, current attempt.
-        std::function<void(const std::string&, int, bool)> sendFind;
-        // The duel's find counters: the player's goes up by one; the opponent's goes up by one
-        // and its new value is returned.
-        std::function<void()> addPlayerCount;
-        std::function<int()> addOtherPlayerCount;
-        // Starts the duel's next round.
-        std::function<void()> nextRound;
-    };
-    static inline Links links;
-
     // What CollectSound answers: none, collectItem_1Sound .. collectItem_8Sound, or
     // collectItem_LastSound.
     static constexpr int kNoSound = 0;

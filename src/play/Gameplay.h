@@ -76,45 +76,6 @@ class Gameplay : public engine::Behaviour,
                  public engine::PointerUpHandler,
                  public engine::DragHandler {
   public:
-    // The content loader lives beside the chapter screen, above the level screen; the start-up
-    // wiring (game/GameWiring) installs these. Empty links: no content and no report.
-    struct Links {
-        // The layer document and pictures of a level from the content loader (built-in
-        // levels below its load limit, downloaded ones above); none without a loader.
-        std::function<std::optional<LevelDifferenceData>(const LevelImageData&)> loadContent;
-        // The analytics report of a level whose content is broken.
-        std::function<void(std::string_view levelName)> reportFaultyLevel;
-        // The computer opponent (duel layer): prepare it for a robot level, cancel its
-        // pending finds, reset it for the level after the duel tutorial.
-        std::function<void()> aiInitData;
-        std::function<void()> aiCancelInvokeOnAIPlayer;
-        std::function<void()> aiResetForSeedMode;
-        // The duel room's "StartTime" property as sent (service seconds); none without a room
-        // or property. And the current service time in seconds.
-        std::function<std::optional<std::string>()> duelRoomStartTime;
-        std::function<double()> serviceTime;
-        // The store review service: whether the review reward may be offered at that level
-        // (asking changes nothing), and the store's review request, made only when the offer
-        // is shown. Empty: no offer.
-        std::function<bool(int levelNo)> reviewRewardAvailable;
-        std::function<void()> requestStoreReview;
-        // The early download of the next chapter (content loader): whether a download runs,
-        // the store asset pack of a chapter, and the cloud download from a first level on.
-        // Empty: no download is started.
-        std::function<bool()> isDownloadInProgress;
-        std::function<void(int chapterNo)> chapterDownloadFromPAD;
-        std::function<void(int firstLevelNo)> downloadNextLevel;
-        // The duel's match end, and whether the player's finds are ahead of the opponent's.
-        // Empty: a duel's level end hands over to nothing.
-        std::function<void(bool isPlayerWon, bool isLevelfailed)> duelGameComplete;
-        std::function<bool()> duelPlayerAhead;
-        // The owed-video notice "VideoClosePopup" of the result windows, for the hint video
-        // (`isForHint`) or the extra-time video; true when it opened. Empty: the owed video is
-        // shown without the notice.
-        std::function<bool(bool isForHint)> openOwedVideoNotice;
-    };
-    static inline Links links;
-
     using PictureList = std::vector<std::shared_ptr<engine::Picture>>;
 
     // What the variant choice reads of the level and the remote settings, gathered at the

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/PropertyReader.h"
+#include "frame/ChapterScreenPort.h"
 #include "frame/GameType.h"
+#include "frame/Ports.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
@@ -66,8 +68,7 @@ void HelpPopup::InvokeOnOK() {
     const std::string name = PopupName;
     if (name == kFunModeHelp) {
         SetFunMode();
-        if (HelpManager::links.reopenChapterScreenForFunMode)
-            HelpManager::links.reopenChapterScreenForFunMode();
+        Port<ChapterScreenPort>().ReopenForFunMode();
         if (Gameplay* screen = Gameplay::Existing())
             screen->isHomeButtonPressed = true;
         for (int i = 0; i < kFunModeExtraCloses; ++i)

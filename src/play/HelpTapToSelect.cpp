@@ -2,6 +2,7 @@
 
 #include "engine/Numbers.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/TextFormation.h"
@@ -12,6 +13,7 @@
 #include "play/HelpManager.h"
 #include "play/LevelStart.h"
 #include "play/ModeSetup.h"
+#include "play/TutorialStepPort.h"
 #include "profile/RemoteConfig.h"
 
 using Quillmoor::Controllers::InputController;
@@ -122,9 +124,8 @@ void HelpTapToSelect::OnDifferenceSelcetButtonPressed() {
     if (!InputController::canInput())
         return;
     isOrientationlockRequire = true;
-    if (Gameplay* screen = Gameplay::Existing();
-        screen != nullptr && HelpManager::links.animateTapToSelectHelpDifference)
-        HelpManager::links.animateTapToSelectHelpDifference(*screen, false);
+    if (Gameplay* screen = Gameplay::Existing())
+        Port<TutorialStepPort>().AnimateTapToSelecetHelpDifference(*screen, false);
     Close();
     InputController::DisableInputForDelay(kAfterPointingBlockSeconds);
 }
@@ -132,9 +133,8 @@ void HelpTapToSelect::OnDifferenceSelcetButtonPressed() {
 void HelpTapToSelect::OnNightModeDifferenceSelcetButtonPressed() {
     if (!InputController::canInput())
         return;
-    if (Gameplay* screen = Gameplay::Existing();
-        screen != nullptr && HelpManager::links.animateTapToSelectHelpDifference)
-        HelpManager::links.animateTapToSelectHelpDifference(*screen, true);
+    if (Gameplay* screen = Gameplay::Existing())
+        Port<TutorialStepPort>().AnimateTapToSelecetHelpDifference(*screen, true);
     Close();
 }
 
@@ -145,8 +145,8 @@ void HelpTapToSelect::OnSelectIdleHelpDestroyButtonPressed(bool isBackgroundClic
     if (Gameplay* screen = Gameplay::Existing()) {
         if (isBackgroundClick)
             HelpManager::EndStep(*screen);
-        else if (HelpManager::links.differenceAttemptForHandAnimationHelp)
-            HelpManager::links.differenceAttemptForHandAnimationHelp(*screen);
+        else
+            Port<TutorialStepPort>().DifferenceAttemptForHandAnimationHelp(*screen);
     }
     Close();
 }

@@ -12,6 +12,7 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/StoredSettings.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/orientation/OrientationDetector.h"
@@ -19,6 +20,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "play/LevelVideos.h"
+#include "play/ResultWindowsPort.h"
 #include "profile/HintType.h"
 #include "profile/UserProfile.h"
 
@@ -46,7 +48,7 @@ HintManage::HintManage() {
 }
 
 void HintManage::Awake() {
-    for (engine::Notice<>* notice : links.hintNotices)
+    for (engine::Notice<>* notice : Port<ResultWindowsPort>().HintNotices())
         if (notice != nullptr)
             ListenWhileEnabled(*notice, [this] { OnHintStatusUpdate(); });
 }

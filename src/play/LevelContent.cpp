@@ -14,7 +14,9 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "play/Gameplay.h"
+#include "play/LevelContentPort.h"
 #include "play/LevelLayers.h"
 #include "play/PlayState.h"
 #include "play/TestLevelLoader.h"
@@ -77,8 +79,7 @@ void LevelContent::PlaceLevelContent(const Gameplay::PictureList& chosen,
     screen_.layerDocument = QJVData::Parse(screen_.jsonFileData, &error);
     if (!screen_.layerDocument) {
         Log("level " + std::string(levelName) + ": " + error + "; no difference is placed");
-        if (Gameplay::links.reportFaultyLevel)
-            Gameplay::links.reportFaultyLevel(levelName);
+        Port<LevelContentPort>().ReportFaultyLevel(levelName);
     }
 
     const std::array<engine::GameObject*, 4> holders{screen_.parent_1.Get(), screen_.parent_2.Get(),
@@ -138,15 +139,13 @@ void LevelContent::PlaceLevelContent(const Gameplay::PictureList& chosen,
     if (unplaced > 0 && screen_.layerDocument) {
         Log("level " + std::string(levelName) + ": " + std::to_string(unplaced) +
             " chosen patch(es) without a usable layer are left out");
-        if (Gameplay::links.reportFaultyLevel)
-            Gameplay::links.reportFaultyLevel(levelName);
+        Port<LevelContentPort>().ReportFaultyLevel(levelName);
     }
     screen_.totalDifference = placed;
 }
 
 void LevelContent::LoadFromContentLoader(const LevelImageData& level) {
-    std::optional<LevelDifferenceData> content =
-        Gameplay::links.loadContent ? Gameplay::links.loadContent(level) : std::nullopt;
+    std::optional<LevelDifferenceData> content = Port<LevelContentPort>().LoadContent(level);
     if (!content) {
         Log("no content loader");
         return;

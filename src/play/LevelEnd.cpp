@@ -5,9 +5,11 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
+#include "frame/Ports.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "play/NightTorch.h"
 #include "play/ProgressCommit.h"
@@ -104,9 +106,8 @@ void LevelEnd::SpawnLevelFailed(bool isLevelfailed) {
 void LevelEnd::SpawnLevelFailedOrComplete() {
     screen_.StopCoroutine(kTimeShow);
     if (Gameplay::IsDuel()) {
-        const bool won = Gameplay::links.duelPlayerAhead && Gameplay::links.duelPlayerAhead();
-        if (Gameplay::links.duelGameComplete)
-            Gameplay::links.duelGameComplete(won, false);
+        DuelPort& duel = Port<DuelPort>();
+        duel.GameComplete(duel.PlayerAhead(), false);
         return;
     }
     const UserProfile* profile = UserProfile::Instance();
@@ -132,8 +133,7 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
         audio->EnableBGSoundForUI();
     }
     if (Gameplay::IsDuel()) {
-        if (Gameplay::links.duelGameComplete)
-            Gameplay::links.duelGameComplete(true, false);
+        Port<DuelPort>().GameComplete(true, false);
         RobotMode::MatchEnded();
         co_return;
     }
@@ -183,8 +183,7 @@ engine::Routine LevelEnd::LevelFailed(bool isLevelfailed) {
             engine->Settings().SetInt("NightModeRetry", 1);
     DestroyOtherScreen();
     if (Gameplay::IsDuel()) {
-        if (Gameplay::links.duelGameComplete)
-            Gameplay::links.duelGameComplete(false, isLevelfailed);
+        Port<DuelPort>().GameComplete(false, isLevelfailed);
         RobotMode::MatchEnded();
         co_return;
     }

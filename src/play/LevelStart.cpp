@@ -17,17 +17,20 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/StoredSettings.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/FreeHintTimer.h"
 #include "play/Gameplay.h"
 #include "play/LevelTutorials.h"
 #include "play/NightTorch.h"
 #include "play/ScriptForPinch.h"
+#include "play/StoreReviewPort.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
@@ -173,8 +176,7 @@ bool LevelStart::Activate() {
     // 8. Robot mode: a fresh match against the computer opponent.
     if (mode == GameModes::RobotMode && profile) {
         profile->currentRoundNo = 1;
-        if (Gameplay::links.aiInitData)
-            Gameplay::links.aiInitData();
+        Port<DuelPort>().InitAIData();
         profile->MePlayerProfileData.score = 0;
         profile->otherPlayerProfileData.score = 0;
     }
@@ -275,8 +277,7 @@ void LevelStart::Deactivate() {
     if (!activated_)
         return;
     activated_ = false;
-    if (Gameplay::links.aiCancelInvokeOnAIPlayer)
-        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    Port<DuelPort>().CancelComputerFind();
     if (engine::Input* input = engine::Input::Current())
         input->SetMultiTouchEnabled(false);
     TimerWatch::ForgetInstance();
@@ -510,17 +511,16 @@ engine::Routine LevelStart::Run() {
         s.timeForPathComplete = ModeSetup::TorchRoundTime(start, config);
         s.SetNightMode();
     }
-    if (duel && levelCase == ModeSetup::Case::RobotOrDuel && !Constants::isAIPlayer() &&
-        Gameplay::links.duelRoomStartTime && Gameplay::links.serviceTime) {
-        if (const auto property = Gameplay::links.duelRoomStartTime()) {
+    if (duel && levelCase == ModeSetup::Case::RobotOrDuel && !Constants::isAIPlayer()) {
+        DuelPort& room = Port<DuelPort>();
+        if (const auto property = room.RoomStartTime()) {
             const double startTime = ExtentionMenthods::TryParseDouble(*property, 0.0);
             const float full = s.modeTime;
-            if (ModeSetup::IsFailedLateJoin(full, startTime, Gameplay::links.serviceTime())) {
+            if (ModeSetup::IsFailedLateJoin(full, startTime, room.ServiceTime())) {
                 s.Robot().EndMatchUnplayable("the duel was joined after its round time ran out");
                 co_return;
             }
-            s.modeTime =
-                ModeSetup::ShortenedDuelTime(full, startTime, Gameplay::links.serviceTime());
+            s.modeTime = ModeSetup::ShortenedDuelTime(full, startTime, room.ServiceTime());
             if (s.modeTime == ModeSetup::kMinimumDuelSeconds && full > s.modeTime)
                 engine::LogWarning("Gameplay")
                     << "the duel was joined too late for its round time; the round keeps "
@@ -582,8 +582,8 @@ engine::Routine LevelStart::HandOver() {
         engine::RoutineWait w = engine::WaitUntil([help] { return IsFlagClear(help); });
         co_await std::move(w);
         ReleaseRotation();
-        if (start.mode == GameModes::RobotMode && Gameplay::links.aiResetForSeedMode)
-            Gameplay::links.aiResetForSeedMode();
+        if (start.mode == GameModes::RobotMode)
+            Port<DuelPort>().AIResetForSeedMode();
     }
 }
 
@@ -804,11 +804,10 @@ engine::Routine LevelStart::ReviewOffer() {
     const auto& entry = profile->levelDataList[static_cast<std::size_t>(start.levelNo - 1)];
     if (!entry || entry->levelRetryCount != 1 || entry->isLevelCompleted)
         co_return;
-    if (!Gameplay::links.reviewRewardAvailable ||
-        !Gameplay::links.reviewRewardAvailable(start.levelNo))
+    StoreReviewPort& review = Port<StoreReviewPort>();
+    if (!review.ReviewRewardAvailable(start.levelNo))
         co_return;
-    if (Gameplay::links.requestStoreReview)
-        Gameplay::links.requestStoreReview();
+    review.RequestStoreReview();
     if (timeAdded_)
         co_await engine::WaitForSeconds(1.3);
     co_await engine::WaitForSeconds(1.5);

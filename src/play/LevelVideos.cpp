@@ -7,10 +7,12 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "frame/Ports.h"
 #include "frame/StoredSettings.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
+#include "play/ResultWindowsPort.h"
 #include "play/TimerWatch.h"
 #include "profile/HintType.h"
 #include "profile/RemoteConfig.h"
@@ -224,7 +226,7 @@ bool LevelVideos::ShowOwedVideo(bool withNotice) {
     const bool forHint = s.isAdButtonPress;
     s.isOwedVideoShown = true;
     if (withNotice && StoredInt("VideoClosePopupDone") == 0 &&
-        Gameplay::links.openOwedVideoNotice && Gameplay::links.openOwedVideoNotice(forHint))
+        Port<ResultWindowsPort>().OpenOwedVideoNotice(forHint))
         return true;
     ShowVideo(forHint ? AdPlacement::FreeHintGamePlay : AdPlacement::FreeExtraTimeGamePlay);
     return true;

@@ -1,21 +1,28 @@
 #include "play/MissRoutine.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/Animator.h"
 #include "engine/Ease.h"
 #include "engine/ElementTweens.h"
+#include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/TextFormation.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
+#include "play/ResultWindowsPort.h"
+#include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 
@@ -53,8 +60,7 @@ engine::Routine MissRoutine::Run(Vector3 position) {
     const GameModes mode = Gameplay::CurrentMode();
     if (mode != GameModes::SpeedMode)
         s.ManageAttemptCallSpeedModeLessSec = false;
-    if ((links.isClassicLevelOne && links.isClassicLevelOne()) ||
-        s.ManageAttemptCallSpeedModeLessSec)
+    if (IsClassicLevelOne() || s.ManageAttemptCallSpeedModeLessSec)
         co_return;
 
     const engine::Ref<GameObject> mark = s.isPortrait ? s.wrongAttemptObj : s.wrongAttemptObj_L;
@@ -149,8 +155,8 @@ void MissRoutine::ThirdMissOutcome(bool touchTie) {
             if (UserProfile* profile = UserProfile::Instance())
                 profile->isRobotModeMatchTied = false;
         s.SpawnLevelFailed(true);
-        if (Gameplay::IsDuel() && !Constants::isAIPlayer() && links.sendRescueAttemptCompleted)
-            links.sendRescueAttemptCompleted(true);
+        if (Gameplay::IsDuel() && !Constants::isAIPlayer())
+            Port<DuelPort>().SendRescueAttemptCompleted(true);
         return;
     }
     s.PauseTimer();
@@ -170,8 +176,20 @@ void MissRoutine::OpenRescue() {
     const RemoteConfig* remote = Remote();
     const float threshold =
         remote != nullptr ? static_cast<float>(remote->isAttempt_rescue_TimerLessthen) : 0.0f;
-    if (s.timeDifference < threshold && links.setRescueTimerLess3)
-        links.setRescueTimerLess3(window);
+    if (s.timeDifference < threshold)
+        Port<ResultWindowsPort>().TellRescueLittleTimeLeft(*window);
+}
+
+bool MissRoutine::IsClassicLevelOne() {
+    const UserProfile* profile = UserProfile::Instance();
+    const std::shared_ptr<LevelImageData> level = Gameplay::SelectedLevel();
+    return level != nullptr && level->levelNo == 1 && profile != nullptr &&
+           profile->gameType == GameType::NormalMode;
+}
+
+bool MissRoutine::AttemptHelpOwed() {
+    engine::Engine* current = engine::Engine::Current();
+    return current != nullptr && current->Settings().GetInt("AttemptDone", 0) == 0;
 }
 
 void MissRoutine::EndMiss(GameObject* mark) {
@@ -186,7 +204,7 @@ void MissRoutine::EndMiss(GameObject* mark) {
     StackManager* stack = StackManager::Instance();
     if (!classicRegular || stack == nullptr || stack->PeekScreen() != s.gameObject())
         return;
-    if (!links.attemptHelpOwed || !links.attemptHelpOwed())
+    if (!AttemptHelpOwed())
         return;
     for (GameObject* holder : s.HoldersInTapOrder()) {
         if (holder == nullptr || holder->Parent() == nullptr)

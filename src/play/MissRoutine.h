@@ -24,20 +24,6 @@ class Gameplay;
 // good). Main loop only.
 class MissRoutine {
   public:
-    // Calls into the windows and the duel above the level screen; installed by the start-up
-    // wiring (game/GameWiring). Empty links do nothing.
-    struct Links {
-        // The opened attempt rescue window is told that little time is left.
-        std::function<void(engine::GameObject* window)> setRescueTimerLess3;
-        // A duel against a person: the opponent is told the rescue is over (lost).
-        std::function<void(bool)> sendRescueAttemptCompleted;
-        // Classic level 1 is being played (no miss counts there).
-        std::function<bool()> isClassicLevelOne;
-        // The classic regular mode's tries tutorial is still owed.
-        std::function<bool()> attemptHelpOwed;
-    };
-    static inline Links links;
-
     static constexpr int kHearts = 3;
     static constexpr const char* kRescueWindow = "RescueAttemptABTestPopup";
 
@@ -57,6 +43,10 @@ class MissRoutine {
     void OpenRescue();
     // Hides the wrong mark and, in the classic regular mode, starts the tries tutorial.
     void EndMiss(engine::GameObject* mark);
+    // Classic level 1 is being played (no miss counts there).
+    static bool IsClassicLevelOne();
+    // The classic regular mode's tries tutorial is still owed ("AttemptDone" unset).
+    static bool AttemptHelpOwed();
 
     Gameplay& screen_;
 };

@@ -8,9 +8,11 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/ShowToast.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "play/LevelLayers.h"
 #include "profile/RemoteConfig.h"
@@ -96,8 +98,8 @@ void RobotMode::otherPlayerPutQJV(const std::string& holderTransName, bool doCur
         MarkOnAllHolders(holderTransName, isOtherPlayer);
         return;
     }
-    if (Gameplay::IsDuel() && Constants::isAIPlayer() && Gameplay::links.aiCancelInvokeOnAIPlayer)
-        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    if (Gameplay::IsDuel() && Constants::isAIPlayer())
+        Port<DuelPort>().CancelComputerFind();
     s.ManageSpeedModeTimer(false, false, true);
 }
 
@@ -110,10 +112,9 @@ int RobotMode::RoundAboutToPlay() {
 engine::Routine RobotMode::resetAndFillMultiplayerMode() {
     Gameplay& s = screen_;
     const bool computer = AgainstComputer();
-    if (links.setRoundAnimationWorking)
-        links.setRoundAnimationWorking(true);
-    if (computer && Gameplay::links.aiCancelInvokeOnAIPlayer)
-        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    Port<DuelPort>().SetRoundAnimationWorking(true);
+    if (computer)
+        Port<DuelPort>().CancelComputerFind();
     InputController::DisableInput(false);
     co_await engine::WaitForSeconds(kRoundChangeWait);
 
@@ -154,12 +155,10 @@ engine::Routine RobotMode::resetAndFillMultiplayerMode() {
     co_await engine::WaitForSeconds(kNextRoundLoadWait);
 
     InputController::EnableInput(false);
-    if (computer && Gameplay::links.aiResetForSeedMode)
-        Gameplay::links.aiResetForSeedMode();
-    if (links.setRoundAnimationWorking)
-        links.setRoundAnimationWorking(false);
-    if (links.managedOtherPalyerCall)
-        links.managedOtherPalyerCall();
+    if (computer)
+        Port<DuelPort>().AIResetForSeedMode();
+    Port<DuelPort>().SetRoundAnimationWorking(false);
+    Port<DuelPort>().ReplayHeldOpponentFinds();
 }
 
 engine::Routine RobotMode::RoundAnimation() {
@@ -188,10 +187,9 @@ void RobotMode::ShowLoading(LoadingType loadingType) {
     if (!Loadingbar || Loadingbar->ActiveSelf())
         return;
     s.isShowLoading = true;
-    PreOtherPlayerSpeedModeCurrentAttempt =
-        links.otherPlayerSpeedModeCurrentAttempt ? links.otherPlayerSpeedModeCurrentAttempt() : 0;
-    if (links.setLoadingType && Loadingbar->ChildCount() > 0)
-        links.setLoadingType(Loadingbar->GetChild(0), loadingType);
+    PreOtherPlayerSpeedModeCurrentAttempt = Port<DuelPort>().OtherPlayerSpeedModeCurrentAttempt();
+    if (Loadingbar->ChildCount() > 0)
+        Port<DuelPort>().SetLoadingType(Loadingbar->GetChild(0), loadingType);
     Loadingbar->SetActive(true);
     if (Gameplay::CurrentMode() == GameModes::SpeedMode)
         s.StopCoroutine(kTimeShow);
@@ -210,8 +208,7 @@ void RobotMode::DisableLoadingTimeShowCall() {
     Gameplay& s = screen_;
     if (s.isShowLoading || s.isLevelCompleted || s.isLevelFailed)
         return;
-    const int theirs =
-        links.otherPlayerSpeedModeCurrentAttempt ? links.otherPlayerSpeedModeCurrentAttempt() : 0;
+    const int theirs = Port<DuelPort>().OtherPlayerSpeedModeCurrentAttempt();
     if (s.speedModeCurrentAttempt < theirs || theirs != PreOtherPlayerSpeedModeCurrentAttempt)
         return;
     s.StopCoroutine(kTimeShow);
@@ -293,22 +290,20 @@ void RobotMode::EndMatchUnplayable(const std::string& reason) {
     Gameplay& s = screen_;
     engine::LogWarning("Gameplay") << "the duel ends unplayed: " << reason;
     s.StopCoroutine(kTimeShow);
-    if (Gameplay::links.aiCancelInvokeOnAIPlayer)
-        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    Port<DuelPort>().CancelComputerFind();
     Constants::isGamePlaying() = false;
     InputController::EnableInput(false);
-    if (links.setRoundAnimationWorking)
-        links.setRoundAnimationWorking(false);
+    Port<DuelPort>().SetRoundAnimationWorking(false);
     MatchEnded();
-    if (links.abandonMatch)
-        links.abandonMatch(reason);
-    else if (ShowToast* toast = ShowToast::Instance())
+    if (Port<DuelPort>().AbandonMatch(reason))
+        return;
+    if (ShowToast* toast = ShowToast::Instance())
         toast->MyShowToastMethod("This duel cannot be played on this device.");
 }
 
 void RobotMode::MatchEnded() {
-    if (Gameplay::IsRobotOrDuel() && links.matchEnded)
-        links.matchEnded();
+    if (Gameplay::IsRobotOrDuel())
+        Port<DuelPort>().MatchEnded();
 }
 
 }  // namespace spotdiff

@@ -13,7 +13,9 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "play/SpeedSlots.h"
 #include "play/TimeAdditions.h"
@@ -118,10 +120,9 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
         co_return;
     }
     if (duel) {
-        if (Constants::isAIPlayer() && Gameplay::links.aiCancelInvokeOnAIPlayer)
-            Gameplay::links.aiCancelInvokeOnAIPlayer();
-        if (links.sendSpeedModeTimer)
-            links.sendSpeedModeTimer(0.0);
+        if (Constants::isAIPlayer())
+            Port<DuelPort>().CancelComputerFind();
+        Port<DuelPort>().SendSpeedModeTimer(0.0);
     }
 
     // The closed slot's clock stops, the last slot's too.
@@ -234,15 +235,15 @@ void SpeedModeTimer::OnTimeOut(Gameplay& s) {
         // Announced already (by either side): that message closes the slot on both.
         if (named && std::find(announced.begin(), announced.end(), name) == announced.end()) {
             s.QJVInfoRPCManaged.push_back(name);
-            if (!Constants::isAIPlayer() && links.sendQJVInfo)
-                links.sendQJVInfo(name, c, false);
+            if (!Constants::isAIPlayer())
+                Port<DuelPort>().SendQJVInfo(name, c, false);
             s.ManageSpeedModeTimer(false, false, false);
         }
     } else {
         s.ManageSpeedModeTimer(false, false, false);
     }
-    if (Constants::isAIPlayer() && Gameplay::links.aiCancelInvokeOnAIPlayer)
-        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    if (Constants::isAIPlayer())
+        Port<DuelPort>().CancelComputerFind();
 }
 
 void SpeedModeTimer::ShowSlotClock(Gameplay& s, int wholeSeconds) {
@@ -257,21 +258,19 @@ void SpeedModeTimer::ShowSlotClock(Gameplay& s, int wholeSeconds) {
 }
 
 void SpeedModeTimer::OnSlotClockStart(Gameplay& s) {
+    DuelPort& duel = Port<DuelPort>();
     if (Constants::isAIPlayer()) {
-        if (Gameplay::links.aiResetForSeedMode)
-            Gameplay::links.aiResetForSeedMode();
+        duel.AIResetForSeedMode();
         return;
     }
-    const auto& serviceTime = Gameplay::links.serviceTime;
-    if (!serviceTime)
+    // No service time: no duel service answers, and there is no clock to share.
+    const double now = duel.ServiceTime();
+    if (now <= 0.0)
         return;
-    const double now = serviceTime();
-    const double theirStart = links.photonTimeSpeedMode ? links.photonTimeSpeedMode() : 0.0;
-    const bool opponentHere = links.opponentInRoom && links.opponentInRoom();
-    if (theirStart > 0.0 && opponentHere && now > theirStart)
+    const double theirStart = duel.PhotonTimeSpeedMode();
+    if (theirStart > 0.0 && duel.OpponentInRoom() && now > theirStart)
         s.endTime -= static_cast<float>(now - theirStart);
-    if (links.sendSpeedModeTimer)
-        links.sendSpeedModeTimer(now);
+    duel.SendSpeedModeTimer(now);
 }
 
 }  // namespace spotdiff

@@ -8,10 +8,13 @@
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
+#include "frame/ChapterScreenPort.h"
 #include "frame/Constants.h"
 #include "frame/GameType.h"
+#include "frame/Ports.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/StackManager.h"
+#include "game/PlayAnswers.h"
 #include "play/ComboPowerHelp.h"
 #include "play/Gameplay.h"
 #include "play/HelpManager.h"
@@ -19,6 +22,7 @@
 #include "play/HintLevelFixture.h"
 #include "play/Hint_Help.h"
 #include "play/LevelScreenFixture.h"
+#include "play/TutorialStepPort.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -255,21 +259,25 @@ TEST_F(HelpWindowsTest, TheCustomiseCardOpensTheMarkerShopFromTheChapterScreenAf
         bool chapterScreen;
         int shopOpenings;
     };
-    const HelpManager::Links saved = HelpManager::links;
+    struct Chapters : ChapterScreenPort {
+        bool exists = false;
+        int openings = 0;
+        bool Exists() override { return exists; }
+        void OpenMarkerShop() override { ++openings; }
+    };
     for (const Case& c : std::vector<Case>{{true, 1}, {false, 0}}) {
         SCOPED_TRACE(c.chapterScreen);
-        int openings = 0;
-        HelpManager::links.chapterScreenExists = [&c] { return c.chapterScreen; };
-        HelpManager::links.openMarkerShop = [&openings] { ++openings; };
+        auto chapters = std::make_shared<Chapters>();
+        chapters->exists = c.chapterScreen;
+        InstallPort<ChapterScreenPort>(chapters);
         ASSERT_NE(Spawn("CustomizationHelp"), nullptr);
         ASSERT_TRUE(h.Tap("UICanvas/CustomizationHelp/MainContent/BtnOK"));
         h.Advance(0.5);
         EXPECT_EQ(h.StackNames(), kHome);
-        EXPECT_EQ(openings, 0) << "the shop waits until the card has gone";
+        EXPECT_EQ(chapters->openings, 0) << "the shop waits until the card has gone";
         h.Advance(0.5);
-        EXPECT_EQ(openings, c.shopOpenings);
+        EXPECT_EQ(chapters->openings, c.shopOpenings);
     }
-    HelpManager::links = saved;
 }
 
 // The tutorial overlay over a level screen built in code, a step open.
@@ -382,18 +390,20 @@ TEST_F(TutorialOverlayTest, TheSpeedPageShowsTheSlotTimeOfTheLevelInItsShortestF
 }
 
 TEST_F(TutorialOverlayTest, ThePointingPagesHandTheFindToTheStepAndTheAttemptPageResumes) {
-    const HelpManager::Links saved = HelpManager::links;
-    std::vector<std::string> calls;
-    HelpManager::links.animateTapToSelectHelpDifference = [&calls](Gameplay&, bool night) {
-        calls.push_back(night ? "night" : "day");
+    struct Steps : TutorialStepPort {
+        std::vector<std::string> calls;
+        void AnimateTapToSelecetHelpDifference(Gameplay&, bool night) override {
+            calls.push_back(night ? "night" : "day");
+        }
+        void DifferenceAttemptForHandAnimationHelp(Gameplay&) override { calls.push_back("hand"); }
+        void DestroyHelp(Gameplay& screen) override {
+            calls.push_back("end");
+            screen.isHelpAvailable = false;
+        }
     };
-    HelpManager::links.differenceAttemptForHandAnimationHelp = [&calls](Gameplay&) {
-        calls.push_back("hand");
-    };
-    HelpManager::links.destroyHelp = [&calls](Gameplay& screen) {
-        calls.push_back("end");
-        screen.isHelpAvailable = false;
-    };
+    auto steps = std::make_shared<Steps>();
+    InstallPort<TutorialStepPort>(steps);
+    std::vector<std::string>& calls = steps->calls;
     struct Case {
         std::string button;
         std::vector<std::string> calls;
@@ -415,13 +425,16 @@ TEST_F(TutorialOverlayTest, ThePointingPagesHandTheFindToTheStepAndTheAttemptPag
         EXPECT_EQ(h.StackNames(), kHome);
         EXPECT_EQ(calls, c.calls);
     }
-    HelpManager::links = saved;
 }
 
 TEST_F(TutorialOverlayTest, TheRobotExplanationMarksTheDuelOneSeenAndRestartsTheComputer) {
-    const auto savedReset = Gameplay::links.aiResetForSeedMode;
-    int resets = 0;
-    Gameplay::links.aiResetForSeedMode = [&resets] { ++resets; };
+    struct Duel : DuelAnswer {
+        int resets = 0;
+        void AIResetForSeedMode() override { ++resets; }
+    };
+    auto duel = std::make_shared<Duel>();
+    InstallPort<DuelPort>(duel);
+    int& resets = duel->resets;
     for (bool computer : {false, true}) {
         SCOPED_TRACE(computer);
         Constants::isAIPlayer() = computer;
@@ -442,7 +455,6 @@ TEST_F(TutorialOverlayTest, TheRobotExplanationMarksTheDuelOneSeenAndRestartsThe
         EXPECT_EQ(resets, computer ? 1 : 0);
     }
     Constants::isAIPlayer() = false;
-    Gameplay::links.aiResetForSeedMode = savedReset;
 }
 
 // The combo explanation as the level screen opens it the first time the combo is offered.

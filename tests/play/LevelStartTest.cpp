@@ -13,10 +13,13 @@
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
+#include "play/LevelContentPort.h"
 #include "play/LevelStart.h"
+#include "play/StoreReviewPort.h"
 #include "play/TimeAdditions.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
@@ -65,8 +68,7 @@ class LevelStartTest : public ::testing::Test {
     }
     void TearDown() override {
         Gameplay::SelectLevel(nullptr);
-        Gameplay::links.reviewRewardAvailable = nullptr;
-        Gameplay::links.requestStoreReview = nullptr;
+        InstallPort<StoreReviewPort>(std::make_shared<StoreReviewPort>());
         Constants::isCreatorCopy() = false;
         Constants::isRetryTimeAdd() = false;
         Constants::isGamePlaying() = false;
@@ -281,13 +283,21 @@ TEST_F(LevelStartTest, TheReviewOfferAsksTheServiceOnlyForAFirstTryOfAnUnfinishe
         SCOPED_TRACE(c.what);
         Boot();
         H().WriteWindow("ReviewRewardPopup");
-        int asked = 0;
-        int requested = 0;
-        Gameplay::links.reviewRewardAvailable = [&](int) {
-            ++asked;
-            return c.available;
+        struct Review : StoreReviewPort {
+            bool available = false;
+            int asked = 0;
+            int requested = 0;
+            bool ReviewRewardAvailable(int) override {
+                ++asked;
+                return available;
+            }
+            void RequestStoreReview() override { ++requested; }
         };
-        Gameplay::links.requestStoreReview = [&] { ++requested; };
+        auto review = std::make_shared<Review>();
+        review->available = c.available;
+        InstallPort<StoreReviewPort>(review);
+        const int& asked = review->asked;
+        const int& requested = review->requested;
         Entry(4)->levelRetryCount = c.retryBefore;
         Entry(4)->isLevelCompleted = c.completed;
         Gameplay::SelectLevel(Entry(4));
@@ -347,7 +357,7 @@ TEST_F(LevelStartTest, TheHardLevelNoticeDimsFirstAndStaysSevenSeconds) {
 
 TEST_F(LevelStartTest, AHardClassicLevelShowsTheNoticeOnceAtTheEndOfTheStart) {
     // The content loader names the level after its content; without one the name stays.
-    const auto loader = std::exchange(Gameplay::links.loadContent, nullptr);
+    InstallPort<LevelContentPort>(std::make_shared<LevelContentPort>());
     Entry(2)->levelName = "2H";
     Gameplay* level = Open(2);
     ASSERT_NE(level, nullptr);
@@ -356,7 +366,6 @@ TEST_F(LevelStartTest, AHardClassicLevelShowsTheNoticeOnceAtTheEndOfTheStart) {
     EXPECT_TRUE(level->levelStart().isHardNoticeShown());
     EXPECT_TRUE(level->hardLevelNotificationObj->ActiveSelf());
     EXPECT_FLOAT_EQ(level->bonusBlackBg->GetComponent<engine::CanvasGroup>()->Alpha(), 0.7f);
-    Gameplay::links.loadContent = loader;
 }
 
 TEST_F(LevelStartTest, AClassicLevelReportsItsStartAndTwoSecondsLaterTheModePlayed) {

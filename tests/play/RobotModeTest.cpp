@@ -11,7 +11,9 @@
 #include "engine/Image.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/windows/StackManager.h"
+#include "game/PlayAnswers.h"
 #include "play/Gameplay.h"
 #include "play/LevelEnd.h"
 #include "play/RobotMode.h"
@@ -291,8 +293,16 @@ TEST_F(RobotModeTest, ARoundEndWithRoundsLeftRunsTheBannerAndClearsThePictures) 
 // A round record naming a level this device does not hold ends the match where it stands:
 // play stops, no result window opens and the duel is told why.
 TEST_F(RobotModeTest, ARoundOfAMissingLevelEndsTheMatchUnplayed) {
-    std::string reason;
-    RobotMode::links.abandonMatch = [&reason](const std::string& why) { reason = why; };
+    struct Duel : DuelAnswer {
+        std::string reason;
+        bool AbandonMatch(const std::string& why) override {
+            reason = why;
+            return true;
+        }
+    };
+    auto duel = std::make_shared<Duel>();
+    InstallPort<DuelPort>(duel);
+    const std::string& reason = duel->reason;
     Profile().receiveImageData_List = {{"400", "1_e", ""}};
     Profile()._GameType(GameType::MultiplayerMode);
     Profile()._GameMode(GameModes::RegularMode);
@@ -300,7 +310,7 @@ TEST_F(RobotModeTest, ARoundOfAMissingLevelEndsTheMatchUnplayed) {
     GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
     ASSERT_NE(window, nullptr);
     H().Advance(3.0);
-    RobotMode::links.abandonMatch = nullptr;
+    InstallPort<DuelPort, DuelAnswer>();
     Gameplay* level = window->GetComponent<Gameplay>();
     EXPECT_FALSE(level->isTimeStarted);
     EXPECT_FALSE(Constants::isGamePlaying());
@@ -362,13 +372,18 @@ TEST_F(RobotModeTest, TheMatchEndShowsTheRibbonOfItsResultOnce) {
 TEST_F(RobotModeTest, TheWaitingOverlayHoldsPlayUntilItGoes) {
     config->robotMode_EasyAI_MinTime = 1000;
     config->robotMode_EasyAI_MaxTime = 1000;
-    std::optional<LoadingType> kind;
-    const GameObject* countdown = nullptr;
-    const auto wired = RobotMode::links.setLoadingType;
-    RobotMode::links.setLoadingType = [&](GameObject* child, LoadingType type) {
-        countdown = child;
-        kind = type;
+    struct Duel : DuelAnswer {
+        std::optional<LoadingType> kind;
+        const GameObject* countdown = nullptr;
+        void SetLoadingType(GameObject* child, LoadingType type) override {
+            countdown = child;
+            kind = type;
+        }
     };
+    auto duel = std::make_shared<Duel>();
+    InstallPort<DuelPort>(duel);
+    const std::optional<LoadingType>& kind = duel->kind;
+    const GameObject* const& countdown = duel->countdown;
     Gameplay* level = Start();
     ASSERT_NE(level, nullptr);
     GameObject* overlay = level->Robot().Loadingbar.Get();
@@ -399,5 +414,4 @@ TEST_F(RobotModeTest, TheWaitingOverlayHoldsPlayUntilItGoes) {
     ASSERT_TRUE(H().Tap(patch));
     H().Advance(kFindCounted);
     EXPECT_EQ(level->correctAttemptCount, 1);
-    RobotMode::links.setLoadingType = wired;
 }

@@ -17,8 +17,10 @@
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "game/PlayAnswers.h"
 #include "play/Gameplay.h"
 #include "play/TimeAdditions.h"
 #include "profile/LevelImageData.h"
@@ -369,20 +371,24 @@ TEST_F(SpeedModeLevelTest, ADuelTimeOutOfAnAnnouncedSlotSendsNothingMore) {
         {"not yet announced", false, 1, 1},
         {"announced already", true, 0, 0},
     };
-    const SpeedModeTimer::Links speedLinks = SpeedModeTimer::links;
+    struct Sent {
+        std::string name;
+        int slot;
+        bool found;
+    };
+    struct Duel : DuelAnswer {
+        std::vector<Sent> sent;
+        void SendQJVInfo(const std::string& name, int slot, bool found) override {
+            sent.push_back({name, slot, found});
+        }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Boot();
         ASSERT_FALSE(HasFatalFailure());
-        struct Sent {
-            std::string name;
-            int slot;
-            bool found;
-        };
-        std::vector<Sent> sent;
-        SpeedModeTimer::links.sendQJVInfo = [&sent](const std::string& name, int slot, bool found) {
-            sent.push_back({name, slot, found});
-        };
+        auto duel = std::make_shared<Duel>();
+        InstallPort<DuelPort>(duel);
+        const std::vector<Sent>& sent = duel->sent;
         UserProfile::Instance()->_GameType(GameType::MultiplayerMode);
         Constants::isAIPlayer() = false;
         const std::string name = level->speedModeDifferencesList[0];
@@ -396,7 +402,7 @@ TEST_F(SpeedModeLevelTest, ADuelTimeOutOfAnAnnouncedSlotSendsNothingMore) {
             EXPECT_FALSE(sent[0].found);
         }
         EXPECT_EQ(level->speedModeDataManageList[0], c.state);
-        SpeedModeTimer::links = speedLinks;
+        InstallPort<DuelPort, DuelAnswer>();
         UserProfile::Instance()->_GameType(GameType::NormalMode);
     }
 }
@@ -421,8 +427,16 @@ TEST(SpeedModeTimerDuelClock, EndsWithTheOpponentsClockAndAnnouncesItsStart) {
         {"a start from the future is no gap", false, 104.0, true, 120.0f, {100.0}, 0},
         {"the computer is restarted", true, 97.0, true, 120.0f, {}, 1},
     };
-    const Gameplay::Links playLinks = Gameplay::links;
-    const SpeedModeTimer::Links speedLinks = SpeedModeTimer::links;
+    struct Duel : DuelAnswer {
+        const Case* shown = nullptr;
+        std::vector<double> sent;
+        int resets = 0;
+        void SendSpeedModeTimer(double at) override { sent.push_back(at); }
+        double PhotonTimeSpeedMode() override { return shown->theirStart; }
+        bool OpponentInRoom() override { return shown->inRoom; }
+        double ServiceTime() override { return 100.0; }
+        void AIResetForSeedMode() override { ++resets; }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameHarness harness;
@@ -430,19 +444,14 @@ TEST(SpeedModeTimerDuelClock, EndsWithTheOpponentsClockAndAnnouncesItsStart) {
         Gameplay& screen = *level.screen;
         screen.endTime = 120.0f;
         Constants::isAIPlayer() = c.computer;
-        std::vector<double> sent;
-        int resets = 0;
-        SpeedModeTimer::links.sendSpeedModeTimer = [&sent](double at) { sent.push_back(at); };
-        SpeedModeTimer::links.photonTimeSpeedMode = [&c] { return c.theirStart; };
-        SpeedModeTimer::links.opponentInRoom = [&c] { return c.inRoom; };
-        Gameplay::links.serviceTime = [] { return 100.0; };
-        Gameplay::links.aiResetForSeedMode = [&resets] { ++resets; };
+        auto duel = std::make_shared<Duel>();
+        duel->shown = &c;
+        InstallPort<DuelPort>(duel);
         SpeedModeTimer::OnSlotClockStart(screen);
         EXPECT_FLOAT_EQ(screen.endTime, c.end);
-        EXPECT_EQ(sent, c.sent);
-        EXPECT_EQ(resets, c.resets);
-        SpeedModeTimer::links = speedLinks;
-        Gameplay::links = playLinks;
+        EXPECT_EQ(duel->sent, c.sent);
+        EXPECT_EQ(duel->resets, c.resets);
+        InstallPort<DuelPort, DuelAnswer>();
         Constants::isAIPlayer() = false;
     }
 }
