@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
@@ -13,6 +14,27 @@ namespace spotdiff {
 
 class Gameplay;
 struct LevelImageData;
+
+// The find routine's bookkeeping and the player's found-mark style.
+struct FindState {
+    // Differences found.
+    int correctAttemptCount = 0;
+
+    // The found-mark colours.
+    engine::Color selectedSpotOuterColor{1.0f, 1.0f, 1.0f, 1.0f};
+    engine::Color selectedSpotInnerColor{1.0f, 1.0f, 1.0f, 1.0f};
+
+    // A find routine is between its first and third step.
+    bool callCorrectAttempt = false;
+
+    // The chosen mark shape stretches to the patch size.
+    bool isStrachable = false;
+
+    // The player's found-mark pictures.
+    std::string selectedSpotShadowSprite;
+    std::string selectedSpotOuterSprite;
+    std::string selectedSpotInnerSprite;
+};
 
 // The find routine of the level screen: one routine per picture holder for every find, all
 // four sharing one find index. It puts the found mark ("Correct_" + the difference's name,

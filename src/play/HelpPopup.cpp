@@ -70,7 +70,7 @@ void HelpPopup::InvokeOnOK() {
         SetFunMode();
         Port<ChapterScreenPort>().ReopenForFunMode();
         if (Gameplay* screen = Gameplay::Existing())
-            screen->isHomeButtonPressed = true;
+            screen->isHomeButtonPressed() = true;
         for (int i = 0; i < kFunModeExtraCloses; ++i)
             CloseTop();
     } else if (name == kCustomizationHelp) {
@@ -85,7 +85,7 @@ void HelpPopup::OnDisable() {
     Gameplay* screen = Gameplay::Existing();
     if (screen == nullptr)
         return;
-    screen->isOrientationLock = false;
+    screen->isOrientationLock() = false;
     if (OrientationDetector* orientation = OrientationDetector::Existing())
         orientation->UnlockOrientation(true, 0.0f);
     HelpManager::EndStep(*screen);

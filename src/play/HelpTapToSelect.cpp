@@ -7,6 +7,7 @@
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/TextFormation.h"
 #include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
@@ -109,7 +110,7 @@ void HelpTapToSelect::OnDisable() {
     if (isOrientationlockRequire)
         return;
     if (Gameplay* screen = Gameplay::Existing())
-        screen->isOrientationLock = false;
+        screen->isOrientationLock() = false;
     if (OrientationDetector* orientation = OrientationDetector::Existing())
         orientation->UnlockOrientation(true, 0.0f);
 }
@@ -167,7 +168,7 @@ void HelpTapToSelect::OnAttemptHintDestroyButtonPressed() {
         return;
     isHelpDone = true;
     if (Gameplay* screen = Gameplay::Existing()) {
-        if (screen->isPauseTimeCalled)
+        if (screen->isPauseTimeCalled())
             screen->ResumeTimer(0.0f, true);
         HelpManager::EndStep(*screen);
     }
@@ -190,11 +191,9 @@ void HelpTapToSelect::OnHintSelectButtonPressed() {
 }
 
 void HelpTapToSelect::OnDifference5To7() {
-    if (!InputController::canInput())
-        return;
-    InputController::DisableInputForDelay(kNoticeBlockSeconds);
-    Invoke("OnPinchZoomHelpDestroyButton", Constants::MethodInvokeDelay(),
-           [this] { OnPinchZoomHelpDestroyButton(); });
+    ButtonPattern::Press(*this, "OnPinchZoomHelpDestroyButton",
+                         [this] { OnPinchZoomHelpDestroyButton(); },
+                         {kNoticeBlockSeconds, ButtonPattern::Sound::None});
 }
 
 void HelpTapToSelect::OnPinchZoomHelpDestroyButtonPressed() {

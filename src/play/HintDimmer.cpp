@@ -20,7 +20,7 @@ void SetAlpha(engine::Image* image, float alpha) {
 
 engine::Routine HintDimmer::BlackBgFadeAnimation(Gameplay& screen, bool isFade) {
     const engine::Ref<engine::GameObject> dimmer =
-        screen.isPortrait ? screen.bonusBlackBg : screen.bonusBlackBg_L;
+        screen.isPortrait() ? screen.bonusBlackBg() : screen.bonusBlackBg_L();
     if (!dimmer)
         co_return;
     const engine::Ref<engine::Image> image = dimmer->GetComponent<engine::Image>();

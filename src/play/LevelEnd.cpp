@@ -71,7 +71,7 @@ void LevelEnd::Commit() {
 
 engine::Routine LevelEnd::LevelCompleteAnimationComplete() {
     Gameplay& s = screen_;
-    if (s.isLevelCompleted || s.isLevelFailed)
+    if (s.isLevelCompleted() || s.isLevelFailed())
         co_return;
     if (TimerWatch* face = TimerWatch::instance(); face != nullptr && !IsClassicLevelOne())
         face->pauseTimer();
@@ -80,11 +80,11 @@ engine::Routine LevelEnd::LevelCompleteAnimationComplete() {
     if (Gameplay::CurrentMode() == GameModes::NightMode)
         NightTorch::PauseRound(s);
     s.PauseTimer();
-    s.isLevelCompleted = true;
+    s.isLevelCompleted() = true;
     // The robot mode's score has not decided yet; its win commits in the hand-over.
     if (Gameplay::CurrentMode() != GameModes::RobotMode)
         Commit();
-    engine::LogInfo("Gameplay") << "level complete after " << s.correctAttemptCount << " finds";
+    engine::LogInfo("Gameplay") << "level complete after " << s.correctAttemptCount() << " finds";
     // An owed video hands over through its own result.
     if (s.Videos().ShowOwedVideo(true))
         co_return;
@@ -123,9 +123,9 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
     Gameplay& s = screen_;
     UserProfile* profile = UserProfile::Instance();
     if (profile != nullptr)
-        profile->remainingHintTime = s.hintTimeDifference;
+        profile->remainingHintTime = s.hintTimeDifference();
     s.StopCoroutine(kTimeShow);
-    s.isLevelCompleted = true;
+    s.isLevelCompleted() = true;
     SilenceTick();
     DestroyOtherScreen();
     if (UIAudioController* audio = UIAudioController::Instance()) {
@@ -167,18 +167,18 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
 
 engine::Routine LevelEnd::LevelFailed(bool isLevelfailed) {
     Gameplay& s = screen_;
-    if (s.isLevelFailed)
+    if (s.isLevelFailed())
         co_return;
     if (UserProfile* profile = UserProfile::Instance())
-        profile->remainingHintTime = s.hintTimeDifference;
+        profile->remainingHintTime = s.hintTimeDifference();
     s.StopCoroutine(kTimeShow);
     s.PauseTimer();
     SilenceTick();
     InputController::DisableInputForDelay(3.0f);
-    s.isLevelFailed = true;
+    s.isLevelFailed() = true;
     s.Videos().ShowOwedVideo(false);
     engine::LogInfo("Gameplay") << "level failed (" << (isLevelfailed ? "misses" : "score") << ")";
-    if (s.isNightVideoHelpDone)
+    if (s.isNightVideoHelpDone())
         if (engine::Engine* engine = engine::Engine::Current())
             engine->Settings().SetInt("NightModeRetry", 1);
     DestroyOtherScreen();
@@ -204,10 +204,10 @@ void LevelEnd::StarFillManage() {
     const RemoteConfig* config = RemoteConfig::Existing();
     if (IsClassicLevelOne()) {
         engine::Engine* engine = engine::Engine::Current();
-        s.timeDifference =
+        s.timeDifference() =
             engine != nullptr ? static_cast<float>(engine->Rng().Range(30, 50)) : 30.0f;
     }
-    float left = s.timeDifference;
+    float left = s.timeDifference();
     float total = 0.0f;
     if (config != nullptr) {
         switch (Gameplay::CurrentMode()) {
@@ -218,8 +218,8 @@ void LevelEnd::StarFillManage() {
                 total = config->robotMode_gameplay_timer;
                 break;
             case GameModes::SpeedMode:
-                total = config->SpeeMode_gameplay_timer * static_cast<float>(s.totalDifference);
-                left = s.speedmodeTimeValue;
+                total = config->SpeeMode_gameplay_timer * static_cast<float>(s.totalDifference());
+                left = s.speedmodeTimeValue();
                 break;
             default:
                 total = config->NormalMode_gameplay_timer;

@@ -59,11 +59,12 @@ engine::Routine MissRoutine::Run(Vector3 position) {
     Gameplay& s = screen_;
     const GameModes mode = Gameplay::CurrentMode();
     if (mode != GameModes::SpeedMode)
-        s.ManageAttemptCallSpeedModeLessSec = false;
-    if (IsClassicLevelOne() || s.ManageAttemptCallSpeedModeLessSec)
+        s.ManageAttemptCallSpeedModeLessSec() = false;
+    if (IsClassicLevelOne() || s.ManageAttemptCallSpeedModeLessSec())
         co_return;
 
-    const engine::Ref<GameObject> mark = s.isPortrait ? s.wrongAttemptObj : s.wrongAttemptObj_L;
+    const engine::Ref<GameObject> mark =
+        s.isPortrait() ? s.wrongAttemptObj() : s.wrongAttemptObj_L();
     if (!mark) {
         engine::LogWarning("Gameplay") << "miss: no wrong mark in this layout";
         co_return;
@@ -75,38 +76,38 @@ engine::Routine MissRoutine::Run(Vector3 position) {
     }
     const engine::Ref<GameObject> trail = mark->FindChild("correct_trail");
 
-    if (s.isInfiniteAttempt) {
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound);
+    if (s.isInfiniteAttempt()) {
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound());
         Show(trail.Get(), false);
         mark->SetActive(true);
         engine::Animator* pulse =
-            s.infiniteHeart ? s.infiniteHeart->GetComponent<engine::Animator>() : nullptr;
+            s.infiniteHeart() ? s.infiniteHeart()->GetComponent<engine::Animator>() : nullptr;
         if (pulse != nullptr)
             pulse->SetEnabled(true);
         co_await engine::WaitForSeconds(1.0);
-        if (s.infiniteHeart)
-            if (auto* again = s.infiniteHeart->GetComponent<engine::Animator>())
+        if (s.infiniteHeart())
+            if (auto* again = s.infiniteHeart()->GetComponent<engine::Animator>())
                 again->SetEnabled(false);
         EndMiss(mark.Get());
         co_return;
     }
 
-    if (s.wrongAttemptCount < kHearts) {
-        if (s.wrongAttemptCount == kHearts - 1) {
-            s.isWrongAttemp = true;
+    if (s.wrongAttemptCount() < kHearts) {
+        if (s.wrongAttemptCount() == kHearts - 1) {
+            s.isWrongAttemp() = true;
             if (mode == GameModes::SpeedMode)
                 s.PauseTimer();
         }
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound);
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound());
         if (trail)
             trail->rect().SetPosition(mark->rect().Position());
         mark->SetActive(true);
         const engine::Ref<GameObject> heart =
-            s.heartParent
-                ? s.heartParent->FindChild("imgHeartRed_" + std::to_string(s.wrongAttemptCount))
+            s.heartParent()
+                ? s.heartParent()->FindChild("imgHeartRed_" + std::to_string(s.wrongAttemptCount()))
                 : nullptr;
         if (!heart) {
-            engine::LogWarning("Gameplay") << "miss: no heart " << s.wrongAttemptCount;
+            engine::LogWarning("Gameplay") << "miss: no heart " << s.wrongAttemptCount();
             EndMiss(mark.Get());
             co_return;
         }
@@ -122,7 +123,7 @@ engine::Routine MissRoutine::Run(Vector3 position) {
                     SetImageEnabled(heart.Get(), false);
                     Show(heart->FindChild("heart_break"), true);
                     ExtentionMenthods::audio_playOneShot(screen->gameObject(),
-                                                         screen->lifeBreakSound);
+                                                         screen->lifeBreakSound());
                 });
         }
         co_await engine::WaitForSeconds(0.7);
@@ -133,16 +134,16 @@ engine::Routine MissRoutine::Run(Vector3 position) {
             Show(heart->FindChild("heart_break"), false);
             heart->SetActive(false);
         }
-        s.isWrongAttemp = false;
-        s.wrongAttemptCount += 1;
-        if (s.wrongAttemptCount == kHearts && !s.isLevelCompleted && !s.isLevelFailed)
+        s.isWrongAttemp() = false;
+        s.wrongAttemptCount() += 1;
+        if (s.wrongAttemptCount() == kHearts && !s.isLevelCompleted() && !s.isLevelFailed())
             ThirdMissOutcome(true);
     } else if (Gameplay::IsRobotOrDuel()) {
         ThirdMissOutcome(false);
     } else {
         s.PauseTimer();
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound);
-        if (s.timeDifference != 0.0f)
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
+        if (s.timeDifference() != 0.0f)
             OpenRescue();
     }
     EndMiss(mark.Get());
@@ -160,7 +161,7 @@ void MissRoutine::ThirdMissOutcome(bool touchTie) {
         return;
     }
     s.PauseTimer();
-    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound);
+    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
     OpenRescue();
 }
 
@@ -176,7 +177,7 @@ void MissRoutine::OpenRescue() {
     const RemoteConfig* remote = Remote();
     const float threshold =
         remote != nullptr ? static_cast<float>(remote->isAttempt_rescue_TimerLessthen) : 0.0f;
-    if (s.timeDifference < threshold)
+    if (s.timeDifference() < threshold)
         Port<ResultWindowsPort>().TellRescueLittleTimeLeft(*window);
 }
 
@@ -225,8 +226,8 @@ engine::Routine MissRoutine::AttemptAddAnimation() {
             << kHearts << "; " << granted << " hearts refilled";
     InputController::DisableInputForDelay(2.5f);
     const engine::Ref<GameObject> attempts =
-        s.rewardContainer ? s.rewardContainer->FindChild("attempts") : nullptr;
-    Show(s.rewardContainer.Get(), true);
+        s.rewardContainer() ? s.rewardContainer()->FindChild("attempts") : nullptr;
+    Show(s.rewardContainer().Get(), true);
     if (attempts) {
         attempts->SetActive(true);
         if (auto* animator = attempts->GetComponent<engine::Animator>())
@@ -238,11 +239,12 @@ engine::Routine MissRoutine::AttemptAddAnimation() {
     }
     co_await engine::WaitForSeconds(2.0);
     Show(attempts.Get(), false);
-    Show(s.rewardContainer.Get(), false);
-    s.wrongAttemptCount = 0;
+    Show(s.rewardContainer().Get(), false);
+    s.wrongAttemptCount() = 0;
     for (int i = granted - 1; i >= 0; --i) {
-        GameObject* heart =
-            s.heartParent ? s.heartParent->FindChild("imgHeartRed_" + std::to_string(i)) : nullptr;
+        GameObject* heart = s.heartParent()
+                                ? s.heartParent()->FindChild("imgHeartRed_" + std::to_string(i))
+                                : nullptr;
         if (heart != nullptr) {
             heart->rect().SetLocalScale({0.0f, 0.0f, 0.0f});
             heart->SetActive(true);
@@ -252,7 +254,7 @@ engine::Routine MissRoutine::AttemptAddAnimation() {
     }
     const float threshold =
         remote != nullptr ? static_cast<float>(remote->isAttempt_rescue_TimerLessthen) : 0.0f;
-    if (s.timeDifference < threshold) {
+    if (s.timeDifference() < threshold) {
         const bool night = Gameplay::CurrentMode() == GameModes::NightMode;
         s.AddTimerOnLastAttempAndTimerLess(remote == nullptr ? 0.0f
                                            : night           ? remote->nightmode_rescue_extra_timer

@@ -10,6 +10,18 @@ namespace spotdiff {
 
 class Gameplay;
 
+// Misses and hearts.
+struct MissState {
+    // Endless tries: the hearts are replaced by `infiniteHeart` (author build).
+    bool isInfiniteAttempt = false;
+
+    // Misses counted so far, 0 to 3; the index of the next heart to break.
+    int wrongAttemptCount = 0;
+
+    // The third miss is under way (from its tap until its heart has broken).
+    bool isWrongAttemp = false;
+};
+
 // Misses and hearts of the level screen. A miss puts the layout's wrong mark at the tapped
 // point and flies its trail to the next heart ("imgHeartRed_" + the miss count under
 // `heartParent`): input blocks for 1.5 s, the trail flies 0.5 s and breaks the heart on

@@ -39,7 +39,7 @@ void Multiplayer_Help::OnCancleButtonPress() {
 void Multiplayer_Help::OnDisable() {
     Gameplay* screen = Gameplay::Existing();
     if (screen != nullptr)
-        screen->isOrientationLock = false;
+        screen->isOrientationLock() = false;
     if (OrientationDetector* orientation = OrientationDetector::Existing())
         orientation->UnlockOrientation(true, 0.0f);
     if (auto* current = engine::Engine::Current())

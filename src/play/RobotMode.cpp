@@ -46,33 +46,33 @@ bool RobotMode::AgainstComputer() {
 }
 
 GameObject* RobotMode::FirstHolder() const {
-    return screen_.isPortrait ? screen_.parent_1.Get() : screen_.parent_1L.Get();
+    return screen_.isPortrait() ? screen_.parent_1().Get() : screen_.parent_1L().Get();
 }
 
 void RobotMode::MarkOnAllHolders(const std::string& name, bool isOtherPlayer) {
     Gameplay& s = screen_;
     // The first holder counts the find; the other three share its index.
-    const int index = s.correctAttemptCount++;
-    GameObject* holders[] = {s.parent_1.Get(), s.parent_1L.Get(), s.parent_2.Get(),
-                             s.parent_2L.Get()};
+    const int index = s.correctAttemptCount()++;
+    GameObject* holders[] = {s.parent_1().Get(), s.parent_1L().Get(), s.parent_2().Get(),
+                             s.parent_2L().Get()};
     for (GameObject* holder : holders) {
         if (holder == nullptr || Gameplay::IsFoundOn(holder, name))
             continue;
-        const bool landscape = holder == s.parent_1L.Get() || holder == s.parent_2L.Get();
-        s.StartCoroutine(
-            "ManageCorrectAttemptObj",
-            s.ManageCorrectAttemptObj(
-                index, holder, landscape ? s.correctAttemptObj_L.Get() : s.correctAttemptObj.Get(),
-                name, nullptr, isOtherPlayer));
+        const bool landscape = holder == s.parent_1L().Get() || holder == s.parent_2L().Get();
+        s.StartCoroutine("ManageCorrectAttemptObj",
+                         s.ManageCorrectAttemptObj(index, holder,
+                                                   landscape ? s.correctAttemptObj_L().Get()
+                                                             : s.correctAttemptObj().Get(),
+                                                   name, nullptr, isOtherPlayer));
     }
 }
 
 void RobotMode::otherPlayerPutQJV(const std::string& holderTransName, bool doCurrentAttempt,
                                   bool isOtherPlayer) {
     Gameplay& s = screen_;
-    const int n = s.totalDifference;
-    if (s.correctAttemptCount + 1 >= n)
-        s.correctAttemptCount = std::max(n - 1, 0);
+    const int n = s.totalDifference();
+    if (s.correctAttemptCount() + 1 >= n)
+        s.correctAttemptCount() = std::max(n - 1, 0);
     GameObject* holder = FirstHolder();
     if (holder == nullptr)
         return;
@@ -122,15 +122,15 @@ engine::Routine RobotMode::resetAndFillMultiplayerMode() {
     co_await banner;
 
     for (const engine::Ref<GameObject>* holder :
-         {&s.parent_1, &s.parent_2, &s.parent_1L, &s.parent_2L}) {
+         {&s.parent_1(), &s.parent_2(), &s.parent_1L(), &s.parent_2L()}) {
         if (!*holder)
             continue;
         Gameplay::destroyAllChild(holder->Get(), "");
         if (GameObject* parent = (*holder)->Parent())
             Gameplay::destroyAllChild(parent, (*holder)->Name());
     }
-    if (s.RobotModeObj) {
-        for (GameObject* child : s.RobotModeObj->Children()) {
+    if (s.RobotModeObj()) {
+        for (GameObject* child : s.RobotModeObj()->Children()) {
             if (child->Name().find("imgChekGameplay_") == std::string::npos)
                 continue;
             if (auto* image = child->GetComponent<engine::Image>(); image && blueimgChek)
@@ -138,8 +138,8 @@ engine::Routine RobotMode::resetAndFillMultiplayerMode() {
             child->SetActive(false);
         }
     }
-    s.correctAttemptCount = 0;
-    for (const engine::Ref<GameObject>* holder : {&s.parent_1, &s.parent_2}) {
+    s.correctAttemptCount() = 0;
+    for (const engine::Ref<GameObject>* holder : {&s.parent_1(), &s.parent_2()}) {
         if (!*holder || (*holder)->Parent() == nullptr)
             continue;
         GameObject* content = (*holder)->Parent();
@@ -186,7 +186,7 @@ void RobotMode::ShowLoading(LoadingType loadingType) {
     Gameplay& s = screen_;
     if (!Loadingbar || Loadingbar->ActiveSelf())
         return;
-    s.isShowLoading = true;
+    s.isShowLoading() = true;
     PreOtherPlayerSpeedModeCurrentAttempt = Port<DuelPort>().OtherPlayerSpeedModeCurrentAttempt();
     if (Loadingbar->ChildCount() > 0)
         Port<DuelPort>().SetLoadingType(Loadingbar->GetChild(0), loadingType);
@@ -197,19 +197,19 @@ void RobotMode::ShowLoading(LoadingType loadingType) {
 
 void RobotMode::DisableLoading() {
     Gameplay& s = screen_;
-    if (!Loadingbar || !s.isShowLoading)
+    if (!Loadingbar || !s.isShowLoading())
         return;
-    s.isShowLoading = false;
+    s.isShowLoading() = false;
     Loadingbar->SetActive(false);
     s.Invoke("DisableLoadingTimeShowCall", 1.0, [this] { DisableLoadingTimeShowCall(); });
 }
 
 void RobotMode::DisableLoadingTimeShowCall() {
     Gameplay& s = screen_;
-    if (s.isShowLoading || s.isLevelCompleted || s.isLevelFailed)
+    if (s.isShowLoading() || s.isLevelCompleted() || s.isLevelFailed())
         return;
     const int theirs = Port<DuelPort>().OtherPlayerSpeedModeCurrentAttempt();
-    if (s.speedModeCurrentAttempt < theirs || theirs != PreOtherPlayerSpeedModeCurrentAttempt)
+    if (s.speedModeCurrentAttempt() < theirs || theirs != PreOtherPlayerSpeedModeCurrentAttempt)
         return;
     s.StopCoroutine(kTimeShow);
     s.StartCoroutine(kTimeShow, s.TimeShow());

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -17,6 +18,19 @@ class Sprite;
 namespace spotdiff {
 
 class Gameplay;
+
+// The robot mode's and the duel's state on the level screen.
+struct DuelState {
+    // The duel may start (set by the duel's start countdown).
+    bool MultiplayerGameRedy = false;
+
+    // Difference names already sent in the duel.
+    std::vector<std::string> QJVInfoRPCManaged;
+    std::vector<std::string> selectNameList;
+
+    // The duel's waiting overlay keeps taps out.
+    bool isShowLoading = false;
+};
 
 // The opponent's side of the level screen, in the robot mode (one round against the computer
 // opponent) and in duels: taking in the opponent's finds, the next round of a duel of several

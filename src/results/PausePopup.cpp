@@ -77,8 +77,8 @@ void PausePopup::OnDisable() {
     Constants::isGamePause() = false;
     if (Gameplay* level = Gameplay::Existing()) {
         level->ResumeTimer(0.0f, true);
-        if (level->isOrientationLock) {
-            level->isOrientationLock = false;
+        if (level->isOrientationLock()) {
+            level->isOrientationLock() = false;
             if (OrientationDetector* orientation = OrientationDetector::Existing())
                 orientation->UnlockOrientation(true, 0.0f);
         }
@@ -182,8 +182,8 @@ void PausePopup::OnEpisodeButton() {
     if (duel && !Constants::isAIPlayer() && links.leaveDuelRoom)
         links.leaveDuelRoom();
     if (Gameplay* level = Gameplay::Existing()) {
-        level->isOrientationLock = false;
-        level->isHomeButtonPressed = true;
+        level->isOrientationLock() = false;
+        level->isHomeButtonPressed() = true;
     }
     BackRule();
     BackRule();

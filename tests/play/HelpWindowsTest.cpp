@@ -286,9 +286,9 @@ class TutorialOverlayTest : public HelpWindowsTest {
     void SetUp() override {
         HelpWindowsTest::SetUp();
         level = std::make_unique<levelscreen::LevelScreen>(h);
-        level->screen->isHelpAvailable = true;
-        level->screen->isHelpLevel = true;
-        level->screen->isOrientationLock = true;
+        level->screen->isHelpAvailable() = true;
+        level->screen->isHelpLevel() = true;
+        level->screen->isOrientationLock() = true;
     }
     std::unique_ptr<levelscreen::LevelScreen> level;
 };
@@ -307,20 +307,20 @@ TEST_F(TutorialOverlayTest, APageClosesOnlyThroughItsButtonWhichEndsTheStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        level->screen->isHelpAvailable = level->screen->isHelpLevel = true;
-        level->screen->isOrientationLock = true;
+        level->screen->isHelpAvailable() = level->screen->isHelpLevel() = true;
+        level->screen->isOrientationLock() = true;
         GameObject* window = Spawn("HelpTapToSelect");
         ASSERT_NE(window, nullptr);
         window->FindChild("MainContent/" + c.page)->SetActive(true);
         for (int i = 0; i < 2; ++i)
             Back();
         ASSERT_EQ(h.TopWindowName(), "HelpTapToSelect") << "the back key cannot skip the step";
-        EXPECT_TRUE(level->screen->isHelpAvailable);
+        EXPECT_TRUE(level->screen->isHelpAvailable());
         ASSERT_TRUE(h.Tap("UICanvas/HelpTapToSelect/MainContent/" + c.page + "/" + c.button));
         h.Advance(c.closesWithin);
         EXPECT_EQ(h.StackNames(), kHome);
-        EXPECT_FALSE(level->screen->isHelpAvailable) << "the step ended";
-        EXPECT_EQ(level->screen->isOrientationLock, c.keepsRotationLocked);
+        EXPECT_FALSE(level->screen->isHelpAvailable()) << "the step ended";
+        EXPECT_EQ(level->screen->isOrientationLock(), c.keepsRotationLocked);
         h.Advance(1.5);
     }
 }
@@ -336,15 +336,15 @@ TEST_F(TutorialOverlayTest, TheNightCardEndsTheStepAndReleasesTheRotationHowever
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        level->screen->isHelpAvailable = level->screen->isHelpLevel = true;
-        level->screen->isOrientationLock = true;
+        level->screen->isHelpAvailable() = level->screen->isHelpLevel() = true;
+        level->screen->isOrientationLock() = true;
         ASSERT_NE(Spawn("NightModeHelp"), nullptr);
         c.close();
         h.Advance(1.0);
         EXPECT_EQ(h.StackNames(), kHome);
-        EXPECT_FALSE(level->screen->isHelpAvailable);
-        EXPECT_FALSE(level->screen->isHelpLevel);
-        EXPECT_FALSE(level->screen->isOrientationLock);
+        EXPECT_FALSE(level->screen->isHelpAvailable());
+        EXPECT_FALSE(level->screen->isHelpLevel());
+        EXPECT_FALSE(level->screen->isOrientationLock());
     }
 }
 
@@ -398,7 +398,7 @@ TEST_F(TutorialOverlayTest, ThePointingPagesHandTheFindToTheStepAndTheAttemptPag
         void DifferenceAttemptForHandAnimationHelp(Gameplay&) override { calls.push_back("hand"); }
         void DestroyHelp(Gameplay& screen) override {
             calls.push_back("end");
-            screen.isHelpAvailable = false;
+            screen.isHelpAvailable() = false;
         }
     };
     auto steps = std::make_shared<Steps>();
@@ -439,8 +439,8 @@ TEST_F(TutorialOverlayTest, TheRobotExplanationMarksTheDuelOneSeenAndRestartsThe
         SCOPED_TRACE(computer);
         Constants::isAIPlayer() = computer;
         h.GetEngine().Settings().SetInt("HelpMultiplayerMode", 1);
-        level->screen->isHelpAvailable = true;
-        level->screen->isOrientationLock = true;
+        level->screen->isHelpAvailable() = true;
+        level->screen->isOrientationLock() = true;
         resets = 0;
         GameObject* window = Spawn("HelpMultiplayer");
         ASSERT_NE(window, nullptr);
@@ -450,8 +450,8 @@ TEST_F(TutorialOverlayTest, TheRobotExplanationMarksTheDuelOneSeenAndRestartsThe
         h.Advance(1.0);
         EXPECT_EQ(h.StackNames(), kHome);
         EXPECT_EQ(h.GetEngine().Settings().GetInt("HelpMultiplayerMode", 0), 2);
-        EXPECT_FALSE(level->screen->isHelpAvailable);
-        EXPECT_FALSE(level->screen->isOrientationLock);
+        EXPECT_FALSE(level->screen->isHelpAvailable());
+        EXPECT_FALSE(level->screen->isOrientationLock());
         EXPECT_EQ(resets, computer ? 1 : 0);
     }
     Constants::isAIPlayer() = false;
@@ -488,7 +488,7 @@ TEST_F(ComboPowerHelpTest, EachButtonClosesTheExplanationOnceAndOnlyTheCloseButt
         Gameplay* level = OpenWithExplanation();
         ASSERT_NE(level, nullptr);
         ASSERT_EQ(H().TopWindowName(), "ComboPowerHelp");
-        ASSERT_TRUE(level->isPauseTimeCalled);
+        ASSERT_TRUE(level->isPauseTimeCalled());
         GameObject* window = H().Stack().PeekScreen();
         EXPECT_EQ(window->GetComponent<ComboPowerHelp>()->hintCountText->GetText(), "3");
         EXPECT_EQ(window->GetComponent<ComboPowerHelp>()->timer_powerBtnText->GetText(), "40");
@@ -496,9 +496,9 @@ TEST_F(ComboPowerHelpTest, EachButtonClosesTheExplanationOnceAndOnlyTheCloseButt
         H().Advance(0.5);
         EXPECT_EQ(H().TopWindowName(), "Gameplay");
         EXPECT_EQ(Settings().GetInt("CombopowerHelpDone", 0), 1);
-        EXPECT_EQ(level->isPauseTimeCalled, !c.resumed);
+        EXPECT_EQ(level->isPauseTimeCalled(), !c.resumed);
         H().Advance(4.0);
-        EXPECT_EQ(level->isComboPowerApplied, c.comboStarts);
+        EXPECT_EQ(level->isComboPowerApplied(), c.comboStarts);
         SetUp();
     }
 }
