@@ -70,10 +70,10 @@ namespace spotdiff {
 // is made for every level and destroyed when the level's windows are unwound, so every level
 // starts from these defaults.
 //
-// The screen's objects are bound from its layout (assets/windows/Gameplay.json) by path; the
-// state fields start at the defaults below for every level. The level's lifecycle (activation,
-// the start routine of the first frame, deactivation) lives in LevelStart; this class keeps the
-// state record that the level's mechanisms and the windows above the level read and set.
+// The screen's objects are bound from its layout (assets/windows/Gameplay.json) by path into
+// LevelScreenObjects; every state record starts at its defaults for every level. The level's
+// lifecycle (activation, the start routine of the first frame, deactivation) lives in
+// LevelStart; the accessors below reach the records the mechanisms and the windows above use.
 //
 // Main loop only.
 class Gameplay : public engine::Behaviour,

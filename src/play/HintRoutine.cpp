@@ -104,10 +104,10 @@ engine::Routine HintRoutine::Charge(engine::GameObject* target) {
         s.currentShowhintDifferenceName() = target->Name();
     const bool night = Gameplay::CurrentMode() == GameModes::NightMode;
     if (!night)
-        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s, true));
+        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s.Objects(), s.Level(), true));
     co_await engine::WaitForSeconds(kDimmed);
     if (!night)
-        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s, false));
+        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s.Objects(), s.Level(), false));
     co_await engine::WaitForSeconds(kUndim);
     SetShown(s.bonusBlackBg(), false);
     SetShown(s.bonusBlackBg_L(), false);
