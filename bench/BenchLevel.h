@@ -125,14 +125,14 @@ inline spotdiff::AssetBundleManager* PrepareLoader(const BenchLevel& level) {
 // many were placed.
 inline int LoadContent(spotdiff::Gameplay& screen, spotdiff::AssetBundleManager& loader,
                        const BenchLevel& level, int wanted) {
-    screen.totalDifference = wanted;
+    screen.totalDifference() = wanted;
     spotdiff::LevelDifferenceData content = loader.OnLoadDataFromAssetBundle(level.name);
-    screen.jsonFileData = std::move(content.jsonFileData);
-    screen.displayTextureList = std::move(content.differenceTextureList);
+    screen.jsonFileData() = std::move(content.jsonFileData);
+    screen.displayTextureList() = std::move(content.differenceTextureList);
     const spotdiff::Gameplay::PictureList chosen =
         screen.ChooseDifferences(spotdiff::Gameplay::CurrentChoiceSettings());
     screen.PlaceLevelContent(chosen, level.name);
-    return screen.totalDifference;
+    return screen.totalDifference();
 }
 
 // A bare level screen: a "Gameplay" object with its four holders and nothing else, the least
@@ -141,7 +141,7 @@ inline spotdiff::Gameplay* BareScreen(engine::GameObject* parent = nullptr) {
     engine::GameObject* root = engine::GameObject::Create("Gameplay", parent);
     auto* screen = root->AddComponent<spotdiff::Gameplay>();
     for (auto* slot :
-         {&screen->parent_1, &screen->parent_2, &screen->parent_1L, &screen->parent_2L}) {
+         {&screen->parent_1(), &screen->parent_2(), &screen->parent_1L(), &screen->parent_2L()}) {
         engine::GameObject* holder = engine::GameObject::Create("Holder", root);
         holder->AddComponent<engine::Image>();
         *slot = holder;

@@ -56,15 +56,15 @@ inline spotdiff::Gameplay* CodedScreen(GameObject* canvas) {
     root->rect().SetAnchorMax({1.0f, 1.0f});
     root->rect().SetSizeDelta({0.0f, 0.0f});
     spotdiff::Gameplay* screen = root->AddComponent<spotdiff::Gameplay>();
-    screen->parent_1 = PictureHolder(root, "content_1", {0.0f, 260.0f});
-    screen->parent_2 = PictureHolder(root, "content_2", {0.0f, -260.0f});
+    screen->parent_1() = PictureHolder(root, "content_1", {0.0f, 260.0f});
+    screen->parent_2() = PictureHolder(root, "content_2", {0.0f, -260.0f});
     GameObject* landscape = GameObject::Create("landscape", root);
-    screen->parent_1L = PictureHolder(landscape, "content_1L", {-325.0f, 0.0f});
-    screen->parent_2L = PictureHolder(landscape, "content_2L", {325.0f, 0.0f});
+    screen->parent_1L() = PictureHolder(landscape, "content_1L", {-325.0f, 0.0f});
+    screen->parent_2L() = PictureHolder(landscape, "content_2L", {325.0f, 0.0f});
     landscape->SetActive(false);
-    screen->correctAttemptObj = MarkTemplate("correctAttemptObj", root);
-    screen->correctAttemptObj_L = MarkTemplate("correctAttemptObj_L", root);
-    for (auto* slot : {&screen->wrongAttemptObj, &screen->wrongAttemptObj_L}) {
+    screen->correctAttemptObj() = MarkTemplate("correctAttemptObj", root);
+    screen->correctAttemptObj_L() = MarkTemplate("correctAttemptObj_L", root);
+    for (auto* slot : {&screen->wrongAttemptObj(), &screen->wrongAttemptObj_L()}) {
         GameObject* wrong = Box("wrongAttemptObj", root, {40.0f, 40.0f}, {}, false);
         Box("correct_trail", wrong, {10.0f, 10.0f}, {}, false)->SetActive(false);
         wrong->SetActive(false);
@@ -77,13 +77,13 @@ inline spotdiff::Gameplay* CodedScreen(GameObject* canvas) {
                                 {40.0f * static_cast<float>(i), 0.0f}, false);
         Box("heart_break", heart, {30.0f, 30.0f}, {}, false)->SetActive(false);
     }
-    screen->heartParent = hearts;
+    screen->heartParent() = hearts;
     GameObject* reward = GameObject::Create("rewardContainer", root);
     GameObject* attempts = GameObject::Create("attempts", reward);
     GameObject* bg = GameObject::Create("imgRescueBg1_sliced", attempts);
     GameObject::Create("attempts_text", bg)->AddComponent<engine::Text>()->SetRaycastTarget(false);
     reward->SetActive(false);
-    screen->rewardContainer = reward;
+    screen->rewardContainer() = reward;
     GameObject* panel = GameObject::Create("checkMarkParent", root);
     panel->rect().SetAnchoredPosition({-200.0f, 520.0f});
     for (int i = 0; i < 10; ++i)
@@ -93,7 +93,7 @@ inline spotdiff::Gameplay* CodedScreen(GameObject* canvas) {
     GameObject::Create("differences_text", panel)
         ->AddComponent<engine::Text>()
         ->SetRaycastTarget(false);
-    screen->checkMarkParent = panel;
+    screen->checkMarkParent() = panel;
     return screen;
 }
 

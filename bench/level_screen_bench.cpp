@@ -534,12 +534,12 @@ class RealScreen {
         Steps(60);
         // Taps on the first patches' centres, as a player finds them.
         std::vector<Vector2> centres;
-        for (const GameObject* patch : screen_->parent_1.Get()->Children()) {
+        for (const GameObject* patch : screen_->parent_1().Get()->Children()) {
             const auto corners = patch->rect().WorldCorners();
             centres.push_back(
                 {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f});
         }
-        for (std::size_t i = 0; i < centres.size() && screen_->correctAttemptCount < kFound; ++i) {
+        for (std::size_t i = 0; i < centres.size() && screen_->correctAttemptCount() < kFound; ++i) {
             PointerEvent event;
             event.position = centres[i];
             event.pressPosition = centres[i];
@@ -549,8 +549,8 @@ class RealScreen {
             Steps(30);
         }
         Steps(120);  // the marks' animations settle
-        if (screen_->correctAttemptCount != kFound)
-            problem_ = std::to_string(screen_->correctAttemptCount) + " differences found, not " +
+        if (screen_->correctAttemptCount() != kFound)
+            problem_ = std::to_string(screen_->correctAttemptCount()) + " differences found, not " +
                        std::to_string(kFound);
     }
     const std::string& Problem() const { return problem_; }

@@ -77,11 +77,11 @@ class TapScreen {
         const benchlevel::BenchLevel& level = benchlevel::Level();
         AssetBundleManager* loader = benchlevel::PrepareLoader(level);
         benchlevel::LoadContent(*screen_, *loader, level, benchlevel::kDifferences);
-        for (const std::string& name : screen_->normalDifferenceNameList)
+        for (const std::string& name : screen_->normalDifferenceNameList())
             MarkFound(name);
         host_->GetEngine().Step(1.0 / 60.0);  // lays the screen out
 
-        GameObject* picture = screen_->parent_1.Get();
+        GameObject* picture = screen_->parent_1().Get();
         rects_.push_back(RectOf(*picture));
         for (const GameObject* patch : picture->Children()) {
             const ScreenRect r = RectOf(*patch);
@@ -101,8 +101,8 @@ class TapScreen {
             return std::to_string(points_.size()) + " patches placed";
         TapTest::Release release;
         release.canInput = Quillmoor::Controllers::InputController::canInput();
-        release.isShowLoading = screen_->isShowLoading;
-        release.isHelpAvailable = screen_->isHelpAvailable;
+        release.isShowLoading = screen_->isShowLoading();
+        release.isHelpAvailable = screen_->isHelpAvailable();
         if (!TapTest::CountsAsTap(release))
             return "the release does not count as a tap";
         for (Vector2 p : points_) {
@@ -152,9 +152,9 @@ class TapScreen {
     void MarkFound(const std::string& name) {
         for (GameObject* holder : screen_->HoldersInTapOrder()) {
             const bool landscape =
-                holder == screen_->parent_1L.Get() || holder == screen_->parent_2L.Get();
-            const GameObject* tmpl =
-                landscape ? screen_->correctAttemptObj_L.Get() : screen_->correctAttemptObj.Get();
+                holder == screen_->parent_1L().Get() || holder == screen_->parent_2L().Get();
+            const GameObject* tmpl = landscape ? screen_->correctAttemptObj_L().Get()
+                                               : screen_->correctAttemptObj().Get();
             if (tmpl == nullptr || holder->Parent() == nullptr)
                 continue;
             GameObject* mark = engine::Object::Instantiate(*tmpl, holder->Parent());

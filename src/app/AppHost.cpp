@@ -156,7 +156,7 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
     // gate and the other run state start fresh with the host's own session.
     Quillmoor::Controllers::StackManager::SetWindowLibrary(host->windows_.get());
     LocaleManager::SetResources(host->resources_, host->pictures_.get());
-    FoundMarkStyle::pictures = host->pictures_.get();
+    FoundMarkStyle::SetPictures(host->pictures_.get());
     AppHost* raw = host.get();
     host->sceneLoaded_ = host->world_->Scenes().SceneLoaded().Subscribe(
         [raw](const std::string&) { raw->ConnectFrame(); });
@@ -171,8 +171,8 @@ AppHost::~AppHost() {
     if (Quillmoor::Controllers::StackManager::GetWindowLibrary() == windows_.get())
         Quillmoor::Controllers::StackManager::SetWindowLibrary(nullptr);
     LocaleManager::SetResources({}, nullptr);
-    if (FoundMarkStyle::pictures == pictures_.get())
-        FoundMarkStyle::pictures = nullptr;
+    if (FoundMarkStyle::Pictures() == pictures_.get())
+        FoundMarkStyle::SetPictures(nullptr);
     sceneLoaded_.Reset();
     // The objects go while the services their hooks may reach still exist; a video on screen
     // goes with its service, before them.

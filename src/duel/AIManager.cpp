@@ -212,8 +212,8 @@ void AIManager::OnMatchEnded() {
 void AIManager::onAIPlayer() {
     Gameplay* screen = Gameplay::Existing();
     const UserProfile* profile = UserProfile::Existing();
-    if (screen == nullptr || profile == nullptr || screen->isLevelCompleted ||
-        screen->isLevelFailed || !IsComputerMode(*profile))
+    if (screen == nullptr || profile == nullptr || screen->isLevelCompleted() ||
+        screen->isLevelFailed() || !IsComputerMode(*profile))
         return;
     if (PlayRuns())
         screen->otherPlayerPutQJV("", true, true);

@@ -10,8 +10,6 @@ void WireGameFolders() {
     WireProfile();
     WirePlay();
     WireDuel();
-    WireChapters();
-    WireHelpWindows();
 }
 
 }  // namespace spotdiff

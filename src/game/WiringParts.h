@@ -14,7 +14,5 @@ void WireFrame();
 void WireProfile();
 void WirePlay();
 void WireDuel();
-void WireChapters();
-void WireHelpWindows();
 
 }  // namespace spotdiff

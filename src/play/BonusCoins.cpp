@@ -61,7 +61,7 @@ float BonusCoins::TextX(float patchX, float patchWidth) {
 }
 
 engine::Text* BonusCoins::CoinLabel() const {
-    GameObject* panel = screen_.bonusModeObj.Get();
+    GameObject* panel = screen_.bonusModeObj().Get();
     GameObject* label = panel != nullptr ? panel->FindChild("1000coin_text") : nullptr;
     return label != nullptr ? label->GetComponent<engine::Text>() : nullptr;
 }
@@ -94,12 +94,12 @@ bool BonusCoins::Pay(const std::string& name, GameObject* tappedPatch, GameObjec
         return false;
     }
 
-    GameObject* holder = s.isPortrait ? s.parent_1.Get() : s.parent_1L.Get();
+    GameObject* holder = s.isPortrait() ? s.parent_1().Get() : s.parent_1L().Get();
     GameObject* holderPatch = holder != nullptr ? holder->FindChild(name) : nullptr;
     GameObject* parent = tappedPatch != nullptr ? tappedPatch : holderPatch;
     if (parent != nullptr) {
-        coin = CopyOn(s.bonusCoinAnimationTemplate, parent, "CoinAnim");
-        text = CopyOn(s.bonusTextAnimationTemplate, parent, "TextAnim");
+        coin = CopyOn(s.bonusCoinAnimationTemplate(), parent, "CoinAnim");
+        text = CopyOn(s.bonusTextAnimationTemplate(), parent, "TextAnim");
     }
     if (text != nullptr) {
         if (GameObject* amount = text->FindChild("coin_amount"))
@@ -114,7 +114,7 @@ bool BonusCoins::Pay(const std::string& name, GameObject* tappedPatch, GameObjec
     s.StartCoroutine("BonusModeCoinScaleAnim", BonusModeCoinScaleAnim());
     s.StopCoroutine("coinanim");
     s.StartCoroutine("coinanim", coinanim(value));
-    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.coinCollectSound);
+    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.coinCollectSound());
 
     if (!level->differencesDone.empty())
         level->differencesDone += ",";
@@ -161,7 +161,7 @@ engine::Routine BonusCoins::IncrementCoinEffect(int coinValue, engine::Text* coi
 
 engine::Routine BonusCoins::BonusModeCoinScaleAnim() {
     co_await engine::WaitForSeconds(kPulseDelay);
-    const engine::Ref<GameObject> panel = screen_.bonusModeObj;
+    const engine::Ref<GameObject> panel = screen_.bonusModeObj();
     if (!panel)
         co_return;
     engine::Tweens::DoScale(panel.Get(), kPulseScale, kPulseTween);

@@ -14,6 +14,7 @@
 #include "frame/Constants.h"
 #include "frame/StoredSettings.h"
 #include "frame/audio/UIAudioController.h"
+#include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
@@ -52,8 +53,8 @@ void SetIdle(engine::GameObject* button) {
 
 void ComboPower::DecideAvailability() {
     Gameplay& s = screen_;
-    Show(s.combopowerObj.Get(), false);
-    s.isFreeAvailable =
+    Show(s.combopowerObj().Get(), false);
+    s.isFreeAvailable() =
         StoredInt("CombopowerHelpDone") == 0 && StoredInt("ComboFreeAvailable") == 0;
     const RemoteConfig* config = RemoteConfig::Existing();
     const UserProfile* profile = UserProfile::Instance();
@@ -72,8 +73,8 @@ void ComboPower::DecideAvailability() {
 
 void ComboPower::CheckInternetConnectionContinus() {
     Gameplay& s = screen_;
-    engine::GameObject* button = s.combopowerObj.Get();
-    if (s.isComboPowerApplied || button == nullptr)
+    engine::GameObject* button = s.combopowerObj().Get();
+    if (s.isComboPowerApplied() || button == nullptr)
         return;
     if (!VideoAvailable()) {
         Show(button, false);
@@ -81,7 +82,7 @@ void ComboPower::CheckInternetConnectionContinus() {
     }
     if (button->ActiveSelf())
         return;
-    if (s.isFreeAvailable) {
+    if (s.isFreeAvailable()) {
         StoreInt("ComboFreeAvailable", 1);
         Show(button->FindChild("vid"), false);
         if (engine::GameObject* label = button->FindChild("bar/txt_free")) {
@@ -92,11 +93,11 @@ void ComboPower::CheckInternetConnectionContinus() {
     Show(button, true);
     const RemoteConfig* config = RemoteConfig::Existing();
     const bool speed = Gameplay::CurrentMode() == GameModes::SpeedMode;
-    if (s.hintIconImage && s.hintIcons.size() >= 2)
-        s.hintIconImage->SetSprite(s.hintIcons[speed ? 0 : 1]);
-    if (s.combopowerTimer && config != nullptr)
-        s.combopowerTimer->SetText(std::to_string(speed ? config->power_combo_timer_rapidmode
-                                                        : config->power_combo_timer_othermode));
+    if (s.hintIconImage() && s.hintIcons().size() >= 2)
+        s.hintIconImage()->SetSprite(s.hintIcons()[speed ? 0 : 1]);
+    if (s.combopowerTimer() && config != nullptr)
+        s.combopowerTimer()->SetText(std::to_string(speed ? config->power_combo_timer_rapidmode
+                                                          : config->power_combo_timer_othermode));
     if (StoredInt("CombopowerHelpDone") != 0) {
         SetIdle(button);
         return;
@@ -113,23 +114,19 @@ void ComboPower::CheckInternetConnectionContinus() {
 
 void ComboPower::OnCombopowerButtonPressed() {
     Gameplay& s = screen_;
-    if (!InputController::canInput() || s.isHelpAvailable)
+    if (s.isHelpAvailable())
         return;
-    InputController::DisableInputForDelay(0.5f);
-    if (UIAudioController* audio = UIAudioController::Instance())
-        audio->OnButtonTap();
-    s.Invoke("OnCombopowerButton", Constants::MethodInvokeDelay(),
-             [&s] { s.OnCombopowerButton(); });
+    ButtonPattern::Press(s, "OnCombopowerButton", [&s] { s.OnCombopowerButton(); });
 }
 
 void ComboPower::OnCombopowerButton() {
     Gameplay& s = screen_;
-    if (!VideoAvailable() || s.isComboPowerApplied)
+    if (!VideoAvailable() || s.isComboPowerApplied())
         return;
-    s.vedioplaying = true;
+    s.vedioplaying() = true;
     s.PauseTimer();
-    if (s.isFreeAvailable) {
-        s.isFreeAvailable = false;
+    if (s.isFreeAvailable()) {
+        s.isFreeAvailable() = false;
         s.Invoke("FreeComboGiven", kFreeComboDelay, [&s] { s.FreeComboGiven(); });
         return;
     }
@@ -143,12 +140,12 @@ void ComboPower::FreeComboGiven() {
 
 engine::Routine ComboPower::DoGivenDifferenceDone(int noOfDifference) {
     Gameplay& s = screen_;
-    s.isComboPowerApplied = true;
+    s.isComboPowerApplied() = true;
     s.CancelInvoke(kCheck);
-    Show(s.combopowerObj.Get(), false);
+    Show(s.combopowerObj().Get(), false);
     const bool speed = Gameplay::CurrentMode() == GameModes::SpeedMode;
     int k = speed ? 1 : noOfDifference;
-    const int left = s.totalDifference - s.correctAttemptCount;
+    const int left = s.totalDifference() - s.correctAttemptCount();
     if (left - k < 0)
         k = left;
     for (int i = 0; i < k; ++i) {
@@ -157,7 +154,7 @@ engine::Routine ComboPower::DoGivenDifferenceDone(int noOfDifference) {
     }
     if (!speed) {
         co_await engine::WaitForSeconds(1.0);
-        if (!s.isLevelCompleted)
+        if (!s.isLevelCompleted())
             s.OnTimerAdded(false, false, true);
         co_await engine::WaitForSeconds(2.0);
     }

@@ -67,11 +67,11 @@ void ComboPowerHelp::OnDisable() {
     Gameplay* screen = Gameplay::Existing();
     if (screen == nullptr || isFromComboPower)
         return;
-    if (engine::GameObject* button = screen->combopowerObj.Get()) {
+    if (engine::GameObject* button = screen->combopowerObj().Get()) {
         if (engine::Animator* animator = button->GetComponent<engine::Animator>())
             animator->SetBool("idle", true);
     }
-    if (screen->isPauseTimeCalled)
+    if (screen->isPauseTimeCalled())
         screen->ResumeTimer(0.0f, true);
 }
 

@@ -12,6 +12,7 @@
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
 #include "frame/audio/UIAudioController.h"
+#include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/FreeHintTimer.h"
@@ -52,8 +53,8 @@ bool LevelScreenOnTop() {
 }
 
 void ShowText(Gameplay& s, const std::string& text) {
-    if (s.timerText)
-        s.timerText->SetText(text);
+    if (s.timerText())
+        s.timerText()->SetText(text);
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
@@ -67,7 +68,7 @@ void Cues(Gameplay& s, int whole) {
     if (mode == GameModes::SpeedMode || mode == GameModes::RobotMode || Gameplay::IsDuel())
         return;
     s.Videos().OfferExtraTime(whole);
-    if (engine::Animator* pulse = s.timerAnimator.Get()) {
+    if (engine::Animator* pulse = s.timerAnimator().Get()) {
         if (whole == 20) {
             pulse->SetEnabled(true);
             pulse->SetTrigger("TimerScaleInit");
@@ -85,20 +86,20 @@ void Cues(Gameplay& s, int whole) {
             face->PlayTikSound();
             face->colorChangeStatus(false);
         }
-        SetActive(s.sec_10TimerObj, true);
+        SetActive(s.sec_10TimerObj(), true);
     }
 }
 
 void Tick(Gameplay& s) {
-    s.timeDifference = static_cast<float>(s.endTime - Now());
-    if (static_cast<int>(s.timeDifference) == 0)
+    s.timeDifference() = static_cast<float>(s.endTime() - Now());
+    if (static_cast<int>(s.timeDifference()) == 0)
         InputController::DisableInputForDelay(1.5f);
     FreeHintTimer::Refresh(s);
-    ShowText(s, Countdown::Format(s.timeDifference));
+    ShowText(s, Countdown::Format(s.timeDifference()));
     if (Gameplay::CurrentMode() == GameModes::SpeedMode)
-        SpeedModeTimer::ShowSlotClock(s, static_cast<int>(s.timeDifference));
+        SpeedModeTimer::ShowSlotClock(s, static_cast<int>(s.timeDifference()));
     FreeHintTimer::Award(s);
-    Cues(s, static_cast<int>(s.timeDifference));
+    Cues(s, static_cast<int>(s.timeDifference()));
 }
 
 }  // namespace
@@ -116,42 +117,42 @@ std::string Countdown::Format(double seconds) {
 }
 
 engine::Routine Countdown::TimeShow(Gameplay& s) {
-    if (Constants::isCreatorCopy() || s.isLevelCompleted) {
+    if (Constants::isCreatorCopy() || s.isLevelCompleted()) {
         ShowText(s, "00:00");
         co_return;
     }
     const bool speedDuel = Gameplay::IsDuel() && Gameplay::CurrentMode() == GameModes::SpeedMode;
     if (speedDuel)
         SpeedModeTimer::OnSlotClockStart(s);
-    s.isPauseTimeCalled = false;
-    s.timeDifference = static_cast<float>(s.endTime - Now());
-    while (s.timeDifference >= 1.0f) {
+    s.isPauseTimeCalled() = false;
+    s.timeDifference() = static_cast<float>(s.endTime() - Now());
+    while (s.timeDifference() >= 1.0f) {
         Tick(s);
         // The next tick lands in the middle of the next lower second, so frame-late ticks
         // never add up: every second shows exactly once.
-        const double left = s.timeDifference;
+        const double left = s.timeDifference();
         co_await engine::WaitForSecondsRealtime(left - (std::floor(left) - 0.5));
-        if (s.isShowLoading) {
+        if (s.isShowLoading()) {
             // The duel's waiting overlay stops the countdown after this tick.
             Tick(s);
             co_return;
         }
     }
-    s.timeDifference = 0.0f;
+    s.timeDifference() = 0.0f;
     TimerWatch* face = TimerWatch::instance();
     if (face != nullptr)
         face->PauseTikSound();
     const GameModes mode = Gameplay::CurrentMode();
     if (mode == GameModes::NightMode)
-        s.tween.Pause();
+        s.tween().Pause();
     if (mode != GameModes::SpeedMode && mode != GameModes::RobotMode) {
         if (face != nullptr)
             face->colorChangeStatus(true);
-        SetActive(s.sec_10TimerObj, false);
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound);
-        if (s.timerAnimator)
-            s.timerAnimator->SetEnabled(false);
-        SetActive(s.watchVideoTimerObj, false);
+        SetActive(s.sec_10TimerObj(), false);
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
+        if (s.timerAnimator())
+            s.timerAnimator()->SetEnabled(false);
+        SetActive(s.watchVideoTimerObj(), false);
     }
     if (mode == GameModes::SpeedMode) {
         InputController::DisableInputForDelay(2.0f);
@@ -159,13 +160,13 @@ engine::Routine Countdown::TimeShow(Gameplay& s) {
         ShowText(s, "00:00");
         co_return;
     }
-    s.pauseHintTime = s.hintTimeDifference;
+    s.pauseHintTime() = s.hintTimeDifference();
     if (UserProfile* writable = UserProfile::Instance())
-        writable->remainingHintTime = s.hintTimeDifference;
+        writable->remainingHintTime = s.hintTimeDifference();
     if (Gameplay::IsRobotOrDuel()) {
         // The score decides; only a win commits the level's progress.
         s.SpawnLevelFailedOrComplete();
-    } else if (s.correctAttemptCount < s.totalDifference && !s.isWrongAttemp) {
+    } else if (s.correctAttemptCount() < s.totalDifference() && !s.isWrongAttemp()) {
         StackManager* stack = StackManager::Instance();
         if (stack == nullptr || stack->SpawnUIScreen(kTimeRescue, false, true) == nullptr)
             engine::LogWarning("Gameplay") << "the time rescue window did not open";
@@ -175,47 +176,48 @@ engine::Routine Countdown::TimeShow(Gameplay& s) {
 }
 
 void Countdown::Pause(Gameplay& s) {
-    if (s.isPauseTimeCalled)
+    if (s.isPauseTimeCalled())
         return;
-    s.isPauseTimeCalled = true;
+    s.isPauseTimeCalled() = true;
     Constants::isGamePlaying() = false;
     const bool duel = Gameplay::IsDuel();
     if (!duel)
         s.StopCoroutine(kTimeShow);
     if (UserProfile* profile = UserProfile::Instance())
-        profile->remainingHintTime = s.hintTimeDifference;
-    if (s.isLevelCompleted)
+        profile->remainingHintTime = s.hintTimeDifference();
+    if (s.isLevelCompleted())
         return;
     if (Gameplay::CurrentMode() == GameModes::NightMode)
         NightTorch::PauseRound(s);
     if (duel)
         return;
-    s.pauseTime = static_cast<float>(Now());
+    s.pauseTime() = static_cast<float>(Now());
     if (TimerWatch* face = TimerWatch::instance(); face != nullptr && !IsClassicLevelOne())
         face->pauseTimer();
 }
 
 void Countdown::Resume(Gameplay& screen, float delay, bool forced) {
     const auto resume = [&s = screen, forced] {
-        if (!s.isPauseTimeCalled || s.isLevelCompleted || s.isLevelFailed || !s.isTimeStarted)
+        if (!s.isPauseTimeCalled() || s.isLevelCompleted() || s.isLevelFailed() ||
+            !s.isTimeStarted())
             return;
         if (!forced && !LevelScreenOnTop())
             return;
-        s.isPauseTimeCalled = false;
+        s.isPauseTimeCalled() = false;
         Constants::isGamePlaying() = true;
         if (Gameplay::CurrentMode() == GameModes::NightMode)
             NightTorch::ResumeRound(s);
         if (Gameplay::IsDuel())
             return;
         const float now = static_cast<float>(Now());
-        s.resumeTime = now;
-        const float paused = now - s.pauseTime;
-        s.endTime += paused;
+        s.resumeTime() = now;
+        const float paused = now - s.pauseTime();
+        s.endTime() += paused;
         const UserProfile* profile = UserProfile::Instance();
         if (forced)
-            s.endHintTime = now + (profile != nullptr ? profile->remainingHintTime : 0.0f);
+            s.endHintTime() = now + (profile != nullptr ? profile->remainingHintTime : 0.0f);
         else
-            s.endHintTime += paused;
+            s.endHintTime() += paused;
         if (TimerWatch::instance() == nullptr || IsClassicLevelOne())
             return;
         s.StopCoroutine(kTimeShow);
@@ -239,21 +241,21 @@ void Countdown::OnAppPauseResume(Gameplay& s, bool isPaused) {
     if (playing && !interstitial && !Gameplay::IsDuel() && LevelScreenOnTop()) {
         if (isPaused)
             CallGamePauseScreen(s);
-        else if (s.isTimerWatchVideoPressed)
+        else if (s.isTimerWatchVideoPressed())
             Resume(s, 2.0f, false);
     }
     interstitial = false;
 }
 
 void Countdown::CallGamePauseScreen(Gameplay& s) {
-    if (s.isHelpAvailable || s.isLevelCompleted || s.isLevelFailed || s.vedioplaying) {
-        if (s.isTimerWatchVideoPressed)
-            s.isPauseTimeCalled = false;
+    if (s.isHelpAvailable() || s.isLevelCompleted() || s.isLevelFailed() || s.vedioplaying()) {
+        if (s.isTimerWatchVideoPressed())
+            s.isPauseTimeCalled() = false;
         s.PauseTimer();
         return;
     }
     // The pause moment is taken anew.
-    s.isPauseTimeCalled = false;
+    s.isPauseTimeCalled() = false;
     if (StackManager* stack = StackManager::Instance())
         LevelScreenBack::PauseLevel(*stack, &s);
     else
@@ -261,12 +263,9 @@ void Countdown::CallGamePauseScreen(Gameplay& s) {
 }
 
 void Countdown::OnPauseButtonPressed(Gameplay& s) {
-    if (!InputController::canInput() || s.isHelpAvailable)
+    if (s.isHelpAvailable())
         return;
-    InputController::DisableInputForDelay(0.5f);
-    if (UIAudioController* audio = UIAudioController::Instance())
-        audio->OnButtonTap();
-    s.Invoke("OnPauseButton", Constants::MethodInvokeDelay(), [&s] { OnPauseButton(s); });
+    ButtonPattern::Press(s, "OnPauseButton", [&s] { OnPauseButton(s); });
 }
 
 void Countdown::OnPauseButton(Gameplay& s) {

@@ -8,6 +8,32 @@ namespace spotdiff {
 
 class Gameplay;
 
+// The countdown's state: the level's time, its absolute end and its pauses.
+struct CountdownState {
+    // The countdown is paused.
+    bool isPauseTimeCalled = false;
+
+    // The level's time in seconds, set by the start routine.
+    float modeTime = 0.0f;
+
+    // Real time since start-up at which the countdown ends; set when it starts.
+    float endTime = 0.0f;
+
+    // The time rescue's grant in seconds; set at the start.
+    float extraTime = 0.0f;
+    bool isTimeStarted = false;
+
+    // Seconds left below which the extra-time offer shows.
+    int watchVideoTime = 11;
+
+    // Seconds left on the countdown at its last tick.
+    float timeDifference = 0.0f;
+
+    // Real time of the last pause and resume of the countdown.
+    float pauseTime = 0.0f;
+    float resumeTime = 0.0f;
+};
+
 // The level's countdown: the routine "TimeShow" that ticks once a second on the real-time
 // clock, shows the time left as "MM:SS", plays the cues of the last seconds and decides what a
 // time-out does; the pause and resume of the countdown; leaving the app and the pause button.

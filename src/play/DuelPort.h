@@ -34,7 +34,7 @@ class DuelPort {
     // The duel room's "StartTime" property as sent (service seconds); none without a room or
     // property.
     virtual std::optional<std::string> RoomStartTime() { return std::nullopt; }
-    // The current service time in seconds.
+    // The current service time in seconds; 0 (or less) when no duel service answers.
     virtual double ServiceTime() { return 0.0; }
     // The duel's match end.
     virtual void GameComplete(bool /*isPlayerWon*/, bool /*isLevelfailed*/) {}

@@ -10,7 +10,9 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/windows/InputController.h"
+#include "play/DuelPort.h"
 #include "play/FoundMarkStyle.h"
 #include "play/Gameplay.h"
 #include "play/PlayState.h"
@@ -95,33 +97,32 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
     const bool robotOrDuel = Gameplay::IsRobotOrDuel();
     const bool duel = Gameplay::IsDuel();
     const GameModes mode = Gameplay::CurrentMode();
-    const int total = Constants::isCreatorCopy() ? s.totalDifference * 2 : s.totalDifference;
-    const bool counts = holder.Get() == s.parent_1.Get();
+    const int total = Constants::isCreatorCopy() ? s.totalDifference() * 2 : s.totalDifference();
+    const bool counts = holder.Get() == s.parent_1().Get();
 
     // Step 1.
     if (index + 1 == total)
         InputController::DisableInputForDelay(3.0f);
-    if (!s.currentShowhintDifferenceName.empty() && s.currentShowhintDifferenceName == name) {
-        Show(s.hintIdleAnim.Get(), false);
-        if (s.hintAnimationObj)
-            engine::Object::Destroy(s.hintAnimationObj.Get());
-        s.currentShowhintDifferenceName.clear();
+    if (!s.currentShowhintDifferenceName().empty() && s.currentShowhintDifferenceName() == name) {
+        Show(s.hintIdleAnim().Get(), false);
+        if (s.hintAnimationObj())
+            engine::Object::Destroy(s.hintAnimationObj().Get());
+        s.currentShowhintDifferenceName().clear();
     }
     if (mode == GameModes::SpeedMode) {
         InputController::DisableInputForDelay(5.0f);
-        if (!s.callCorrectAttempt && Constants::isAIPlayer() && links.cancelComputerFind)
-            links.cancelComputerFind();
-        s.ManageAttemptCallSpeedModeLessSec = true;
+        if (!s.callCorrectAttempt() && Constants::isAIPlayer())
+            Port<DuelPort>().CancelComputerFind();
+        s.ManageAttemptCallSpeedModeLessSec() = true;
     }
-    s.callCorrectAttempt = true;
+    s.callCorrectAttempt() = true;
     if (duel && !isOtherPlayer &&
-        std::find(s.selectNameList.begin(), s.selectNameList.end(), name) ==
-            s.selectNameList.end()) {
-        s.selectNameList.push_back(name);
-        if (links.addPlayerCount)
-            links.addPlayerCount();
-        if (!Constants::isAIPlayer() && links.sendFind)
-            links.sendFind(name, s.speedModeCurrentAttempt, true);
+        std::find(s.selectNameList().begin(), s.selectNameList().end(), name) ==
+            s.selectNameList().end()) {
+        s.selectNameList().push_back(name);
+        Port<DuelPort>().AddPlayerCount();
+        if (!Constants::isAIPlayer())
+            Port<DuelPort>().SendFind(name, s.speedModeCurrentAttempt(), true);
     }
     const std::string set(ColourSet(robotOrDuel, isOtherPlayer));
     const std::string trailName = "correct_trail_" + set;
@@ -132,7 +133,7 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
     const engine::Ref<GameObject> mark = engine::Object::Instantiate(*tmplIn, parent);
     if (!mark) {
         engine::LogWarning("Gameplay") << "find \"" << name << "\": template not copied";
-        s.callCorrectAttempt = false;
+        s.callCorrectAttempt() = false;
         co_return;
     }
     mark->SetName("Correct_" + name);
@@ -142,7 +143,7 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
     if (holderPatch != nullptr)
         mark->rect().SetAnchoredPosition(holderPatch->rect().AnchoredPosition());
     GameObject* ring = mark->FindChild("CorrectAttempt");
-    if (!isOtherPlayer && s.isStrachable)
+    if (!isOtherPlayer && s.isStrachable())
         FoundMarkStyle::SizeRing(mark.Get(), ring, holderPatch, true);
     if (!isOtherPlayer)
         Show(mark->FindChild(trailName), true);
@@ -156,7 +157,7 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
     const engine::Ref<GameObject> coinRef = coin;
     const engine::Ref<GameObject> textRef = text;
 
-    if (!isOtherPlayer && !s.isStrachable && patch && ring != nullptr) {
+    if (!isOtherPlayer && !s.isStrachable() && patch && ring != nullptr) {
         if (auto size = FoundMarkStyle::FixedRingSize(patch->rect().SizeDelta()))
             ring->rect().SetSizeDelta(*size);
     }
@@ -170,19 +171,19 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
                                      style.stretch);
             FoundMarkStyle::ApplyRing(ring, style);
         }
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.Opponent_Word_Complete);
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.Opponent_Word_Complete());
     } else {
-        switch (const int sound = CollectSound(index, s.totalDifference); sound) {
+        switch (const int sound = CollectSound(index, s.totalDifference()); sound) {
             case kNoSound:
                 break;
             case kLastSound:
-                ExtentionMenthods::audio_playOneShot(s.gameObject(), s.collectItem_LastSound);
+                ExtentionMenthods::audio_playOneShot(s.gameObject(), s.collectItem_LastSound());
                 break;
             default: {
-                const Gameplay::ClipPtr* clips[] = {&s.collectItem_1Sound, &s.collectItem_2Sound,
-                                                    &s.collectItem_3Sound, &s.collectItem_4Sound,
-                                                    &s.collectItem_5Sound, &s.collectItem_6Sound,
-                                                    &s.collectItem_7Sound, &s.collectItem_8Sound};
+                const Gameplay::ClipPtr* clips[] = {
+                    &s.collectItem_1Sound(), &s.collectItem_2Sound(), &s.collectItem_3Sound(),
+                    &s.collectItem_4Sound(), &s.collectItem_5Sound(), &s.collectItem_6Sound(),
+                    &s.collectItem_7Sound(), &s.collectItem_8Sound()};
                 ExtentionMenthods::audio_playOneShot(s.gameObject(), *clips[sound - 1]);
             }
         }
@@ -194,13 +195,14 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
         co_return;
     const engine::Ref<GameObject> trail = mark->FindChild(trailName);
     const engine::Ref<GameObject> blast = mark->FindChild(blastName);
-    const bool firstPicture = holder.Get() == s.parent_1.Get() || holder.Get() == s.parent_1L.Get();
+    const bool firstPicture =
+        holder.Get() == s.parent_1().Get() || holder.Get() == s.parent_1L().Get();
     if (firstPicture && trail) {
         trail->rect().SetAnchoredPosition3D({0.0f, 0.0f, -800.0f});
-        const int slot = mode == GameModes::SpeedMode ? s.speedModeCurrentAttempt : index;
+        const int slot = mode == GameModes::SpeedMode ? s.speedModeCurrentAttempt() : index;
         GameObject* check =
-            s.checkMarkParent
-                ? s.checkMarkParent->FindChild("imgChekGameplay_" + std::to_string(slot))
+            s.checkMarkParent()
+                ? s.checkMarkParent()->FindChild("imgChekGameplay_" + std::to_string(slot))
                 : nullptr;
         const Vector3 target =
             check != nullptr ? check->rect().Position() : trail->rect().Position();
@@ -227,7 +229,7 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
     // collisions, so only the effect itself is shown.
     Show(mark->FindChild("CorrectAttempt_Idle"), true);
     s.StartCoroutine(s.CheckMarkParticle(blast.Get()));
-    s.callCorrectAttempt = false;
+    s.callCorrectAttempt() = false;
     if (mode == GameModes::BonusMode)
         s.DestroyBonusCoins(coinRef.Get(), textRef.Get());
     if (counts)
@@ -242,14 +244,16 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
     UserProfile* profile = UserProfile::Instance();
     auto updateScores = [&](bool opponentCounts) {
         if (!isOtherPlayer) {
-            const int mine = FirstScore(s.MeScoreText.Get()) + 1;
-            SetScore(s.MeScoreText.Get(), mine);
+            const int mine = FirstScore(s.MeScoreText().Get()) + 1;
+            SetScore(s.MeScoreText().Get(), mine);
             if (profile != nullptr)
                 profile->MePlayerProfileData.score = mine;
         } else if (opponentCounts) {
-            const int theirs = links.addOtherPlayerCount ? links.addOtherPlayerCount()
-                                                         : FirstScore(s.OtherScoreText.Get()) + 1;
-            SetScore(s.OtherScoreText.Get(), theirs);
+            // The duel's counter is at least 1 once counted; 0 means no duel counts, and the
+            // score text counts on.
+            const int counted = Port<DuelPort>().AddOtherPlayerCount();
+            const int theirs = counted > 0 ? counted : FirstScore(s.OtherScoreText().Get()) + 1;
+            SetScore(s.OtherScoreText().Get(), theirs);
             if (profile != nullptr)
                 profile->otherPlayerProfileData.score = theirs;
         }
@@ -265,14 +269,14 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
         s.ManageSpeedModeTimer(true, isOtherPlayer, false);
         return;
     }
-    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.greenCheckmarkSound);
-    GameObject* panel = s.checkMarkParent.Get();
+    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.greenCheckmarkSound());
+    GameObject* panel = s.checkMarkParent().Get();
     const std::string n = std::to_string(index);
     if (panel != nullptr) {
         GameObject* check = panel->FindChild("imgChekGameplay_" + n);
-        if (isOtherPlayer && check != nullptr && s.redimgChek) {
+        if (isOtherPlayer && check != nullptr && s.redimgChek()) {
             if (auto* image = check->GetComponent<engine::Image>())
-                image->SetSprite(s.redimgChek);
+                image->SetSprite(s.redimgChek());
         }
         if (mode == GameModes::BonusMode)
             Show(panel->FindChild("imgCoinCircle_" + n), false);
@@ -283,22 +287,22 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
     } else {
         if (GameObject* label = panel != nullptr ? panel->FindChild("differences_text") : nullptr)
             if (auto* t = label->GetComponent<engine::Text>())
-                t->SetText(std::to_string(index + 1) + "/" + std::to_string(s.totalDifference));
+                t->SetText(std::to_string(index + 1) + "/" + std::to_string(s.totalDifference()));
         if (mode == GameModes::BonusMode && index == 4)
             s.AnimationForBonusMode();
     }
     if (index + 1 != total)
         return;
     if (robotOrDuel) {
-        const int mine = FirstScore(s.MeScoreText.Get());
-        const int theirs = FirstScore(s.OtherScoreText.Get());
+        const int mine = FirstScore(s.MeScoreText().Get());
+        const int theirs = FirstScore(s.OtherScoreText().Get());
         if (profile != nullptr) {
             profile->MePlayerProfileData.score = mine;
             profile->otherPlayerProfileData.score = theirs;
             profile->currentRoundNo -= 1;
         }
-        if (profile != nullptr && profile->currentRoundNo > 0 && links.nextRound) {
-            links.nextRound();
+        if (profile != nullptr && profile->currentRoundNo > 0) {
+            s.StartCoroutine("resetAndFillMultiplayerMode", s.resetAndFillMultiplayerMode());
         } else if (mine > theirs) {
             s.StartCoroutine("LevelCompleteAnimationComplete", s.LevelCompleteAnimationComplete());
         } else {
@@ -306,7 +310,7 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
         }
         return;
     }
-    if (s.isComboPowerApplied) {
+    if (s.isComboPowerApplied()) {
         s.Invoke("LevelCompleteAnimationCompleteAfterCombo", 2.0, [screen = &s] {
             screen->StartCoroutine("LevelCompleteAnimationComplete",
                                    screen->LevelCompleteAnimationComplete());

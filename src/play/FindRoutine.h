@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
@@ -13,6 +14,27 @@ namespace spotdiff {
 
 class Gameplay;
 struct LevelImageData;
+
+// The find routine's bookkeeping and the player's found-mark style.
+struct FindState {
+    // Differences found.
+    int correctAttemptCount = 0;
+
+    // The found-mark colours.
+    engine::Color selectedSpotOuterColor{1.0f, 1.0f, 1.0f, 1.0f};
+    engine::Color selectedSpotInnerColor{1.0f, 1.0f, 1.0f, 1.0f};
+
+    // A find routine is between its first and third step.
+    bool callCorrectAttempt = false;
+
+    // The chosen mark shape stretches to the patch size.
+    bool isStrachable = false;
+
+    // The player's found-mark pictures.
+    std::string selectedSpotShadowSprite;
+    std::string selectedSpotOuterSprite;
+    std::string selectedSpotInnerSprite;
+};
 
 // The find routine of the level screen: one routine per picture holder for every find, all
 // four sharing one find index. It puts the found mark ("Correct_" + the difference's name,
@@ -29,22 +51,6 @@ struct LevelImageData;
 // opponent). The collect sounds follow CollectSound. Main loop only.
 class FindRoutine {
   public:
-    // Calls into the duel, which sits above the level screen; the start-up wiring
-    // (game/GameWiring) installs them. Empty links do nothing (no duel in the build).
-    struct Links {
-        // The computer opponent's pending find is dropped (speed mode duels).
-        std::function<void()> cancelComputerFind;
-        // The player's own find goes to a human opponent: name, speed slot, current attempt.
-        std::function<void(const std::string&, int, bool)> sendFind;
-        // The duel's find counters: the player's goes up by one; the opponent's goes up by one
-        // and its new value is returned.
-        std::function<void()> addPlayerCount;
-        std::function<int()> addOtherPlayerCount;
-        // Starts the duel's next round.
-        std::function<void()> nextRound;
-    };
-    static inline Links links;
-
     // What CollectSound answers: none, collectItem_1Sound .. collectItem_8Sound, or
     // collectItem_LastSound.
     static constexpr int kNoSound = 0;

@@ -12,6 +12,7 @@
 #include "frame/CustomiseData_Scriptable.h"
 #include "frame/ExtentionMenthods.h"
 #include "play/Gameplay.h"
+#include "play/PlayState.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 
@@ -42,9 +43,10 @@ void SetImage(GameObject* object, const std::string& path, const engine::Color* 
     // No picture named (no default set for the level screen): the template's own stays.
     if (!path.empty() && image->SpritePath() != path) {
         std::string error;
-        if (FoundMarkStyle::pictures == nullptr) {
+        engine::PictureStore* pictures = FoundMarkStyle::Pictures();
+        if (pictures == nullptr) {
             image->SetSprite(nullptr, path);
-        } else if (!image->LoadSprite(*FoundMarkStyle::pictures, path, &error)) {
+        } else if (!image->LoadSprite(*pictures, path, &error)) {
             engine::LogWarning("Gameplay") << "found-mark picture " << path << ": " << error;
             image->SetSprite(nullptr, path);
         }
@@ -55,23 +57,31 @@ void SetImage(GameObject* object, const std::string& path, const engine::Color* 
 
 }  // namespace
 
+engine::PictureStore* FoundMarkStyle::Pictures() {
+    return PlayState::Current().foundMarkPictures;
+}
+
+void FoundMarkStyle::SetPictures(engine::PictureStore* store) {
+    PlayState::Current().foundMarkPictures = store;
+}
+
 void FoundMarkStyle::ManageSelectedSpotAndColorData(Gameplay& screen) {
     const UserProfile* profile = UserProfile::Instance();
     if (profile != nullptr && profile->_UserProfileData != nullptr) {
         const UserProfileData& data = *profile->_UserProfileData;
         for (const ShapeDetails& shape : profile->customiseData.ShapeDataList) {
             if (Owns(data._EnablePattern, shape.Id) && Selected("statusShape", shape.Id)) {
-                screen.selectedSpotShadowSprite = shape.ShadowImage;
-                screen.selectedSpotOuterSprite = shape.OuterImage;
-                screen.selectedSpotInnerSprite = shape.InnerImage;
-                screen.isStrachable = shape.Id == 0;
+                screen.selectedSpotShadowSprite() = shape.ShadowImage;
+                screen.selectedSpotOuterSprite() = shape.OuterImage;
+                screen.selectedSpotInnerSprite() = shape.InnerImage;
+                screen.isStrachable() = shape.Id == 0;
                 break;
             }
         }
         for (const ColorDetails& colour : profile->customiseData.ColorDataList) {
             if (Owns(data._EnableColor, colour.Id) && Selected("statusColor", colour.Id)) {
-                screen.selectedSpotOuterColor = colour.outerColor.ToColor();
-                screen.selectedSpotInnerColor = colour.innerColor.ToColor();
+                screen.selectedSpotOuterColor() = colour.outerColor.ToColor();
+                screen.selectedSpotInnerColor() = colour.innerColor.ToColor();
                 break;
             }
         }
@@ -80,22 +90,22 @@ void FoundMarkStyle::ManageSelectedSpotAndColorData(Gameplay& screen) {
 }
 
 void FoundMarkStyle::SetSelectedSpot(Gameplay& screen) {
-    if (screen.selectedSpotInnerSprite.empty()) {
+    if (screen.selectedSpotInnerSprite().empty()) {
         if (const UserProfile* profile = UserProfile::Instance()) {
-            screen.selectedSpotShadowSprite = profile->defaultSpotShadowSprite;
-            screen.selectedSpotOuterSprite = profile->defaultSpotOuterSprite;
-            screen.selectedSpotInnerSprite = profile->defaultSpotInnerSprite;
-            screen.selectedSpotOuterColor = profile->defaultOuterSpotColor;
-            screen.selectedSpotInnerColor = profile->defaultInnerSpotColor;
+            screen.selectedSpotShadowSprite() = profile->defaultSpotShadowSprite;
+            screen.selectedSpotOuterSprite() = profile->defaultSpotOuterSprite;
+            screen.selectedSpotInnerSprite() = profile->defaultSpotInnerSprite;
+            screen.selectedSpotOuterColor() = profile->defaultOuterSpotColor;
+            screen.selectedSpotInnerColor() = profile->defaultInnerSpotColor;
         }
     }
     Ring style;
-    style.shadow = screen.selectedSpotShadowSprite;
-    style.outer = screen.selectedSpotOuterSprite;
-    style.inner = screen.selectedSpotInnerSprite;
-    style.outerColor = screen.selectedSpotOuterColor;
-    style.innerColor = screen.selectedSpotInnerColor;
-    for (GameObject* tmpl : {screen.correctAttemptObj.Get(), screen.correctAttemptObj_L.Get()})
+    style.shadow = screen.selectedSpotShadowSprite();
+    style.outer = screen.selectedSpotOuterSprite();
+    style.inner = screen.selectedSpotInnerSprite();
+    style.outerColor = screen.selectedSpotOuterColor();
+    style.innerColor = screen.selectedSpotInnerColor();
+    for (GameObject* tmpl : {screen.correctAttemptObj().Get(), screen.correctAttemptObj_L().Get()})
         if (tmpl != nullptr)
             ApplyRing(tmpl->FindChild("CorrectAttempt"), style);
 }

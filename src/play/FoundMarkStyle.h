@@ -40,9 +40,10 @@ class FoundMarkStyle {
     };
 
     // The store ring pictures are loaded from, set by whoever owns the game's picture store
-    // (the desktop program, the test harness); null records only their paths. An empty
-    // picture name leaves the template's own picture in place.
-    static inline engine::PictureStore* pictures = nullptr;
+    // (the desktop program, the test harness) in its game session; null records only their
+    // paths. An empty picture name leaves the template's own picture in place.
+    static engine::PictureStore* Pictures();
+    static void SetPictures(engine::PictureStore* store);
 
     // The player's shape and colour into the screen's selected sprites, colours and
     // `isStrachable`, then SetSelectedSpot.

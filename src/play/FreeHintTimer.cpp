@@ -35,7 +35,7 @@ Settings Read() {
 }
 
 void SetFill(Gameplay& s, float amount) {
-    if (engine::Image* fill = s.hintFillImage.Get())
+    if (engine::Image* fill = s.hintFillImage().Get())
         fill->SetFillAmount(amount);
 }
 
@@ -50,17 +50,17 @@ void FreeHintTimer::Start(Gameplay& s) {
         profile->isHintDone = true;
         return;
     }
-    s.endHintTime = Now() + profile->remainingHintTime;
-    s.pauseHintTime = profile->remainingHintTime;
+    s.endHintTime() = Now() + profile->remainingHintTime;
+    s.pauseHintTime() = profile->remainingHintTime;
 }
 
 void FreeHintTimer::Refresh(Gameplay& s) {
     const UserProfile* profile = UserProfile::Instance();
     const float interval = Read().interval;
-    if (profile != nullptr && !profile->isHintDone && std::trunc(s.endHintTime) > 0.0f) {
-        s.hintTimeDifference = s.endHintTime - Now();
-        SetFill(s, interval > 0.0f ? 1.0f - s.hintTimeDifference / interval : 1.0f);
-    } else if (s.hintFillImage && s.hintFillImage->FillAmount() != 0.0f) {
+    if (profile != nullptr && !profile->isHintDone && std::trunc(s.endHintTime()) > 0.0f) {
+        s.hintTimeDifference() = s.endHintTime() - Now();
+        SetFill(s, interval > 0.0f ? 1.0f - s.hintTimeDifference() / interval : 1.0f);
+    } else if (s.hintFillImage() && s.hintFillImage()->FillAmount() != 0.0f) {
         SetFill(s, 0.0f);
     }
 }
@@ -68,15 +68,15 @@ void FreeHintTimer::Refresh(Gameplay& s) {
 void FreeHintTimer::Award(Gameplay& s) {
     UserProfile* profile = UserProfile::Instance();
     // A wait that ran out between two ticks counts as run out, however far past zero it is.
-    if (profile == nullptr || profile->isHintDone || s.hintTimeDifference >= 1.0f)
+    if (profile == nullptr || profile->isHintDone || s.hintTimeDifference() >= 1.0f)
         return;
     const Settings settings = Read();
     profile->UpdateTotalHint(settings.count, HintType::freeHints);
-    Gameplay::OnHintStatusUpdate.Raise();
+    Gameplay::OnHintStatusUpdate().Raise();
     if (profile->GetTotalHint() < settings.maximum && settings.interval > 0.0f) {
         profile->remainingHintTime = settings.interval;
-        s.endHintTime = Now() + settings.interval;
-        s.hintTimeDifference = settings.interval;
+        s.endHintTime() = Now() + settings.interval;
+        s.hintTimeDifference() = settings.interval;
     } else {
         profile->isHintDone = true;
         SetFill(s, 0.0f);
@@ -89,8 +89,8 @@ void FreeHintTimer::OnHintCharged(Gameplay& s, int heldBefore) {
         return;
     const float interval = Read().interval;
     if (heldBefore == 1 && interval > 0.0f) {
-        s.endHintTime = Now() + interval;
-        s.hintTimeDifference = interval;
+        s.endHintTime() = Now() + interval;
+        s.hintTimeDifference() = interval;
         profile->remainingHintTime = interval;
         profile->isHintDone = false;
     } else {

@@ -12,7 +12,7 @@ class Gameplay;
 // `UserProfile::remainingHintTime`.
 //
 // A free hint is always added to the balance through the balance operation and then announced
-// on `Gameplay::OnHintStatusUpdate`; the notice only refreshes whoever shows the balance, so a
+// on `Gameplay::OnHintStatusUpdate()`; the notice only refreshes whoever shows the balance, so a
 // hint earned while no button listens is not lost.
 //
 // The hint button's fill shows the timer's progress: 0 while the timer is off.

@@ -56,128 +56,138 @@ void Gameplay::Bind(engine::Binder& binder) {
     const std::string picturesL = In(kLandscape, "Pictures");
     const std::string bottom = In(kBars, "BottomBar");
 
-    binder.Object(kPortrait, portraitModeObj);
-    binder.Object(kLandscape, landscapeModeObj);
-    binder.Element(In(pictures, "scrollRect_1"), scrollRect_1);
-    binder.Element(In(pictures, "scrollRect_2"), scrollRect_2);
-    binder.Element(In(picturesL, "scrollRect_1L"), scrollRect_1L);
-    binder.Element(In(picturesL, "scrollRect_2L"), scrollRect_2L);
-    binder.Object(In(pictures, "scrollRect_1/Content_1/img_photo"), parent_1);
-    binder.Object(In(pictures, "scrollRect_2/Content_2/img_photo"), parent_2);
-    binder.Object(In(picturesL, "scrollRect_1L/Content_1L/img_photo"), parent_1L);
-    binder.Object(In(picturesL, "scrollRect_2L/Content_2L/img_photo"), parent_2L);
+    binder.Object(kPortrait, portraitModeObj());
+    binder.Object(kLandscape, landscapeModeObj());
+    binder.Element(In(pictures, "scrollRect_1"), scrollRect_1());
+    binder.Element(In(pictures, "scrollRect_2"), scrollRect_2());
+    binder.Element(In(picturesL, "scrollRect_1L"), scrollRect_1L());
+    binder.Element(In(picturesL, "scrollRect_2L"), scrollRect_2L());
+    binder.Object(In(pictures, "scrollRect_1/Content_1/img_photo"), parent_1());
+    binder.Object(In(pictures, "scrollRect_2/Content_2/img_photo"), parent_2());
+    binder.Object(In(picturesL, "scrollRect_1L/Content_1L/img_photo"), parent_1L());
+    binder.Object(In(picturesL, "scrollRect_2L/Content_2L/img_photo"), parent_2L());
 
-    binder.Object(In(panel, "regularAndNightModeObj"), regularAndNightModeObj);
-    binder.Object(In(panel, "bonusModeObj"), bonusModeObj);
-    binder.Object(In(panel, "speedModeObj"), speedModeObj);
-    binder.Object(In(panel, "MultiSpeedModeObj"), MultiSpeedModeObj);
-    binder.Object(In(panel, "RobotModeObj"), RobotModeObj);
-    binder.Object(In(panel, "bonusModePaggingObj_P"), bonusModePaggingObj_P);
-    binder.Object(In(kLandscape, "bonusModePaggingObj_L"), bonusModePaggingObj_L);
-    binder.Object(In(top, "OfflineModeObj"), OfflineModeObj);
-    binder.Object(In(top, "MultiPlayerModeObj"), MultiPlayerModeObj);
-    binder.Element(In(top, "MultiPlayerModeObj/MePlayer/MeScoreText"), MeScoreText);
-    binder.Element(In(top, "MultiPlayerModeObj/OtherPlayer/OtherScoreText"), OtherScoreText);
-    binder.Element(In(top, "MultiPlayerModeObj/MePlayer"), mePlayerCanvas);
-    binder.Element(In(top, "MultiPlayerModeObj/OtherPlayer"), otherPlayerCanvas);
+    binder.Object(In(panel, "regularAndNightModeObj"), regularAndNightModeObj());
+    binder.Object(In(panel, "bonusModeObj"), bonusModeObj());
+    binder.Object(In(panel, "speedModeObj"), speedModeObj());
+    binder.Object(In(panel, "MultiSpeedModeObj"), MultiSpeedModeObj());
+    binder.Object(In(panel, "RobotModeObj"), RobotModeObj());
+    binder.Object(In(panel, "bonusModePaggingObj_P"), bonusModePaggingObj_P());
+    binder.Object(In(kLandscape, "bonusModePaggingObj_L"), bonusModePaggingObj_L());
+    binder.Object(In(top, "OfflineModeObj"), OfflineModeObj());
+    binder.Object(In(top, "MultiPlayerModeObj"), MultiPlayerModeObj());
+    binder.Element(In(top, "MultiPlayerModeObj/MePlayer/MeScoreText"), MeScoreText());
+    binder.Element(In(top, "MultiPlayerModeObj/OtherPlayer/OtherScoreText"), OtherScoreText());
+    binder.Element(In(top, "MultiPlayerModeObj/MePlayer"), mePlayerCanvas());
+    binder.Element(In(top, "MultiPlayerModeObj/OtherPlayer"), otherPlayerCanvas());
 
     const std::string offline = In(top, "OfflineModeObj");
-    binder.Object(In(offline, "pauseBtn_Top"), pauseBtn_Top);
-    binder.Object(In(offline, "mainTimerObj"), mainTimerObj);
-    binder.Element(In(offline, "mainTimerObj/timerText"), timerText);
-    binder.Element(In(offline, "mainTimerObj/ClockFace"), timerAnimator);
-    binder.Object(In(offline, "mainTimerObj/sec_10TimerObj"), sec_10TimerObj);
+    binder.Object(In(offline, "pauseBtn_Top"), pauseBtn_Top());
+    binder.Object(In(offline, "mainTimerObj"), mainTimerObj());
+    binder.Element(In(offline, "mainTimerObj/timerText"), timerText());
+    binder.Element(In(offline, "mainTimerObj/ClockFace"), timerAnimator());
+    binder.Object(In(offline, "mainTimerObj/sec_10TimerObj"), sec_10TimerObj());
     binder.Handler("OnPauseButtonPressed", [this] { OnPauseButtonPressed(); });
     const std::string hearts = In(offline, "AttemptSlot/mainAttemptObj");
-    binder.Object(hearts, mainAttemptObj);
-    binder.Object(In(hearts, "heartParent"), heartParent);
-    binder.Object(In(hearts, "infiniteHeart"), infiniteHeart);
+    binder.Object(hearts, mainAttemptObj());
+    binder.Object(In(hearts, "heartParent"), heartParent());
+    binder.Object(In(hearts, "infiniteHeart"), infiniteHeart());
 
-    binder.Object(In(bottom, "pauseBtn_Bottum"), pauseBtn_Bottum);
-    binder.Object(In(bottom, "Hintbtn_Bottum"), Hintbtn_Bottum);
-    binder.Object(In(bottom, "ComboSlot/combopowerObj"), combopowerObj);
-    binder.Element(In(bottom, "extraTimeOffer/videoSecText"), videoSecText);
-    binder.Object(In(bottom, "extraTimeOffer"), watchVideoTimerObj);
+    binder.Object(In(bottom, "pauseBtn_Bottum"), pauseBtn_Bottum());
+    binder.Object(In(bottom, "Hintbtn_Bottum"), Hintbtn_Bottum());
+    binder.Object(In(bottom, "ComboSlot/combopowerObj"), combopowerObj());
+    binder.Element(In(bottom, "extraTimeOffer/videoSecText"), videoSecText());
+    binder.Object(In(bottom, "extraTimeOffer"), watchVideoTimerObj());
     binder.Handler("OnExtraTimeVideoButtonPressed", [this] { OnExtraTimeVideoButtonPressed(); });
-    binder.Element(In(bottom, "Hintbtn_Bottum/hintButton/hintFill"), hintFillImage);
+    binder.Element(In(bottom, "Hintbtn_Bottum/hintButton/hintFill"), hintFillImage());
     binder.Handler("OnCombopowerButtonPressed", [this] { OnCombopowerButtonPressed(); });
-    binder.Element(In(bottom, "ComboSlot/combopowerObj/Icon"), hintIconImage);
-    binder.Element(In(bottom, "ComboSlot/combopowerObj/combopowerTimer"), combopowerTimer);
-    binder.Object("hintAnimationTemplate", hintAnimationTemplate);
-    binder.Object("bonusCoinAnimationTemplate", bonusCoinAnimationTemplate);
-    binder.Object("bonusTextAnimationTemplate", bonusTextAnimationTemplate);
-    binder.Object("notificationObj", notificationObj);
+    binder.Element(In(bottom, "ComboSlot/combopowerObj/Icon"), hintIconImage());
+    binder.Element(In(bottom, "ComboSlot/combopowerObj/combopowerTimer"), combopowerTimer());
+    binder.Object("hintAnimationTemplate", hintAnimationTemplate());
+    binder.Object("bonusCoinAnimationTemplate", bonusCoinAnimationTemplate());
+    binder.Object("bonusTextAnimationTemplate", bonusTextAnimationTemplate());
+    binder.Object("notificationObj", notificationObj());
 
-    binder.Object(In(kPortrait, "correctAttemptObj"), correctAttemptObj);
-    binder.Object(In(kLandscape, "correctAttemptObj_L"), correctAttemptObj_L);
-    binder.Object(In(kPortrait, "wrongAttemptObj"), wrongAttemptObj);
-    binder.Object(In(kLandscape, "wrongAttemptObj_L"), wrongAttemptObj_L);
+    binder.Object(In(kPortrait, "correctAttemptObj"), correctAttemptObj());
+    binder.Object(In(kLandscape, "correctAttemptObj_L"), correctAttemptObj_L());
+    binder.Object(In(kPortrait, "wrongAttemptObj"), wrongAttemptObj());
+    binder.Object(In(kLandscape, "wrongAttemptObj_L"), wrongAttemptObj_L());
 
-    binder.Object("bonusBlackBg", bonusBlackBg);
-    binder.Object("bonusBlackBg_L", bonusBlackBg_L);
+    binder.Object("bonusBlackBg", bonusBlackBg());
+    binder.Object("bonusBlackBg_L", bonusBlackBg_L());
     binder.Object("YouWonSatisfation", robot_.YouWonSatisfation);
     binder.Object("YouLoseSatisfation", robot_.YouLoseSatisfation);
     binder.Object("Loadingbar", robot_.Loadingbar);
-    binder.Object("levelStartAnimObj", levelStartAnimObj);
-    binder.Object("SpeedModelevelStartAnimObj", SpeedModelevelStartAnimObj);
-    binder.Object("BonusModelevelStartAnimObj", BonusModelevelStartAnimObj);
-    binder.Object("RobotModelevelStartAnimObj", RobotModelevelStartAnimObj);
-    binder.Object("nightModeStartAnimObj", nightModeStartAnimObj);
-    binder.Object("nightModeBannerObj", nightModeBannerObj);
-    binder.Object(In(pictures, "scrollRect_1/Content_1/nightModeObj_1"), nightModeObj_1);
-    binder.Object(In(pictures, "scrollRect_2/Content_2/nightModeObj_2"), nightModeObj_2);
-    binder.Object(In(picturesL, "scrollRect_1L/Content_1L/nightModeObj_1L"), nightModeObj_1L);
-    binder.Object(In(picturesL, "scrollRect_2L/Content_2L/nightModeObj_2L"), nightModeObj_2L);
+    binder.Object("levelStartAnimObj", levelStartAnimObj());
+    binder.Object("SpeedModelevelStartAnimObj", SpeedModelevelStartAnimObj());
+    binder.Object("BonusModelevelStartAnimObj", BonusModelevelStartAnimObj());
+    binder.Object("RobotModelevelStartAnimObj", RobotModelevelStartAnimObj());
+    binder.Object("nightModeStartAnimObj", nightModeStartAnimObj());
+    binder.Object("nightModeBannerObj", nightModeBannerObj());
+    binder.Object(In(pictures, "scrollRect_1/Content_1/nightModeObj_1"), nightModeObj_1());
+    binder.Object(In(pictures, "scrollRect_2/Content_2/nightModeObj_2"), nightModeObj_2());
+    binder.Object(In(picturesL, "scrollRect_1L/Content_1L/nightModeObj_1L"), nightModeObj_1L());
+    binder.Object(In(picturesL, "scrollRect_2L/Content_2L/nightModeObj_2L"), nightModeObj_2L());
     binder.Object(In(pictures, "scrollRect_1/Content_1/nightModeObj_1/touchableTransform_1"),
-                  touchableTransform_1);
+                  touchableTransform_1());
     binder.Object(In(pictures, "scrollRect_2/Content_2/nightModeObj_2/touchableTransform_2"),
-                  touchableTransform_2);
+                  touchableTransform_2());
     binder.Object(In(picturesL, "scrollRect_1L/Content_1L/nightModeObj_1L/touchableTransform_1L"),
-                  touchableTransform_1L);
+                  touchableTransform_1L());
     binder.Object(In(picturesL, "scrollRect_2L/Content_2L/nightModeObj_2L/touchableTransform_2L"),
-                  touchableTransform_2L);
-    binder.Object("nightPathPoints", nightPathPoints);
-    binder.Object("hardLevelNotificationObj", hardLevelNotificationObj);
-    binder.Object("rewardContainer", rewardContainer);
-    binder.Object("selectButton", selectButton);
-    binder.Object("nxtButton", nxtButton);
-    binder.Element("", gameplayCanvasGroup);
-    binder.Element("BackGround", backGroundImage);
+                  touchableTransform_2L());
+    binder.Object("nightPathPoints", nightPathPoints());
+    binder.Object("hardLevelNotificationObj", hardLevelNotificationObj());
+    binder.Object("rewardContainer", rewardContainer());
+    binder.Object("selectButton", selectButton());
+    binder.Object("nxtButton", nxtButton());
+    binder.Element("", gameplayCanvasGroup());
+    binder.Element("BackGround", backGroundImage());
 
-    SpriteOf(binder, "regularModeSprite", regularModeSprite);
-    SpriteOf(binder, "nightModeSprite", nightModeSprite);
-    SpriteOf(binder, "speedModeSprite", speedModeSprite);
-    SpriteOf(binder, "bonusModeSprite", bonusModeSprite);
-    SpriteOf(binder, "checkMarkHoldeRegularModeSprite", checkMarkHoldeRegularModeSprite);
-    SpriteOf(binder, "checkMarkHolderNightModeSprite", checkMarkHolderNightModeSprite);
-    SpriteOf(binder, "checkMarkHolderBonusModeSprite", checkMarkHolderBonusModeSprite);
-    SpriteOf(binder, "levelStartBonusModeSprite", levelStartBonusModeSprite);
-    SpriteOf(binder, "levelStartBonusModeBgSprite", levelStartBonusModeBgSprite);
-    SpriteOf(binder, "levelStartSpeedModeSprite", levelStartSpeedModeSprite);
-    SpriteOf(binder, "levelStartSpeedModeBgSprite", levelStartSpeedModeBgSprite);
-    SpriteOf(binder, "levelStartRobotModeSprite", levelStartRobotModeSprite);
-    SpriteOf(binder, "levelStartRobotModeBgSprite", levelStartRobotModeBgSprite);
-    SpriteOf(binder, "redimgChek", redimgChek);
+    SpriteOf(binder, "regularModeSprite", regularModeSprite());
+    SpriteOf(binder, "nightModeSprite", nightModeSprite());
+    SpriteOf(binder, "speedModeSprite", speedModeSprite());
+    SpriteOf(binder, "bonusModeSprite", bonusModeSprite());
+    SpriteOf(binder, "checkMarkHoldeRegularModeSprite", checkMarkHoldeRegularModeSprite());
+    SpriteOf(binder, "checkMarkHolderNightModeSprite", checkMarkHolderNightModeSprite());
+    SpriteOf(binder, "checkMarkHolderBonusModeSprite", checkMarkHolderBonusModeSprite());
+    SpriteOf(binder, "levelStartBonusModeSprite", levelStartBonusModeSprite());
+    SpriteOf(binder, "levelStartBonusModeBgSprite", levelStartBonusModeBgSprite());
+    SpriteOf(binder, "levelStartSpeedModeSprite", levelStartSpeedModeSprite());
+    SpriteOf(binder, "levelStartSpeedModeBgSprite", levelStartSpeedModeBgSprite());
+    SpriteOf(binder, "levelStartRobotModeSprite", levelStartRobotModeSprite());
+    SpriteOf(binder, "levelStartRobotModeBgSprite", levelStartRobotModeBgSprite());
+    SpriteOf(binder, "redimgChek", redimgChek());
     SpriteOf(binder, "blueimgChek", robot_.blueimgChek);
 
     // Dragging either picture of a pair moves the other one with it.
-    if (scrollRect_1)
-        scrollRect_1->OnValueChanged().AddListener(
+    if (scrollRect_1())
+        scrollRect_1()->OnValueChanged().AddListener(
             [this](engine::Vector2) { OnValueChangeForScoll_1(); });
-    if (scrollRect_1L)
-        scrollRect_1L->OnValueChanged().AddListener(
+    if (scrollRect_1L())
+        scrollRect_1L()->OnValueChanged().AddListener(
             [this](engine::Vector2) { OnValueChangeForScoll_1(); });
-    if (scrollRect_2)
-        scrollRect_2->OnValueChanged().AddListener(
+    if (scrollRect_2())
+        scrollRect_2()->OnValueChanged().AddListener(
             [this](engine::Vector2) { OnValueChangeForScoll_2(); });
-    if (scrollRect_2L)
-        scrollRect_2L->OnValueChanged().AddListener(
+    if (scrollRect_2L())
+        scrollRect_2L()->OnValueChanged().AddListener(
             [this](engine::Vector2) { OnValueChangeForScoll_2(); });
     for (const char* icon : {"hintIcons_0", "hintIcons_1"}) {
         std::shared_ptr<engine::Sprite> sprite;
         SpriteOf(binder, icon, sprite);
-        hintIcons.push_back(sprite);
+        hintIcons().push_back(sprite);
     }
+}
+
+engine::Notice<>& Gameplay::OnHintStatusUpdate() {
+    static engine::Notice<> notice;
+    return notice;
+}
+
+engine::Notice<>& Gameplay::OnHintUseStatus() {
+    static engine::Notice<> notice;
+    return notice;
 }
 
 Gameplay::Gameplay()
@@ -229,15 +239,15 @@ void Gameplay::SetSoundReletedMode() {
     const UserProfile* profile = UserProfile::Instance();
     const GameModes mode = profile ? profile->gameMode : GameModes::RegularMode;
     const bool duel = profile && profile->gameType == GameType::MultiplayerMode;
-    const std::shared_ptr<engine::AudioClip>* clip = &regularModeSound;
+    const std::shared_ptr<engine::AudioClip>* clip = &regularModeSound();
     if (mode == GameModes::BonusMode)
-        clip = &bonusModeSound;
+        clip = &bonusModeSound();
     else if (mode == GameModes::SpeedMode)
-        clip = &speedModeSound;
+        clip = &speedModeSound();
     else if (mode == GameModes::NightMode)
-        clip = &nightModeSound;
+        clip = &nightModeSound();
     else if (mode == GameModes::RobotMode || duel)
-        clip = &robotMultiPlayerModeSound;
+        clip = &robotMultiPlayerModeSound();
     if (*clip)
         audio->EnableBGSoundForUI(*clip, false, false);
 }
@@ -288,7 +298,7 @@ void Gameplay::SetTopPanelDifferencePosition() {
     // The author build's panel carries twice the circles and keeps its designed places.
     if (Constants::isCreatorCopy())
         return;
-    TopPanelLayout::Arrange(regularAndNightModeObj.Get(), totalDifference,
+    TopPanelLayout::Arrange(regularAndNightModeObj().Get(), totalDifference(),
                             CurrentMode() == GameModes::BonusMode);
 }
 
@@ -394,6 +404,82 @@ engine::Routine Gameplay::FillImageData() {
 
 engine::Routine Gameplay::FillImageData_Multiplayer(int roundNo) {
     return levelContent_->FillImageData_Multiplayer(roundNo);
+}
+
+// The robot mode and the duel (RobotMode).
+
+engine::Routine Gameplay::resetAndFillMultiplayerMode() {
+    return robot_.resetAndFillMultiplayerMode();
+}
+
+engine::Routine Gameplay::RoundAnimation() {
+    return robot_.RoundAnimation();
+}
+
+void Gameplay::onRoundPopupRemove() {
+    robot_.onRoundPopupRemove();
+}
+
+void Gameplay::ShowLoading(LoadingType loadingType) {
+    robot_.ShowLoading(loadingType);
+}
+
+void Gameplay::DisableLoading() {
+    robot_.DisableLoading();
+}
+
+engine::Routine Gameplay::InitSatisfationText(bool youWinflag, float delay) {
+    return robot_.InitSatisfationText(youWinflag, delay);
+}
+
+void Gameplay::DestroyOtherScreen() {
+    robot_.DestroyOtherScreen();
+}
+
+// Hints, the combo power and the level's videos (HintRoutine, ComboPower, LevelVideos).
+
+void Gameplay::HintShow() {
+    hints_.Show();
+}
+
+engine::Routine Gameplay::DestroyHintAnimation(engine::GameObject* target) {
+    return hints_.Charge(target);
+}
+
+void Gameplay::CheckInternetConnectionContinus() {
+    combo_.CheckInternetConnectionContinus();
+}
+
+void Gameplay::OnCombopowerButtonPressed() {
+    combo_.OnCombopowerButtonPressed();
+}
+
+void Gameplay::OnCombopowerButton() {
+    combo_.OnCombopowerButton();
+}
+
+void Gameplay::FreeComboGiven() {
+    combo_.FreeComboGiven();
+}
+
+engine::Routine Gameplay::DoGivenDifferenceDone(int noOfDifference) {
+    return combo_.DoGivenDifferenceDone(noOfDifference);
+}
+
+void Gameplay::OnExtraTimeVideoButtonPressed() {
+    videos_.OnExtraTimeVideoButtonPressed();
+}
+
+void Gameplay::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {
+    videos_.OnAdVideoCompleted(placement);
+}
+
+void Gameplay::AdMobAds_OnAdVideoFailed(AdPlacement placement) {
+    videos_.OnAdVideoFailed(placement);
+}
+
+void Gameplay::OnVideoAdCompleted(AdPlacement placement) {
+    videos_.OnVideoAdCompleted(placement);
 }
 
 }  // namespace spotdiff

@@ -23,16 +23,23 @@
 #include "play/BonusCoins.h"
 #include "play/BonusPageTurn.h"
 #include "play/ComboPower.h"
+#include "play/Countdown.h"
 #include "play/DifferenceCategory.h"
 #include "play/FindRoutine.h"
 #include "play/FoundMarkStyle.h"
 #include "play/HintRoutine.h"
+#include "play/LevelContentState.h"
 #include "play/LevelDifferenceData.h"
 #include "play/LevelEnd.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
+#include "play/LevelTutorials.h"
 #include "play/LevelVideos.h"
 #include "play/MissRoutine.h"
+#include "play/NightTorch.h"
 #include "play/QJVData.h"
 #include "play/RobotMode.h"
+#include "play/SpeedSlots.h"
 #include "profile/AdPlacement.h"
 #include "profile/GameModes.h"
 
@@ -63,10 +70,10 @@ namespace spotdiff {
 // is made for every level and destroyed when the level's windows are unwound, so every level
 // starts from these defaults.
 //
-// The screen's objects are bound from its layout (assets/windows/Gameplay.json) by path; the
-// state fields start at the defaults below for every level. The level's lifecycle (activation,
-// the start routine of the first frame, deactivation) lives in LevelStart; this class keeps the
-// state record that the level's mechanisms and the windows above the level read and set.
+// The screen's objects are bound from its layout (assets/windows/Gameplay.json) by path into
+// LevelScreenObjects; every state record starts at its defaults for every level. The level's
+// lifecycle (activation, the start routine of the first frame, deactivation) lives in
+// LevelStart; the accessors below reach the records the mechanisms and the windows above use.
 //
 // Main loop only.
 class Gameplay : public engine::Behaviour,
@@ -76,45 +83,6 @@ class Gameplay : public engine::Behaviour,
                  public engine::PointerUpHandler,
                  public engine::DragHandler {
   public:
-    // The content loader lives beside the chapter screen, above the level screen; the start-up
-    // wiring (game/GameWiring) installs these. Empty links: no content and no report.
-    struct Links {
-        // The layer document and pictures of a level from the content loader (built-in
-        // levels below its load limit, downloaded ones above); none without a loader.
-        std::function<std::optional<LevelDifferenceData>(const LevelImageData&)> loadContent;
-        // The analytics report of a level whose content is broken.
-        std::function<void(std::string_view levelName)> reportFaultyLevel;
-        // The computer opponent (duel layer): prepare it for a robot level, cancel its
-        // pending finds, reset it for the level after the duel tutorial.
-        std::function<void()> aiInitData;
-        std::function<void()> aiCancelInvokeOnAIPlayer;
-        std::function<void()> aiResetForSeedMode;
-        // The duel room's "StartTime" property as sent (service seconds); none without a room
-        // or property. And the current service time in seconds.
-        std::function<std::optional<std::string>()> duelRoomStartTime;
-        std::function<double()> serviceTime;
-        // The store review service: whether the review reward may be offered at that level
-        // (asking changes nothing), and the store's review request, made only when the offer
-        // is shown. Empty: no offer.
-        std::function<bool(int levelNo)> reviewRewardAvailable;
-        std::function<void()> requestStoreReview;
-        // The early download of the next chapter (content loader): whether a download runs,
-        // the store asset pack of a chapter, and the cloud download from a first level on.
-        // Empty: no download is started.
-        std::function<bool()> isDownloadInProgress;
-        std::function<void(int chapterNo)> chapterDownloadFromPAD;
-        std::function<void(int firstLevelNo)> downloadNextLevel;
-        // The duel's match end, and whether the player's finds are ahead of the opponent's.
-        // Empty: a duel's level end hands over to nothing.
-        std::function<void(bool isPlayerWon, bool isLevelfailed)> duelGameComplete;
-        std::function<bool()> duelPlayerAhead;
-        // The owed-video notice "VideoClosePopup" of the result windows, for the hint video
-        // (`isForHint`) or the extra-time video; true when it opened. Empty: the owed video is
-        // shown without the notice.
-        std::function<bool(bool isForHint)> openOwedVideoNotice;
-    };
-    static inline Links links;
-
     using PictureList = std::vector<std::shared_ptr<engine::Picture>>;
 
     // What the variant choice reads of the level and the remote settings, gathered at the
@@ -139,252 +107,328 @@ class Gameplay : public engine::Behaviour,
     // the slot is empty.
 
     // The hint balance may have changed (hint buttons refresh). No arguments.
-    static inline engine::Notice<> OnHintStatusUpdate;
+    static engine::Notice<>& OnHintStatusUpdate();
     // A hint is used while a picture is zoomed (the zoom resets). No arguments.
-    static inline engine::Notice<> OnHintUseStatus;
+    static engine::Notice<>& OnHintUseStatus();
 
-    // The home button was pressed: the back rule closes the screen instead of pausing, and
-    // the result windows leave it to the home path.
-    bool isHomeButtonPressed = false;
-    // The level has been won.
-    bool isLevelCompleted = false;
-    // The back key must not pause the level (classic level 1 and tutorial steps).
-    bool isBackButtonNotCallForHelp = false;
-    // The next-level button closed the screen; the back rule then opens no chapter screen.
-    bool isNextButtonPressed = false;
-    // The screen locked the orientation to portrait for a window above it; that window
-    // releases the lock when it closes.
-    bool isOrientationLock = false;
-    // The countdown is paused.
-    bool isPauseTimeCalled = false;
+    // --- The level's state and objects, each record kept with the mechanism it belongs to;
+    // these accessors keep the names the mechanisms, the windows above the level and the tests
+    // use. ---
 
-    // --- Level content (filled by FillImageData or its duel twin). ---
+    // LevelScreenObjects (LevelScreenObjects.h).
+    LevelScreenObjects& Objects() { return objects_; }
+    const LevelScreenObjects& Objects() const { return objects_; }
+    engine::Ref<engine::GameObject>& parent_1() { return objects_.parent_1; }
+    engine::Ref<engine::GameObject>& parent_2() { return objects_.parent_2; }
+    engine::Ref<engine::GameObject>& parent_1L() { return objects_.parent_1L; }
+    engine::Ref<engine::GameObject>& parent_2L() { return objects_.parent_2L; }
+    engine::Ref<engine::ScrollRect>& scrollRect_1() { return objects_.scrollRect_1; }
+    engine::Ref<engine::ScrollRect>& scrollRect_2() { return objects_.scrollRect_2; }
+    engine::Ref<engine::ScrollRect>& scrollRect_1L() { return objects_.scrollRect_1L; }
+    engine::Ref<engine::ScrollRect>& scrollRect_2L() { return objects_.scrollRect_2L; }
+    engine::Ref<engine::GameObject>& portraitModeObj() { return objects_.portraitModeObj; }
+    engine::Ref<engine::GameObject>& landscapeModeObj() { return objects_.landscapeModeObj; }
+    engine::Ref<engine::GameObject>& regularAndNightModeObj() {
+        return objects_.regularAndNightModeObj;
+    }
+    engine::Ref<engine::GameObject>& bonusModeObj() { return objects_.bonusModeObj; }
+    engine::Ref<engine::GameObject>& speedModeObj() { return objects_.speedModeObj; }
+    engine::Ref<engine::GameObject>& MultiSpeedModeObj() { return objects_.MultiSpeedModeObj; }
+    engine::Ref<engine::GameObject>& RobotModeObj() { return objects_.RobotModeObj; }
+    engine::Ref<engine::GameObject>& OfflineModeObj() { return objects_.OfflineModeObj; }
+    engine::Ref<engine::GameObject>& MultiPlayerModeObj() { return objects_.MultiPlayerModeObj; }
+    engine::Ref<engine::GameObject>& bonusModePaggingObj_P() {
+        return objects_.bonusModePaggingObj_P;
+    }
+    engine::Ref<engine::GameObject>& bonusModePaggingObj_L() {
+        return objects_.bonusModePaggingObj_L;
+    }
+    engine::Ref<engine::GameObject>& bonusBlackBg() { return objects_.bonusBlackBg; }
+    engine::Ref<engine::GameObject>& bonusBlackBg_L() { return objects_.bonusBlackBg_L; }
+    engine::Ref<engine::GameObject>& levelStartAnimObj() { return objects_.levelStartAnimObj; }
+    engine::Ref<engine::GameObject>& SpeedModelevelStartAnimObj() {
+        return objects_.SpeedModelevelStartAnimObj;
+    }
+    engine::Ref<engine::GameObject>& BonusModelevelStartAnimObj() {
+        return objects_.BonusModelevelStartAnimObj;
+    }
+    engine::Ref<engine::GameObject>& RobotModelevelStartAnimObj() {
+        return objects_.RobotModelevelStartAnimObj;
+    }
+    engine::Ref<engine::GameObject>& nightModeStartAnimObj() {
+        return objects_.nightModeStartAnimObj;
+    }
+    engine::Ref<engine::GameObject>& nightModeBannerObj() { return objects_.nightModeBannerObj; }
+    engine::Ref<engine::GameObject>& nightModeObj_1() { return objects_.nightModeObj_1; }
+    engine::Ref<engine::GameObject>& nightModeObj_2() { return objects_.nightModeObj_2; }
+    engine::Ref<engine::GameObject>& nightModeObj_1L() { return objects_.nightModeObj_1L; }
+    engine::Ref<engine::GameObject>& nightModeObj_2L() { return objects_.nightModeObj_2L; }
+    engine::Ref<engine::GameObject>& touchableTransform_1() {
+        return objects_.touchableTransform_1;
+    }
+    engine::Ref<engine::GameObject>& touchableTransform_2() {
+        return objects_.touchableTransform_2;
+    }
+    engine::Ref<engine::GameObject>& touchableTransform_1L() {
+        return objects_.touchableTransform_1L;
+    }
+    engine::Ref<engine::GameObject>& touchableTransform_2L() {
+        return objects_.touchableTransform_2L;
+    }
+    engine::Ref<engine::GameObject>& nightPathPoints() { return objects_.nightPathPoints; }
+    std::shared_ptr<engine::AudioClip>& tourchSound() { return objects_.tourchSound; }
+    engine::Ref<engine::GameObject>& hardLevelNotificationObj() {
+        return objects_.hardLevelNotificationObj;
+    }
+    engine::Ref<engine::GameObject>& mainTimerObj() { return objects_.mainTimerObj; }
+    engine::Ref<engine::GameObject>& mainAttemptObj() { return objects_.mainAttemptObj; }
+    engine::Ref<engine::Text>& timerText() { return objects_.timerText; }
+    engine::Ref<engine::GameObject>& heartParent() { return objects_.heartParent; }
+    engine::Ref<engine::GameObject>& infiniteHeart() { return objects_.infiniteHeart; }
+    engine::Ref<engine::GameObject>& pauseBtn_Top() { return objects_.pauseBtn_Top; }
+    engine::Ref<engine::GameObject>& pauseBtn_Bottum() { return objects_.pauseBtn_Bottum; }
+    engine::Ref<engine::GameObject>& Hintbtn_Bottum() { return objects_.Hintbtn_Bottum; }
+    engine::Ref<engine::GameObject>& combopowerObj() { return objects_.combopowerObj; }
+    engine::Ref<engine::Text>& MeScoreText() { return objects_.MeScoreText; }
+    engine::Ref<engine::Text>& OtherScoreText() { return objects_.OtherScoreText; }
+    engine::Ref<engine::GameObject>& selectButton() { return objects_.selectButton; }
+    engine::Ref<engine::GameObject>& nxtButton() { return objects_.nxtButton; }
+    engine::Ref<engine::Text>& videoSecText() { return objects_.videoSecText; }
+    engine::Ref<engine::CanvasGroup>& gameplayCanvasGroup() { return objects_.gameplayCanvasGroup; }
+    engine::Ref<engine::Image>& backGroundImage() { return objects_.backGroundImage; }
+    std::shared_ptr<engine::Sprite>& regularModeSprite() { return objects_.regularModeSprite; }
+    std::shared_ptr<engine::Sprite>& nightModeSprite() { return objects_.nightModeSprite; }
+    std::shared_ptr<engine::Sprite>& speedModeSprite() { return objects_.speedModeSprite; }
+    std::shared_ptr<engine::Sprite>& bonusModeSprite() { return objects_.bonusModeSprite; }
+    std::shared_ptr<engine::Sprite>& checkMarkHoldeRegularModeSprite() {
+        return objects_.checkMarkHoldeRegularModeSprite;
+    }
+    std::shared_ptr<engine::Sprite>& checkMarkHolderNightModeSprite() {
+        return objects_.checkMarkHolderNightModeSprite;
+    }
+    std::shared_ptr<engine::Sprite>& checkMarkHolderBonusModeSprite() {
+        return objects_.checkMarkHolderBonusModeSprite;
+    }
+    std::shared_ptr<engine::Sprite>& levelStartBonusModeSprite() {
+        return objects_.levelStartBonusModeSprite;
+    }
+    std::shared_ptr<engine::Sprite>& levelStartBonusModeBgSprite() {
+        return objects_.levelStartBonusModeBgSprite;
+    }
+    std::shared_ptr<engine::Sprite>& levelStartSpeedModeSprite() {
+        return objects_.levelStartSpeedModeSprite;
+    }
+    std::shared_ptr<engine::Sprite>& levelStartSpeedModeBgSprite() {
+        return objects_.levelStartSpeedModeBgSprite;
+    }
+    std::shared_ptr<engine::Sprite>& levelStartRobotModeSprite() {
+        return objects_.levelStartRobotModeSprite;
+    }
+    std::shared_ptr<engine::Sprite>& levelStartRobotModeBgSprite() {
+        return objects_.levelStartRobotModeBgSprite;
+    }
+    std::shared_ptr<engine::Sprite>& redimgChek() { return objects_.redimgChek; }
+    engine::Ref<engine::GameObject>& correctAttemptObj() { return objects_.correctAttemptObj; }
+    engine::Ref<engine::GameObject>& correctAttemptObj_L() { return objects_.correctAttemptObj_L; }
+    engine::Ref<engine::GameObject>& wrongAttemptObj() { return objects_.wrongAttemptObj; }
+    engine::Ref<engine::GameObject>& wrongAttemptObj_L() { return objects_.wrongAttemptObj_L; }
+    engine::Ref<engine::GameObject>& rewardContainer() { return objects_.rewardContainer; }
+    std::shared_ptr<engine::AudioClip>& regularModeSound() { return objects_.regularModeSound; }
+    std::shared_ptr<engine::AudioClip>& nightModeSound() { return objects_.nightModeSound; }
+    std::shared_ptr<engine::AudioClip>& speedModeSound() { return objects_.speedModeSound; }
+    std::shared_ptr<engine::AudioClip>& bonusModeSound() { return objects_.bonusModeSound; }
+    std::shared_ptr<engine::AudioClip>& robotMultiPlayerModeSound() {
+        return objects_.robotMultiPlayerModeSound;
+    }
+    std::shared_ptr<engine::AudioClip>& speedTransitionSound() {
+        return objects_.speedTransitionSound;
+    }
+    std::string& notificationFont() { return objects_.notificationFont; }
+    engine::Ref<engine::Animator>& timerAnimator() { return objects_.timerAnimator; }
+    engine::Ref<engine::GameObject>& modeNotifyObject() { return objects_.modeNotifyObject; }
+    engine::Ref<engine::GameObject>& scrollContent_1() { return objects_.scrollContent_1; }
+    engine::Ref<engine::GameObject>& scrollContent_2() { return objects_.scrollContent_2; }
+    engine::Ref<engine::GameObject>& scrollContent_1L() { return objects_.scrollContent_1L; }
+    engine::Ref<engine::GameObject>& scrollContent_2L() { return objects_.scrollContent_2L; }
+    engine::Ref<engine::GameObject>& checkMarkParent() { return objects_.checkMarkParent; }
+    engine::Ref<engine::Canvas>& mePlayerCanvas() { return objects_.mePlayerCanvas; }
+    engine::Ref<engine::Canvas>& otherPlayerCanvas() { return objects_.otherPlayerCanvas; }
+    engine::Ref<engine::GameObject>& sec_10TimerObj() { return objects_.sec_10TimerObj; }
+    engine::Ref<engine::GameObject>& watchVideoTimerObj() { return objects_.watchVideoTimerObj; }
+    std::shared_ptr<engine::AudioClip>& rescueTimeAddSound() { return objects_.rescueTimeAddSound; }
+    engine::Ref<engine::GameObject>& bonusCoinAnimationTemplate() {
+        return objects_.bonusCoinAnimationTemplate;
+    }
+    engine::Ref<engine::GameObject>& bonusTextAnimationTemplate() {
+        return objects_.bonusTextAnimationTemplate;
+    }
+    std::shared_ptr<engine::AudioClip>& greenCheckmarkSound() {
+        return objects_.greenCheckmarkSound;
+    }
+    std::shared_ptr<engine::AudioClip>& collectItem_1Sound() { return objects_.collectItem_1Sound; }
+    std::shared_ptr<engine::AudioClip>& collectItem_2Sound() { return objects_.collectItem_2Sound; }
+    std::shared_ptr<engine::AudioClip>& collectItem_3Sound() { return objects_.collectItem_3Sound; }
+    std::shared_ptr<engine::AudioClip>& collectItem_4Sound() { return objects_.collectItem_4Sound; }
+    std::shared_ptr<engine::AudioClip>& collectItem_5Sound() { return objects_.collectItem_5Sound; }
+    std::shared_ptr<engine::AudioClip>& collectItem_6Sound() { return objects_.collectItem_6Sound; }
+    std::shared_ptr<engine::AudioClip>& collectItem_7Sound() { return objects_.collectItem_7Sound; }
+    std::shared_ptr<engine::AudioClip>& collectItem_8Sound() { return objects_.collectItem_8Sound; }
+    std::shared_ptr<engine::AudioClip>& collectItem_LastSound() {
+        return objects_.collectItem_LastSound;
+    }
+    std::shared_ptr<engine::AudioClip>& coinCollectSound() { return objects_.coinCollectSound; }
+    std::shared_ptr<engine::AudioClip>& Opponent_Word_Complete() {
+        return objects_.Opponent_Word_Complete;
+    }
+    std::shared_ptr<engine::AudioClip>& wrongAttemptSound() { return objects_.wrongAttemptSound; }
+    std::shared_ptr<engine::AudioClip>& lifeBreakSound() { return objects_.lifeBreakSound; }
+    std::shared_ptr<engine::AudioClip>& timerEndResuceSound() {
+        return objects_.timerEndResuceSound;
+    }
+    engine::Ref<engine::GameObject>& hintAnimationTemplate() {
+        return objects_.hintAnimationTemplate;
+    }
+    engine::Ref<engine::Image>& hintFillImage() { return objects_.hintFillImage; }
+    engine::Ref<engine::GameObject>& notificationObj() { return objects_.notificationObj; }
+    engine::Ref<engine::Text>& combopowerTimer() { return objects_.combopowerTimer; }
+    engine::Ref<engine::Image>& hintIconImage() { return objects_.hintIconImage; }
+    std::vector<std::shared_ptr<engine::Sprite>>& hintIcons() { return objects_.hintIcons; }
 
-    // Every picture of the level in load order: background and all variants.
-    PictureList displayTextureList;
-    // The level's layer document; empty when the level has none.
-    std::string jsonFileData;
-    // The layer document as read; nullopt while none was read or it could not be.
-    std::optional<QJVData::RootObject> layerDocument;
-    // On entry to the loading routine the wanted number of differences; on its exit the
-    // number of patches placed (a chosen picture that no layer places is not counted, so the
-    // level can always be won).
-    int totalDifference = 7;
-    // The name of every placed patch, in choice order. A duel's later rounds append to it.
-    std::vector<std::string> normalDifferenceNameList;
-    // The picture holders: portrait (1 unchanged, 2 changed) and landscape. Each is a
-    // 640 x 480 frame whose image shows the background; patches become its children.
-    engine::Ref<engine::GameObject> parent_1;
-    engine::Ref<engine::GameObject> parent_2;
-    engine::Ref<engine::GameObject> parent_1L;
-    engine::Ref<engine::GameObject> parent_2L;
+    // LevelState (LevelState.h).
+    LevelState& Level() { return level_; }
+    const LevelState& Level() const { return level_; }
+    bool& isHomeButtonPressed() { return level_.isHomeButtonPressed; }
+    bool& isLevelCompleted() { return level_.isLevelCompleted; }
+    bool& isBackButtonNotCallForHelp() { return level_.isBackButtonNotCallForHelp; }
+    bool& isNextButtonPressed() { return level_.isNextButtonPressed; }
+    bool& isOrientationLock() { return level_.isOrientationLock; }
+    bool& isPortrait() { return level_.isPortrait; }
+    bool& IsboostAvailable() { return level_.IsboostAvailable; }
+    bool& isBoostTimeAdd() { return level_.isBoostTimeAdd; }
+    bool& IsReviewRewardAvailable() { return level_.IsReviewRewardAvailable; }
+    bool& isLevelCompleteFirstTime() { return level_.isLevelCompleteFirstTime; }
+    bool& isLevelFailed() { return level_.isLevelFailed; }
+    int& rescueCall() { return level_.rescueCall; }
+    bool& isAdLoadInitial() { return level_.isAdLoadInitial; }
+    float& initialPosScrollrect_1L() { return level_.initialPosScrollrect_1L; }
+    float& initialPosScrollrect_2L() { return level_.initialPosScrollrect_2L; }
 
-    // Working state of the variant choice: the id texts of the patch pictures of each variant
-    // in load order (an id may stand in several lists), and one entry per difference id in
-    // ascending id order.
-    std::vector<std::string> easyCategoryList;
-    std::vector<std::string> mediumCategoryList;
-    std::vector<std::string> hardCategoryList;
-    std::vector<DifferenceCategory> totalDifferenceCategoryList;
+    // LevelContentState (LevelContentState.h).
+    LevelContentState& Content() { return content_; }
+    const LevelContentState& Content() const { return content_; }
+    std::vector<std::shared_ptr<engine::Picture>>& displayTextureList() {
+        return content_.displayTextureList;
+    }
+    std::string& jsonFileData() { return content_.jsonFileData; }
+    std::optional<QJVData::RootObject>& layerDocument() { return content_.layerDocument; }
+    int& totalDifference() { return content_.totalDifference; }
+    std::vector<std::string>& normalDifferenceNameList() {
+        return content_.normalDifferenceNameList;
+    }
+    std::vector<std::string>& easyCategoryList() { return content_.easyCategoryList; }
+    std::vector<std::string>& mediumCategoryList() { return content_.mediumCategoryList; }
+    std::vector<std::string>& hardCategoryList() { return content_.hardCategoryList; }
+    std::vector<DifferenceCategory>& totalDifferenceCategoryList() {
+        return content_.totalDifferenceCategoryList;
+    }
 
-    // --- Screen references, bound from the layout. ---
+    // CountdownState (Countdown.h).
+    CountdownState& Clock() { return countdown_; }
+    const CountdownState& Clock() const { return countdown_; }
+    bool& isPauseTimeCalled() { return countdown_.isPauseTimeCalled; }
+    float& modeTime() { return countdown_.modeTime; }
+    float& endTime() { return countdown_.endTime; }
+    float& extraTime() { return countdown_.extraTime; }
+    bool& isTimeStarted() { return countdown_.isTimeStarted; }
+    int& watchVideoTime() { return countdown_.watchVideoTime; }
+    float& timeDifference() { return countdown_.timeDifference; }
+    float& pauseTime() { return countdown_.pauseTime; }
+    float& resumeTime() { return countdown_.resumeTime; }
 
-    // The scroll views around the four holders.
-    engine::Ref<engine::ScrollRect> scrollRect_1;
-    engine::Ref<engine::ScrollRect> scrollRect_2;
-    engine::Ref<engine::ScrollRect> scrollRect_1L;
-    engine::Ref<engine::ScrollRect> scrollRect_2L;
-    // The portrait and landscape layouts of the screen.
-    engine::Ref<engine::GameObject> portraitModeObj;
-    engine::Ref<engine::GameObject> landscapeModeObj;
-    // The top-panel variants carrying the check-mark circles of a mode.
-    engine::Ref<engine::GameObject> regularAndNightModeObj;
-    engine::Ref<engine::GameObject> bonusModeObj;
-    engine::Ref<engine::GameObject> speedModeObj;
-    engine::Ref<engine::GameObject> MultiSpeedModeObj;
-    engine::Ref<engine::GameObject> RobotModeObj;
-    // The single-player and the two-player top bars.
-    engine::Ref<engine::GameObject> OfflineModeObj;
-    engine::Ref<engine::GameObject> MultiPlayerModeObj;
-    // The bonus mode's page indicators.
-    engine::Ref<engine::GameObject> bonusModePaggingObj_P;
-    engine::Ref<engine::GameObject> bonusModePaggingObj_L;
-    // Full-screen dimming images (portrait, landscape).
-    engine::Ref<engine::GameObject> bonusBlackBg;
-    engine::Ref<engine::GameObject> bonusBlackBg_L;
-    // The level-start banner in use (the start routine swaps in a mode's banner), and the
-    // banners of the speed, bonus and robot modes.
-    engine::Ref<engine::GameObject> levelStartAnimObj;
-    engine::Ref<engine::GameObject> SpeedModelevelStartAnimObj;
-    engine::Ref<engine::GameObject> BonusModelevelStartAnimObj;
-    engine::Ref<engine::GameObject> RobotModelevelStartAnimObj;
-    // The night opening.
-    engine::Ref<engine::GameObject> nightModeStartAnimObj;
-    engine::Ref<engine::GameObject> nightModeBannerObj;
-    // The night overlays over the four pictures (NightTorch), the torch anchors beside them in
-    // holder coordinates, and the object whose children's local positions give the torch
-    // path when `pathPointList` is empty.
-    engine::Ref<engine::GameObject> nightModeObj_1;
-    engine::Ref<engine::GameObject> nightModeObj_2;
-    engine::Ref<engine::GameObject> nightModeObj_1L;
-    engine::Ref<engine::GameObject> nightModeObj_2L;
-    engine::Ref<engine::GameObject> touchableTransform_1;
-    engine::Ref<engine::GameObject> touchableTransform_2;
-    engine::Ref<engine::GameObject> touchableTransform_1L;
-    engine::Ref<engine::GameObject> touchableTransform_2L;
-    engine::Ref<engine::GameObject> nightPathPoints;
-    // The torch path (its first point is the start) and the running round, if any.
-    std::vector<engine::Vector3> pathPointList;
-    engine::Tween tween;
-    // Played once when the torch lights up.
-    std::shared_ptr<engine::AudioClip> tourchSound;
-    engine::Ref<engine::GameObject> hardLevelNotificationObj;
-    // The countdown display and the hearts row.
-    engine::Ref<engine::GameObject> mainTimerObj;
-    engine::Ref<engine::GameObject> mainAttemptObj;
-    engine::Ref<engine::Text> timerText;
-    // The hearts ("imgHeartRed_0..2", each with a "heart_break" child) and the endless-tries
-    // sign shown instead of them.
-    engine::Ref<engine::GameObject> heartParent;
-    engine::Ref<engine::GameObject> infiniteHeart;
-    // Pause buttons, the bottom hint button (child "videoHint"), the combo-power button.
-    engine::Ref<engine::GameObject> pauseBtn_Top;
-    engine::Ref<engine::GameObject> pauseBtn_Bottum;
-    engine::Ref<engine::GameObject> Hintbtn_Bottum;
-    engine::Ref<engine::GameObject> combopowerObj;
-    // The two score texts of the robot mode and the duel.
-    engine::Ref<engine::Text> MeScoreText;
-    engine::Ref<engine::Text> OtherScoreText;
-    // The author-test buttons.
-    engine::Ref<engine::GameObject> selectButton;
-    engine::Ref<engine::GameObject> nxtButton;
-    // The label of the extra-time offer.
-    engine::Ref<engine::Text> videoSecText;
-    // Fades the whole screen in.
-    engine::Ref<engine::CanvasGroup> gameplayCanvasGroup;
-    // The screen background and its sprite per mode.
-    engine::Ref<engine::Image> backGroundImage;
-    std::shared_ptr<engine::Sprite> regularModeSprite;
-    std::shared_ptr<engine::Sprite> nightModeSprite;
-    std::shared_ptr<engine::Sprite> speedModeSprite;
-    std::shared_ptr<engine::Sprite> bonusModeSprite;
-    // The sprite of an empty check-mark circle per mode.
-    std::shared_ptr<engine::Sprite> checkMarkHoldeRegularModeSprite;
-    std::shared_ptr<engine::Sprite> checkMarkHolderNightModeSprite;
-    std::shared_ptr<engine::Sprite> checkMarkHolderBonusModeSprite;
-    // Icon and banner sprites of the level-start banner.
-    std::shared_ptr<engine::Sprite> levelStartBonusModeSprite;
-    std::shared_ptr<engine::Sprite> levelStartBonusModeBgSprite;
-    std::shared_ptr<engine::Sprite> levelStartSpeedModeSprite;
-    std::shared_ptr<engine::Sprite> levelStartSpeedModeBgSprite;
-    std::shared_ptr<engine::Sprite> levelStartRobotModeSprite;
-    std::shared_ptr<engine::Sprite> levelStartRobotModeBgSprite;
-    // The check icon's sprite for an opponent's find.
-    std::shared_ptr<engine::Sprite> redimgChek;
-    // The found-mark templates (portrait, landscape), copied for every mark.
-    engine::Ref<engine::GameObject> correctAttemptObj;
-    engine::Ref<engine::GameObject> correctAttemptObj_L;
-    // The one wrong mark of each layout (child "correct_trail").
-    engine::Ref<engine::GameObject> wrongAttemptObj;
-    engine::Ref<engine::GameObject> wrongAttemptObj_L;
-    // The reward banner (child "attempts").
-    engine::Ref<engine::GameObject> rewardContainer;
-    // Background music per mode (robot mode and duels share one); none when the build ships
-    // no clip, and then the mode plays no music.
-    std::shared_ptr<engine::AudioClip> regularModeSound;
-    std::shared_ptr<engine::AudioClip> nightModeSound;
-    std::shared_ptr<engine::AudioClip> speedModeSound;
-    std::shared_ptr<engine::AudioClip> bonusModeSound;
-    std::shared_ptr<engine::AudioClip> robotMultiPlayerModeSound;
-    // Played with the level-start banner.
-    std::shared_ptr<engine::AudioClip> speedTransitionSound;
-    // The font of the chapter-unlocked toast.
-    std::string notificationFont;
-    // The clock face's animator; its position is the target of the speed banner.
-    engine::Ref<engine::Animator> timerAnimator;
+    // FindState (FindRoutine.h).
+    FindState& Finding() { return finding_; }
+    const FindState& Finding() const { return finding_; }
+    int& correctAttemptCount() { return finding_.correctAttemptCount; }
+    engine::Color& selectedSpotOuterColor() { return finding_.selectedSpotOuterColor; }
+    engine::Color& selectedSpotInnerColor() { return finding_.selectedSpotInnerColor; }
+    bool& callCorrectAttempt() { return finding_.callCorrectAttempt; }
+    bool& isStrachable() { return finding_.isStrachable; }
+    std::string& selectedSpotShadowSprite() { return finding_.selectedSpotShadowSprite; }
+    std::string& selectedSpotOuterSprite() { return finding_.selectedSpotOuterSprite; }
+    std::string& selectedSpotInnerSprite() { return finding_.selectedSpotInnerSprite; }
 
-    // --- State of the level (defaults are the values of a new level). ---
+    // MissState (MissRoutine.h).
+    MissState& Missing() { return missing_; }
+    const MissState& Missing() const { return missing_; }
+    bool& isInfiniteAttempt() { return missing_.isInfiniteAttempt; }
+    int& wrongAttemptCount() { return missing_.wrongAttemptCount; }
+    bool& isWrongAttemp() { return missing_.isWrongAttemp; }
 
-    // Differences found.
-    int correctAttemptCount = 0;
-    // The current speed-mode slot, and the slot replayed last.
-    int speedModeCurrentAttempt = 0;
-    int speedModePreviousAttempt = 0;
-    // The level's time in seconds, set by the start routine.
-    float modeTime = 0.0f;
-    // Real time since start-up at which the countdown ends; set when it starts.
-    float endTime = 0.0f;
-    // The time rescue's grant in seconds; set at the start.
-    float extraTime = 0.0f;
-    // Night torch round time in seconds.
-    float timeForPathComplete = 0.0f;
-    bool isTimeStarted = false;
-    // The screen is in the portrait layout.
-    bool isPortrait = true;
-    // Endless tries: the hearts are replaced by `infiniteHeart` (author build).
-    bool isInfiniteAttempt = false;
-    // A tutorial step is open; the start routine waits for it to clear.
-    bool isHelpAvailable = false;
-    // Set and cleared with isHelpAvailable; while set when the countdown starts, the retry
-    // time and the start boost are left to the tutorial.
-    bool isHelpLevel = false;
-    // The help window opened by the last tutorial step (LevelTutorials), or none.
-    engine::Ref<engine::GameObject> Help;
-    // The mode notice of the robot mode's first difficulty level; none when the layout has none.
-    engine::Ref<engine::GameObject> modeNotifyObject;
-    bool IsHelpAvailable() const { return isHelpAvailable; }
+    // HintState (HintRoutine.h).
+    HintState& Hinting() { return hinting_; }
+    const HintState& Hinting() const { return hinting_; }
+    std::string& currentShowhintDifferenceName() { return hinting_.currentShowhintDifferenceName; }
+    bool& isComboPowerApplied() { return hinting_.isComboPowerApplied; }
+    float& endHintTime() { return hinting_.endHintTime; }
+    float& pauseHintTime() { return hinting_.pauseHintTime; }
+    float& hintTimeDifference() { return hinting_.hintTimeDifference; }
+    engine::Ref<engine::GameObject>& hintAnimationObj() { return hinting_.hintAnimationObj; }
+    engine::Ref<engine::GameObject>& hintIdleAnim() { return hinting_.hintIdleAnim; }
+    bool& isFreeAvailable() { return hinting_.isFreeAvailable; }
+
+    // VideoState (LevelVideos.h).
+    VideoState& VideoPlay() { return video_; }
+    const VideoState& VideoPlay() const { return video_; }
+    bool& vedioplaying() { return video_.vedioplaying; }
+    bool& isAdButtonPress() { return video_.isAdButtonPress; }
+    bool& isTimerWatchVideoPressed() { return video_.isTimerWatchVideoPressed; }
+    bool& isOwedVideoShown() { return video_.isOwedVideoShown; }
+
+    // NightModeState (NightTorch.h).
+    NightModeState& NightMode() { return night_; }
+    const NightModeState& NightMode() const { return night_; }
+    std::vector<engine::Vector3>& pathPointList() { return night_.pathPointList; }
+    engine::Tween& tween() { return night_.tween; }
+    float& timeForPathComplete() { return night_.timeForPathComplete; }
+    bool& isTogglePauseCalled() { return night_.isTogglePauseCalled; }
+    bool& isNightVideoHelpDone() { return night_.isNightVideoHelpDone; }
+
+    // SpeedModeState (SpeedSlots.h).
+    SpeedModeState& SpeedMode() { return speed_; }
+    const SpeedModeState& SpeedMode() const { return speed_; }
+    int& speedModeCurrentAttempt() { return speed_.speedModeCurrentAttempt; }
+    int& speedModePreviousAttempt() { return speed_.speedModePreviousAttempt; }
+    float& SpeedModescaleValue() { return speed_.SpeedModescaleValue; }
+    std::vector<int>& speedModeDataManageList() { return speed_.speedModeDataManageList; }
+    std::vector<std::string>& speedModeDifferencesList() { return speed_.speedModeDifferencesList; }
+    bool& ManageAttemptCallSpeedModeLessSec() { return speed_.ManageAttemptCallSpeedModeLessSec; }
+    float& speedmodeTimeValue() { return speed_.speedmodeTimeValue; }
+
+    // DuelState (RobotMode.h).
+    DuelState& DuelPlay() { return duel_; }
+    const DuelState& DuelPlay() const { return duel_; }
+    bool& MultiplayerGameRedy() { return duel_.MultiplayerGameRedy; }
+    std::vector<std::string>& QJVInfoRPCManaged() { return duel_.QJVInfoRPCManaged; }
+    std::vector<std::string>& selectNameList() { return duel_.selectNameList; }
+    bool& isShowLoading() { return duel_.isShowLoading; }
+
+    // TutorialState (LevelTutorials.h).
+    TutorialState& Tutorial() { return tutorial_; }
+    const TutorialState& Tutorial() const { return tutorial_; }
+    bool& isHelpAvailable() { return tutorial_.isHelpAvailable; }
+    bool& isHelpLevel() { return tutorial_.isHelpLevel; }
+    engine::Ref<engine::GameObject>& Help() { return tutorial_.Help; }
+    int& lastSelectedHelpChildDifference() { return tutorial_.lastSelectedHelpChildDifference; }
+    int& timerForHandAnimationHelp() { return tutorial_.timerForHandAnimationHelp; }
+
+    // --- The level's lifecycle and screen-wide calls. ---
+
+    bool IsHelpAvailable() const { return tutorial_.isHelpAvailable; }
     // Sets both isHelpAvailable and isHelpLevel.
     void IsHelpAvailable(bool value) {
-        isHelpAvailable = value;
-        isHelpLevel = value;
+        isHelpAvailable() = value;
+        isHelpLevel() = value;
     }
-    // The start boost window is open; that window clears it when it is hidden.
-    bool IsboostAvailable = false;
-    // The player took the start boost (set by the boost window).
-    bool isBoostTimeAdd = false;
-    // The review-reward window is open; that window clears it when it is hidden.
-    bool IsReviewRewardAvailable = false;
-    // The duel may start (set by the duel's start countdown).
-    bool MultiplayerGameRedy = false;
-    // The level was not completed before this play (every game type but the special event).
-    bool isLevelCompleteFirstTime = false;
-    // The level has been lost.
-    bool isLevelFailed = false;
-    // Rescue windows opened in this level.
-    int rescueCall = 0;
-    // In-level video state.
-    bool vedioplaying = false;
-    bool isAdButtonPress = false;
-    // The banner layout has not been applied yet in this level (the banner controller clears
-    // it).
-    bool isAdLoadInitial = false;
-    // Scale of the current speed-mode slot (1 in a speed duel).
-    float SpeedModescaleValue = 1.5f;
-    // Speed-mode slot states: five in a level, seven in a speed duel.
-    std::vector<int> speedModeDataManageList = std::vector<int>(5, 0);
-    // Difference names already sent in the duel.
-    std::vector<std::string> QJVInfoRPCManaged;
-    // The speed order and the names of the player's own finds already counted in a duel.
-    std::vector<std::string> speedModeDifferencesList;
-    std::vector<std::string> selectNameList;
-    // The parents of the four holders; set at the start.
-    engine::Ref<engine::GameObject> scrollContent_1;
-    engine::Ref<engine::GameObject> scrollContent_2;
-    engine::Ref<engine::GameObject> scrollContent_1L;
-    engine::Ref<engine::GameObject> scrollContent_2L;
-    // The top panel whose check-mark circles this mode uses; set at the start.
-    engine::Ref<engine::GameObject> checkMarkParent;
-    // Landscape x positions of the two scroll views; set to -325 and 325 at the start.
-    float initialPosScrollrect_1L = 0.0f;
-    float initialPosScrollrect_2L = 0.0f;
-    // Seconds left below which the extra-time offer shows.
-    int watchVideoTime = 11;
-    int lastSelectedHelpChildDifference = -1;
-    // The found-mark colours.
-    engine::Color selectedSpotOuterColor{1.0f, 1.0f, 1.0f, 1.0f};
-    engine::Color selectedSpotInnerColor{1.0f, 1.0f, 1.0f, 1.0f};
-    // The difference the hint marker points at.
-    std::string currentShowhintDifferenceName;
 
     Gameplay();
     ~Gameplay() override;
@@ -509,70 +553,6 @@ class Gameplay : public engine::Behaviour,
 
     using ClipPtr = std::shared_ptr<engine::AudioClip>;
 
-    // Misses counted so far, 0 to 3; the index of the next heart to break.
-    int wrongAttemptCount = 0;
-    // The third miss is under way (from its tap until its heart has broken).
-    bool isWrongAttemp = false;
-    // A find routine is between its first and third step.
-    bool callCorrectAttempt = false;
-    // Speed mode: a find was just made; misses are ignored until the next difference.
-    bool ManageAttemptCallSpeedModeLessSec = false;
-    // The chosen mark shape stretches to the patch size.
-    bool isStrachable = false;
-    // The duel's waiting overlay keeps taps out.
-    bool isShowLoading = false;
-    // The combo power was used in this level (the level end then waits 2 s).
-    bool isComboPowerApplied = false;
-    // Seconds left on the countdown at its last tick.
-    float timeDifference = 0.0f;
-    // Real time of the last pause and resume of the countdown.
-    float pauseTime = 0.0f;
-    float resumeTime = 0.0f;
-    // The free-hint timer's end, the seconds it had left at the last time-out, and its
-    // seconds left; shifted with every pause of the countdown.
-    float endHintTime = 0.0f;
-    float pauseHintTime = 0.0f;
-    float hintTimeDifference = 0.0f;
-    // The night torch's path was paused by a countdown pause.
-    bool isTogglePauseCalled = false;
-    // The extra-time video was chosen during the level.
-    bool isTimerWatchVideoPressed = false;
-    // The speed mode's banked time, the star bar's time left there.
-    float speedmodeTimeValue = 0.0f;
-    // The canvases of the two players' score panels of a duel; drawn above the speed banner
-    // while it shows (none for a screen built in code).
-    engine::Ref<engine::Canvas> mePlayerCanvas;
-    engine::Ref<engine::Canvas> otherPlayerCanvas;
-    // The night-mode video help was shown in this level (a loss then owes its retry note).
-    bool isNightVideoHelpDone = false;
-    // The last-ten-seconds warning beside the timer and the extra-time video offer.
-    engine::Ref<engine::GameObject> sec_10TimerObj;
-    engine::Ref<engine::GameObject> watchVideoTimerObj;
-    // Played when time is added to the countdown.
-    ClipPtr rescueTimeAddSound;
-    // The hint on display.
-    engine::Ref<engine::GameObject> hintAnimationObj;
-    engine::Ref<engine::GameObject> hintIdleAnim;
-    // Tutorial idle counter, reset by every tap.
-    int timerForHandAnimationHelp = 0;
-
-    // The player's found-mark pictures.
-    std::string selectedSpotShadowSprite;
-    std::string selectedSpotOuterSprite;
-    std::string selectedSpotInnerSprite;
-    engine::Ref<engine::GameObject> bonusCoinAnimationTemplate;
-    engine::Ref<engine::GameObject> bonusTextAnimationTemplate;
-
-    ClipPtr greenCheckmarkSound;
-    ClipPtr collectItem_1Sound, collectItem_2Sound, collectItem_3Sound, collectItem_4Sound;
-    ClipPtr collectItem_5Sound, collectItem_6Sound, collectItem_7Sound, collectItem_8Sound;
-    ClipPtr collectItem_LastSound;
-    ClipPtr coinCollectSound;
-    ClipPtr Opponent_Word_Complete;
-    ClipPtr wrongAttemptSound;
-    ClipPtr lifeBreakSound;
-    ClipPtr timerEndResuceSound;
-
     // Pointer handlers: only the release is a tap (the tap test); down and drag do nothing,
     // but the screen takes them so a dragged pointer is seen as dragged.
     void OnPointerDown(const engine::PointerEvent& eventData) override;
@@ -666,23 +646,6 @@ class Gameplay : public engine::Behaviour,
     // The hint routine (HintRoutine), the free-hint timer (FreeHintTimer), the combo power
     // (ComboPower) and the level's rewarded videos (LevelVideos); the hint button is HintManage.
 
-    // The hint pointer's template (copied for every hint) and the hint button's fill, which
-    // shows the free-hint timer's progress from 0 to 1.
-    engine::Ref<engine::GameObject> hintAnimationTemplate;
-    engine::Ref<engine::Image> hintFillImage;
-    // Shown when a hint or time is given ahead of the video it is owed for.
-    engine::Ref<engine::GameObject> notificationObj;
-    // The seconds the combo adds, and the icon beside the combo button (hintIcons entry 0 in the
-    // speed mode, 1 otherwise).
-    engine::Ref<engine::Text> combopowerTimer;
-    engine::Ref<engine::Image> hintIconImage;
-    std::vector<std::shared_ptr<engine::Sprite>> hintIcons;
-    // The next combo is free (no video).
-    bool isFreeAvailable = false;
-    // The owed video was shown at this level's end; only its result ends the level (see
-    // LevelVideos).
-    bool isOwedVideoShown = false;
-
     // Uses one hint; see HintRoutine.
     void HintShow();
     // The routine that charges the hint pointing at `target`; started by HintShow.
@@ -713,6 +676,19 @@ class Gameplay : public engine::Behaviour,
     void OnDisable() override;
 
   private:
+    LevelScreenObjects objects_;
+    LevelState level_;
+    LevelContentState content_;
+    CountdownState countdown_;
+    FindState finding_;
+    MissState missing_;
+    HintState hinting_;
+    VideoState video_;
+    NightModeState night_;
+    SpeedModeState speed_;
+    DuelState duel_;
+    TutorialState tutorial_;
+
     std::unique_ptr<LevelStart> levelStart_;
     std::unique_ptr<VariantChoice> variantChoice_;
     std::unique_ptr<LevelContent> levelContent_;

@@ -40,7 +40,7 @@ engine::GameObject* CheckmarkOf(engine::GameObject& button) {
 }  // namespace
 
 void Gameplay::OnSelecetButtonPressed(engine::GameObject* imgCheckmark) {
-    correctAttemptCount = 0;
+    correctAttemptCount() = 0;
     if (imgCheckmark == nullptr)
         return;
     const bool shown = !imgCheckmark->ActiveSelf();
@@ -49,8 +49,8 @@ void Gameplay::OnSelecetButtonPressed(engine::GameObject* imgCheckmark) {
 }
 
 void Gameplay::DisableEnableAllDifference(bool isActive) {
-    const std::array<engine::GameObject*, 4> holders{parent_1.Get(), parent_1L.Get(),
-                                                     parent_2.Get(), parent_2L.Get()};
+    const std::array<engine::GameObject*, 4> holders{parent_1().Get(), parent_1L().Get(),
+                                                     parent_2().Get(), parent_2L().Get()};
     for (engine::GameObject* holder : holders) {
         engine::GameObject* container = holder != nullptr ? holder->Parent() : nullptr;
         if (container == nullptr)
@@ -73,9 +73,9 @@ void Gameplay::OnNextButtonPressed() {
             }
         }
     }
-    isHomeButtonPressed = true;
+    isHomeButtonPressed() = true;
     // The new screen replaces this one: no chapter screen in between.
-    isNextButtonPressed = true;
+    isNextButtonPressed() = true;
     StackManager* stack = StackManager::Instance();
     if (stack == nullptr) {
         engine::LogWarning("Gameplay") << "Next: no window stack to reopen the level screen on";
@@ -86,14 +86,14 @@ void Gameplay::OnNextButtonPressed() {
 }
 
 void Gameplay::ConnectAuthorButtons() {
-    if (engine::GameObject* select = selectButton.Get()) {
+    if (engine::GameObject* select = selectButton().Get()) {
         if (auto* button = select->GetComponent<engine::Button>()) {
             const engine::Ref<engine::GameObject> checkmark(CheckmarkOf(*select));
             button->RemoveAllListeners();
             button->AddListener([this, checkmark] { OnSelecetButtonPressed(checkmark.Get()); });
         }
     }
-    if (engine::GameObject* next = nxtButton.Get()) {
+    if (engine::GameObject* next = nxtButton().Get()) {
         if (auto* button = next->GetComponent<engine::Button>()) {
             button->RemoveAllListeners();
             button->AddListener([this] { OnNextButtonPressed(); });

@@ -47,7 +47,8 @@ bool Gameplay::IsFoundOn(const GameObject* parent, std::string_view differenceNa
 }
 
 std::vector<GameObject*> Gameplay::HoldersInTapOrder() const {
-    return {parent_1.Get(), parent_2.Get(), parent_1L.Get(), parent_2L.Get()};
+    return {objects_.parent_1.Get(), objects_.parent_2.Get(), objects_.parent_1L.Get(),
+            objects_.parent_2L.Get()};
 }
 
 void Gameplay::OnPointerDown(const engine::PointerEvent&) {}
@@ -57,8 +58,8 @@ void Gameplay::OnDrag(const engine::PointerEvent&) {}
 void Gameplay::OnPointerUp(const engine::PointerEvent& eventData) {
     TapTest::Release release;
     release.canInput = InputController::canInput();
-    release.isShowLoading = isShowLoading;
-    release.isHelpAvailable = isHelpAvailable;
+    release.isShowLoading = isShowLoading();
+    release.isHelpAvailable = isHelpAvailable();
     release.isNightMode = CurrentMode() == GameModes::NightMode;
     release.dragging = eventData.dragging;
     release.touchCount = eventData.touchCount + 1;  // the released pointer was down
@@ -67,8 +68,8 @@ void Gameplay::OnPointerUp(const engine::PointerEvent& eventData) {
     GameObject* hit = eventData.hit.object.Get();
     if (hit == nullptr)
         return;
-    lastSelectedHelpChildDifference = -1;
-    timerForHandAnimationHelp = 0;
+    lastSelectedHelpChildDifference() = -1;
+    timerForHandAnimationHelp() = 0;
     const std::string name = hit->Name();
     switch (TapTest::Classify(name)) {
         case TapTest::Outcome::Ignored:
@@ -83,7 +84,7 @@ void Gameplay::OnPointerUp(const engine::PointerEvent& eventData) {
             break;
     }
     bool first = true;
-    int index = correctAttemptCount;
+    int index = correctAttemptCount();
     for (GameObject* holder : HoldersInTapOrder()) {
         const bool isFirstHolder = first;
         first = false;
@@ -94,17 +95,17 @@ void Gameplay::OnPointerUp(const engine::PointerEvent& eventData) {
             continue;
         }
         if (isFirstHolder) {
-            index = correctAttemptCount;
-            correctAttemptCount += 1;
+            index = correctAttemptCount();
+            correctAttemptCount() += 1;
         } else {
-            index = correctAttemptCount - 1;
+            index = correctAttemptCount() - 1;
         }
-        const bool landscape = holder == parent_1L.Get() || holder == parent_2L.Get();
+        const bool landscape = holder == parent_1L().Get() || holder == parent_2L().Get();
         StartCoroutine(
             "ManageCorrectAttemptObj",
-            ManageCorrectAttemptObj(index, holder,
-                                    landscape ? correctAttemptObj_L.Get() : correctAttemptObj.Get(),
-                                    name, hit, false));
+            ManageCorrectAttemptObj(
+                index, holder, landscape ? correctAttemptObj_L().Get() : correctAttemptObj().Get(),
+                name, hit, false));
     }
 }
 
@@ -147,7 +148,8 @@ void Gameplay::SetSelectedSpot() {
 }
 
 void Gameplay::MeOtherplayerDone(const std::string& differenceName) {
-    for (GameObject* holder : {parent_1.Get(), parent_1L.Get(), parent_2.Get(), parent_2L.Get()})
+    for (GameObject* holder :
+         {parent_1().Get(), parent_1L().Get(), parent_2().Get(), parent_2L().Get()})
         ColorUpdate(holder, differenceName);
 }
 
@@ -227,7 +229,7 @@ void Gameplay::DestroyBonusCoins(GameObject* coin, GameObject* text) {
 }
 
 void Gameplay::AnimationForBonusMode() {
-    StartCoroutine(pageTurn_.AnimationForBonusMode(checkMarkParent.Get()));
+    StartCoroutine(pageTurn_.AnimationForBonusMode(checkMarkParent().Get()));
 }
 
 void Gameplay::FunctionForAttemptHelp(bool isFirstTime) {

@@ -5,8 +5,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "frame/ChapterScreenPort.h"
+#include "frame/Ports.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
+#include "play/TutorialStepPort.h"
 
 using Quillmoor::Controllers::StackManager;
 
@@ -64,17 +67,25 @@ engine::Routine HelpManager::SpawnHelpPopUPWithDelay(std::string PopupName) {
     co_await engine::WaitForSeconds(kPopupDelaySeconds);
     if (PopupName != "CustomizationHelp")
         co_return;
-    if (links.chapterScreenExists && links.chapterScreenExists() && links.openMarkerShop)
-        links.openMarkerShop();
+    ChapterScreenPort& chapters = Port<ChapterScreenPort>();
+    if (chapters.Exists())
+        chapters.OpenMarkerShop();
 }
 
 void HelpManager::EndStep(Gameplay& screen) {
-    if (links.destroyHelp) {
-        links.destroyHelp(screen);
-        return;
-    }
-    screen.isHelpAvailable = false;
-    screen.isHelpLevel = false;
+    Port<TutorialStepPort>().DestroyHelp(screen);
+}
+
+void TutorialStepPort::DestroyHelp(Gameplay& screen) {
+    screen.DestroyHelp(false);
+}
+
+void TutorialStepPort::AnimateTapToSelecetHelpDifference(Gameplay& screen, bool isNightMode) {
+    screen.AnimateTapToSelecetHelpDifference(isNightMode);
+}
+
+void TutorialStepPort::DifferenceAttemptForHandAnimationHelp(Gameplay& screen) {
+    screen.DifferenceAttemptForHandAnimationHelp();
 }
 
 }  // namespace spotdiff

@@ -31,27 +31,6 @@ class Gameplay;
 // One per run, on the Singleton base. Main loop only.
 class HelpManager : public Singleton<HelpManager> {
   public:
-    // The chapter screen lives above the level screen, and the level screen's tutorial steps
-    // decide what a page's action does to the level; the start-up wiring (game/GameWiring)
-    // and the steps install these. An empty link does nothing, except ending a step, which
-    // then clears the level screen's help flags itself so the level start never waits forever.
-    struct Links {
-        // The chapter screen exists (loaded, shown or hidden).
-        std::function<bool()> chapterScreenExists;
-        // The chapter screen opens the marker shop.
-        std::function<void()> openMarkerShop;
-        // The chapter screen is hidden and shown again as the fun-mode chapter screen.
-        std::function<void()> reopenChapterScreenForFunMode;
-        // Ends the level screen's open tutorial step.
-        std::function<void(Gameplay&)> destroyHelp;
-        // Makes the difference the tutorial page points at found (`isNightMode` for the
-        // night page).
-        std::function<void(Gameplay&, bool isNightMode)> animateTapToSelectHelpDifference;
-        // Makes the difference the idle hand points at found.
-        std::function<void(Gameplay&)> differenceAttemptForHandAnimationHelp;
-    };
-    static inline Links links;
-
     // Laid out with the manager's window; nothing reads it.
     engine::Ref<engine::Text> HintText;
 
@@ -68,7 +47,7 @@ class HelpManager : public Singleton<HelpManager> {
     // shop.
     engine::Routine SpawnHelpPopUPWithDelay(std::string PopupName);
 
-    // Ends the level screen's tutorial step (links.destroyHelp, else clears its help flags).
+    // Ends the level screen's tutorial step (TutorialStepPort::DestroyHelp).
     static void EndStep(Gameplay& screen);
 
     static constexpr double kPopupDelaySeconds = 0.55;

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/PropertyReader.h"
+#include "frame/ChapterScreenPort.h"
 #include "frame/GameType.h"
+#include "frame/Ports.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
@@ -66,10 +68,9 @@ void HelpPopup::InvokeOnOK() {
     const std::string name = PopupName;
     if (name == kFunModeHelp) {
         SetFunMode();
-        if (HelpManager::links.reopenChapterScreenForFunMode)
-            HelpManager::links.reopenChapterScreenForFunMode();
+        Port<ChapterScreenPort>().ReopenForFunMode();
         if (Gameplay* screen = Gameplay::Existing())
-            screen->isHomeButtonPressed = true;
+            screen->isHomeButtonPressed() = true;
         for (int i = 0; i < kFunModeExtraCloses; ++i)
             CloseTop();
     } else if (name == kCustomizationHelp) {
@@ -84,7 +85,7 @@ void HelpPopup::OnDisable() {
     Gameplay* screen = Gameplay::Existing();
     if (screen == nullptr)
         return;
-    screen->isOrientationLock = false;
+    screen->isOrientationLock() = false;
     if (OrientationDetector* orientation = OrientationDetector::Existing())
         orientation->UnlockOrientation(true, 0.0f);
     HelpManager::EndStep(*screen);

@@ -2,16 +2,19 @@
 
 #include "engine/Numbers.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/TextFormation.h"
 #include "frame/orientation/OrientationDetector.h"
+#include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "play/HelpManager.h"
 #include "play/LevelStart.h"
 #include "play/ModeSetup.h"
+#include "play/TutorialStepPort.h"
 #include "profile/RemoteConfig.h"
 
 using Quillmoor::Controllers::InputController;
@@ -107,7 +110,7 @@ void HelpTapToSelect::OnDisable() {
     if (isOrientationlockRequire)
         return;
     if (Gameplay* screen = Gameplay::Existing())
-        screen->isOrientationLock = false;
+        screen->isOrientationLock() = false;
     if (OrientationDetector* orientation = OrientationDetector::Existing())
         orientation->UnlockOrientation(true, 0.0f);
 }
@@ -122,9 +125,8 @@ void HelpTapToSelect::OnDifferenceSelcetButtonPressed() {
     if (!InputController::canInput())
         return;
     isOrientationlockRequire = true;
-    if (Gameplay* screen = Gameplay::Existing();
-        screen != nullptr && HelpManager::links.animateTapToSelectHelpDifference)
-        HelpManager::links.animateTapToSelectHelpDifference(*screen, false);
+    if (Gameplay* screen = Gameplay::Existing())
+        Port<TutorialStepPort>().AnimateTapToSelecetHelpDifference(*screen, false);
     Close();
     InputController::DisableInputForDelay(kAfterPointingBlockSeconds);
 }
@@ -132,9 +134,8 @@ void HelpTapToSelect::OnDifferenceSelcetButtonPressed() {
 void HelpTapToSelect::OnNightModeDifferenceSelcetButtonPressed() {
     if (!InputController::canInput())
         return;
-    if (Gameplay* screen = Gameplay::Existing();
-        screen != nullptr && HelpManager::links.animateTapToSelectHelpDifference)
-        HelpManager::links.animateTapToSelectHelpDifference(*screen, true);
+    if (Gameplay* screen = Gameplay::Existing())
+        Port<TutorialStepPort>().AnimateTapToSelecetHelpDifference(*screen, true);
     Close();
 }
 
@@ -145,8 +146,8 @@ void HelpTapToSelect::OnSelectIdleHelpDestroyButtonPressed(bool isBackgroundClic
     if (Gameplay* screen = Gameplay::Existing()) {
         if (isBackgroundClick)
             HelpManager::EndStep(*screen);
-        else if (HelpManager::links.differenceAttemptForHandAnimationHelp)
-            HelpManager::links.differenceAttemptForHandAnimationHelp(*screen);
+        else
+            Port<TutorialStepPort>().DifferenceAttemptForHandAnimationHelp(*screen);
     }
     Close();
 }
@@ -167,7 +168,7 @@ void HelpTapToSelect::OnAttemptHintDestroyButtonPressed() {
         return;
     isHelpDone = true;
     if (Gameplay* screen = Gameplay::Existing()) {
-        if (screen->isPauseTimeCalled)
+        if (screen->isPauseTimeCalled())
             screen->ResumeTimer(0.0f, true);
         HelpManager::EndStep(*screen);
     }
@@ -190,11 +191,9 @@ void HelpTapToSelect::OnHintSelectButtonPressed() {
 }
 
 void HelpTapToSelect::OnDifference5To7() {
-    if (!InputController::canInput())
-        return;
-    InputController::DisableInputForDelay(kNoticeBlockSeconds);
-    Invoke("OnPinchZoomHelpDestroyButton", Constants::MethodInvokeDelay(),
-           [this] { OnPinchZoomHelpDestroyButton(); });
+    ButtonPattern::Press(*this, "OnPinchZoomHelpDestroyButton",
+                         [this] { OnPinchZoomHelpDestroyButton(); },
+                         {kNoticeBlockSeconds, ButtonPattern::Sound::None});
 }
 
 void HelpTapToSelect::OnPinchZoomHelpDestroyButtonPressed() {

@@ -4,7 +4,8 @@
 #include "engine/ElementTweens.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "play/Gameplay.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
 
 namespace spotdiff {
 
@@ -18,9 +19,10 @@ void SetAlpha(engine::Image* image, float alpha) {
 
 }  // namespace
 
-engine::Routine HintDimmer::BlackBgFadeAnimation(Gameplay& screen, bool isFade) {
+engine::Routine HintDimmer::BlackBgFadeAnimation(const LevelScreenObjects& objects,
+                                                 const LevelState& level, bool isFade) {
     const engine::Ref<engine::GameObject> dimmer =
-        screen.isPortrait ? screen.bonusBlackBg : screen.bonusBlackBg_L;
+        level.isPortrait ? objects.bonusBlackBg : objects.bonusBlackBg_L;
     if (!dimmer)
         co_return;
     const engine::Ref<engine::Image> image = dimmer->GetComponent<engine::Image>();

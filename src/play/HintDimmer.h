@@ -4,7 +4,8 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelScreenObjects;
+struct LevelState;
 
 // The dimmer behind a shown hint: the full-screen image of the current layout (`bonusBlackBg`
 // in portrait, `bonusBlackBg_L` in landscape). Its image's alpha carries the dimming; the
@@ -16,13 +17,15 @@ class Gameplay;
 // - Out: faded to 0 over kFade s, kFade s of wait, then the alpha back at kAlpha and the
 //   dimmer hidden.
 //
-// Run on the screen it dims (the routine reads the screen while it runs). Main loop only.
+// Run on the screen it dims: the routine reads the screen's objects and layout while it runs.
+// Main loop only.
 class HintDimmer {
   public:
     static constexpr float kAlpha = 0.5f;
     static constexpr double kFade = 0.3;
 
-    static engine::Routine BlackBgFadeAnimation(Gameplay& screen, bool isFade);
+    static engine::Routine BlackBgFadeAnimation(const LevelScreenObjects& objects,
+                                                const LevelState& level, bool isFade);
 };
 
 }  // namespace spotdiff

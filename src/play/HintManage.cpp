@@ -12,6 +12,7 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/StoredSettings.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/orientation/OrientationDetector.h"
@@ -19,6 +20,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "play/LevelVideos.h"
+#include "play/ResultWindowsPort.h"
 #include "profile/HintType.h"
 #include "profile/UserProfile.h"
 
@@ -42,11 +44,11 @@ int Hints() {
 }  // namespace
 
 HintManage::HintManage() {
-    ListenWhileEnabled(Gameplay::OnHintStatusUpdate, [this] { OnHintStatusUpdate(); });
+    ListenWhileEnabled(Gameplay::OnHintStatusUpdate(), [this] { OnHintStatusUpdate(); });
 }
 
 void HintManage::Awake() {
-    for (engine::Notice<>* notice : links.hintNotices)
+    for (engine::Notice<>* notice : Port<ResultWindowsPort>().HintNotices())
         if (notice != nullptr)
             ListenWhileEnabled(*notice, [this] { OnHintStatusUpdate(); });
 }
@@ -92,7 +94,7 @@ void HintManage::OnHintStatusUpdate() {
 void HintManage::OnHintButtonPressed() {
     const Gameplay* level = Gameplay::Existing();
     if (!InputController::canInput() ||
-        (level != nullptr && !level->currentShowhintDifferenceName.empty()))
+        (level != nullptr && !level->Hinting().currentShowhintDifferenceName.empty()))
         return;
     InputController::DisableInputForDelay(kPressBlock);
     if (Hints() > 0) {
@@ -114,7 +116,7 @@ void HintManage::OnHintTap() {
     if (isAdAvailable) {
         if (LevelVideos::DeferredForHint()) {
             level->Videos().ShowNotice();
-            level->isAdButtonPress = true;
+            level->isAdButtonPress() = true;
             StoreInt(kVideoSeen, 1);
             if (UserProfile* profile = UserProfile::Instance()) {
                 profile->isHintDone = true;
@@ -126,14 +128,14 @@ void HintManage::OnHintTap() {
         // The video may have gone since the badge was drawn; then the shop serves instead.
         AdMobController* ads = AdMobController::Existing();
         if (ads != nullptr && ads->IsAdAvailable()) {
-            level->isAdButtonPress = true;
-            level->vedioplaying = true;
+            level->isAdButtonPress() = true;
+            level->vedioplaying() = true;
             ads->ShowRewardedVideo(AdPlacement::FreeHintGamePlay);
             return;
         }
     }
     level->PauseTimer();
-    level->isOrientationLock = true;
+    level->isOrientationLock() = true;
     StackManager* stack = StackManager::Instance();
     if (stack != nullptr)
         if (engine::GameObject* canvas = stack->UICanvas.Get())

@@ -30,20 +30,12 @@ namespace spotdiff {
 //   resumes at once.
 //
 // The button refreshes on every hint notice while it is active: the level screen's and those
-// of the windows above it (`links.hintNotices`). Its first frame stores "IsHintVideoSeen" =
-// 0, so the video hint is offered again in each level.
+// of the windows above it (ResultWindowsPort::HintNotices). Its first frame stores
+// "IsHintVideoSeen" = 0, so the video hint is offered again in each level.
 //
 // JSON: no properties. Main loop only.
 class HintManage : public engine::Behaviour, public engine::LayoutBound {
   public:
-    // The hint notices of the windows above the level screen (rescues, the hint shop, the
-    // review reward); the start-up wiring installs them. Each must live as long as the program
-    // (the windows' static notices do). Empty: only the level screen's notice is heard.
-    struct Links {
-        std::vector<engine::Notice<>*> hintNotices;
-    };
-    static inline Links links;
-
     // Played by a press while the player holds hints; none when the build ships no clip.
     std::shared_ptr<engine::AudioClip> hintSound;
     // The button's parent, holding the badges; set on the first frame.

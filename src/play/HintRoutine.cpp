@@ -36,20 +36,23 @@ bool AnyPictureZoomed(const Gameplay& s) {
 
 engine::GameObject* HintRoutine::Target() const {
     const Gameplay& s = screen_;
-    engine::GameObject* holder = s.isPortrait ? s.parent_1.Get() : s.parent_1L.Get();
+    engine::GameObject* holder =
+        s.Level().isPortrait ? s.Objects().parent_1.Get() : s.Objects().parent_1L.Get();
     if (holder == nullptr)
         return nullptr;
     if (Gameplay::CurrentMode() == GameModes::SpeedMode) {
-        const int slot = s.speedModeCurrentAttempt;
-        if (slot < 0 || slot >= static_cast<int>(s.speedModeDifferencesList.size()))
+        const int slot = s.SpeedMode().speedModeCurrentAttempt;
+        if (slot < 0 || slot >= static_cast<int>(s.SpeedMode().speedModeDifferencesList.size()))
             return nullptr;
-        const std::string& name = s.speedModeDifferencesList[static_cast<std::size_t>(slot)];
+        const std::string& name =
+            s.SpeedMode().speedModeDifferencesList[static_cast<std::size_t>(slot)];
         engine::GameObject* patch = holder->FindChild(name);
         if (patch == nullptr || Gameplay::IsFoundOn(holder, name))
             return nullptr;
         return patch;
     }
-    const int count = std::min<int>(s.totalDifference, static_cast<int>(holder->ChildCount()));
+    const int count =
+        std::min<int>(s.Content().totalDifference, static_cast<int>(holder->ChildCount()));
     for (int i = 0; i < count; ++i) {
         engine::GameObject* patch = holder->GetChild(static_cast<std::size_t>(i));
         const std::string& name = patch->Name();
@@ -62,13 +65,13 @@ engine::GameObject* HintRoutine::Target() const {
 void HintRoutine::Show() {
     Gameplay& s = screen_;
     if (AnyPictureZoomed(s))
-        Gameplay::OnHintUseStatus.Raise();
+        Gameplay::OnHintUseStatus().Raise();
     s.PauseTimer();
     s.ResumeTimer(Gameplay::CurrentMode() == GameModes::SpeedMode ? 3.5f : 3.0f, false);
-    if (s.hintAnimationObj)
-        engine::Object::Destroy(s.hintAnimationObj.Get());
-    s.hintAnimationObj.Reset();
-    s.currentShowhintDifferenceName.clear();
+    if (s.hintAnimationObj())
+        engine::Object::Destroy(s.hintAnimationObj().Get());
+    s.hintAnimationObj().Reset();
+    s.currentShowhintDifferenceName().clear();
 
     engine::GameObject* target = Target();
     if (target == nullptr) {
@@ -78,11 +81,11 @@ void HintRoutine::Show() {
     const UserProfile* profile = UserProfile::Instance();
     FreeHintTimer::OnHintCharged(s, profile != nullptr ? profile->GetTotalHint() : 0);
 
-    SetShown(s.hintIdleAnim, true);
-    if (const engine::GameObject* tmpl = s.hintAnimationTemplate.Get()) {
+    SetShown(s.hintIdleAnim(), true);
+    if (const engine::GameObject* tmpl = s.hintAnimationTemplate().Get()) {
         engine::GameObject* pointer = engine::Object::Instantiate(*tmpl, tmpl->Parent());
         pointer->SetActive(false);
-        s.hintAnimationObj = pointer;
+        s.hintAnimationObj() = pointer;
         const engine::Ref<engine::GameObject> shown = pointer;
         engine::Tweens::DoMove(pointer, target->rect().Position(), kPointerMove).OnStart([shown] {
             if (shown)
@@ -96,18 +99,18 @@ engine::Routine HintRoutine::Charge(engine::GameObject* target) {
     Gameplay& s = screen_;
     if (UserProfile* profile = UserProfile::Instance())
         profile->UpdateTotalHint(-1, HintType::spentHints);
-    Gameplay::OnHintStatusUpdate.Raise();
+    Gameplay::OnHintStatusUpdate().Raise();
     if (target != nullptr)
-        s.currentShowhintDifferenceName = target->Name();
+        s.currentShowhintDifferenceName() = target->Name();
     const bool night = Gameplay::CurrentMode() == GameModes::NightMode;
     if (!night)
-        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s, true));
+        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s.Objects(), s.Level(), true));
     co_await engine::WaitForSeconds(kDimmed);
     if (!night)
-        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s, false));
+        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s.Objects(), s.Level(), false));
     co_await engine::WaitForSeconds(kUndim);
-    SetShown(s.bonusBlackBg, false);
-    SetShown(s.bonusBlackBg_L, false);
+    SetShown(s.bonusBlackBg(), false);
+    SetShown(s.bonusBlackBg_L(), false);
 }
 
 }  // namespace spotdiff

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "engine/Ref.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -9,6 +12,28 @@ class GameObject;
 namespace spotdiff {
 
 class Gameplay;
+
+// The hint on display, the free-hint timer and the combo power.
+struct HintState {
+    // The difference the hint marker points at.
+    std::string currentShowhintDifferenceName;
+
+    // The combo power was used in this level (the level end then waits 2 s).
+    bool isComboPowerApplied = false;
+
+    // The free-hint timer's end, the seconds it had left at the last time-out, and its
+    // seconds left; shifted with every pause of the countdown.
+    float endHintTime = 0.0f;
+    float pauseHintTime = 0.0f;
+    float hintTimeDifference = 0.0f;
+
+    // The hint on display.
+    engine::Ref<engine::GameObject> hintAnimationObj;
+    engine::Ref<engine::GameObject> hintIdleAnim;
+
+    // The next combo is free (no video).
+    bool isFreeAvailable = false;
+};
 
 // The use of one hint on the level screen: `Show` points the hint pointer at a difference the
 // player has not found yet and `Charge` (the routine "DestroyHintAnimation") takes the hint and
@@ -26,7 +51,7 @@ class Gameplay;
 //   routine removes it), the next hint replaces it, or the speed mode moves on. The charge is
 //   made when the pointer starts, so a find made while the pointer moves leaves it charged
 //   exactly once.
-// - While a picture is zoomed `Gameplay::OnHintUseStatus` is raised first, so the zoom resets
+// - While a picture is zoomed `Gameplay::OnHintUseStatus()` is raised first, so the zoom resets
 //   before the pointer moves.
 //
 // Main loop only.

@@ -14,7 +14,9 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "play/Gameplay.h"
+#include "play/LevelContentPort.h"
 #include "play/LevelLayers.h"
 #include "play/PlayState.h"
 #include "play/TestLevelLoader.h"
@@ -74,23 +76,22 @@ void LevelContent::SelectLevel(std::shared_ptr<LevelImageData> level) {
 void LevelContent::PlaceLevelContent(const Gameplay::PictureList& chosen,
                                      std::string_view levelName) {
     std::string error;
-    screen_.layerDocument = QJVData::Parse(screen_.jsonFileData, &error);
-    if (!screen_.layerDocument) {
+    screen_.layerDocument() = QJVData::Parse(screen_.jsonFileData(), &error);
+    if (!screen_.layerDocument()) {
         Log("level " + std::string(levelName) + ": " + error + "; no difference is placed");
-        if (Gameplay::links.reportFaultyLevel)
-            Gameplay::links.reportFaultyLevel(levelName);
+        Port<LevelContentPort>().ReportFaultyLevel(levelName);
     }
 
-    const std::array<engine::GameObject*, 4> holders{screen_.parent_1.Get(), screen_.parent_2.Get(),
-                                                     screen_.parent_1L.Get(),
-                                                     screen_.parent_2L.Get()};
+    const std::array<engine::GameObject*, 4> holders{
+        screen_.parent_1().Get(), screen_.parent_2().Get(), screen_.parent_1L().Get(),
+        screen_.parent_2L().Get()};
     // The unchanged pictures take taps on transparent patches; the changed ones show them.
     constexpr std::array<float, 4> kAlpha{0.0f, 1.0f, 0.0f, 1.0f};
 
     const auto background =
-        std::find_if(screen_.displayTextureList.begin(), screen_.displayTextureList.end(),
+        std::find_if(screen_.displayTextureList().begin(), screen_.displayTextureList().end(),
                      [](const auto& p) { return p && LevelLayers::IsBackground(p->Name()); });
-    if (background != screen_.displayTextureList.end()) {
+    if (background != screen_.displayTextureList().end()) {
         const auto sprite = WholeSprite(*background);
         for (engine::GameObject* holder : holders) {
             if (holder)
@@ -98,23 +99,24 @@ void LevelContent::PlaceLevelContent(const Gameplay::PictureList& chosen,
         }
     }
 
-    screen_.totalDifference = static_cast<int>(chosen.size());
+    screen_.totalDifference() = static_cast<int>(chosen.size());
     const bool isSpeedMode =
         UserProfile::Instance() && UserProfile::Instance()->gameMode == GameModes::SpeedMode;
     int placed = 0;
     int unplaced = 0;
-    for (std::size_t i = 0; i < chosen.size() && static_cast<int>(i) < screen_.totalDifference;
+    for (std::size_t i = 0; i < chosen.size() && static_cast<int>(i) < screen_.totalDifference();
          ++i) {
         const auto& picture = chosen[i];
         const QJVData::Layer* layer =
-            screen_.layerDocument ? LevelLayers::FindLayer(*screen_.layerDocument, picture->Name())
-                                  : nullptr;
+            screen_.layerDocument()
+                ? LevelLayers::FindLayer(*screen_.layerDocument(), picture->Name())
+                : nullptr;
         const auto centre = layer ? LevelLayers::PatchCentre(*layer) : std::nullopt;
         if (!centre) {
             ++unplaced;
             continue;
         }
-        screen_.normalDifferenceNameList.push_back(picture->Name());
+        screen_.normalDifferenceNameList().push_back(picture->Name());
         const auto sprite = WholeSprite(picture);
         for (std::size_t h = 0; h < holders.size(); ++h) {
             if (holders[h] == nullptr)
@@ -135,25 +137,23 @@ void LevelContent::PlaceLevelContent(const Gameplay::PictureList& chosen,
         }
         ++placed;
     }
-    if (unplaced > 0 && screen_.layerDocument) {
+    if (unplaced > 0 && screen_.layerDocument()) {
         Log("level " + std::string(levelName) + ": " + std::to_string(unplaced) +
             " chosen patch(es) without a usable layer are left out");
-        if (Gameplay::links.reportFaultyLevel)
-            Gameplay::links.reportFaultyLevel(levelName);
+        Port<LevelContentPort>().ReportFaultyLevel(levelName);
     }
-    screen_.totalDifference = placed;
+    screen_.totalDifference() = placed;
 }
 
 void LevelContent::LoadFromContentLoader(const LevelImageData& level) {
-    std::optional<LevelDifferenceData> content =
-        Gameplay::links.loadContent ? Gameplay::links.loadContent(level) : std::nullopt;
+    std::optional<LevelDifferenceData> content = Port<LevelContentPort>().LoadContent(level);
     if (!content) {
         Log("no content loader");
         return;
     }
-    screen_.jsonFileData = std::move(content->jsonFileData);
+    screen_.jsonFileData() = std::move(content->jsonFileData);
     for (auto& picture : content->differenceTextureList)
-        screen_.displayTextureList.push_back(std::move(picture));
+        screen_.displayTextureList().push_back(std::move(picture));
 }
 
 void LevelContent::LoadFromPackagedResources() {
@@ -177,7 +177,7 @@ void LevelContent::LoadFromPackagedResources() {
             if (haveDocument)
                 continue;
             if (auto text = engine::FileSystem::ReadText(file)) {
-                screen_.jsonFileData = std::move(text.value);
+                screen_.jsonFileData() = std::move(text.value);
                 haveDocument = true;
             }
             continue;
@@ -186,7 +186,7 @@ void LevelContent::LoadFromPackagedResources() {
         if (!bytes || engine::ImageCodec::DetectFormat(bytes.value) == engine::ImageFormat::Unknown)
             continue;
         if (auto decoded = engine::ImageCodec::Decode(bytes.value, file.stem().string()))
-            screen_.displayTextureList.push_back(std::move(decoded.picture));
+            screen_.displayTextureList().push_back(std::move(decoded.picture));
     }
 }
 
@@ -197,7 +197,7 @@ engine::Routine LevelContent::FillImageData() {
 
     const std::shared_ptr<LevelImageData> level = PlayState::Current().SelectLevelData;
     if (Constants::isResourcesEnable() && Constants::isAssetBundleEnable()) {
-        screen_.displayTextureList.clear();
+        screen_.displayTextureList().clear();
         if (level)
             LoadFromContentLoader(*level);
         else
@@ -205,7 +205,7 @@ engine::Routine LevelContent::FillImageData() {
     } else if (Constants::isResourcesEnable()) {
         LoadFromPackagedResources();
     } else {
-        screen_.displayTextureList.clear();
+        screen_.displayTextureList().clear();
         co_await TestLevelLoader::Load(screen_);
     }
 
@@ -219,7 +219,7 @@ engine::Routine LevelContent::FillImageData() {
 
 engine::Routine LevelContent::FillImageData_Multiplayer(int roundNo) {
     co_await engine::NextFrame();
-    screen_.displayTextureList.clear();
+    screen_.displayTextureList().clear();
 
     UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr || profile->levelDataList.empty()) {
@@ -250,7 +250,7 @@ engine::Routine LevelContent::FillImageData_Multiplayer(int roundNo) {
 
     Gameplay::PictureList chosen;
     if (Constants::isCreatorCopy()) {
-        for (const auto& picture : screen_.displayTextureList) {
+        for (const auto& picture : screen_.displayTextureList()) {
             if (picture && !LevelLayers::IsBackground(picture->Name()))
                 chosen.push_back(picture);
         }
@@ -260,10 +260,10 @@ engine::Routine LevelContent::FillImageData_Multiplayer(int roundNo) {
             if (entry.empty())
                 continue;
             const std::string key = "_" + entry;
-            const auto picture =
-                std::find_if(screen_.displayTextureList.begin(), screen_.displayTextureList.end(),
-                             [&key](const auto& p) { return p && Contains(p->Name(), key); });
-            if (picture != screen_.displayTextureList.end())
+            const auto picture = std::find_if(
+                screen_.displayTextureList().begin(), screen_.displayTextureList().end(),
+                [&key](const auto& p) { return p && Contains(p->Name(), key); });
+            if (picture != screen_.displayTextureList().end())
                 chosen.push_back(*picture);
         }
     }

@@ -12,7 +12,7 @@ struct LevelImageData;
 
 // Loading a level's content onto the level screen and placing its patches: the level's layer
 // document and pictures come from the source the build selects (the content loader of the
-// chapter layer through Gameplay::links, the packaged level folders, or in a level-author
+// chapter layer through LevelContentPort, the packaged level folders, or in a level-author
 // build the selected test level through TestLevelLoader), the variant choice
 // picks the patches, and each placed patch becomes a child of the four picture holders.
 // Malformed content places what it can and is reported; `totalDifference` ends as the number

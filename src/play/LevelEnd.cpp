@@ -5,9 +5,11 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
+#include "frame/Ports.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "play/NightTorch.h"
 #include "play/ProgressCommit.h"
@@ -69,7 +71,7 @@ void LevelEnd::Commit() {
 
 engine::Routine LevelEnd::LevelCompleteAnimationComplete() {
     Gameplay& s = screen_;
-    if (s.isLevelCompleted || s.isLevelFailed)
+    if (s.isLevelCompleted() || s.isLevelFailed())
         co_return;
     if (TimerWatch* face = TimerWatch::instance(); face != nullptr && !IsClassicLevelOne())
         face->pauseTimer();
@@ -78,11 +80,11 @@ engine::Routine LevelEnd::LevelCompleteAnimationComplete() {
     if (Gameplay::CurrentMode() == GameModes::NightMode)
         NightTorch::PauseRound(s);
     s.PauseTimer();
-    s.isLevelCompleted = true;
+    s.isLevelCompleted() = true;
     // The robot mode's score has not decided yet; its win commits in the hand-over.
     if (Gameplay::CurrentMode() != GameModes::RobotMode)
         Commit();
-    engine::LogInfo("Gameplay") << "level complete after " << s.correctAttemptCount << " finds";
+    engine::LogInfo("Gameplay") << "level complete after " << s.correctAttemptCount() << " finds";
     // An owed video hands over through its own result.
     if (s.Videos().ShowOwedVideo(true))
         co_return;
@@ -104,9 +106,8 @@ void LevelEnd::SpawnLevelFailed(bool isLevelfailed) {
 void LevelEnd::SpawnLevelFailedOrComplete() {
     screen_.StopCoroutine(kTimeShow);
     if (Gameplay::IsDuel()) {
-        const bool won = Gameplay::links.duelPlayerAhead && Gameplay::links.duelPlayerAhead();
-        if (Gameplay::links.duelGameComplete)
-            Gameplay::links.duelGameComplete(won, false);
+        DuelPort& duel = Port<DuelPort>();
+        duel.GameComplete(duel.PlayerAhead(), false);
         return;
     }
     const UserProfile* profile = UserProfile::Instance();
@@ -122,9 +123,9 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
     Gameplay& s = screen_;
     UserProfile* profile = UserProfile::Instance();
     if (profile != nullptr)
-        profile->remainingHintTime = s.hintTimeDifference;
+        profile->remainingHintTime = s.hintTimeDifference();
     s.StopCoroutine(kTimeShow);
-    s.isLevelCompleted = true;
+    s.isLevelCompleted() = true;
     SilenceTick();
     DestroyOtherScreen();
     if (UIAudioController* audio = UIAudioController::Instance()) {
@@ -132,8 +133,7 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
         audio->EnableBGSoundForUI();
     }
     if (Gameplay::IsDuel()) {
-        if (Gameplay::links.duelGameComplete)
-            Gameplay::links.duelGameComplete(true, false);
+        Port<DuelPort>().GameComplete(true, false);
         RobotMode::MatchEnded();
         co_return;
     }
@@ -167,24 +167,23 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
 
 engine::Routine LevelEnd::LevelFailed(bool isLevelfailed) {
     Gameplay& s = screen_;
-    if (s.isLevelFailed)
+    if (s.isLevelFailed())
         co_return;
     if (UserProfile* profile = UserProfile::Instance())
-        profile->remainingHintTime = s.hintTimeDifference;
+        profile->remainingHintTime = s.hintTimeDifference();
     s.StopCoroutine(kTimeShow);
     s.PauseTimer();
     SilenceTick();
     InputController::DisableInputForDelay(3.0f);
-    s.isLevelFailed = true;
+    s.isLevelFailed() = true;
     s.Videos().ShowOwedVideo(false);
     engine::LogInfo("Gameplay") << "level failed (" << (isLevelfailed ? "misses" : "score") << ")";
-    if (s.isNightVideoHelpDone)
+    if (s.isNightVideoHelpDone())
         if (engine::Engine* engine = engine::Engine::Current())
             engine->Settings().SetInt("NightModeRetry", 1);
     DestroyOtherScreen();
     if (Gameplay::IsDuel()) {
-        if (Gameplay::links.duelGameComplete)
-            Gameplay::links.duelGameComplete(false, isLevelfailed);
+        Port<DuelPort>().GameComplete(false, isLevelfailed);
         RobotMode::MatchEnded();
         co_return;
     }
@@ -205,10 +204,10 @@ void LevelEnd::StarFillManage() {
     const RemoteConfig* config = RemoteConfig::Existing();
     if (IsClassicLevelOne()) {
         engine::Engine* engine = engine::Engine::Current();
-        s.timeDifference =
+        s.timeDifference() =
             engine != nullptr ? static_cast<float>(engine->Rng().Range(30, 50)) : 30.0f;
     }
-    float left = s.timeDifference;
+    float left = s.timeDifference();
     float total = 0.0f;
     if (config != nullptr) {
         switch (Gameplay::CurrentMode()) {
@@ -219,8 +218,8 @@ void LevelEnd::StarFillManage() {
                 total = config->robotMode_gameplay_timer;
                 break;
             case GameModes::SpeedMode:
-                total = config->SpeeMode_gameplay_timer * static_cast<float>(s.totalDifference);
-                left = s.speedmodeTimeValue;
+                total = config->SpeeMode_gameplay_timer * static_cast<float>(s.totalDifference());
+                left = s.speedmodeTimeValue();
                 break;
             default:
                 total = config->NormalMode_gameplay_timer;

@@ -17,7 +17,7 @@ class Gameplay;
 // robot mode 2 s + 2.5 s won, 2 s + 3 s lost ("LevelFailedPopup_New"). A lost classic level
 // (a declined rescue) opens "LevelFailedPopup_New" at once. Input stays blocked over the waits
 // so no tap reaches the screen between the end and the result window. A duel hands over to its
-// match end instead (`Gameplay::links.duelGameComplete`).
+// match end instead (DuelPort::GameComplete).
 //
 // Only a win commits the level's progress (ProgressCommit): the level-won routine commits at
 // once outside the robot mode; the robot mode commits when its score has decided a win; a

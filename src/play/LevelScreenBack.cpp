@@ -52,19 +52,19 @@ bool LevelScreenBack::Close(StackManager& stack, engine::GameObject& window,
     if (name == kGameplay) {
         Gameplay* level = LevelScreenOf(window);
         const bool levelRunning =
-            level == nullptr || !(level->isHomeButtonPressed || level->isLevelCompleted);
+            level == nullptr || !(level->isHomeButtonPressed() || level->isLevelCompleted());
         if (levelRunning) {
             // The level stays open and on the stack; only the pause window opens over it.
-            if (level == nullptr || !level->isBackButtonNotCallForHelp)
+            if (level == nullptr || !level->isBackButtonNotCallForHelp())
                 PauseLevel(stack, level);
             return true;
         }
         stack.PopScreeen();
         const UserProfile* profile = UserProfile::Instance();
         const bool duel = profile != nullptr && profile->gameType == GameType::MultiplayerMode;
-        if (!duel && !level->isNextButtonPressed)
+        if (!duel && !level->isNextButtonPressed())
             stack.SpawnUIScreen(kEpisodes, false, 0.0f, true);
-        level->isNextButtonPressed = false;
+        level->isNextButtonPressed() = false;
         closing.dismissAfter = true;
         return true;
     }
@@ -73,7 +73,7 @@ bool LevelScreenBack::Close(StackManager& stack, engine::GameObject& window,
     stack.PopScreeen();
     engine::Object::Destroy(&window);
     const Gameplay* levelScreen = Gameplay::Existing();
-    if (levelScreen == nullptr || !levelScreen->isHomeButtonPressed) {
+    if (levelScreen == nullptr || !levelScreen->Level().isHomeButtonPressed) {
         UnwindToLevelScreen(stack, closing.alsoClosed);
         stack.SpawnUIScreen(kEpisodes, false, 0.0f, true);
     }
@@ -83,7 +83,7 @@ bool LevelScreenBack::Close(StackManager& stack, engine::GameObject& window,
 void LevelScreenBack::PauseLevel(StackManager& stack, Gameplay* level) {
     if (level != nullptr) {
         level->PauseTimer();
-        level->isOrientationLock = true;
+        level->isOrientationLock() = true;
     }
     if (engine::GameObject* canvas = stack.UICanvas.Get()) {
         if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>())

@@ -81,33 +81,33 @@ void LevelScreenLayout::OnOrientationChanged(ScreenOrientation orientation) {
     } else {
         return;
     }
-    screen_.isPortrait = portrait;
+    screen_.isPortrait() = portrait;
     const bool duel = Gameplay::IsDuel();
     const ElementPositions p =
         PositionsFor(portrait, !duel && Gameplay::CurrentMode() == GameModes::RobotMode, duel);
-    if (p.hearts && screen_.mainAttemptObj)
-        screen_.mainAttemptObj->rect().SetAnchoredPosition(*p.hearts);
-    if (p.combo && screen_.combopowerObj)
-        screen_.combopowerObj->rect().SetAnchoredPosition(*p.combo);
+    if (p.hearts && screen_.mainAttemptObj())
+        screen_.mainAttemptObj()->rect().SetAnchoredPosition(*p.hearts);
+    if (p.combo && screen_.combopowerObj())
+        screen_.combopowerObj()->rect().SetAnchoredPosition(*p.combo);
     if (p.pauseOnTop) {
-        Show(screen_.pauseBtn_Top, *p.pauseOnTop);
-        Show(screen_.pauseBtn_Bottum, !*p.pauseOnTop);
+        Show(screen_.pauseBtn_Top(), *p.pauseOnTop);
+        Show(screen_.pauseBtn_Bottum(), !*p.pauseOnTop);
     }
-    if (p.videoHint && screen_.Hintbtn_Bottum) {
-        if (engine::GameObject* badge = screen_.Hintbtn_Bottum->FindChild("videoHint"))
+    if (p.videoHint && screen_.Hintbtn_Bottum()) {
+        if (engine::GameObject* badge = screen_.Hintbtn_Bottum()->FindChild("videoHint"))
             badge->rect().SetAnchoredPosition(*p.videoHint);
     }
 }
 
 bool LevelScreenLayout::LayoutFrozen() const {
-    if (!screen_.isLevelCompleted)
+    if (!screen_.isLevelCompleted())
         return false;
     engine::Engine* engine = engine::Engine::Current();
     return engine != nullptr && engine->Settings().GetInt("VideoClosePopupDone") != 0;
 }
 
 void LevelScreenLayout::HideHintMarker() {
-    Show(screen_.hintAnimationObj, false);
+    Show(screen_.hintAnimationObj(), false);
 }
 
 float LevelScreenLayout::CanvasWidth() const {
@@ -121,28 +121,28 @@ float LevelScreenLayout::CanvasWidth() const {
 engine::Routine LevelScreenLayout::LandscapeModeActivate() {
     if (LayoutFrozen())
         co_return;
-    Show(screen_.portraitModeObj, false);
+    Show(screen_.portraitModeObj(), false);
     HideHintMarker();
-    ResetContent(screen_.parent_1);
-    ResetContent(screen_.parent_2);
-    if (screen_.initialPosScrollrect_1L == 0.0f || screen_.initialPosScrollrect_2L == 0.0f) {
-        screen_.initialPosScrollrect_1L = -kLandscapeX;
-        screen_.initialPosScrollrect_2L = kLandscapeX;
+    ResetContent(screen_.parent_1());
+    ResetContent(screen_.parent_2());
+    if (screen_.initialPosScrollrect_1L() == 0.0f || screen_.initialPosScrollrect_2L() == 0.0f) {
+        screen_.initialPosScrollrect_1L() = -kLandscapeX;
+        screen_.initialPosScrollrect_2L() = kLandscapeX;
     }
     co_await engine::WaitForEndOfFrame();
     co_await engine::WaitForEndOfFrame();
     const float a = CanvasWidth() / kReferenceWidth;
     if (a < 1.0f) {
         engine::GameObject* pictures =
-            screen_.scrollRect_1L ? screen_.scrollRect_1L->gameObject()->Parent() : nullptr;
+            screen_.scrollRect_1L() ? screen_.scrollRect_1L()->gameObject()->Parent() : nullptr;
         if (engine::GameObject* backdrop =
                 pictures ? pictures->FindChild("imgBlackBg_sliced") : nullptr)
             backdrop->rect().SetLocalScale({a, a, 1.0f});
-        if (screen_.bonusModePaggingObj_L)
-            screen_.bonusModePaggingObj_L->rect().SetLocalScale({a, a, 1.0f});
-        const float xs[] = {screen_.initialPosScrollrect_1L, screen_.initialPosScrollrect_2L};
+        if (screen_.bonusModePaggingObj_L())
+            screen_.bonusModePaggingObj_L()->rect().SetLocalScale({a, a, 1.0f});
+        const float xs[] = {screen_.initialPosScrollrect_1L(), screen_.initialPosScrollrect_2L()};
         int i = 0;
-        for (const auto& view : {screen_.scrollRect_1L, screen_.scrollRect_2L}) {
+        for (const auto& view : {screen_.scrollRect_1L(), screen_.scrollRect_2L()}) {
             const float x = xs[i++];
             if (!view)
                 continue;
@@ -153,25 +153,27 @@ engine::Routine LevelScreenLayout::LandscapeModeActivate() {
         }
     }
     PlaceBars(false);
-    Show(screen_.landscapeModeObj, true);
-    if (screen_.hintAnimationObj && !screen_.currentShowhintDifferenceName.empty() &&
-        screen_.parent_1L && screen_.parent_1L->FindChild(screen_.currentShowhintDifferenceName))
-        co_await MoveHintMarker(screen_.parent_1L.Get(), 2);
+    Show(screen_.landscapeModeObj(), true);
+    if (screen_.hintAnimationObj() && !screen_.currentShowhintDifferenceName().empty() &&
+        screen_.parent_1L() &&
+        screen_.parent_1L()->FindChild(screen_.currentShowhintDifferenceName()))
+        co_await MoveHintMarker(screen_.parent_1L().Get(), 2);
 }
 
 engine::Routine LevelScreenLayout::PortraitModeActivate() {
     if (LayoutFrozen())
         co_return;
     HideHintMarker();
-    ResetContent(screen_.parent_1L);
-    ResetContent(screen_.parent_2L);
+    ResetContent(screen_.parent_1L());
+    ResetContent(screen_.parent_2L());
     PlaceBars(true);
-    Show(screen_.portraitModeObj, true);
+    Show(screen_.portraitModeObj(), true);
     co_await engine::WaitForEndOfFrame();
-    Show(screen_.landscapeModeObj, false);
-    if (screen_.hintAnimationObj && !screen_.currentShowhintDifferenceName.empty() &&
-        screen_.parent_1 && screen_.parent_1->FindChild(screen_.currentShowhintDifferenceName))
-        co_await MoveHintMarker(screen_.parent_1.Get(), 1);
+    Show(screen_.landscapeModeObj(), false);
+    if (screen_.hintAnimationObj() && !screen_.currentShowhintDifferenceName().empty() &&
+        screen_.parent_1() &&
+        screen_.parent_1()->FindChild(screen_.currentShowhintDifferenceName()))
+        co_await MoveHintMarker(screen_.parent_1().Get(), 1);
 }
 
 engine::Routine LevelScreenLayout::MoveHintMarker(engine::GameObject* holder, int endOfFrameWaits) {
@@ -183,11 +185,12 @@ engine::Routine LevelScreenLayout::MoveHintMarker(engine::GameObject* holder, in
         co_await engine::WaitForSeconds(kExtraTallMarkerDelay);
     // The marker or the difference may have gone while the routine waited.
     engine::GameObject* target =
-        where ? where->FindChild(screen_.currentShowhintDifferenceName) : nullptr;
-    if (!screen_.hintAnimationObj || target == nullptr)
+        where ? where->FindChild(screen_.currentShowhintDifferenceName()) : nullptr;
+    if (!screen_.hintAnimationObj() || target == nullptr)
         co_return;
-    screen_.hintAnimationObj->SetActive(true);
-    engine::Tweens::DoMove(screen_.hintAnimationObj.Get(), target->rect().Position(), kMarkerMove);
+    screen_.hintAnimationObj()->SetActive(true);
+    engine::Tweens::DoMove(screen_.hintAnimationObj().Get(), target->rect().Position(),
+                           kMarkerMove);
 }
 
 engine::GameObject* LevelScreenLayout::Hud() const {
@@ -221,27 +224,27 @@ void LevelScreenLayout::PlaceBars(bool portrait) {
 }
 
 void LevelScreenLayout::SetBannerLayoutForExtraTallDevices() {
-    if (screen_.portraitModeObj)
-        engine::Tweens::DoAnchorPosY(screen_.portraitModeObj.Get(), kBannerPicturesY, 0.2);
+    if (screen_.portraitModeObj())
+        engine::Tweens::DoAnchorPosY(screen_.portraitModeObj().Get(), kBannerPicturesY, 0.2);
     if (engine::GameObject* bottom = BannerRow())
         engine::Tweens::DoAnchorPosY(bottom, kBannerRowY, 0.2);
 }
 
 void LevelScreenLayout::SetBannerLayoutForBannerHide() {
-    if (screen_.portraitModeObj)
-        engine::Tweens::DoAnchorPosY(screen_.portraitModeObj.Get(), 0.0f, 0.1);
+    if (screen_.portraitModeObj())
+        engine::Tweens::DoAnchorPosY(screen_.portraitModeObj().Get(), 0.0f, 0.1);
     if (engine::GameObject* bottom = BannerRow())
         engine::Tweens::DoAnchorPosY(bottom, 0.0f, 0.1);
 }
 
 void LevelScreenLayout::OnValueChangeForScoll_1() {
-    CopyPosition(screen_.scrollContent_1, screen_.scrollContent_2);
-    CopyPosition(screen_.scrollContent_1L, screen_.scrollContent_2L);
+    CopyPosition(screen_.scrollContent_1(), screen_.scrollContent_2());
+    CopyPosition(screen_.scrollContent_1L(), screen_.scrollContent_2L());
 }
 
 void LevelScreenLayout::OnValueChangeForScoll_2() {
-    CopyPosition(screen_.scrollContent_2, screen_.scrollContent_1);
-    CopyPosition(screen_.scrollContent_2L, screen_.scrollContent_1L);
+    CopyPosition(screen_.scrollContent_2(), screen_.scrollContent_1());
+    CopyPosition(screen_.scrollContent_2L(), screen_.scrollContent_1L());
 }
 
 }  // namespace spotdiff

@@ -17,17 +17,20 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/StoredSettings.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/FreeHintTimer.h"
 #include "play/Gameplay.h"
 #include "play/LevelTutorials.h"
 #include "play/NightTorch.h"
 #include "play/ScriptForPinch.h"
+#include "play/StoreReviewPort.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
@@ -97,7 +100,7 @@ ModeSetup::Level LevelStart::CurrentLevel(const Gameplay& screen) {
         level.levelNo = selected->levelNo;
         level.chapterNo = selected->chapterNo;
     }
-    level.isBoostTimeAdd = screen.isBoostTimeAdd;
+    level.isBoostTimeAdd = screen.Level().isBoostTimeAdd;
     level.newUserNewLevelDifficulty = StoredInt("NewUserNewLevelDifficulty");
     level.nightModePlayedBefore =
         StoredInt("NightModeHelpDone") != 0 || StoredInt("NightModePlayed") != 0;
@@ -128,91 +131,106 @@ bool LevelStart::Activate() {
     const GameType gameType = profile ? profile->gameType : GameType::NormalMode;
     const GameModes mode = profile ? profile->gameMode : GameModes::RegularMode;
 
-    // 1. Fresh level state.
-    s.vedioplaying = false;
+    ResetLevelState(profile);
+    TakeChapterUnlockNotice(profile);
+    CountRetryAndWriteRow(*selected);
+    // A classic level opens with input closed for 2 s.
+    if (gameType == GameType::NormalMode)
+        InputController::DisableInputForDelay(2.0f);
+    SetUpTimerAndAuthorButtons();
+    MarkLevelPlaying();
+    if (mode == GameModes::RobotMode && profile)
+        StartRobotMatch(*profile);
+    ClearPauseAndVideoFlags();
+    AskForDifferences(mode, gameType);
+    s.ManageSelectedSpotAndColorData();
+    ShowHeartsOrEndlessTries();
+    LabelExtraTimeOffer(mode);
+    SetUpLevelOne(selected->levelNo == 1 && gameType == GameType::NormalMode);
+    s.Invoke("FireBaseEventsFunctionsCall", 2.0, [&s] { s.FireBaseEventsFunctionsCall(); });
+    return true;
+}
+
+void LevelStart::ResetLevelState(UserProfile* profile) {
+    Gameplay& s = screen_;
+    s.vedioplaying() = false;
     if (profile) {
         profile->isRobotModeMatchTied = true;
         profile->isFunmodeRewardLevelComplete = false;
     }
-    s.isAdLoadInitial = true;
-    s.IsboostAvailable = false;
-    s.IsReviewRewardAvailable = false;
-    s.rescueCall = 0;
-    s.correctAttemptCount = 0;
-    s.isLevelCompleteFirstTime = false;
+    s.isAdLoadInitial() = true;
+    s.IsboostAvailable() = false;
+    s.IsReviewRewardAvailable() = false;
+    s.rescueCall() = 0;
+    s.correctAttemptCount() = 0;
+    s.isLevelCompleteFirstTime() = false;
+}
 
-    // 2. The chapter-unlocked toast belongs to the home screen's notification window, which
-    // this build does not ship; the flag is still taken so it is not shown twice.
+// The chapter-unlocked toast belongs to the home screen's notification window, which this
+// build does not ship; the flag is still taken so it is not shown twice.
+void LevelStart::TakeChapterUnlockNotice(UserProfile* profile) {
     if (profile && profile->isChapterUnlockInGameplay) {
         profile->isChapterUnlockInGameplay = false;
         engine::LogInfo("Gameplay") << "New chapter unlock notification";
     }
+}
 
-    // 4. Retry count and progress row of an unfinished level.
-    CountRetryAndWriteRow(*selected);
-
-    // 5. A classic level opens with input closed for 2 s.
-    if (gameType == GameType::NormalMode)
-        InputController::DisableInputForDelay(2.0f);
-
-    // 6.
-    if (s.timerText)
-        s.timerText->SetText("00:00");
+void LevelStart::SetUpTimerAndAuthorButtons() {
+    Gameplay& s = screen_;
+    if (s.timerText())
+        s.timerText()->SetText("00:00");
     if (Constants::isCreatorCopy()) {
-        s.isInfiniteAttempt = true;
-        Show(s.selectButton, true);
-        Show(s.nxtButton, true);
+        s.isInfiniteAttempt() = true;
+        Show(s.selectButton(), true);
+        Show(s.nxtButton(), true);
         s.ConnectAuthorButtons();
     }
+}
 
-    // 7.
+void LevelStart::MarkLevelPlaying() {
     StoreInt("IsExtraTimerVideoSeen", 0);
     Constants::isGamePlaying() = true;
-    s.isLevelFailed = false;
+    screen_.isLevelFailed() = false;
+}
 
-    // 8. Robot mode: a fresh match against the computer opponent.
-    if (mode == GameModes::RobotMode && profile) {
-        profile->currentRoundNo = 1;
-        if (Gameplay::links.aiInitData)
-            Gameplay::links.aiInitData();
-        profile->MePlayerProfileData.score = 0;
-        profile->otherPlayerProfileData.score = 0;
-    }
+// The robot mode plays a fresh match against the computer opponent.
+void LevelStart::StartRobotMatch(UserProfile& profile) {
+    profile.currentRoundNo = 1;
+    Port<DuelPort>().InitAIData();
+    profile.MePlayerProfileData.score = 0;
+    profile.otherPlayerProfileData.score = 0;
+}
 
-    // 9.
+void LevelStart::ClearPauseAndVideoFlags() {
     Constants::isGamePause() = false;
-    s.isAdButtonPress = false;
+    screen_.isAdButtonPress() = false;
     StoreInt("VideoPlayedInGamePlay", 0);
     if (engine::Input* input = engine::Input::Current())
         input->SetMultiTouchEnabled(true);
+}
 
-    // 10. Differences asked for.
+void LevelStart::AskForDifferences(GameModes mode, GameType gameType) {
+    Gameplay& s = screen_;
     const ModeSetup::Level level = CurrentLevel(s);
     if (mode == GameModes::SpeedMode && gameType == GameType::MultiplayerMode)
-        s.speedModeDataManageList.assign(7, 0);
-    s.totalDifference = ModeSetup::DifferencesAskedFor(level, Config(), s.totalDifference);
+        s.speedModeDataManageList().assign(7, 0);
+    s.totalDifference() = ModeSetup::DifferencesAskedFor(level, Config(), s.totalDifference());
+}
 
-    // 11. The player's found-mark style onto both mark templates.
-    s.ManageSelectedSpotAndColorData();
+void LevelStart::ShowHeartsOrEndlessTries() {
+    Gameplay& s = screen_;
+    Show(s.infiniteHeart(), s.isInfiniteAttempt());
+    Show(s.heartParent(), !s.isInfiniteAttempt());
+}
 
-    // 12. Hearts or the endless-tries sign.
-    Show(s.infiniteHeart, s.isInfiniteAttempt);
-    Show(s.heartParent, !s.isInfiniteAttempt);
-
-    // 13. The extra-time offer's label.
-    if (s.videoSecText) {
-        const float seconds = mode == GameModes::NightMode ? Config().nightmode_rescue_extra_timer
-                                                           : Config().rescue_extra_timer;
-        s.videoSecText->SetText(
-            Replace(LocalizationExtention::GetTextFromID("txt30s"), "###", FloatText(seconds)));
-    }
-
-    // 14.
-    SetUpLevelOne(selected->levelNo == 1 && gameType == GameType::NormalMode);
-
-    // 15.
-    s.Invoke("FireBaseEventsFunctionsCall", 2.0, [&s] { s.FireBaseEventsFunctionsCall(); });
-    return true;
+void LevelStart::LabelExtraTimeOffer(GameModes mode) {
+    Gameplay& s = screen_;
+    if (!s.videoSecText())
+        return;
+    const float seconds = mode == GameModes::NightMode ? Config().nightmode_rescue_extra_timer
+                                                       : Config().rescue_extra_timer;
+    s.videoSecText()->SetText(
+        Replace(LocalizationExtention::GetTextFromID("txt30s"), "###", FloatText(seconds)));
 }
 
 void LevelStart::CountRetryAndWriteRow(const LevelImageData& level) {
@@ -234,18 +252,18 @@ void LevelStart::CountRetryAndWriteRow(const LevelImageData& level) {
             data->UpdateLevelProgress(level.levelNo, false, true);
     }
     if (!event)
-        screen_.isLevelCompleteFirstTime = true;
+        screen_.isLevelCompleteFirstTime() = true;
 }
 
 void LevelStart::SetUpLevelOne(bool isLevelOne) {
     Gameplay& s = screen_;
     if (isLevelOne) {
         // Level 1 has neither countdown, hearts nor zoom.
-        s.isBackButtonNotCallForHelp = true;
-        Show(s.mainTimerObj, false);
-        Show(s.mainAttemptObj, false);
+        s.isBackButtonNotCallForHelp() = true;
+        Show(s.mainTimerObj(), false);
+        Show(s.mainAttemptObj(), false);
         for (const auto& view :
-             {s.scrollRect_1, s.scrollRect_2, s.scrollRect_1L, s.scrollRect_2L}) {
+             {s.scrollRect_1(), s.scrollRect_2(), s.scrollRect_1L(), s.scrollRect_2L()}) {
             if (!view)
                 continue;
             view->SetEnabled(false);
@@ -254,7 +272,7 @@ void LevelStart::SetUpLevelOne(bool isLevelOne) {
         }
         return;
     }
-    s.isBackButtonNotCallForHelp = false;
+    s.isBackButtonNotCallForHelp() = false;
     const auto selected = Gameplay::SelectedLevel();
     const UserProfile* profile = UserProfile::Instance();
     const bool freeType = profile && (profile->gameType == GameType::FunMode ||
@@ -275,8 +293,7 @@ void LevelStart::Deactivate() {
     if (!activated_)
         return;
     activated_ = false;
-    if (Gameplay::links.aiCancelInvokeOnAIPlayer)
-        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    Port<DuelPort>().CancelComputerFind();
     if (engine::Input* input = engine::Input::Current())
         input->SetMultiTouchEnabled(false);
     TimerWatch::ForgetInstance();
@@ -287,7 +304,7 @@ void LevelStart::Deactivate() {
 }
 
 void LevelStart::MakeMissingCircles(int count, bool speedSlots) {
-    engine::GameObject* panel = screen_.checkMarkParent.Get();
+    engine::GameObject* panel = screen_.checkMarkParent().Get();
     if (panel == nullptr)
         return;
     const char* probe = speedSlots ? "imgDifferenceCircleDark_" : "imgDifferenceCircle_";
@@ -321,7 +338,7 @@ void LevelStart::MakeMissingCircles(int count, bool speedSlots) {
 
 void LevelStart::ShowDimming(float alpha, double fadeSeconds) {
     const engine::Ref<engine::GameObject>& dim =
-        screen_.isPortrait ? screen_.bonusBlackBg : screen_.bonusBlackBg_L;
+        screen_.isPortrait() ? screen_.bonusBlackBg() : screen_.bonusBlackBg_L();
     if (!dim)
         return;
     dim->SetActive(true);
@@ -344,8 +361,8 @@ void LevelStart::ShowDimming(float alpha, double fadeSeconds) {
 }
 
 void LevelStart::HideDimming() {
-    Show(screen_.bonusBlackBg, false);
-    Show(screen_.bonusBlackBg_L, false);
+    Show(screen_.bonusBlackBg(), false);
+    Show(screen_.bonusBlackBg_L(), false);
 }
 
 bool LevelStart::OpenWindow(const char* name) {
@@ -361,14 +378,14 @@ engine::Routine LevelStart::HardLevelNotice(bool isboost) {
     if (!isboost)
         ShowDimming(0.7f, 0.0);
     co_await engine::WaitForSeconds(0.1);
-    Show(screen_.hardLevelNotificationObj, true);
+    Show(screen_.hardLevelNotificationObj(), true);
     co_await engine::WaitForSeconds(1.0);
     if (!isboost)
         co_await engine::WaitForSeconds(0.5);
     co_await engine::WaitForSeconds(1.0);
     HideDimming();
     co_await engine::WaitForSeconds(5.0);
-    Show(screen_.hardLevelNotificationObj, false);
+    Show(screen_.hardLevelNotificationObj(), false);
 }
 
 engine::Routine LevelStart::LevelStartBanner() {
@@ -376,7 +393,7 @@ engine::Routine LevelStart::LevelStartBanner() {
     const UserProfile* profile = UserProfile::Instance();
     const GameModes mode = profile ? profile->gameMode : GameModes::RegularMode;
     const bool duel = profile && profile->gameType == GameType::MultiplayerMode;
-    engine::GameObject* banner = s.levelStartAnimObj.Get();
+    engine::GameObject* banner = s.levelStartAnimObj().Get();
     if (mode == GameModes::NightMode || banner == nullptr)
         co_return;
 
@@ -411,19 +428,19 @@ engine::Routine LevelStart::LevelStartBanner() {
     };
 
     if (mode == GameModes::BonusMode) {
-        restyle(s.levelStartBonusModeBgSprite, "txtBonusMode", {0.58f, 0.92f, 0.89f, 1.0f},
-                s.levelStartBonusModeSprite);
+        restyle(s.levelStartBonusModeBgSprite(), "txtBonusMode", {0.58f, 0.92f, 0.89f, 1.0f},
+                s.levelStartBonusModeSprite());
     } else if (mode == GameModes::SpeedMode) {
-        restyle(s.levelStartSpeedModeBgSprite, "txtspeedMode", {0.97f, 0.76f, 0.75f, 1.0f},
-                s.levelStartSpeedModeSprite);
+        restyle(s.levelStartSpeedModeBgSprite(), "txtspeedMode", {0.97f, 0.76f, 0.75f, 1.0f},
+                s.levelStartSpeedModeSprite());
         fly(banner->FindChild("Timer_watch"),
-            s.timerAnimator ? s.timerAnimator->gameObject() : nullptr);
+            s.timerAnimator() ? s.timerAnimator()->gameObject() : nullptr);
     } else if (mode == GameModes::RobotMode || duel) {
-        restyle(s.levelStartRobotModeBgSprite, "txtrobotMode", {0.0f, 0.29f, 0.47f, 1.0f},
-                s.levelStartRobotModeSprite);
+        restyle(s.levelStartRobotModeBgSprite(), "txtrobotMode", {0.0f, 0.29f, 0.47f, 1.0f},
+                s.levelStartRobotModeSprite());
         engine::GameObject* photo = nullptr;
-        if (s.OtherScoreText && s.OtherScoreText->gameObject()->Parent())
-            photo = s.OtherScoreText->gameObject()->Parent()->FindChild("opponentPhoto");
+        if (s.OtherScoreText() && s.OtherScoreText()->gameObject()->Parent())
+            photo = s.OtherScoreText()->gameObject()->Parent()->FindChild("opponentPhoto");
         if (photo != nullptr) {
             engine::GameObject* from = photo->FindChild("Mask/imgRobotGameplay_sliced");
             engine::GameObject* to = banner->FindChild("robot/Mask/imgRobotGameplay_sliced");
@@ -438,9 +455,9 @@ engine::Routine LevelStart::LevelStartBanner() {
     }
 
     banner->SetActive(true);
-    if (s.speedTransitionSound) {
+    if (s.speedTransitionSound()) {
         if (UIAudioController* audio = UIAudioController::Instance())
-            audio->EnableBGSoundForUI(s.speedTransitionSound, true, false);
+            audio->EnableBGSoundForUI(s.speedTransitionSound(), true, false);
     }
     co_await engine::WaitForSeconds(3.0);
     banner->SetActive(false);
@@ -456,103 +473,129 @@ engine::Routine LevelStart::Run() {
     const ModeSetup::Level start = CurrentLevel(s);
     const bool duel = start.gameType == GameType::MultiplayerMode;
 
-    // 1.
-    s.QJVInfoRPCManaged.clear();
-    s.modeTime = ModeSetup::StartTime(start, config);
-    s.extraTime = config.rescue_extra_timer;
-    const auto parentOf = [](const engine::Ref<engine::GameObject>& holder) {
-        return engine::Ref<engine::GameObject>(holder ? holder->Parent() : nullptr);
-    };
-    s.scrollContent_1 = parentOf(s.parent_1);
-    s.scrollContent_2 = parentOf(s.parent_2);
-    s.scrollContent_1L = parentOf(s.parent_1L);
-    s.scrollContent_2L = parentOf(s.parent_2L);
-
-    // 2. Content.
+    SetLevelTimeAndHolders(start, config);
     if (duel) {
-        StoreInt("multiplayer_demogame", StoredInt("multiplayer_demogame") + 1);
-        if (Constants::isAIPlayer())
-            StoreInt("Multiplayer_isPlayFirstTime", 1);
-        if (!s.Robot().CheckRoundRecord(0))
+        if (!CountDuelAndCheckFirstRound())
             co_return;
         engine::RoutineHandle content =
             s.StartCoroutine("FillImageData_Multiplayer", s.FillImageData_Multiplayer(0));
         co_await content;
     } else {
-        if (start.mode == GameModes::SpeedMode && s.SpeedModelevelStartAnimObj)
-            s.levelStartAnimObj = s.SpeedModelevelStartAnimObj;
-        else if (start.mode == GameModes::BonusMode && s.BonusModelevelStartAnimObj)
-            s.levelStartAnimObj = s.BonusModelevelStartAnimObj;
-        else if (start.mode == GameModes::RobotMode && s.RobotModelevelStartAnimObj)
-            s.levelStartAnimObj = s.RobotModelevelStartAnimObj;
+        ChooseStartBanner(start.mode);
         engine::RoutineHandle content = s.StartCoroutine("FillImageData", s.FillImageData());
         co_await content;
     }
+    const int circles = FadeInWithPanelsHidden();
+    if (!SetUpMode(start, config, circles))
+        co_return;
+    co_await HandOver();
+    co_await ModeOpening();
+    StartCountdown();
+    // The retry time and the start boost are left to a tutorial that is open.
+    if (!s.isHelpLevel())
+        co_await BoostOffer();
+    if (!duel)
+        co_await ReviewOffer();
+    FinishStart(start.mode);
+}
 
-    // 3. Fade in; the panels start hidden and the mode shows its own.
-    if (s.gameplayCanvasGroup)
-        engine::Tweens::DoFade(s.gameplayCanvasGroup.Get(), 1.0f, 0.5).SetDelay(0.3);
-    Show(s.regularAndNightModeObj, false);
-    Show(s.speedModeObj, false);
-    Show(s.bonusModeObj, false);
-    Show(s.bonusModePaggingObj_P, false);
-    Show(s.bonusModePaggingObj_L, false);
-    const int circles = Constants::isCreatorCopy() ? 2 * s.totalDifference : s.totalDifference;
+void LevelStart::SetLevelTimeAndHolders(const ModeSetup::Level& start, const RemoteConfig& config) {
+    Gameplay& s = screen_;
+    s.QJVInfoRPCManaged().clear();
+    s.modeTime() = ModeSetup::StartTime(start, config);
+    s.extraTime() = config.rescue_extra_timer;
+    const auto parentOf = [](const engine::Ref<engine::GameObject>& holder) {
+        return engine::Ref<engine::GameObject>(holder ? holder->Parent() : nullptr);
+    };
+    s.scrollContent_1() = parentOf(s.parent_1());
+    s.scrollContent_2() = parentOf(s.parent_2());
+    s.scrollContent_1L() = parentOf(s.parent_1L());
+    s.scrollContent_2L() = parentOf(s.parent_2L());
+}
 
-    // 4. Mode set-up: the panel, the circles, the background, the music and the time.
+bool LevelStart::CountDuelAndCheckFirstRound() {
+    StoreInt("multiplayer_demogame", StoredInt("multiplayer_demogame") + 1);
+    if (Constants::isAIPlayer())
+        StoreInt("Multiplayer_isPlayFirstTime", 1);
+    return screen_.Robot().CheckRoundRecord(0);
+}
+
+// The speed, bonus and robot modes swap in their own level-start banner when the layout has
+// one.
+void LevelStart::ChooseStartBanner(GameModes mode) {
+    Gameplay& s = screen_;
+    if (mode == GameModes::SpeedMode && s.SpeedModelevelStartAnimObj())
+        s.levelStartAnimObj() = s.SpeedModelevelStartAnimObj();
+    else if (mode == GameModes::BonusMode && s.BonusModelevelStartAnimObj())
+        s.levelStartAnimObj() = s.BonusModelevelStartAnimObj();
+    else if (mode == GameModes::RobotMode && s.RobotModelevelStartAnimObj())
+        s.levelStartAnimObj() = s.RobotModelevelStartAnimObj();
+}
+
+// Fades the screen in; the panels start hidden and the mode shows its own. Returns the number
+// of check-mark circles the level needs.
+int LevelStart::FadeInWithPanelsHidden() {
+    Gameplay& s = screen_;
+    if (s.gameplayCanvasGroup())
+        engine::Tweens::DoFade(s.gameplayCanvasGroup().Get(), 1.0f, 0.5).SetDelay(0.3);
+    Show(s.regularAndNightModeObj(), false);
+    Show(s.speedModeObj(), false);
+    Show(s.bonusModeObj(), false);
+    Show(s.bonusModePaggingObj_P(), false);
+    Show(s.bonusModePaggingObj_L(), false);
+    return Constants::isCreatorCopy() ? 2 * s.totalDifference() : s.totalDifference();
+}
+
+bool LevelStart::SetUpMode(const ModeSetup::Level& start, const RemoteConfig& config, int circles) {
+    Gameplay& s = screen_;
     const ModeSetup::Case levelCase = ModeSetup::CaseOf(start.gameType, start.mode);
-    s.checkMarkParent = s.*ModeSetup::RowOf(levelCase).panel;
+    s.checkMarkParent() = s.Objects().*ModeSetup::RowOf(levelCase).panel;
     MakeMissingCircles(circles, levelCase == ModeSetup::Case::Speed);
     s.SetSoundReletedMode();
     ModeSetup::Apply(s, start, circles);
-    s.modeTime = ModeSetup::ModeTime(start, config, s.modeTime);
+    s.modeTime() = ModeSetup::ModeTime(start, config, s.modeTime());
     if (levelCase == ModeSetup::Case::Night) {
-        s.timeForPathComplete = ModeSetup::TorchRoundTime(start, config);
+        s.timeForPathComplete() = ModeSetup::TorchRoundTime(start, config);
         s.SetNightMode();
     }
-    if (duel && levelCase == ModeSetup::Case::RobotOrDuel && !Constants::isAIPlayer() &&
-        Gameplay::links.duelRoomStartTime && Gameplay::links.serviceTime) {
-        if (const auto property = Gameplay::links.duelRoomStartTime()) {
-            const double startTime = ExtentionMenthods::TryParseDouble(*property, 0.0);
-            const float full = s.modeTime;
-            if (ModeSetup::IsFailedLateJoin(full, startTime, Gameplay::links.serviceTime())) {
-                s.Robot().EndMatchUnplayable("the duel was joined after its round time ran out");
-                co_return;
-            }
-            s.modeTime =
-                ModeSetup::ShortenedDuelTime(full, startTime, Gameplay::links.serviceTime());
-            if (s.modeTime == ModeSetup::kMinimumDuelSeconds && full > s.modeTime)
-                engine::LogWarning("Gameplay")
-                    << "the duel was joined too late for its round time; the round keeps "
-                    << ModeSetup::kMinimumDuelSeconds << " s";
-        }
+    const bool duel = start.gameType == GameType::MultiplayerMode;
+    if (duel && levelCase == ModeSetup::Case::RobotOrDuel && !Constants::isAIPlayer())
+        return FitDuelTimeToRoomStart();
+    return true;
+}
+
+// A duel against a person joined late plays the time its room has left, but never less than
+// the minimum; one joined after the round time ran out ends unplayed (false).
+bool LevelStart::FitDuelTimeToRoomStart() {
+    Gameplay& s = screen_;
+    DuelPort& room = Port<DuelPort>();
+    const auto property = room.RoomStartTime();
+    if (!property)
+        return true;
+    const double startTime = ExtentionMenthods::TryParseDouble(*property, 0.0);
+    const float full = s.modeTime();
+    if (ModeSetup::IsFailedLateJoin(full, startTime, room.ServiceTime())) {
+        s.Robot().EndMatchUnplayable("the duel was joined after its round time ran out");
+        return false;
     }
+    s.modeTime() = ModeSetup::ShortenedDuelTime(full, startTime, room.ServiceTime());
+    if (s.modeTime() == ModeSetup::kMinimumDuelSeconds && full > s.modeTime())
+        engine::LogWarning("Gameplay")
+            << "the duel was joined too late for its round time; the round keeps "
+            << ModeSetup::kMinimumDuelSeconds << " s";
+    return true;
+}
 
-    // 5. and 6. Hand-over and the mode's opening.
-    co_await HandOver();
-    co_await ModeOpening();
-
-    // 7. The countdown starts.
-    StartCountdown();
-
-    // 8. Retry time and the start boost.
-    if (!s.isHelpLevel)
-        co_await BoostOffer();
-
-    // 9. The review reward.
-    if (!duel)
-        co_await ReviewOffer();
-
-    // 10.
-    if (!hardNoticeShown_ && IsHardOfferLevel() && start.mode == GameModes::RegularMode) {
+// The hard-level notice of a regular level not shown yet, the landscape scroll positions and
+// the combo power's offer.
+void LevelStart::FinishStart(GameModes mode) {
+    Gameplay& s = screen_;
+    if (!hardNoticeShown_ && IsHardOfferLevel() && mode == GameModes::RegularMode) {
         hardNoticeShown_ = true;
         s.ShowHardLevelNotification(false);
     }
-
-    // 11.
-    s.initialPosScrollrect_1L = -325.0f;
-    s.initialPosScrollrect_2L = 325.0f;
-    // 12.
+    s.initialPosScrollrect_1L() = -325.0f;
+    s.initialPosScrollrect_2L() = 325.0f;
     s.Combo().DecideAvailability();
 }
 
@@ -560,8 +603,8 @@ engine::Routine LevelStart::HandOver() {
     Gameplay& s = screen_;
     const ModeSetup::Level start = CurrentLevel(s);
     const bool duel = start.gameType == GameType::MultiplayerMode;
-    const bool* ready = &s.MultiplayerGameRedy;
-    const bool* help = &s.isHelpAvailable;
+    const bool* ready = &s.MultiplayerGameRedy();
+    const bool* help = &s.isHelpAvailable();
     bool duelTutorial = false;
     if (start.mode == GameModes::SpeedMode) {
         if (duel) {
@@ -582,91 +625,27 @@ engine::Routine LevelStart::HandOver() {
         engine::RoutineWait w = engine::WaitUntil([help] { return IsFlagClear(help); });
         co_await std::move(w);
         ReleaseRotation();
-        if (start.mode == GameModes::RobotMode && Gameplay::links.aiResetForSeedMode)
-            Gameplay::links.aiResetForSeedMode();
+        if (start.mode == GameModes::RobotMode)
+            Port<DuelPort>().AIResetForSeedMode();
     }
 }
 
 engine::Routine LevelStart::ModeOpening() {
-    Gameplay& s = screen_;
-    const ModeSetup::Level start = CurrentLevel(s);
+    const ModeSetup::Level start = CurrentLevel(screen_);
     const bool duel = start.gameType == GameType::MultiplayerMode;
-    const bool* help = &s.isHelpAvailable;
-    const auto helpClear = [help] { return IsFlagClear(help); };
-    const RemoteConfig& config = Config();
-
     switch (start.mode) {
-        case GameModes::SpeedMode: {
-            const bool due = duel ? StoredInt("Multiplayer_isPlaySpeedMode") == 0
-                                  : StoredInt("SpeedModeHelpDone") == 0;
-            if (due) {
-                s.StartCoroutine("FunctionForSpeedModeHelp",
-                                 LevelTutorials::FunctionForSpeedModeHelp(s));
-                engine::RoutineWait w = engine::WaitUntil(helpClear);
-                co_await std::move(w);
-                ReleaseRotation();
-            }
-            s.SetUpUIForLevelStartAnim();
-            InputController::DisableInputForDelay(3.0f);
-            co_await engine::WaitForSeconds(1.0);
-            if (IsHardOfferLevel()) {
-                hardNoticeShown_ = true;
-                s.ShowHardLevelNotification(false);
-            }
-            if (due && duel)
-                StoreInt("Multiplayer_isPlaySpeedMode", 1);
-            co_await engine::WaitForSeconds(2.0);
+        case GameModes::SpeedMode:
+            co_await SpeedOpening(duel);
             break;
-        }
         case GameModes::BonusMode:
-            if (StoredInt("BonusModeHelpDone") == 0 && !duel) {
-                s.StartCoroutine("FunctionForBonusModeHelp",
-                                 LevelTutorials::FunctionForBonusModeHelp(s));
-                engine::RoutineWait w = engine::WaitUntil(helpClear);
-                co_await std::move(w);
-            }
-            s.SetUpUIForLevelStartAnim();
-            co_await engine::WaitForSeconds(2.0);
+            co_await BonusOpening(duel);
             break;
         case GameModes::RobotMode:
-            s.SetUpUIForLevelStartAnim();
-            co_await engine::WaitForSeconds(2.0);
-            if (start.gameType == GameType::NormalMode && start.levelNo == 56 &&
-                (config.abtest_level_difficulty == 2 || config.abtest_level_difficulty == 3))
-                s.StartCoroutine("FunctionForABtestNotify2Help",
-                                 LevelTutorials::FunctionForABtestNotify2Help(s));
+            co_await RobotOpening(start);
             break;
-        case GameModes::NightMode: {
-            s.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "NightModeHelp"));
-            engine::RoutineWait w = engine::WaitUntil(helpClear);
-            co_await std::move(w);
-            ReleaseRotation();
-            co_await engine::WaitForSeconds(0.2);
-            InputController::DisableInputForDelay(2.5f);
-            if (IsHardOfferLevel()) {
-                hardNoticeShown_ = true;
-                s.ShowHardLevelNotification(false);
-                co_await engine::WaitForSeconds(2.6);
-                InputController::DisableInputForDelay(2.3f);
-            }
-            Show(s.nightModeBannerObj, true);
-            Show(s.nightModeStartAnimObj, true);
-            if (s.nightModeStartAnimObj)
-                if (auto* animator = s.nightModeStartAnimObj->GetComponent<engine::Animator>())
-                    animator->SetTrigger(s.isPortrait ? "torch_portrait" : "torch_landscape");
-            co_await engine::WaitForSeconds(1.0);
-            ExtentionMenthods::audio_playOneShot(s.gameObject(), s.tourchSound);
-            if (engine::Material* material = NightTorch::OverlayMaterial(s))
-                material->SetFloat("_Radius", NightTorch::kLitRadius);
-            co_await engine::WaitForSeconds(1.0);
-            Show(s.nightModeBannerObj, false);
-            Show(s.nightModeStartAnimObj, false);
-            if (StoredInt("NightModeHelpDone") == 0 && StoredInt("NightModeRetry") == 1 &&
-                StoredInt("NightModePlayed") == 1)
-                InputController::DisableInputForDelay(3.0f);
-            s.TorchMoveOnPath();
+        case GameModes::NightMode:
+            co_await NightOpening();
             break;
-        }
         case GameModes::RegularMode:
             if (start.gameType == GameType::NormalMode)
                 co_await RegularOpening();
@@ -674,11 +653,93 @@ engine::Routine LevelStart::ModeOpening() {
     }
 }
 
+engine::RoutineWait LevelStart::WaitForHelpToClear() const {
+    const bool* help = &screen_.isHelpAvailable();
+    return engine::WaitUntil([help] { return IsFlagClear(help); });
+}
+
+engine::Routine LevelStart::SpeedOpening(bool duel) {
+    Gameplay& s = screen_;
+    const bool due =
+        duel ? StoredInt("Multiplayer_isPlaySpeedMode") == 0 : StoredInt("SpeedModeHelpDone") == 0;
+    if (due) {
+        s.StartCoroutine("FunctionForSpeedModeHelp", LevelTutorials::FunctionForSpeedModeHelp(s));
+        engine::RoutineWait clear = WaitForHelpToClear();
+        co_await std::move(clear);
+        ReleaseRotation();
+    }
+    s.SetUpUIForLevelStartAnim();
+    InputController::DisableInputForDelay(3.0f);
+    co_await engine::WaitForSeconds(1.0);
+    if (IsHardOfferLevel()) {
+        hardNoticeShown_ = true;
+        s.ShowHardLevelNotification(false);
+    }
+    if (due && duel)
+        StoreInt("Multiplayer_isPlaySpeedMode", 1);
+    co_await engine::WaitForSeconds(2.0);
+}
+
+engine::Routine LevelStart::BonusOpening(bool duel) {
+    Gameplay& s = screen_;
+    if (StoredInt("BonusModeHelpDone") == 0 && !duel) {
+        s.StartCoroutine("FunctionForBonusModeHelp", LevelTutorials::FunctionForBonusModeHelp(s));
+        engine::RoutineWait clear = WaitForHelpToClear();
+        co_await std::move(clear);
+    }
+    s.SetUpUIForLevelStartAnim();
+    co_await engine::WaitForSeconds(2.0);
+}
+
+engine::Routine LevelStart::RobotOpening(ModeSetup::Level start) {
+    Gameplay& s = screen_;
+    const RemoteConfig& config = Config();
+    s.SetUpUIForLevelStartAnim();
+    co_await engine::WaitForSeconds(2.0);
+    if (start.gameType == GameType::NormalMode && start.levelNo == 56 &&
+        (config.abtest_level_difficulty == 2 || config.abtest_level_difficulty == 3))
+        s.StartCoroutine("FunctionForABtestNotify2Help",
+                         LevelTutorials::FunctionForABtestNotify2Help(s));
+}
+
+// The night tutorial, then the torch lights up over the dark pictures and starts its round.
+engine::Routine LevelStart::NightOpening() {
+    Gameplay& s = screen_;
+    s.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "NightModeHelp"));
+    engine::RoutineWait clear = WaitForHelpToClear();
+    co_await std::move(clear);
+    ReleaseRotation();
+    co_await engine::WaitForSeconds(0.2);
+    InputController::DisableInputForDelay(2.5f);
+    if (IsHardOfferLevel()) {
+        hardNoticeShown_ = true;
+        s.ShowHardLevelNotification(false);
+        co_await engine::WaitForSeconds(2.6);
+        InputController::DisableInputForDelay(2.3f);
+    }
+    Show(s.nightModeBannerObj(), true);
+    Show(s.nightModeStartAnimObj(), true);
+    if (s.nightModeStartAnimObj())
+        if (auto* animator = s.nightModeStartAnimObj()->GetComponent<engine::Animator>())
+            animator->SetTrigger(s.isPortrait() ? "torch_portrait" : "torch_landscape");
+    co_await engine::WaitForSeconds(1.0);
+    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.tourchSound());
+    if (engine::Material* material = NightTorch::OverlayMaterial(s))
+        material->SetFloat("_Radius", NightTorch::kLitRadius);
+    co_await engine::WaitForSeconds(1.0);
+    Show(s.nightModeBannerObj(), false);
+    Show(s.nightModeStartAnimObj(), false);
+    if (StoredInt("NightModeHelpDone") == 0 && StoredInt("NightModeRetry") == 1 &&
+        StoredInt("NightModePlayed") == 1)
+        InputController::DisableInputForDelay(3.0f);
+    s.TorchMoveOnPath();
+}
+
 engine::Routine LevelStart::RegularOpening() {
     Gameplay& s = screen_;
     const ModeSetup::Level start = CurrentLevel(s);
     const RemoteConfig& config = Config();
-    const bool* help = &s.isHelpAvailable;
+    const bool* help = &s.isHelpAvailable();
     const auto helpClear = [help] { return IsFlagClear(help); };
     const bool notifyLevel =
         config.abtest_level_difficulty == 2 || config.abtest_level_difficulty == 3;
@@ -687,7 +748,7 @@ engine::Routine LevelStart::RegularOpening() {
         FirebaseController* hub = FirebaseController::Existing();
         if (hub != nullptr && hub->analytics)
             hub->analytics->StartTutorial();
-        s.isBackButtonNotCallForHelp = true;
+        s.isBackButtonNotCallForHelp() = true;
         s.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "HelpTapToSelect"));
         helpCheckDone_ = true;
     } else if (start.levelNo == 2) {
@@ -741,13 +802,13 @@ void LevelStart::StartCountdown() {
             hub->analytics->LogLevelStart(start.levelNo);
     }
     if (Constants::isCreatorCopy())
-        s.correctAttemptCount = 0;
-    s.endTime = static_cast<float>(RealNow()) + s.modeTime;
-    s.isTimeStarted = true;
+        s.correctAttemptCount() = 0;
+    s.endTime() = static_cast<float>(RealNow()) + s.modeTime();
+    s.isTimeStarted() = true;
     FreeHintTimer::Start(s);
     const bool levelOne = start.gameType == GameType::NormalMode && start.levelNo == 1;
     if (TimerWatch* face = TimerWatch::instance(); face != nullptr && !levelOne) {
-        face->time = s.modeTime;
+        face->time = s.modeTime();
         face->ResetAndStart();
         s.StopCoroutine("TimeShow");
         s.StartCoroutine("TimeShow", s.TimeShow());
@@ -770,17 +831,17 @@ engine::Routine LevelStart::BoostOffer() {
         co_return;
     }
     s.PauseTimer();
-    s.IsboostAvailable = true;
+    s.IsboostAvailable() = true;
     const bool opened = OpenWindow("BoostPopup");
     if (!opened)
-        s.IsboostAvailable = false;
+        s.IsboostAvailable() = false;
     if (opened && IsHardOfferLevel())
         ShowDimming(0.7f, 0.3);
-    const bool* open = &s.IsboostAvailable;
+    const bool* open = &s.IsboostAvailable();
     engine::RoutineWait w = engine::WaitUntil([open] { return IsFlagClear(open); });
     co_await std::move(w);
-    if (s.isBoostTimeAdd) {
-        s.isPauseTimeCalled = false;
+    if (s.isBoostTimeAdd()) {
+        s.isPauseTimeCalled() = false;
         s.OnTimerAdded(true, false, false);
         timeAdded_ = true;
     } else {
@@ -804,23 +865,22 @@ engine::Routine LevelStart::ReviewOffer() {
     const auto& entry = profile->levelDataList[static_cast<std::size_t>(start.levelNo - 1)];
     if (!entry || entry->levelRetryCount != 1 || entry->isLevelCompleted)
         co_return;
-    if (!Gameplay::links.reviewRewardAvailable ||
-        !Gameplay::links.reviewRewardAvailable(start.levelNo))
+    StoreReviewPort& review = Port<StoreReviewPort>();
+    if (!review.ReviewRewardAvailable(start.levelNo))
         co_return;
-    if (Gameplay::links.requestStoreReview)
-        Gameplay::links.requestStoreReview();
+    review.RequestStoreReview();
     if (timeAdded_)
         co_await engine::WaitForSeconds(1.3);
     co_await engine::WaitForSeconds(1.5);
     s.PauseTimer();
-    s.IsReviewRewardAvailable = true;
+    s.IsReviewRewardAvailable() = true;
     InputController::DisableInputForDelay(1.0f);
     const bool opened = OpenWindow("ReviewRewardPopup");
     if (!opened)
-        s.IsReviewRewardAvailable = false;
+        s.IsReviewRewardAvailable() = false;
     if (opened && IsHardOfferLevel())
         ShowDimming(0.7f, 0.3);
-    const bool* open = &s.IsReviewRewardAvailable;
+    const bool* open = &s.IsReviewRewardAvailable();
     engine::RoutineWait w = engine::WaitUntil([open] { return IsFlagClear(open); });
     co_await std::move(w);
     s.ResumeTimer(0.0f, false);

@@ -7,6 +7,7 @@ namespace spotdiff {
 
 class Gameplay;
 struct LevelImageData;
+class UserProfile;
 
 // The level screen's lifecycle: what happens when the screen becomes active, the start routine
 // that runs from its first frame, and what happens when it is hidden.
@@ -56,7 +57,40 @@ class LevelStart {
     bool isTimeAddedAtStart() const { return timeAdded_; }
 
   private:
+    // The activation's steps, in their order.
+    void ResetLevelState(UserProfile* profile);
+    void TakeChapterUnlockNotice(UserProfile* profile);
+    // The retry count and the progress row of an unfinished level.
     void CountRetryAndWriteRow(const LevelImageData& level);
+    void SetUpTimerAndAuthorButtons();
+    void MarkLevelPlaying();
+    void StartRobotMatch(UserProfile& profile);
+    void ClearPauseAndVideoFlags();
+    // The differences asked for, by the level's rules.
+    void AskForDifferences(GameModes mode, GameType gameType);
+    void ShowHeartsOrEndlessTries();
+    void LabelExtraTimeOffer(GameModes mode);
+
+    // The start routine's steps, in their order.
+    void SetLevelTimeAndHolders(const ModeSetup::Level& start, const RemoteConfig& config);
+    // A duel's play counters; false (the match ends unplayed) when its first round cannot be
+    // played here.
+    bool CountDuelAndCheckFirstRound();
+    void ChooseStartBanner(GameModes mode);
+    int FadeInWithPanelsHidden();
+    // The panel, the circles, the background, the music and the time of the mode; false when
+    // the duel ends unplayed.
+    bool SetUpMode(const ModeSetup::Level& start, const RemoteConfig& config, int circles);
+    bool FitDuelTimeToRoomStart();
+    void FinishStart(GameModes mode);
+    // The mode's opening, one routine per mode.
+    engine::Routine SpeedOpening(bool duel);
+    engine::Routine BonusOpening(bool duel);
+    engine::Routine RobotOpening(ModeSetup::Level start);
+    engine::Routine NightOpening();
+    // Waits until no tutorial step is open.
+    engine::RoutineWait WaitForHelpToClear() const;
+
     void SetUpLevelOne(bool isLevelOne);
     void MakeMissingCircles(int count, bool speedSlots);
     void ShowDimming(float alpha, double fadeSeconds);

@@ -59,8 +59,8 @@ int LevelNo() {
 }
 
 void SetHelp(Gameplay& s, bool on) {
-    s.isHelpAvailable = on;
-    s.isHelpLevel = on;
+    s.isHelpAvailable() = on;
+    s.isHelpLevel() = on;
 }
 
 // The window stack's canvas laid out for a portrait screen, and the screen turned upright.
@@ -81,11 +81,11 @@ engine::GameObject* OpenWindow(Gameplay& s, const char* name) {
     if (window == nullptr) {
         engine::LogWarning("Gameplay")
             << "the tutorial window " << name << " did not open; the level goes on without it";
-        s.Help.Reset();
+        s.Help().Reset();
         SetHelp(s, false);
         return nullptr;
     }
-    s.Help = engine::Ref<engine::GameObject>(window);
+    s.Help() = engine::Ref<engine::GameObject>(window);
     return window;
 }
 
@@ -144,7 +144,7 @@ engine::GameObject* FirstUnfound(engine::GameObject* holder, int* index = nullpt
 // The pointing steps' pointer: the first unfound difference of the second portrait picture.
 // Nothing to point at (a level without differences left) ends the step.
 engine::GameObject* PointedPatch(Gameplay& s) {
-    engine::GameObject* patch = FirstUnfound(s.parent_2.Get());
+    engine::GameObject* patch = FirstUnfound(s.parent_2().Get());
     if (patch == nullptr)
         engine::LogWarning("Gameplay") << "the tutorial has no difference to point at";
     return patch;
@@ -161,7 +161,7 @@ bool AnyPictureZoomed(const Gameplay& s) {
 }
 
 bool HintShown(const Gameplay& s) {
-    return s.hintAnimationObj && s.hintAnimationObj->ActiveInHierarchy();
+    return s.Hinting().hintAnimationObj && s.Hinting().hintAnimationObj->ActiveInHierarchy();
 }
 
 std::string TopWindowName() {
@@ -172,7 +172,7 @@ std::string TopWindowName() {
 }  // namespace
 
 bool LevelTutorials::IsHelpWindowOpen(const Gameplay& s) {
-    return s.Help && s.Help->ActiveInHierarchy();
+    return s.Tutorial().Help && s.Tutorial().Help->ActiveInHierarchy();
 }
 
 bool LevelTutorials::IsNightPointingDue() {
@@ -204,7 +204,7 @@ engine::Routine LevelTutorials::CheckForHelp(Gameplay& s, std::string helpName) 
         if (OpenWindow(s, kNightHelp) == nullptr)
             co_return;
         StoreInt("NightModePlayed", 1);
-        s.isNightVideoHelpDone = true;
+        s.isNightVideoHelpDone() = true;
     } else if (helpName == kDuelHelp) {
         const bool robot = Gameplay::CurrentMode() == GameModes::RobotMode;
         const char* key = robot ? "HelpRobotMode" : "HelpMultiplayerMode";
@@ -353,14 +353,14 @@ engine::Routine LevelTutorials::FunctionForABtestNotify1Help(Gameplay& s, bool i
 }
 
 engine::Routine LevelTutorials::FunctionForABtestNotify2Help(Gameplay& s) {
-    if (!s.modeNotifyObject)
+    if (!s.modeNotifyObject())
         co_return;
     co_await engine::WaitForSeconds(2.0);
-    if (s.modeNotifyObject)
-        s.modeNotifyObject->SetActive(true);
+    if (s.modeNotifyObject())
+        s.modeNotifyObject()->SetActive(true);
     co_await engine::WaitForSeconds(4.0);
-    if (s.modeNotifyObject)
-        s.modeNotifyObject->SetActive(false);
+    if (s.modeNotifyObject())
+        s.modeNotifyObject()->SetActive(false);
 }
 
 void LevelTutorials::OnCountdownTick(Gameplay& s, int whole) {
@@ -368,7 +368,7 @@ void LevelTutorials::OnCountdownTick(Gameplay& s, int whole) {
         return;
     if (LevelNo() <= 5 && Gameplay::CurrentMode() != GameModes::NightMode)
         IdleHandTick(s, whole);
-    if (whole != 15 || s.totalDifference - s.correctAttemptCount != 1)
+    if (whole != 15 || s.totalDifference() - s.correctAttemptCount() != 1)
         return;
     const UserProfile* profile = UserProfile::Instance();
     const int spent =
@@ -380,7 +380,7 @@ void LevelTutorials::OnCountdownTick(Gameplay& s, int whole) {
 
 void LevelTutorials::OnTorchRoundStarted(Gameplay& s) {
     // A round restarted while the step waits to open starts no second one.
-    if (IsNightPointingDue() && !s.isHelpAvailable)
+    if (IsNightPointingDue() && !s.isHelpAvailable())
         s.StartCoroutine("FunctionForNightModeHelp", FunctionForNightModeHelp(s));
 }
 
@@ -405,18 +405,18 @@ void LevelTutorials::IdleHandTick(Gameplay& s, int countdownSecondsLeft) {
     const int idle = IdleSeconds();
     const bool counting =
         !AnyPictureZoomed(s) && !HintShown(s) &&
-        s.timerForHandAnimationHelp < idle + kIdleHandShowTicks &&
+        s.timerForHandAnimationHelp() < idle + kIdleHandShowTicks &&
         (countdownSecondsLeft < 0 ||
-         s.timerForHandAnimationHelp + kIdleCountdownMargin < countdownSecondsLeft);
+         s.timerForHandAnimationHelp() + kIdleCountdownMargin < countdownSecondsLeft);
     if (counting) {
-        s.timerForHandAnimationHelp += 1;
-        if (s.timerForHandAnimationHelp == idle && !IsHelpWindowOpen(s))
+        s.timerForHandAnimationHelp() += 1;
+        if (s.timerForHandAnimationHelp() == idle && !IsHelpWindowOpen(s))
             FunctionForTapOnRandomDifferenceHelp(s);
         return;
     }
     if (!IsHelpWindowOpen(s))
         return;
-    engine::GameObject* window = s.Help.Get();
+    engine::GameObject* window = s.Help().Get();
     DestroyHelp(s, false);
     StackManager* stack = StackManager::Instance();
     if (stack == nullptr || stack->PeekScreenName().find(kOverlay) == std::string::npos)
@@ -432,12 +432,12 @@ void LevelTutorials::FunctionForTapOnRandomDifferenceHelp(Gameplay& s) {
         return;
     int index = -1;
     engine::GameObject* patch =
-        FirstUnfound(s.isPortrait ? s.parent_2.Get() : s.parent_2L.Get(), &index);
+        FirstUnfound(s.isPortrait() ? s.parent_2().Get() : s.parent_2L().Get(), &index);
     if (patch == nullptr)
         return;
     SetHelp(s, true);
-    s.isBackButtonNotCallForHelp = true;
-    s.lastSelectedHelpChildDifference = index;
+    s.isBackButtonNotCallForHelp() = true;
+    s.lastSelectedHelpChildDifference() = index;
     if (OrientationDetector* orientation = OrientationDetector::Instance())
         orientation->LockOrientation(true);
     engine::GameObject* window = OpenWindow(s, kOverlay);
@@ -446,8 +446,8 @@ void LevelTutorials::FunctionForTapOnRandomDifferenceHelp(Gameplay& s) {
 }
 
 void LevelTutorials::DestroyHelp(Gameplay& s, bool isHelpContinue) {
-    if (s.Help) {
-        const std::string name = s.Help->Name();
+    if (s.Help()) {
+        const std::string name = s.Help()->Name();
         const bool overlay = name.find(kOverlay) != std::string::npos;
         if (name.find(kNightHelp) != std::string::npos ||
             name.find(kDuelHelp) != std::string::npos || (overlay && !isHelpContinue))
@@ -457,9 +457,9 @@ void LevelTutorials::DestroyHelp(Gameplay& s, bool isHelpContinue) {
         // help window closing ends its step, else the level start would wait forever.
         SetHelp(s, false);
     }
-    s.isBackButtonNotCallForHelp = false;
-    s.lastSelectedHelpChildDifference = -1;
-    s.timerForHandAnimationHelp = 0;
+    s.isBackButtonNotCallForHelp() = false;
+    s.lastSelectedHelpChildDifference() = -1;
+    s.timerForHandAnimationHelp() = 0;
 }
 
 void LevelTutorials::MakeFound(Gameplay& s, engine::GameObject* patch) {
@@ -470,40 +470,40 @@ void LevelTutorials::MakeFound(Gameplay& s, engine::GameObject* patch) {
         first = false;
         if (holder == nullptr || Gameplay::IsFoundOn(holder, name))
             continue;
-        int index = s.correctAttemptCount - 1;
+        int index = s.correctAttemptCount() - 1;
         if (isFirstHolder) {
-            index = s.correctAttemptCount;
-            s.correctAttemptCount += 1;
+            index = s.correctAttemptCount();
+            s.correctAttemptCount() += 1;
         }
-        const bool landscape = holder == s.parent_1L.Get() || holder == s.parent_2L.Get();
+        const bool landscape = holder == s.parent_1L().Get() || holder == s.parent_2L().Get();
         engine::GameObject* tapped = patch;
-        if (landscape && s.parent_2L)
-            if (engine::GameObject* twin = s.parent_2L->FindChild(name))
+        if (landscape && s.parent_2L())
+            if (engine::GameObject* twin = s.parent_2L()->FindChild(name))
                 tapped = twin;
-        s.StartCoroutine(
-            "ManageCorrectAttemptObj",
-            s.ManageCorrectAttemptObj(
-                index, holder, landscape ? s.correctAttemptObj_L.Get() : s.correctAttemptObj.Get(),
-                name, tapped, false));
+        s.StartCoroutine("ManageCorrectAttemptObj",
+                         s.ManageCorrectAttemptObj(index, holder,
+                                                   landscape ? s.correctAttemptObj_L().Get()
+                                                             : s.correctAttemptObj().Get(),
+                                                   name, tapped, false));
     }
 }
 
 void LevelTutorials::AnimateTapToSelecetHelpDifference(Gameplay& s, bool isNightmode) {
     // The pointer stood over the first unfound difference; that one, and no other, is found.
-    if (engine::GameObject* patch = FirstUnfound(s.parent_2.Get()))
+    if (engine::GameObject* patch = FirstUnfound(s.parent_2().Get()))
         MakeFound(s, patch);
     else
         engine::LogWarning("Gameplay") << "the pointed difference was already found";
     if (!IsClassic()) {
         DestroyHelp(s, false);
-    } else if (LevelNo() == 1 && s.correctAttemptCount < 2 &&
+    } else if (LevelNo() == 1 && s.correctAttemptCount() < 2 &&
                Gameplay::CurrentMode() == GameModes::RegularMode) {
         SetHelp(s, true);
         s.StartCoroutine("FunctionForTapOnParticularDifferenceHelp",
                          FunctionForTapOnParticularDifferenceHelp(s));
     } else {
         DestroyHelp(s, false);
-        s.isBackButtonNotCallForHelp = false;
+        s.isBackButtonNotCallForHelp() = false;
         StartIdleHandWatch(s);
     }
     if (!isNightmode)
@@ -518,16 +518,16 @@ void LevelTutorials::AnimateTapToSelecetHelpDifference(Gameplay& s, bool isNight
 }
 
 void LevelTutorials::DifferenceAttemptForHandAnimationHelp(Gameplay& s) {
-    const int index = s.lastSelectedHelpChildDifference;
-    engine::GameObject* holder = s.parent_2.Get();
+    const int index = s.lastSelectedHelpChildDifference();
+    engine::GameObject* holder = s.parent_2().Get();
     if (index >= 0 && holder != nullptr && index < static_cast<int>(holder->Children().size())) {
         engine::GameObject* patch = holder->Children()[static_cast<std::size_t>(index)];
         if (!Gameplay::IsFoundOn(holder, patch->Name()))
             MakeFound(s, patch);
     }
     DestroyHelp(s, false);
-    s.lastSelectedHelpChildDifference = -1;
-    s.timerForHandAnimationHelp = 0;
+    s.lastSelectedHelpChildDifference() = -1;
+    s.timerForHandAnimationHelp() = 0;
 }
 
 }  // namespace spotdiff

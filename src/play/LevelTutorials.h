@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Ref.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -11,6 +12,23 @@ class GameObject;
 namespace spotdiff {
 
 class Gameplay;
+
+// The tutorial steps' state.
+struct TutorialState {
+    // A tutorial step is open; the start routine waits for it to clear.
+    bool isHelpAvailable = false;
+
+    // Set and cleared with isHelpAvailable; while set when the countdown starts, the retry
+    // time and the start boost are left to the tutorial.
+    bool isHelpLevel = false;
+
+    // The help window opened by the last tutorial step (LevelTutorials), or none.
+    engine::Ref<engine::GameObject> Help;
+    int lastSelectedHelpChildDifference = -1;
+
+    // Tutorial idle counter, reset by every tap.
+    int timerForHandAnimationHelp = 0;
+};
 
 // The level screen's tutorial steps: short explanations that open over the pictures at fixed
 // moments of a level, each in a help window opened by name through the window stack

@@ -7,10 +7,12 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "frame/Ports.h"
 #include "frame/StoredSettings.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
+#include "play/ResultWindowsPort.h"
 #include "play/TimerWatch.h"
 #include "profile/HintType.h"
 #include "profile/RemoteConfig.h"
@@ -71,12 +73,12 @@ bool LevelVideos::LevelScreenOnTop() {
 
 void LevelVideos::OfferExtraTime(int wholeSecondsLeft) {
     Gameplay& s = screen_;
-    if (!s.watchVideoTimerObj || s.watchVideoTimerObj->ActiveSelf())
+    if (!s.watchVideoTimerObj() || s.watchVideoTimerObj()->ActiveSelf())
         return;
-    if (StoredInt("IsExtraTimerVideoSeen") != 0 || wholeSecondsLeft >= s.watchVideoTime)
+    if (StoredInt("IsExtraTimerVideoSeen") != 0 || wholeSecondsLeft >= s.watchVideoTime())
         return;
     if (VideoAvailable())
-        s.watchVideoTimerObj->SetActive(true);
+        s.watchVideoTimerObj()->SetActive(true);
 }
 
 void LevelVideos::OnExtraTimeVideoButtonPressed() {
@@ -84,25 +86,25 @@ void LevelVideos::OnExtraTimeVideoButtonPressed() {
     if (!InputController::canInput())
         return;
     if (VideoAvailable()) {
-        s.isTimerWatchVideoPressed = true;
+        s.isTimerWatchVideoPressed() = true;
         if (!DeferredForTime()) {
-            s.vedioplaying = true;
+            s.vedioplaying() = true;
             ShowVideo(AdPlacement::FreeExtraTimeGamePlay);
         } else {
             ExtraTimeGrant();
             ShowNotice();
         }
     }
-    Show(s.watchVideoTimerObj, false);
+    Show(s.watchVideoTimerObj(), false);
 }
 
 void LevelVideos::ShowNotice() {
     Gameplay& s = screen_;
-    if (!s.notificationObj)
+    if (!s.notificationObj())
         return;
-    s.notificationObj->SetActive(true);
+    s.notificationObj()->SetActive(true);
     s.CancelInvoke("HideNotice");
-    s.Invoke("HideNotice", kNoticeSeconds, [&s] { Show(s.notificationObj, false); });
+    s.Invoke("HideNotice", kNoticeSeconds, [&s] { Show(s.notificationObj(), false); });
 }
 
 void LevelVideos::ExtraTimeGrant() {
@@ -114,28 +116,28 @@ void LevelVideos::ExtraTimeGrant() {
         seconds = Gameplay::CurrentMode() == GameModes::NightMode
                       ? config->nightmode_rescue_extra_timer
                       : config->rescue_extra_timer;
-    s.endTime += seconds;
-    if (s.sec_10TimerObj && s.sec_10TimerObj->ActiveSelf()) {
-        s.sec_10TimerObj->SetActive(false);
+    s.endTime() += seconds;
+    if (s.sec_10TimerObj() && s.sec_10TimerObj()->ActiveSelf()) {
+        s.sec_10TimerObj()->SetActive(false);
         if (TimerWatch* face = TimerWatch::instance()) {
             face->StopTikSound();
             face->colorChangeStatus(true);
-            face->time = s.timeDifference + seconds;
+            face->time = s.timeDifference() + seconds;
             face->ResetAndStart();
             // A paused countdown keeps its face still until the resume starts it again.
-            if (s.isPauseTimeCalled)
+            if (s.isPauseTimeCalled())
                 face->pauseTimer();
         }
         if (Gameplay::CurrentMode() == GameModes::NightMode)
-            s.timeForPathComplete = s.timeDifference + seconds;
+            s.timeForPathComplete() = s.timeDifference() + seconds;
     }
 }
 
 void LevelVideos::OnAdVideoCompleted(AdPlacement placement) {
     Gameplay& s = screen_;
-    if (s.isLevelFailed || !LevelScreenOnTop())
+    if (s.isLevelFailed() || !LevelScreenOnTop())
         return;
-    s.vedioplaying = false;
+    s.vedioplaying() = false;
     InputController::DisableInputForDelay(kInputBlockAfterVideo);
     if (placement == AdPlacement::Combopower) {
         if (Analytics* analytics = ReadyAnalytics()) {
@@ -147,7 +149,7 @@ void LevelVideos::OnAdVideoCompleted(AdPlacement placement) {
                          s.DoGivenDifferenceDone(config ? config->power_combo_hint_count : 1));
         return;
     }
-    Show(s.watchVideoTimerObj, false);
+    Show(s.watchVideoTimerObj(), false);
     if (Analytics* analytics = ReadyAnalytics())
         analytics->LogLevelDifficultyWatchVideoGameplayWithoutCombo();
     OnVideoAdCompleted(placement);
@@ -156,30 +158,30 @@ void LevelVideos::OnAdVideoCompleted(AdPlacement placement) {
 
 void LevelVideos::OnVideoAdCompleted(AdPlacement placement) {
     Gameplay& s = screen_;
-    if (s.isOwedVideoShown && VideoHintTest() == 1 && StoredInt(kAdClosedCount) <= 2) {
+    if (s.isOwedVideoShown() && VideoHintTest() == 1 && StoredInt(kAdClosedCount) <= 2) {
         if (StoredInt(kAdClosedCount) == 2)
             StoreInt(kAdClosedCount, kVariantEnded);
-        s.isOwedVideoShown = false;
+        s.isOwedVideoShown() = false;
         s.SpawnLevelComplete(false);
         return;
     }
     if (placement == AdPlacement::FreeHintGamePlay) {
-        s.isAdButtonPress = false;
+        s.isAdButtonPress() = false;
         // As after a failed hint video: the countdown paused under the video runs again.
-        if (!s.isLevelCompleted)
+        if (!s.isLevelCompleted())
             s.ResumeTimer(0.0f, false);
         if (UserProfile* profile = UserProfile::Instance()) {
             profile->isHintDone = true;
             profile->UpdateTotalHint(1, HintType::freeHints);
         }
         StoreInt("IsHintVideoSeen", 1);
-        Gameplay::OnHintStatusUpdate.Raise();
+        Gameplay::OnHintStatusUpdate().Raise();
         if (Analytics* analytics = ReadyAnalytics())
             analytics->LogWatchVideoOtherLocationEvent("ingame_free_hint");
     } else if (placement == AdPlacement::FreeExtraTimeGamePlay) {
-        s.isTimerWatchVideoPressed = false;
+        s.isTimerWatchVideoPressed() = false;
         ExtraTimeGrant();
-        Gameplay::OnHintStatusUpdate.Raise();
+        Gameplay::OnHintStatusUpdate().Raise();
     }
 }
 
@@ -188,8 +190,8 @@ void LevelVideos::OnAdVideoFailed(AdPlacement placement) {
     if (placement == AdPlacement::Combopower) {
         // The combo's button paused the countdown for its video; a video given up leaves the
         // combo unused and the level running again.
-        if (s.vedioplaying && !s.isComboPowerApplied) {
-            s.vedioplaying = false;
+        if (s.vedioplaying() && !s.isComboPowerApplied()) {
+            s.vedioplaying() = false;
             s.ResumeTimer(0.0f, false);
         }
         return;
@@ -197,34 +199,34 @@ void LevelVideos::OnAdVideoFailed(AdPlacement placement) {
     if (placement != AdPlacement::FreeExtraTimeGamePlay &&
         placement != AdPlacement::FreeHintGamePlay)
         return;
-    const bool hintVideo = placement == AdPlacement::FreeHintGamePlay && s.vedioplaying;
-    s.isAdButtonPress = false;
-    s.vedioplaying = false;
-    s.isTimerWatchVideoPressed = false;
+    const bool hintVideo = placement == AdPlacement::FreeHintGamePlay && s.vedioplaying();
+    s.isAdButtonPress() = false;
+    s.vedioplaying() = false;
+    s.isTimerWatchVideoPressed() = false;
     if (LevelScreenOnTop() && VideoHintTest() == 1) {
         const int count = StoredInt(kAdClosedCount) + 1;
         StoreInt(kAdClosedCount, count);
-        if (count <= 2 && !s.isLevelFailed && s.isOwedVideoShown) {
+        if (count <= 2 && !s.isLevelFailed() && s.isOwedVideoShown()) {
             InputController::DisableInputForDelay(kInputBlockAfterVideo);
             OnVideoAdCompleted(placement);
         }
     }
     // Leaving the app for the video paused the countdown without the pause window; nothing
     // else resumes it after a hint video.
-    if (hintVideo && !s.isLevelCompleted)
+    if (hintVideo && !s.isLevelCompleted())
         s.ResumeTimer(0.0f, false);
-    Gameplay::OnHintStatusUpdate.Raise();
+    Gameplay::OnHintStatusUpdate().Raise();
 }
 
 bool LevelVideos::ShowOwedVideo(bool withNotice) {
     Gameplay& s = screen_;
-    if (VideoHintTest() != 1 || !(s.isAdButtonPress || s.isTimerWatchVideoPressed) ||
+    if (VideoHintTest() != 1 || !(s.isAdButtonPress() || s.isTimerWatchVideoPressed()) ||
         !VideoAvailable())
         return false;
-    const bool forHint = s.isAdButtonPress;
-    s.isOwedVideoShown = true;
+    const bool forHint = s.isAdButtonPress();
+    s.isOwedVideoShown() = true;
     if (withNotice && StoredInt("VideoClosePopupDone") == 0 &&
-        Gameplay::links.openOwedVideoNotice && Gameplay::links.openOwedVideoNotice(forHint))
+        Port<ResultWindowsPort>().OpenOwedVideoNotice(forHint))
         return true;
     ShowVideo(forHint ? AdPlacement::FreeHintGamePlay : AdPlacement::FreeExtraTimeGamePlay);
     return true;

@@ -6,6 +6,20 @@ namespace spotdiff {
 
 class Gameplay;
 
+// The level's rewarded videos.
+struct VideoState {
+    // In-level video state.
+    bool vedioplaying = false;
+    bool isAdButtonPress = false;
+
+    // The extra-time video was chosen during the level.
+    bool isTimerWatchVideoPressed = false;
+
+    // The owed video was shown at this level's end; only its result ends the level (see
+    // LevelVideos).
+    bool isOwedVideoShown = false;
+};
+
 // The level screen's rewarded videos: the extra-time offer, the grants of a completed video
 // (the combo power, a free hint, extra time), the failed-video handler and the deferred-video
 // variant of an A/B test, in which the hint or the time is given at once and the video is owed

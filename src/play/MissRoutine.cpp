@@ -1,21 +1,28 @@
 #include "play/MissRoutine.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/Animator.h"
 #include "engine/Ease.h"
 #include "engine/ElementTweens.h"
+#include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/TextFormation.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
+#include "play/ResultWindowsPort.h"
+#include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 
@@ -52,12 +59,12 @@ engine::Routine MissRoutine::Run(Vector3 position) {
     Gameplay& s = screen_;
     const GameModes mode = Gameplay::CurrentMode();
     if (mode != GameModes::SpeedMode)
-        s.ManageAttemptCallSpeedModeLessSec = false;
-    if ((links.isClassicLevelOne && links.isClassicLevelOne()) ||
-        s.ManageAttemptCallSpeedModeLessSec)
+        s.ManageAttemptCallSpeedModeLessSec() = false;
+    if (IsClassicLevelOne() || s.ManageAttemptCallSpeedModeLessSec())
         co_return;
 
-    const engine::Ref<GameObject> mark = s.isPortrait ? s.wrongAttemptObj : s.wrongAttemptObj_L;
+    const engine::Ref<GameObject> mark =
+        s.isPortrait() ? s.wrongAttemptObj() : s.wrongAttemptObj_L();
     if (!mark) {
         engine::LogWarning("Gameplay") << "miss: no wrong mark in this layout";
         co_return;
@@ -69,38 +76,38 @@ engine::Routine MissRoutine::Run(Vector3 position) {
     }
     const engine::Ref<GameObject> trail = mark->FindChild("correct_trail");
 
-    if (s.isInfiniteAttempt) {
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound);
+    if (s.isInfiniteAttempt()) {
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound());
         Show(trail.Get(), false);
         mark->SetActive(true);
         engine::Animator* pulse =
-            s.infiniteHeart ? s.infiniteHeart->GetComponent<engine::Animator>() : nullptr;
+            s.infiniteHeart() ? s.infiniteHeart()->GetComponent<engine::Animator>() : nullptr;
         if (pulse != nullptr)
             pulse->SetEnabled(true);
         co_await engine::WaitForSeconds(1.0);
-        if (s.infiniteHeart)
-            if (auto* again = s.infiniteHeart->GetComponent<engine::Animator>())
+        if (s.infiniteHeart())
+            if (auto* again = s.infiniteHeart()->GetComponent<engine::Animator>())
                 again->SetEnabled(false);
         EndMiss(mark.Get());
         co_return;
     }
 
-    if (s.wrongAttemptCount < kHearts) {
-        if (s.wrongAttemptCount == kHearts - 1) {
-            s.isWrongAttemp = true;
+    if (s.wrongAttemptCount() < kHearts) {
+        if (s.wrongAttemptCount() == kHearts - 1) {
+            s.isWrongAttemp() = true;
             if (mode == GameModes::SpeedMode)
                 s.PauseTimer();
         }
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound);
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound());
         if (trail)
             trail->rect().SetPosition(mark->rect().Position());
         mark->SetActive(true);
         const engine::Ref<GameObject> heart =
-            s.heartParent
-                ? s.heartParent->FindChild("imgHeartRed_" + std::to_string(s.wrongAttemptCount))
+            s.heartParent()
+                ? s.heartParent()->FindChild("imgHeartRed_" + std::to_string(s.wrongAttemptCount()))
                 : nullptr;
         if (!heart) {
-            engine::LogWarning("Gameplay") << "miss: no heart " << s.wrongAttemptCount;
+            engine::LogWarning("Gameplay") << "miss: no heart " << s.wrongAttemptCount();
             EndMiss(mark.Get());
             co_return;
         }
@@ -116,7 +123,7 @@ engine::Routine MissRoutine::Run(Vector3 position) {
                     SetImageEnabled(heart.Get(), false);
                     Show(heart->FindChild("heart_break"), true);
                     ExtentionMenthods::audio_playOneShot(screen->gameObject(),
-                                                         screen->lifeBreakSound);
+                                                         screen->lifeBreakSound());
                 });
         }
         co_await engine::WaitForSeconds(0.7);
@@ -127,16 +134,16 @@ engine::Routine MissRoutine::Run(Vector3 position) {
             Show(heart->FindChild("heart_break"), false);
             heart->SetActive(false);
         }
-        s.isWrongAttemp = false;
-        s.wrongAttemptCount += 1;
-        if (s.wrongAttemptCount == kHearts && !s.isLevelCompleted && !s.isLevelFailed)
+        s.isWrongAttemp() = false;
+        s.wrongAttemptCount() += 1;
+        if (s.wrongAttemptCount() == kHearts && !s.isLevelCompleted() && !s.isLevelFailed())
             ThirdMissOutcome(true);
     } else if (Gameplay::IsRobotOrDuel()) {
         ThirdMissOutcome(false);
     } else {
         s.PauseTimer();
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound);
-        if (s.timeDifference != 0.0f)
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
+        if (s.timeDifference() != 0.0f)
             OpenRescue();
     }
     EndMiss(mark.Get());
@@ -149,12 +156,12 @@ void MissRoutine::ThirdMissOutcome(bool touchTie) {
             if (UserProfile* profile = UserProfile::Instance())
                 profile->isRobotModeMatchTied = false;
         s.SpawnLevelFailed(true);
-        if (Gameplay::IsDuel() && !Constants::isAIPlayer() && links.sendRescueAttemptCompleted)
-            links.sendRescueAttemptCompleted(true);
+        if (Gameplay::IsDuel() && !Constants::isAIPlayer())
+            Port<DuelPort>().SendRescueAttemptCompleted(true);
         return;
     }
     s.PauseTimer();
-    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound);
+    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
     OpenRescue();
 }
 
@@ -170,8 +177,20 @@ void MissRoutine::OpenRescue() {
     const RemoteConfig* remote = Remote();
     const float threshold =
         remote != nullptr ? static_cast<float>(remote->isAttempt_rescue_TimerLessthen) : 0.0f;
-    if (s.timeDifference < threshold && links.setRescueTimerLess3)
-        links.setRescueTimerLess3(window);
+    if (s.timeDifference() < threshold)
+        Port<ResultWindowsPort>().TellRescueLittleTimeLeft(*window);
+}
+
+bool MissRoutine::IsClassicLevelOne() {
+    const UserProfile* profile = UserProfile::Instance();
+    const std::shared_ptr<LevelImageData> level = Gameplay::SelectedLevel();
+    return level != nullptr && level->levelNo == 1 && profile != nullptr &&
+           profile->gameType == GameType::NormalMode;
+}
+
+bool MissRoutine::AttemptHelpOwed() {
+    engine::Engine* current = engine::Engine::Current();
+    return current != nullptr && current->Settings().GetInt("AttemptDone", 0) == 0;
 }
 
 void MissRoutine::EndMiss(GameObject* mark) {
@@ -186,7 +205,7 @@ void MissRoutine::EndMiss(GameObject* mark) {
     StackManager* stack = StackManager::Instance();
     if (!classicRegular || stack == nullptr || stack->PeekScreen() != s.gameObject())
         return;
-    if (!links.attemptHelpOwed || !links.attemptHelpOwed())
+    if (!AttemptHelpOwed())
         return;
     for (GameObject* holder : s.HoldersInTapOrder()) {
         if (holder == nullptr || holder->Parent() == nullptr)
@@ -207,8 +226,8 @@ engine::Routine MissRoutine::AttemptAddAnimation() {
             << kHearts << "; " << granted << " hearts refilled";
     InputController::DisableInputForDelay(2.5f);
     const engine::Ref<GameObject> attempts =
-        s.rewardContainer ? s.rewardContainer->FindChild("attempts") : nullptr;
-    Show(s.rewardContainer.Get(), true);
+        s.rewardContainer() ? s.rewardContainer()->FindChild("attempts") : nullptr;
+    Show(s.rewardContainer().Get(), true);
     if (attempts) {
         attempts->SetActive(true);
         if (auto* animator = attempts->GetComponent<engine::Animator>())
@@ -220,11 +239,12 @@ engine::Routine MissRoutine::AttemptAddAnimation() {
     }
     co_await engine::WaitForSeconds(2.0);
     Show(attempts.Get(), false);
-    Show(s.rewardContainer.Get(), false);
-    s.wrongAttemptCount = 0;
+    Show(s.rewardContainer().Get(), false);
+    s.wrongAttemptCount() = 0;
     for (int i = granted - 1; i >= 0; --i) {
-        GameObject* heart =
-            s.heartParent ? s.heartParent->FindChild("imgHeartRed_" + std::to_string(i)) : nullptr;
+        GameObject* heart = s.heartParent()
+                                ? s.heartParent()->FindChild("imgHeartRed_" + std::to_string(i))
+                                : nullptr;
         if (heart != nullptr) {
             heart->rect().SetLocalScale({0.0f, 0.0f, 0.0f});
             heart->SetActive(true);
@@ -234,7 +254,7 @@ engine::Routine MissRoutine::AttemptAddAnimation() {
     }
     const float threshold =
         remote != nullptr ? static_cast<float>(remote->isAttempt_rescue_TimerLessthen) : 0.0f;
-    if (s.timeDifference < threshold) {
+    if (s.timeDifference() < threshold) {
         const bool night = Gameplay::CurrentMode() == GameModes::NightMode;
         s.AddTimerOnLastAttempAndTimerLess(remote == nullptr ? 0.0f
                                            : night           ? remote->nightmode_rescue_extra_timer

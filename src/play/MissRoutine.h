@@ -10,6 +10,18 @@ namespace spotdiff {
 
 class Gameplay;
 
+// Misses and hearts.
+struct MissState {
+    // Endless tries: the hearts are replaced by `infiniteHeart` (author build).
+    bool isInfiniteAttempt = false;
+
+    // Misses counted so far, 0 to 3; the index of the next heart to break.
+    int wrongAttemptCount = 0;
+
+    // The third miss is under way (from its tap until its heart has broken).
+    bool isWrongAttemp = false;
+};
+
 // Misses and hearts of the level screen. A miss puts the layout's wrong mark at the tapped
 // point and flies its trail to the next heart ("imgHeartRed_" + the miss count under
 // `heartParent`): input blocks for 1.5 s, the trail flies 0.5 s and breaks the heart on
@@ -24,20 +36,6 @@ class Gameplay;
 // good). Main loop only.
 class MissRoutine {
   public:
-    // Calls into the windows and the duel above the level screen; installed by the start-up
-    // wiring (game/GameWiring). Empty links do nothing.
-    struct Links {
-        // The opened attempt rescue window is told that little time is left.
-        std::function<void(engine::GameObject* window)> setRescueTimerLess3;
-        // A duel against a person: the opponent is told the rescue is over (lost).
-        std::function<void(bool)> sendRescueAttemptCompleted;
-        // Classic level 1 is being played (no miss counts there).
-        std::function<bool()> isClassicLevelOne;
-        // The classic regular mode's tries tutorial is still owed.
-        std::function<bool()> attemptHelpOwed;
-    };
-    static inline Links links;
-
     static constexpr int kHearts = 3;
     static constexpr const char* kRescueWindow = "RescueAttemptABTestPopup";
 
@@ -57,6 +55,10 @@ class MissRoutine {
     void OpenRescue();
     // Hides the wrong mark and, in the classic regular mode, starts the tries tutorial.
     void EndMiss(engine::GameObject* mark);
+    // Classic level 1 is being played (no miss counts there).
+    static bool IsClassicLevelOne();
+    // The classic regular mode's tries tutorial is still owed ("AttemptDone" unset).
+    static bool AttemptHelpOwed();
 
     Gameplay& screen_;
 };

@@ -18,17 +18,22 @@ using Case = ModeSetup::Case;
 using Row = ModeSetup::Row;
 
 const std::array<Row, 6> kRows{{
-    {Case::Bonus, &Gameplay::regularAndNightModeObj, &Gameplay::checkMarkHolderBonusModeSprite,
-     &Gameplay::bonusModeSprite, true, true},
-    {Case::Speed, &Gameplay::speedModeObj, nullptr, &Gameplay::speedModeSprite, false, false},
-    {Case::SpeedDuel, &Gameplay::MultiSpeedModeObj, nullptr, &Gameplay::speedModeSprite, false,
-     false},
-    {Case::RobotOrDuel, &Gameplay::RobotModeObj, &Gameplay::checkMarkHoldeRegularModeSprite,
-     &Gameplay::regularModeSprite, false, true},
-    {Case::Night, &Gameplay::regularAndNightModeObj, &Gameplay::checkMarkHolderNightModeSprite,
-     &Gameplay::nightModeSprite, true, true},
-    {Case::Regular, &Gameplay::regularAndNightModeObj, &Gameplay::checkMarkHoldeRegularModeSprite,
-     &Gameplay::regularModeSprite, true, true},
+    {Case::Bonus, &LevelScreenObjects::regularAndNightModeObj,
+     &LevelScreenObjects::checkMarkHolderBonusModeSprite, &LevelScreenObjects::bonusModeSprite,
+     true, true},
+    {Case::Speed, &LevelScreenObjects::speedModeObj, nullptr, &LevelScreenObjects::speedModeSprite,
+     false, false},
+    {Case::SpeedDuel, &LevelScreenObjects::MultiSpeedModeObj, nullptr,
+     &LevelScreenObjects::speedModeSprite, false, false},
+    {Case::RobotOrDuel, &LevelScreenObjects::RobotModeObj,
+     &LevelScreenObjects::checkMarkHoldeRegularModeSprite, &LevelScreenObjects::regularModeSprite,
+     false, true},
+    {Case::Night, &LevelScreenObjects::regularAndNightModeObj,
+     &LevelScreenObjects::checkMarkHolderNightModeSprite, &LevelScreenObjects::nightModeSprite,
+     true, true},
+    {Case::Regular, &LevelScreenObjects::regularAndNightModeObj,
+     &LevelScreenObjects::checkMarkHoldeRegularModeSprite, &LevelScreenObjects::regularModeSprite,
+     true, true},
 }};
 
 bool IsDuel(const ModeSetup::Level& level) {
@@ -70,11 +75,11 @@ void ShowFirstPage(const engine::Ref<engine::GameObject>& indicator) {
 void ShowSpeedSlot(Gameplay& screen, engine::GameObject* panel) {
     if (panel == nullptr)
         return;
-    const std::string s = std::to_string(screen.speedModeCurrentAttempt);
+    const std::string s = std::to_string(screen.speedModeCurrentAttempt());
     if (engine::GameObject* check = panel->FindChild("imgChekGameplay_" + s);
         check != nullptr && check->ActiveSelf())
         return;
-    const float scale = screen.SpeedModescaleValue;
+    const float scale = screen.SpeedModescaleValue();
     for (const char* prefix :
          {"imgDifferenceCircleDark_", "imgDifferenceCircleWhite_", "second_text_"}) {
         engine::GameObject* slot = panel->FindChild(prefix + s);
@@ -208,40 +213,40 @@ bool ModeSetup::IsFailedLateJoin(float modeTime, double start, double now) {
 void ModeSetup::Apply(Gameplay& screen, const Level& level, int circleCount) {
     const Case levelCase = CaseOf(level.gameType, level.mode);
     const Row& row = RowOf(levelCase);
-    screen.checkMarkParent = screen.*row.panel;
-    engine::GameObject* panel = screen.checkMarkParent.Get();
-    Show(screen.checkMarkParent, true);
+    screen.checkMarkParent() = screen.Objects().*row.panel;
+    engine::GameObject* panel = screen.checkMarkParent().Get();
+    Show(screen.checkMarkParent(), true);
 
     switch (levelCase) {
         case Case::Bonus:
-            Show(screen.bonusModeObj, true);
+            Show(screen.bonusModeObj(), true);
             screen.Bonus().ShowBalance();
-            ShowFirstPage(screen.bonusModePaggingObj_P);
-            ShowFirstPage(screen.bonusModePaggingObj_L);
+            ShowFirstPage(screen.bonusModePaggingObj_P());
+            ShowFirstPage(screen.bonusModePaggingObj_L());
             break;
         case Case::Speed:
-            screen.SpeedModescaleValue = 1.5f;
+            screen.SpeedModescaleValue() = 1.5f;
             break;
         case Case::SpeedDuel:
-            screen.SpeedModescaleValue = 1.0f;
-            Show(screen.MultiPlayerModeObj, true);
-            Show(screen.OfflineModeObj, false);
-            Show(screen.pauseBtn_Top, false);
-            Show(screen.pauseBtn_Bottum, true);
-            Show(screen.Hintbtn_Bottum, false);
+            screen.SpeedModescaleValue() = 1.0f;
+            Show(screen.MultiPlayerModeObj(), true);
+            Show(screen.OfflineModeObj(), false);
+            Show(screen.pauseBtn_Top(), false);
+            Show(screen.pauseBtn_Bottum(), true);
+            Show(screen.Hintbtn_Bottum(), false);
             break;
         case Case::RobotOrDuel: {
-            Show(screen.OfflineModeObj, false);
-            Show(screen.MultiPlayerModeObj, true);
-            for (const auto& score : {screen.MeScoreText, screen.OtherScoreText}) {
+            Show(screen.OfflineModeObj(), false);
+            Show(screen.MultiPlayerModeObj(), true);
+            for (const auto& score : {screen.MeScoreText(), screen.OtherScoreText()}) {
                 if (!score)
                     continue;
                 score->SetText("0");
                 score->gameObject()->SetActive(true);
             }
-            Show(screen.pauseBtn_Top, false);
-            Show(screen.pauseBtn_Bottum, true);
-            Show(screen.Hintbtn_Bottum, !IsDuel(level));
+            Show(screen.pauseBtn_Top(), false);
+            Show(screen.pauseBtn_Bottum(), true);
+            Show(screen.Hintbtn_Bottum(), !IsDuel(level));
             break;
         }
         case Case::Night:
@@ -252,7 +257,7 @@ void ModeSetup::Apply(Gameplay& screen, const Level& level, int circleCount) {
     if (row.circleSprite == nullptr) {
         ShowSpeedSlot(screen, panel);
     } else if (panel != nullptr) {
-        const std::shared_ptr<engine::Sprite>& sprite = screen.*row.circleSprite;
+        const std::shared_ptr<engine::Sprite>& sprite = screen.Objects().*row.circleSprite;
         for (int i = 0; i < circleCount; ++i) {
             const std::string n = std::to_string(i);
             if (engine::GameObject* circle = panel->FindChild("imgDifferenceCircle_" + n)) {
@@ -267,12 +272,12 @@ void ModeSetup::Apply(Gameplay& screen, const Level& level, int circleCount) {
     if (row.differencesText && panel != nullptr) {
         if (engine::GameObject* counter = panel->FindChild("differences_text")) {
             counter->SetActive(true);
-            SetLabel(counter, std::to_string(screen.correctAttemptCount) + "/" +
-                                  std::to_string(screen.totalDifference));
+            SetLabel(counter, std::to_string(screen.correctAttemptCount()) + "/" +
+                                  std::to_string(screen.totalDifference()));
         }
     }
-    if (screen.backGroundImage && screen.*row.background)
-        screen.backGroundImage->SetSprite(screen.*row.background);
+    if (screen.backGroundImage() && screen.Objects().*row.background)
+        screen.backGroundImage()->SetSprite(screen.Objects().*row.background);
     if (row.laysOutCircles)
         screen.SetTopPanelDifferencePosition();
 }

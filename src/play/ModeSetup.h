@@ -12,6 +12,7 @@
 namespace spotdiff {
 
 class Gameplay;
+struct LevelScreenObjects;
 class RemoteConfig;
 
 }  // namespace spotdiff
@@ -36,9 +37,9 @@ class ModeSetup {
     // speed mode).
     struct Row {
         Case levelCase;
-        engine::Ref<engine::GameObject> Gameplay::*panel;
-        std::shared_ptr<engine::Sprite> Gameplay::*circleSprite;
-        std::shared_ptr<engine::Sprite> Gameplay::*background;
+        engine::Ref<engine::GameObject> LevelScreenObjects::*panel;
+        std::shared_ptr<engine::Sprite> LevelScreenObjects::*circleSprite;
+        std::shared_ptr<engine::Sprite> LevelScreenObjects::*background;
         // "differences_text" is shown with found "/" total.
         bool differencesText;
         // The circles are laid out across the panel after they are shown.

@@ -3,10 +3,12 @@
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "play/HelpManager.h"
 
@@ -37,13 +39,13 @@ void Multiplayer_Help::OnCancleButtonPress() {
 void Multiplayer_Help::OnDisable() {
     Gameplay* screen = Gameplay::Existing();
     if (screen != nullptr)
-        screen->isOrientationLock = false;
+        screen->isOrientationLock() = false;
     if (OrientationDetector* orientation = OrientationDetector::Existing())
         orientation->UnlockOrientation(true, 0.0f);
     if (auto* current = engine::Engine::Current())
         current->Settings().SetInt("HelpMultiplayerMode", kSeenBoth);
-    if (Constants::isAIPlayer() && Gameplay::links.aiResetForSeedMode)
-        Gameplay::links.aiResetForSeedMode();
+    if (Constants::isAIPlayer())
+        Port<DuelPort>().AIResetForSeedMode();
     if (screen != nullptr)
         HelpManager::EndStep(*screen);
 }

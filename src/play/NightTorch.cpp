@@ -28,8 +28,8 @@ std::shared_ptr<engine::Picture> PictureOf(const engine::Ref<engine::GameObject>
 }
 
 void SetAnchors(Gameplay& s, engine::Vector3 position) {
-    for (const auto* anchor : {&s.touchableTransform_1, &s.touchableTransform_2,
-                               &s.touchableTransform_1L, &s.touchableTransform_2L}) {
+    for (const auto* anchor : {&s.touchableTransform_1(), &s.touchableTransform_2(),
+                               &s.touchableTransform_1L(), &s.touchableTransform_2L()}) {
         if (*anchor)
             (*anchor)->rect().SetLocalPosition(position);
     }
@@ -47,7 +47,7 @@ engine::Material::Vector4 NightTorch::PositionParameter(engine::Vector3 p) {
 }
 
 engine::Material* NightTorch::OverlayMaterial(Gameplay& s) {
-    engine::Image* image = ImageOf(s.nightModeObj_1);
+    engine::Image* image = ImageOf(s.nightModeObj_1());
     if (image == nullptr || !image->GetMaterial()) {
         engine::LogWarning("Gameplay")
             << "the night overlay has no material; the torch is not drawn";
@@ -58,71 +58,73 @@ engine::Material* NightTorch::OverlayMaterial(Gameplay& s) {
 
 void NightTorch::SetNightMode(Gameplay& s) {
     for (const auto* overlay :
-         {&s.nightModeObj_1, &s.nightModeObj_2, &s.nightModeObj_1L, &s.nightModeObj_2L}) {
+         {&s.nightModeObj_1(), &s.nightModeObj_2(), &s.nightModeObj_1L(), &s.nightModeObj_2L()}) {
         if (*overlay)
             (*overlay)->SetActive(true);
     }
     for (const auto* view :
-         {&s.scrollRect_1, &s.scrollRect_2, &s.scrollRect_1L, &s.scrollRect_2L}) {
+         {&s.scrollRect_1(), &s.scrollRect_2(), &s.scrollRect_1L(), &s.scrollRect_2L()}) {
         if (!*view)
             continue;
         (*view)->SetEnabled(false);
         if (auto* pinch = (*view)->gameObject()->GetComponent<ScriptForPinch>())
             pinch->SetEnabled(false);
     }
-    if (s.pathPointList.empty() && s.nightPathPoints) {
-        for (engine::GameObject* point : s.nightPathPoints->Children())
-            s.pathPointList.push_back(point->rect().LocalPosition());
+    if (s.pathPointList().empty() && s.nightPathPoints()) {
+        for (engine::GameObject* point : s.nightPathPoints()->Children())
+            s.pathPointList().push_back(point->rect().LocalPosition());
     }
     engine::Material* material = OverlayMaterial(s);
     if (material != nullptr) {
-        const std::shared_ptr<engine::Material> shared = ImageOf(s.nightModeObj_1)->GetMaterial();
-        for (const auto* overlay : {&s.nightModeObj_2, &s.nightModeObj_1L, &s.nightModeObj_2L}) {
+        const std::shared_ptr<engine::Material> shared = ImageOf(s.nightModeObj_1())->GetMaterial();
+        for (const auto* overlay :
+             {&s.nightModeObj_2(), &s.nightModeObj_1L(), &s.nightModeObj_2L()}) {
             if (engine::Image* image = ImageOf(*overlay))
                 image->SetMaterial(shared);
         }
         material->SetFloat("_Radius", 0.0f);
-        material->SetTexture("_MainTex", PictureOf(s.parent_1));
-        material->SetTexture("_SquareTex", PictureOf(s.parent_2));
+        material->SetTexture("_MainTex", PictureOf(s.parent_1()));
+        material->SetTexture("_SquareTex", PictureOf(s.parent_2()));
     }
-    const engine::Vector3 first = s.pathPointList.empty() ? engine::Vector3{} : s.pathPointList[0];
+    const engine::Vector3 first =
+        s.pathPointList().empty() ? engine::Vector3{} : s.pathPointList()[0];
     SetAnchors(s, first);
     SetPosition(s, first);
 }
 
 void NightTorch::TorchMoveOnPath(Gameplay& s) {
-    if (s.tween.IsActive()) {
-        s.tween.Kill();
-        s.isTogglePauseCalled = false;
+    if (s.tween().IsActive()) {
+        s.tween().Kill();
+        s.isTogglePauseCalled() = false;
     }
-    if (s.pathPointList.empty() || !s.touchableTransform_1) {
+    if (s.pathPointList().empty() || !s.touchableTransform_1()) {
         engine::LogWarning("Gameplay") << "the night torch has no path or anchor";
         return;
     }
-    engine::GameObject* anchor = s.touchableTransform_1.Get();
-    anchor->rect().SetLocalPosition(s.pathPointList.front());
-    std::vector<engine::Vector3> rest(s.pathPointList.begin() + 1, s.pathPointList.end());
+    engine::GameObject* anchor = s.touchableTransform_1().Get();
+    anchor->rect().SetLocalPosition(s.pathPointList().front());
+    std::vector<engine::Vector3> rest(s.pathPointList().begin() + 1, s.pathPointList().end());
     if (rest.empty())
-        rest.push_back(s.pathPointList.front());
-    const double round = s.timeForPathComplete > 0.0f ? s.timeForPathComplete : 1.0;
+        rest.push_back(s.pathPointList().front());
+    const double round = s.timeForPathComplete() > 0.0f ? s.timeForPathComplete() : 1.0;
     const engine::Ref<engine::GameObject> follow = anchor;
     Gameplay* screen = &s;
-    s.tween = engine::Tweens::DoLocalPath(anchor, std::move(rest), round)
-                  .SetEase(engine::Ease::Linear)
-                  .SetLoops(-1, engine::LoopType::Restart)
-                  .OnUpdate([screen, follow] {
-                      if (!follow)
-                          return;
-                      const engine::Vector3 at = follow->rect().LocalPosition();
-                      SetAnchors(*screen, at);
-                      SetPosition(*screen, at);
-                  });
+    s.tween() = engine::Tweens::DoLocalPath(anchor, std::move(rest), round)
+                    .SetEase(engine::Ease::Linear)
+                    .SetLoops(-1, engine::LoopType::Restart)
+                    .OnUpdate([screen, follow] {
+                        if (!follow)
+                            return;
+                        const engine::Vector3 at = follow->rect().LocalPosition();
+                        SetAnchors(*screen, at);
+                        SetPosition(*screen, at);
+                    });
     LevelTutorials::OnTorchRoundStarted(s);
     const auto* stack = Quillmoor::Controllers::StackManager::Instance();
     if (stack != nullptr &&
         stack->PeekScreenName().find("PowerPurchasePopup") != std::string::npos) {
-        s.tween.Pause();
-        s.isTogglePauseCalled = true;
+        s.tween().Pause();
+        s.isTogglePauseCalled() = true;
     }
 }
 
@@ -132,15 +134,15 @@ void NightTorch::PlaceTorch(Gameplay& s, engine::Vector3 position) {
 }
 
 void NightTorch::PauseRound(Gameplay& s) {
-    if (s.isTogglePauseCalled)
+    if (s.isTogglePauseCalled())
         return;
-    s.isTogglePauseCalled = true;
-    s.tween.Pause();
+    s.isTogglePauseCalled() = true;
+    s.tween().Pause();
 }
 
 void NightTorch::ResumeRound(Gameplay& s) {
-    s.isTogglePauseCalled = false;
-    s.tween.Play();
+    s.isTogglePauseCalled() = false;
+    s.tween().Play();
 }
 
 }  // namespace spotdiff

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Material.h"
 #include "engine/Math.h"
+#include "engine/Tween.h"
 
 namespace engine {
 class Material;
@@ -10,6 +13,22 @@ class Material;
 namespace spotdiff {
 
 class Gameplay;
+
+// The night mode's torch.
+struct NightModeState {
+    // The torch path (its first point is the start) and the running round, if any.
+    std::vector<engine::Vector3> pathPointList;
+    engine::Tween tween;
+
+    // Night torch round time in seconds.
+    float timeForPathComplete = 0.0f;
+
+    // The night torch's path was paused by a countdown pause.
+    bool isTogglePauseCalled = false;
+
+    // The night-mode video help was shown in this level (a loss then owes its retry note).
+    bool isNightVideoHelpDone = false;
+};
 
 // The night mode's torch: the overlays over both pictures, drawn with one shared material
 // whose parameters place the circle of light, and the torch's endless round along the

@@ -8,8 +8,10 @@
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/StoredSettings.h"
 #include "play/Gameplay.h"
+#include "play/LevelContentPort.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
@@ -97,17 +99,15 @@ void ProgressCommit::TagAchievements(const LevelImageData& entry) {
 void ProgressCommit::EarlyChapterDownload(const LevelImageData& entry,
                                           const UserProfileData& record) {
     const int chapter = record._LastUnlockChapter;
-    const auto& links = Gameplay::links;
+    LevelContentPort& loader = Port<LevelContentPort>();
     if (entry.chapterNo != chapter || chapter <= 1)
         return;
-    if (links.isDownloadInProgress && links.isDownloadInProgress())
+    if (loader.IsDownloadInProgress())
         return;
-    if (chapter < Constants::lastPADChapter()) {
-        if (links.chapterDownloadFromPAD)
-            links.chapterDownloadFromPAD(chapter + 1);
-    } else if (links.downloadNextLevel) {
-        links.downloadNextLevel(chapter * LevelsPerChapter() + 1);
-    }
+    if (chapter < Constants::lastPADChapter())
+        loader.ChapterDownloadFromPAD(chapter + 1);
+    else
+        loader.DownloadNextLevel(chapter * LevelsPerChapter() + 1);
 }
 
 bool ProgressCommit::UnlockPastClassicLevel(UserProfileData& record, const LevelImageData& entry,

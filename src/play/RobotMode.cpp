@@ -8,9 +8,11 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/ShowToast.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "play/LevelLayers.h"
 #include "profile/RemoteConfig.h"
@@ -44,33 +46,33 @@ bool RobotMode::AgainstComputer() {
 }
 
 GameObject* RobotMode::FirstHolder() const {
-    return screen_.isPortrait ? screen_.parent_1.Get() : screen_.parent_1L.Get();
+    return screen_.isPortrait() ? screen_.parent_1().Get() : screen_.parent_1L().Get();
 }
 
 void RobotMode::MarkOnAllHolders(const std::string& name, bool isOtherPlayer) {
     Gameplay& s = screen_;
     // The first holder counts the find; the other three share its index.
-    const int index = s.correctAttemptCount++;
-    GameObject* holders[] = {s.parent_1.Get(), s.parent_1L.Get(), s.parent_2.Get(),
-                             s.parent_2L.Get()};
+    const int index = s.correctAttemptCount()++;
+    GameObject* holders[] = {s.parent_1().Get(), s.parent_1L().Get(), s.parent_2().Get(),
+                             s.parent_2L().Get()};
     for (GameObject* holder : holders) {
         if (holder == nullptr || Gameplay::IsFoundOn(holder, name))
             continue;
-        const bool landscape = holder == s.parent_1L.Get() || holder == s.parent_2L.Get();
-        s.StartCoroutine(
-            "ManageCorrectAttemptObj",
-            s.ManageCorrectAttemptObj(
-                index, holder, landscape ? s.correctAttemptObj_L.Get() : s.correctAttemptObj.Get(),
-                name, nullptr, isOtherPlayer));
+        const bool landscape = holder == s.parent_1L().Get() || holder == s.parent_2L().Get();
+        s.StartCoroutine("ManageCorrectAttemptObj",
+                         s.ManageCorrectAttemptObj(index, holder,
+                                                   landscape ? s.correctAttemptObj_L().Get()
+                                                             : s.correctAttemptObj().Get(),
+                                                   name, nullptr, isOtherPlayer));
     }
 }
 
 void RobotMode::otherPlayerPutQJV(const std::string& holderTransName, bool doCurrentAttempt,
                                   bool isOtherPlayer) {
     Gameplay& s = screen_;
-    const int n = s.totalDifference;
-    if (s.correctAttemptCount + 1 >= n)
-        s.correctAttemptCount = std::max(n - 1, 0);
+    const int n = s.totalDifference();
+    if (s.correctAttemptCount() + 1 >= n)
+        s.correctAttemptCount() = std::max(n - 1, 0);
     GameObject* holder = FirstHolder();
     if (holder == nullptr)
         return;
@@ -96,8 +98,8 @@ void RobotMode::otherPlayerPutQJV(const std::string& holderTransName, bool doCur
         MarkOnAllHolders(holderTransName, isOtherPlayer);
         return;
     }
-    if (Gameplay::IsDuel() && Constants::isAIPlayer() && Gameplay::links.aiCancelInvokeOnAIPlayer)
-        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    if (Gameplay::IsDuel() && Constants::isAIPlayer())
+        Port<DuelPort>().CancelComputerFind();
     s.ManageSpeedModeTimer(false, false, true);
 }
 
@@ -110,10 +112,9 @@ int RobotMode::RoundAboutToPlay() {
 engine::Routine RobotMode::resetAndFillMultiplayerMode() {
     Gameplay& s = screen_;
     const bool computer = AgainstComputer();
-    if (links.setRoundAnimationWorking)
-        links.setRoundAnimationWorking(true);
-    if (computer && Gameplay::links.aiCancelInvokeOnAIPlayer)
-        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    Port<DuelPort>().SetRoundAnimationWorking(true);
+    if (computer)
+        Port<DuelPort>().CancelComputerFind();
     InputController::DisableInput(false);
     co_await engine::WaitForSeconds(kRoundChangeWait);
 
@@ -121,15 +122,15 @@ engine::Routine RobotMode::resetAndFillMultiplayerMode() {
     co_await banner;
 
     for (const engine::Ref<GameObject>* holder :
-         {&s.parent_1, &s.parent_2, &s.parent_1L, &s.parent_2L}) {
+         {&s.parent_1(), &s.parent_2(), &s.parent_1L(), &s.parent_2L()}) {
         if (!*holder)
             continue;
         Gameplay::destroyAllChild(holder->Get(), "");
         if (GameObject* parent = (*holder)->Parent())
             Gameplay::destroyAllChild(parent, (*holder)->Name());
     }
-    if (s.RobotModeObj) {
-        for (GameObject* child : s.RobotModeObj->Children()) {
+    if (s.RobotModeObj()) {
+        for (GameObject* child : s.RobotModeObj()->Children()) {
             if (child->Name().find("imgChekGameplay_") == std::string::npos)
                 continue;
             if (auto* image = child->GetComponent<engine::Image>(); image && blueimgChek)
@@ -137,8 +138,8 @@ engine::Routine RobotMode::resetAndFillMultiplayerMode() {
             child->SetActive(false);
         }
     }
-    s.correctAttemptCount = 0;
-    for (const engine::Ref<GameObject>* holder : {&s.parent_1, &s.parent_2}) {
+    s.correctAttemptCount() = 0;
+    for (const engine::Ref<GameObject>* holder : {&s.parent_1(), &s.parent_2()}) {
         if (!*holder || (*holder)->Parent() == nullptr)
             continue;
         GameObject* content = (*holder)->Parent();
@@ -154,12 +155,10 @@ engine::Routine RobotMode::resetAndFillMultiplayerMode() {
     co_await engine::WaitForSeconds(kNextRoundLoadWait);
 
     InputController::EnableInput(false);
-    if (computer && Gameplay::links.aiResetForSeedMode)
-        Gameplay::links.aiResetForSeedMode();
-    if (links.setRoundAnimationWorking)
-        links.setRoundAnimationWorking(false);
-    if (links.managedOtherPalyerCall)
-        links.managedOtherPalyerCall();
+    if (computer)
+        Port<DuelPort>().AIResetForSeedMode();
+    Port<DuelPort>().SetRoundAnimationWorking(false);
+    Port<DuelPort>().ReplayHeldOpponentFinds();
 }
 
 engine::Routine RobotMode::RoundAnimation() {
@@ -187,11 +186,10 @@ void RobotMode::ShowLoading(LoadingType loadingType) {
     Gameplay& s = screen_;
     if (!Loadingbar || Loadingbar->ActiveSelf())
         return;
-    s.isShowLoading = true;
-    PreOtherPlayerSpeedModeCurrentAttempt =
-        links.otherPlayerSpeedModeCurrentAttempt ? links.otherPlayerSpeedModeCurrentAttempt() : 0;
-    if (links.setLoadingType && Loadingbar->ChildCount() > 0)
-        links.setLoadingType(Loadingbar->GetChild(0), loadingType);
+    s.isShowLoading() = true;
+    PreOtherPlayerSpeedModeCurrentAttempt = Port<DuelPort>().OtherPlayerSpeedModeCurrentAttempt();
+    if (Loadingbar->ChildCount() > 0)
+        Port<DuelPort>().SetLoadingType(Loadingbar->GetChild(0), loadingType);
     Loadingbar->SetActive(true);
     if (Gameplay::CurrentMode() == GameModes::SpeedMode)
         s.StopCoroutine(kTimeShow);
@@ -199,20 +197,19 @@ void RobotMode::ShowLoading(LoadingType loadingType) {
 
 void RobotMode::DisableLoading() {
     Gameplay& s = screen_;
-    if (!Loadingbar || !s.isShowLoading)
+    if (!Loadingbar || !s.isShowLoading())
         return;
-    s.isShowLoading = false;
+    s.isShowLoading() = false;
     Loadingbar->SetActive(false);
     s.Invoke("DisableLoadingTimeShowCall", 1.0, [this] { DisableLoadingTimeShowCall(); });
 }
 
 void RobotMode::DisableLoadingTimeShowCall() {
     Gameplay& s = screen_;
-    if (s.isShowLoading || s.isLevelCompleted || s.isLevelFailed)
+    if (s.isShowLoading() || s.isLevelCompleted() || s.isLevelFailed())
         return;
-    const int theirs =
-        links.otherPlayerSpeedModeCurrentAttempt ? links.otherPlayerSpeedModeCurrentAttempt() : 0;
-    if (s.speedModeCurrentAttempt < theirs || theirs != PreOtherPlayerSpeedModeCurrentAttempt)
+    const int theirs = Port<DuelPort>().OtherPlayerSpeedModeCurrentAttempt();
+    if (s.speedModeCurrentAttempt() < theirs || theirs != PreOtherPlayerSpeedModeCurrentAttempt)
         return;
     s.StopCoroutine(kTimeShow);
     s.StartCoroutine(kTimeShow, s.TimeShow());
@@ -293,22 +290,20 @@ void RobotMode::EndMatchUnplayable(const std::string& reason) {
     Gameplay& s = screen_;
     engine::LogWarning("Gameplay") << "the duel ends unplayed: " << reason;
     s.StopCoroutine(kTimeShow);
-    if (Gameplay::links.aiCancelInvokeOnAIPlayer)
-        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    Port<DuelPort>().CancelComputerFind();
     Constants::isGamePlaying() = false;
     InputController::EnableInput(false);
-    if (links.setRoundAnimationWorking)
-        links.setRoundAnimationWorking(false);
+    Port<DuelPort>().SetRoundAnimationWorking(false);
     MatchEnded();
-    if (links.abandonMatch)
-        links.abandonMatch(reason);
-    else if (ShowToast* toast = ShowToast::Instance())
+    if (Port<DuelPort>().AbandonMatch(reason))
+        return;
+    if (ShowToast* toast = ShowToast::Instance())
         toast->MyShowToastMethod("This duel cannot be played on this device.");
 }
 
 void RobotMode::MatchEnded() {
-    if (Gameplay::IsRobotOrDuel() && links.matchEnded)
-        links.matchEnded();
+    if (Gameplay::IsRobotOrDuel())
+        Port<DuelPort>().MatchEnded();
 }
 
 }  // namespace spotdiff

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -18,6 +19,19 @@ namespace spotdiff {
 
 class Gameplay;
 
+// The robot mode's and the duel's state on the level screen.
+struct DuelState {
+    // The duel may start (set by the duel's start countdown).
+    bool MultiplayerGameRedy = false;
+
+    // Difference names already sent in the duel.
+    std::vector<std::string> QJVInfoRPCManaged;
+    std::vector<std::string> selectNameList;
+
+    // The duel's waiting overlay keeps taps out.
+    bool isShowLoading = false;
+};
+
 // The opponent's side of the level screen, in the robot mode (one round against the computer
 // opponent) and in duels: taking in the opponent's finds, the next round of a duel of several
 // rounds with its round banner, the waiting overlay of a lost link, the win and lose ribbons
@@ -25,30 +39,12 @@ class Gameplay;
 // the find routine (FindRoutine).
 //
 // The computer opponent and the duel sit above the level screen; they reach it through the
-// Gameplay facade and answer through `links` (installed by game/GameWiring). Empty links do
-// nothing: a build without duels plays the robot mode alone.
+// Gameplay facade and answer through the duel port (DuelPort). Without an answer nothing is
+// sent: a build without duels plays the robot mode alone.
 //
 // Main loop only.
 class RobotMode {
   public:
-    struct Links {
-        // The duel's round change runs (its held opponent finds wait meanwhile).
-        std::function<void(bool)> setRoundAnimationWorking;
-        // Replays the opponent finds the duel held back during the round change.
-        std::function<void()> managedOtherPalyerCall;
-        // The opponent's current speed slot.
-        std::function<int()> otherPlayerSpeedModeCurrentAttempt;
-        // Hands the overlay's lost-link countdown (its first child) the kind it counts for.
-        std::function<void(engine::GameObject*, LoadingType)> setLoadingType;
-        // A round cannot be played on this device: the duel ends the match with no result
-        // recorded and tells the player.
-        std::function<void(const std::string& reason)> abandonMatch;
-        // The match against an opponent has ended (won, lost or abandoned): the computer
-        // opponent stops and the computer-duel flag is cleared.
-        std::function<void()> matchEnded;
-    };
-    static inline Links links;
-
     static constexpr const char* kRoundPopup = "SpeedTimerRoundPopup";
     static constexpr const char* kRoundText = "MiddleContainer/imgRoundCircle_sliced/round2_text";
     // The round change: the wait after the round's closing step, the banner's own wait before
@@ -115,10 +111,11 @@ class RobotMode {
     // Whether the round record at `roundNo` (from 0) names a level of the level index; a
     // missing record or level ends the match (`EndMatchUnplayable`) and answers false.
     bool CheckRoundRecord(int roundNo);
-    // Stops play (countdown, computer opponent) and hands the match to `links.abandonMatch`
-    // (without it the player is told by a toast); no result is recorded and no stake moves.
+    // Stops play (countdown, computer opponent) and hands the match to the duel
+    // (DuelPort::AbandonMatch; without a duel the player is told by a toast); no result is recorded
+    // and no stake moves.
     void EndMatchUnplayable(const std::string& reason);
-    // The level end of the robot mode or a duel: `links.matchEnded`; nothing in other modes.
+    // The level end of the robot mode or a duel: DuelPort::MatchEnded; nothing in other modes.
     static void MatchEnded();
 
   private:

@@ -31,7 +31,7 @@ void ScriptForPinch::InitialRequirement() {
     pinch_ = engine::TouchGestures::OnPinch.Subscribe([this](float m) { OnPinch(m); });
     touchUp_ =
         engine::TouchGestures::OnTouchUp.Subscribe([this](engine::Vector2 at) { OnTouchUp(at); });
-    hintUse_ = Gameplay::OnHintUseStatus.Subscribe([this] { OnHintUse(); });
+    hintUse_ = Gameplay::OnHintUseStatus().Subscribe([this] { OnHintUse(); });
     rectScroll = gameObject()->GetComponent<engine::ScrollRect>();
     holder = trans ? trans->Parent() : nullptr;
     if (trans)
@@ -99,10 +99,10 @@ void ScriptForPinch::SetPairScale(float scale) {
 
 void ScriptForPinch::ShowHintMarker(bool shown) {
     const Gameplay* screen = Gameplay::Existing();
-    if (screen == nullptr || !screen->hintAnimationObj)
+    if (screen == nullptr || !screen->Hinting().hintAnimationObj)
         return;
-    if (screen->hintAnimationObj->ActiveSelf() != shown)
-        screen->hintAnimationObj->SetActive(shown);
+    if (screen->Hinting().hintAnimationObj->ActiveSelf() != shown)
+        screen->Hinting().hintAnimationObj->SetActive(shown);
 }
 
 void ScriptForPinch::WriteProperties(nlohmann::json& out) const {

@@ -13,7 +13,9 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/Ports.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "play/SpeedSlots.h"
 #include "play/TimeAdditions.h"
@@ -34,7 +36,7 @@ double Now() {
 }
 
 engine::GameObject* SlotPart(const Gameplay& s, const char* prefix, int slot) {
-    engine::GameObject* panel = s.checkMarkParent.Get();
+    engine::GameObject* panel = s.Objects().checkMarkParent.Get();
     return panel != nullptr ? panel->FindChild(prefix + std::to_string(slot)) : nullptr;
 }
 
@@ -88,25 +90,25 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
                                       bool callflag) {
     // The slot this close was asked for; a close that finds another slot current after its
     // frame's wait came too late (that slot was closed meanwhile) and changes nothing.
-    const int asked = s.speedModeCurrentAttempt;
+    const int asked = s.speedModeCurrentAttempt();
     co_await engine::NextFrame();
-    if (s.hintIdleAnim)
-        s.hintIdleAnim->SetActive(false);
-    if (s.hintAnimationObj)
-        engine::Object::Destroy(s.hintAnimationObj.Get());
-    s.currentShowhintDifferenceName.clear();
+    if (s.hintIdleAnim())
+        s.hintIdleAnim()->SetActive(false);
+    if (s.hintAnimationObj())
+        engine::Object::Destroy(s.hintAnimationObj().Get());
+    s.currentShowhintDifferenceName().clear();
 
     const bool duel = Gameplay::IsDuel();
     // A find being closed closes its slot itself; a time-out meanwhile changes nothing. The
     // find is under way from its first step until its own close starts the next slot.
     const bool findUnderWay =
-        s.callCorrectAttempt || (!correctAttempt && s.ManageAttemptCallSpeedModeLessSec);
+        s.callCorrectAttempt() || (!correctAttempt && s.ManageAttemptCallSpeedModeLessSec());
     if (findUnderWay && !duel && !callflag)
         co_return;
-    if (s.speedModeCurrentAttempt != asked)
+    if (s.speedModeCurrentAttempt() != asked)
         co_return;
-    std::vector<int>& states = s.speedModeDataManageList;
-    const int c = s.speedModeCurrentAttempt;
+    std::vector<int>& states = s.speedModeDataManageList();
+    const int c = s.speedModeCurrentAttempt();
     if (c < 0 || c >= static_cast<int>(states.size())) {
         engine::LogWarning("Gameplay")
             << "speed slot " << c << " closed outside the " << states.size() << " slots";
@@ -118,10 +120,9 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
         co_return;
     }
     if (duel) {
-        if (Constants::isAIPlayer() && Gameplay::links.aiCancelInvokeOnAIPlayer)
-            Gameplay::links.aiCancelInvokeOnAIPlayer();
-        if (links.sendSpeedModeTimer)
-            links.sendSpeedModeTimer(0.0);
+        if (Constants::isAIPlayer())
+            Port<DuelPort>().CancelComputerFind();
+        Port<DuelPort>().SendSpeedModeTimer(0.0);
     }
 
     // The closed slot's clock stops, the last slot's too.
@@ -129,11 +130,11 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
     ShowPart(s, "second_text_", c, false);
     if (correctAttempt) {
         states[c] = kFound;
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.greenCheckmarkSound);
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.greenCheckmarkSound());
         if (engine::GameObject* check = SlotPart(s, "imgChekGameplay_", c)) {
-            if (isOtherPlayer && s.redimgChek)
+            if (isOtherPlayer && s.redimgChek())
                 if (auto* image = check->GetComponent<engine::Image>())
-                    image->SetSprite(s.redimgChek);
+                    image->SetSprite(s.redimgChek());
             check->SetActive(true);
         }
     } else {
@@ -144,21 +145,21 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
     ShowPart(s, "imgDifferenceCircleDark_", c, false);
     ShowPart(s, "imgDifferenceCircleWhite_", c, false);
 
-    const Next next = ChooseNext(states, c, s.speedModePreviousAttempt, duel);
+    const Next next = ChooseNext(states, c, s.speedModePreviousAttempt(), duel);
     switch (next.kind) {
         case Next::Kind::Won:
-            s.ManageAttemptCallSpeedModeLessSec = false;
+            s.ManageAttemptCallSpeedModeLessSec() = false;
             s.StartCoroutine("LevelCompleteAnimationComplete", s.LevelCompleteAnimationComplete());
             co_return;
         case Next::Kind::MatchEnd:
             s.SpawnLevelFailedOrComplete();
             co_return;
         case Next::Kind::Rescue: {
-            s.speedModePreviousAttempt = c;
-            s.speedModeCurrentAttempt = next.slot;
-            s.ManageAttemptCallSpeedModeLessSec = false;
+            s.speedModePreviousAttempt() = c;
+            s.speedModeCurrentAttempt() = next.slot;
+            s.ManageAttemptCallSpeedModeLessSec() = false;
             s.PauseTimer();
-            ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound);
+            ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
             StackManager* stack = StackManager::Instance();
             if (stack == nullptr || stack->SpawnUIScreen(kRescue, false, true) == nullptr)
                 engine::LogWarning("Gameplay") << "the remaining-difference rescue did not open";
@@ -168,10 +169,10 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
             break;
     }
     const int slot = next.slot;
-    s.speedModePreviousAttempt = c;
-    s.speedModeCurrentAttempt = slot;
+    s.speedModePreviousAttempt() = c;
+    s.speedModeCurrentAttempt() = slot;
     if (slot == c + 1)
-        s.correctAttemptCount = slot;
+        s.correctAttemptCount() = slot;
     ShowPart(s, "imgChekGameplay_", slot, false);
     ShowPart(s, "imgCancel_", slot, false);
     ShowPart(s, "imgDifferenceCircle_", slot, false);
@@ -188,11 +189,11 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
     } else {
         engine::LogWarning("Gameplay") << "the speed banner did not open";
     }
-    SortAbove(s.mePlayerCanvas, true);
-    SortAbove(s.otherPlayerCanvas, true);
+    SortAbove(s.mePlayerCanvas(), true);
+    SortAbove(s.otherPlayerCanvas(), true);
     co_await engine::WaitForSeconds(kBannerShown);
 
-    const float scale = s.SpeedModescaleValue;
+    const float scale = s.SpeedModescaleValue();
     const bool found = PartShown(s, "imgChekGameplay_", slot);
     for (const char* prefix :
          {"imgDifferenceCircleDark_", "imgDifferenceCircleWhite_", "second_text_"}) {
@@ -202,23 +203,23 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
         part->rect().SetLocalScale({scale, scale, scale});
         part->SetActive(!found);
     }
-    s.speedmodeTimeValue += s.timeDifference;
-    s.ManageAttemptCallSpeedModeLessSec = false;
-    s.endTime = static_cast<float>(Now()) + s.modeTime;
-    if (!s.isShowLoading) {
-        TimeAdditions::Restart(s, s.modeTime);
-        s.isPauseTimeCalled = false;
+    s.speedmodeTimeValue() += s.timeDifference();
+    s.ManageAttemptCallSpeedModeLessSec() = false;
+    s.endTime() = static_cast<float>(Now()) + s.modeTime();
+    if (!s.isShowLoading()) {
+        TimeAdditions::Restart(s, s.modeTime());
+        s.isPauseTimeCalled() = false;
     }
     if (banner)
         if (auto* group = banner->GetComponent<engine::CanvasGroup>())
             engine::Tweens::DoFade(group, 0.0f, kBannerFade);
     co_await engine::WaitForSeconds(kBannerFade);
 
-    SortAbove(s.mePlayerCanvas, false);
-    SortAbove(s.otherPlayerCanvas, false);
+    SortAbove(s.mePlayerCanvas(), false);
+    SortAbove(s.otherPlayerCanvas(), false);
     if (StackManager* stack = StackManager::Instance(); stack && stack->PeekScreenName() == kBanner)
         stack->OnBackButtonPressed(true);
-    if (s.isComboPowerApplied) {
+    if (s.isComboPowerApplied()) {
         s.PauseTimer();
         co_await engine::WaitForSeconds(0.5);
         s.OnTimerAdded(false, false, true);
@@ -227,51 +228,50 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
 
 void SpeedModeTimer::OnTimeOut(Gameplay& s) {
     if (Gameplay::IsDuel()) {
-        const int c = s.speedModeCurrentAttempt;
-        const bool named = c >= 0 && c < static_cast<int>(s.speedModeDifferencesList.size());
-        const std::string name = named ? s.speedModeDifferencesList[c] : std::string();
-        const auto& announced = s.QJVInfoRPCManaged;
+        const int c = s.speedModeCurrentAttempt();
+        const bool named = c >= 0 && c < static_cast<int>(s.speedModeDifferencesList().size());
+        const std::string name = named ? s.speedModeDifferencesList()[c] : std::string();
+        const auto& announced = s.QJVInfoRPCManaged();
         // Announced already (by either side): that message closes the slot on both.
         if (named && std::find(announced.begin(), announced.end(), name) == announced.end()) {
-            s.QJVInfoRPCManaged.push_back(name);
-            if (!Constants::isAIPlayer() && links.sendQJVInfo)
-                links.sendQJVInfo(name, c, false);
+            s.QJVInfoRPCManaged().push_back(name);
+            if (!Constants::isAIPlayer())
+                Port<DuelPort>().SendQJVInfo(name, c, false);
             s.ManageSpeedModeTimer(false, false, false);
         }
     } else {
         s.ManageSpeedModeTimer(false, false, false);
     }
-    if (Constants::isAIPlayer() && Gameplay::links.aiCancelInvokeOnAIPlayer)
-        Gameplay::links.aiCancelInvokeOnAIPlayer();
+    if (Constants::isAIPlayer())
+        Port<DuelPort>().CancelComputerFind();
 }
 
 void SpeedModeTimer::ShowSlotClock(Gameplay& s, int wholeSeconds) {
-    const int c = s.speedModeCurrentAttempt;
+    const int c = s.speedModeCurrentAttempt();
     const int shown = std::max(wholeSeconds, 0);
     if (engine::GameObject* white = SlotPart(s, "imgDifferenceCircleWhite_", c))
         if (auto* image = white->GetComponent<engine::Image>())
-            image->SetFillAmount(s.modeTime > 0.0f ? static_cast<float>(shown) / s.modeTime : 0.0f);
+            image->SetFillAmount(s.modeTime() > 0.0f ? static_cast<float>(shown) / s.modeTime()
+                                                     : 0.0f);
     if (engine::GameObject* label = SlotPart(s, "second_text_", c))
         if (auto* text = label->GetComponent<engine::Text>())
             text->SetText(std::to_string(shown));
 }
 
 void SpeedModeTimer::OnSlotClockStart(Gameplay& s) {
+    DuelPort& duel = Port<DuelPort>();
     if (Constants::isAIPlayer()) {
-        if (Gameplay::links.aiResetForSeedMode)
-            Gameplay::links.aiResetForSeedMode();
+        duel.AIResetForSeedMode();
         return;
     }
-    const auto& serviceTime = Gameplay::links.serviceTime;
-    if (!serviceTime)
+    // No service time: no duel service answers, and there is no clock to share.
+    const double now = duel.ServiceTime();
+    if (now <= 0.0)
         return;
-    const double now = serviceTime();
-    const double theirStart = links.photonTimeSpeedMode ? links.photonTimeSpeedMode() : 0.0;
-    const bool opponentHere = links.opponentInRoom && links.opponentInRoom();
-    if (theirStart > 0.0 && opponentHere && now > theirStart)
-        s.endTime -= static_cast<float>(now - theirStart);
-    if (links.sendSpeedModeTimer)
-        links.sendSpeedModeTimer(now);
+    const double theirStart = duel.PhotonTimeSpeedMode();
+    if (theirStart > 0.0 && duel.OpponentInRoom() && now > theirStart)
+        s.endTime() -= static_cast<float>(now - theirStart);
+    duel.SendSpeedModeTimer(now);
 }
 
 }  // namespace spotdiff

@@ -25,25 +25,10 @@ class Gameplay;
 // clock; the time left when a slot closed is banked in `speedmodeTimeValue` for the star bar.
 // A time-out while a find is being closed is ignored outside duels: the find closes the slot.
 //
-// The duel layer sits above this folder; every message it carries goes through `links`, and
-// empty links send nothing and see no opponent. Main loop only.
+// The duel layer sits above this folder; every message it carries goes through the duel port
+// (DuelPort), and without an answer nothing is sent and no opponent is seen. Main loop only.
 class SpeedModeTimer {
   public:
-    struct Links {
-        // The speed-timer message: the service time at which this side's slot clock started,
-        // or 0 when no slot clock runs.
-        std::function<void(double startTime)> sendSpeedModeTimer;
-        // The announcement of a slot's end: the difference's name, the slot and whether it
-        // was found (false: the slot timed out).
-        std::function<void(const std::string& name, int slot, bool found)> sendQJVInfo;
-        // The service time at which the opponent started the current slot's clock; 0 or less
-        // when it has not announced one.
-        std::function<double()> photonTimeSpeedMode;
-        // The opponent is still in the room.
-        std::function<bool()> opponentInRoom;
-    };
-    static inline Links links;
-
     static constexpr const char* kBanner = "SpeedTimerRoundPopup";
     static constexpr const char* kBannerNumber =
         "MiddleContainer/imgRoundCircle_sliced/round2_text";

@@ -13,9 +13,9 @@ namespace spotdiff {
 namespace {
 
 const std::string* NameOfSlot(const Gameplay& s, int slot) {
-    if (slot < 0 || slot >= static_cast<int>(s.speedModeDifferencesList.size()))
+    if (slot < 0 || slot >= static_cast<int>(s.SpeedMode().speedModeDifferencesList.size()))
         return nullptr;
-    return &s.speedModeDifferencesList[static_cast<std::size_t>(slot)];
+    return &s.SpeedMode().speedModeDifferencesList[static_cast<std::size_t>(slot)];
 }
 
 void ShowSlot(Gameplay& s, const std::string& name, bool shown) {
@@ -47,24 +47,24 @@ void SpeedSlots::GenerateRandomDifference(Gameplay& s) {
     static engine::Random fallback(0x5eed);
     engine::Engine* current = engine::Engine::Current();
     engine::Random& rng = current != nullptr ? current->Rng() : fallback;
-    const int slots = static_cast<int>(s.speedModeDataManageList.size());
-    s.speedModeDifferencesList =
-        DrawPlayOrder(s.normalDifferenceNameList, slots, Gameplay::IsDuel(), rng);
-    const int drawn = static_cast<int>(s.speedModeDifferencesList.size());
+    const int slots = static_cast<int>(s.speedModeDataManageList().size());
+    s.speedModeDifferencesList() =
+        DrawPlayOrder(s.normalDifferenceNameList(), slots, Gameplay::IsDuel(), rng);
+    const int drawn = static_cast<int>(s.speedModeDifferencesList().size());
     if (drawn < slots) {
         engine::LogWarning("Gameplay") << "speed level: " << drawn << " differences for " << slots
                                        << " slots; the level plays " << drawn;
-        s.speedModeDataManageList.resize(static_cast<std::size_t>(drawn));
-        s.totalDifference = drawn;
+        s.speedModeDataManageList().resize(static_cast<std::size_t>(drawn));
+        s.totalDifference() = drawn;
     }
     ShowNextDifference(s);
 }
 
 void SpeedSlots::ShowNextDifference(Gameplay& s) {
-    if (const std::string* previous = NameOfSlot(s, s.speedModePreviousAttempt);
-        previous != nullptr && !Gameplay::IsFoundOn(s.parent_1.Get(), *previous))
+    if (const std::string* previous = NameOfSlot(s, s.speedModePreviousAttempt());
+        previous != nullptr && !Gameplay::IsFoundOn(s.parent_1().Get(), *previous))
         ShowSlot(s, *previous, false);
-    if (const std::string* current = NameOfSlot(s, s.speedModeCurrentAttempt))
+    if (const std::string* current = NameOfSlot(s, s.speedModeCurrentAttempt()))
         ShowSlot(s, *current, true);
 }
 

@@ -11,6 +11,28 @@ namespace spotdiff {
 
 class Gameplay;
 
+// The speed mode's slots and banked time.
+struct SpeedModeState {
+    // The current speed-mode slot, and the slot replayed last.
+    int speedModeCurrentAttempt = 0;
+    int speedModePreviousAttempt = 0;
+
+    // Scale of the current speed-mode slot (1 in a speed duel).
+    float SpeedModescaleValue = 1.5f;
+
+    // Speed-mode slot states: five in a level, seven in a speed duel.
+    std::vector<int> speedModeDataManageList = std::vector<int>(5, 0);
+
+    // The speed order and the names of the player's own finds already counted in a duel.
+    std::vector<std::string> speedModeDifferencesList;
+
+    // Speed mode: a find was just made; misses are ignored until the next difference.
+    bool ManageAttemptCallSpeedModeLessSec = false;
+
+    // The speed mode's banked time, the star bar's time left there.
+    float speedmodeTimeValue = 0.0f;
+};
+
 // The speed mode's slots: one difference shown at a time, in a drawn play order.
 //
 // The play order is a shuffle of the distinct names of the patches actually placed (a speed

@@ -33,7 +33,7 @@ void AddPicture(Gameplay& screen, std::span<const std::uint8_t> bytes, const std
         return;
     }
     decoded.picture->SetFilterMode(engine::FilterMode::Point);
-    screen.displayTextureList.push_back(std::move(decoded.picture));
+    screen.displayTextureList().push_back(std::move(decoded.picture));
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ engine::Routine TestLevelLoader::Load(Gameplay& screen) {
     const TestScript* loader = TestScript::Existing();
     if (loader != nullptr && loader->isSpecialCopy) {
         if (auto text = engine::FileSystem::ReadText(level.jsonFilePath))
-            screen.jsonFileData = std::move(text.value);
+            screen.jsonFileData() = std::move(text.value);
         else
             Log(text.result.message);
         for (const std::string& path : level.texturesPathList) {
@@ -76,7 +76,7 @@ engine::Routine TestLevelLoader::DownloadJsonFile(Gameplay& screen, std::string 
     const auto operation = client->Get(path, kDownloadTimeoutSeconds, kDocumentMaxBytes);
     co_await operation;
     if (operation->Response().Ok())
-        screen.jsonFileData = operation->Response().Text();
+        screen.jsonFileData() = operation->Response().Text();
     else
         Log(operation->Response().message);
 }

@@ -31,8 +31,8 @@ float Now() {
 }
 
 void CalmLook(Gameplay& s) {
-    if (s.sec_10TimerObj)
-        s.sec_10TimerObj->SetActive(false);
+    if (s.sec_10TimerObj())
+        s.sec_10TimerObj()->SetActive(false);
     if (TimerWatch* face = TimerWatch::instance()) {
         face->StopTikSound();
         face->colorChangeStatus(true);
@@ -69,7 +69,7 @@ float TimeAdditions::AmountOf(const Gameplay& screen, Case which) {
                                           : config->power_combo_timer_othermode);
         case Case::Rescue:
             return mode == GameModes::NightMode ? config->nightmode_rescue_extra_timer
-                                                : screen.extraTime;
+                                                : screen.Clock().extraTime;
     }
     return 0.0f;
 }
@@ -88,9 +88,9 @@ void TimeAdditions::Add(Gameplay& screen, bool isBoostTime, bool isRetryTimeAdd,
 }
 
 void TimeAdditions::ShowBanner(Gameplay& s, float amount) {
-    engine::GameObject* copy = s.rewardContainer ? ExtentionMenthods::CreateFromTemplate(
-                                                       s.rewardContainer.Get(), s.gameObject())
-                                                 : nullptr;
+    engine::GameObject* copy = s.rewardContainer() ? ExtentionMenthods::CreateFromTemplate(
+                                                         s.rewardContainer().Get(), s.gameObject())
+                                                   : nullptr;
     if (copy == nullptr)
         return;
     copy->rect().SetLocalPosition({0.0f, 0.0f, 0.0f});
@@ -106,8 +106,8 @@ void TimeAdditions::ShowBanner(Gameplay& s, float amount) {
                                                           TextFormation("###", AmountText(amount)));
     }
     engine::Vector3 target = copy->rect().Position();
-    if (s.timerAnimator)
-        target = s.timerAnimator->gameObject()->rect().Position();
+    if (s.timerAnimator())
+        target = s.timerAnimator()->gameObject()->rect().Position();
     target.x += 0.4f;
     const engine::Ref<engine::GameObject> flying = copy;
     engine::Tweens::DoMove(copy, target, 0.5)
@@ -133,11 +133,11 @@ engine::Routine TimeAdditions::TimerAddAnimation(Gameplay& s, bool isBoostTime, 
     const Case which = CaseOf(isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd);
     const float amount = AmountOf(s, which);
     // The countdown counts as running again from the grant on; its new end follows the banner.
-    s.isPauseTimeCalled = false;
+    s.isPauseTimeCalled() = false;
     Constants::isGamePlaying() = true;
     InputController::DisableInputForDelay(kInputBlock);
     CalmLook(s);
-    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.rescueTimeAddSound);
+    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.rescueTimeAddSound());
     ShowBanner(s, amount);
     co_await engine::WaitForSeconds(kSetEndDelay);
     const float now = Now();
@@ -145,27 +145,27 @@ engine::Routine TimeAdditions::TimerAddAnimation(Gameplay& s, bool isBoostTime, 
     switch (which) {
         case Case::Retry:
         case Case::Boost:
-            clock = s.modeTime + amount;
+            clock = s.modeTime() + amount;
             break;
         case Case::Combo:
-            clock = s.timeDifference + amount;
+            clock = s.timeDifference() + amount;
             break;
         case Case::Rescue:
             break;
     }
-    s.endTime = now + clock;
+    s.endTime() = now + clock;
     if (which == Case::Retry && Gameplay::CurrentMode() == GameModes::SpeedMode)
-        s.modeTime += amount;
-    s.endHintTime = now + s.pauseHintTime;
+        s.modeTime() += amount;
+    s.endHintTime() = now + s.pauseHintTime();
     if (Gameplay::CurrentMode() == GameModes::NightMode) {
         // The torch starts its round again, one round in the time the clock now holds; the
         // start boost's round lasts the boost alone.
-        s.timeForPathComplete = which == Case::Boost ? amount : clock;
+        s.timeForPathComplete() = which == Case::Boost ? amount : clock;
         s.TorchMoveOnPath();
     }
-    if (s.isPauseTimeCalled) {
+    if (s.isPauseTimeCalled()) {
         // Paused during the banner: the new end counts from now and the resume restarts it.
-        s.pauseTime = now;
+        s.pauseTime() = now;
         if (TimerWatch* face = TimerWatch::instance()) {
             face->time = clock;
             face->ResetAndStart();
@@ -187,13 +187,13 @@ void TimeAdditions::Restart(Gameplay& s, float seconds) {
 }
 
 void TimeAdditions::AddTimerOnLastAttempAndTimerLess(Gameplay& s, float seconds) {
-    s.isPauseTimeCalled = false;
-    const float clock = s.timeDifference + seconds;
-    s.endTime = Now() + clock;
-    if (s.sec_10TimerObj && s.sec_10TimerObj->ActiveSelf())
+    s.isPauseTimeCalled() = false;
+    const float clock = s.timeDifference() + seconds;
+    s.endTime() = Now() + clock;
+    if (s.sec_10TimerObj() && s.sec_10TimerObj()->ActiveSelf())
         CalmLook(s);
     if (Gameplay::CurrentMode() == GameModes::NightMode) {
-        s.timeForPathComplete = clock;
+        s.timeForPathComplete() = clock;
         s.TorchMoveOnPath();
     }
     Restart(s, clock);
@@ -202,13 +202,13 @@ void TimeAdditions::AddTimerOnLastAttempAndTimerLess(Gameplay& s, float seconds)
 }
 
 void TimeAdditions::OnDifferenceAdded(Gameplay& s) {
-    s.isPauseTimeCalled = false;
+    s.isPauseTimeCalled() = false;
     s.StopCoroutine(kTimeShow);
     // The replayed slot's patches were hidden when the walk moved past it.
     SpeedSlots::ShowNextDifference(s);
-    const int n = s.speedModeCurrentAttempt;
-    s.speedModePreviousAttempt = n;
-    if (engine::GameObject* panel = s.checkMarkParent.Get()) {
+    const int n = s.speedModeCurrentAttempt();
+    s.speedModePreviousAttempt() = n;
+    if (engine::GameObject* panel = s.checkMarkParent().Get()) {
         const auto show = [panel, n](const char* prefix, bool on) {
             if (engine::GameObject* child = panel->FindChild(prefix + std::to_string(n)))
                 child->SetActive(on);
@@ -223,9 +223,9 @@ void TimeAdditions::OnDifferenceAdded(Gameplay& s) {
         }
     }
     const float now = Now();
-    s.endTime = now + s.modeTime;
-    s.endHintTime += now - s.pauseTime;
-    Restart(s, s.modeTime);
+    s.endTime() = now + s.modeTime();
+    s.endHintTime() += now - s.pauseTime();
+    Restart(s, s.modeTime());
 }
 
 }  // namespace spotdiff

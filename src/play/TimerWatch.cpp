@@ -69,7 +69,7 @@ void TimerWatch::StartTimer() {
     const GameModes mode = Gameplay::CurrentMode();
     if (mode != GameModes::SpeedMode && mode != GameModes::RobotMode) {
         const Gameplay* level = Gameplay::Existing();
-        const int whole = level != nullptr ? static_cast<int>(level->timeDifference) : 0;
+        const int whole = level != nullptr ? static_cast<int>(level->Clock().timeDifference) : 0;
         if (whole >= 1 && whole <= 10)
             PlayTikSound();
         else
@@ -104,7 +104,7 @@ void TimerWatch::StopTikSound() {
 void TimerWatch::colorChangeStatus(bool isFromStart) {
     if (!timer)
         if (const Gameplay* level = Gameplay::Existing())
-            timer = level->timerText;
+            timer = level->Objects().timerText;
     engine::Text* text = timer.Get();
     if (text != nullptr && !calmColourKnown_) {
         calmColour_ = text->GetColor();

@@ -140,7 +140,7 @@ void BoostPopup::OnDisable() {
     videoCompleted_.Reset();
     videoFailed_.Reset();
     if (Gameplay* screen = Gameplay::Existing())
-        screen->IsboostAvailable = false;
+        screen->IsboostAvailable() = false;
 }
 
 void BoostPopup::OnGetItFreeButtonPressed() {
@@ -172,7 +172,7 @@ void BoostPopup::OnVideoAdCompleted() {
         settings.SetInt("StartOrNotNow", settings.GetInt("StartOrNotNow", 0) + 1);
     }
     if (Gameplay* screen = Gameplay::Existing())
-        screen->isBoostTimeAdd = true;
+        screen->isBoostTimeAdd() = true;
     Close();
 }
 
@@ -188,7 +188,7 @@ void BoostPopup::OnCoinButton() {
     }
     profile->OnSpentCoinUpdate(kSpendLocation, coinValue);
     if (Gameplay* screen = Gameplay::Existing())
-        screen->isBoostTimeAdd = true;
+        screen->isBoostTimeAdd() = true;
     Close();
 }
 

@@ -258,7 +258,7 @@ void LevelCompletedPopup_New::OnNextLevelButton() {
     if (notice == nullptr)
         return;
     if (Gameplay* level = Gameplay::Existing())
-        level->isNextButtonPressed = false;
+        level->isNextButtonPressed() = false;
     if (!stack->CanSpawnUIScreen(notice)) {
         engine::LogWarning("LevelComplete") << "no window \"" << notice << "\" to open";
         return;

@@ -123,7 +123,7 @@ void LevelFailedPopup_New::OnEnable() {
                 pendingVideo_ = Purpose::None;
         });
     if (Gameplay* screen = Gameplay::Existing())
-        screen->isLevelFailed = true;
+        screen->isLevelFailed() = true;
     if (setUp_)
         return;
     setUp_ = true;
@@ -261,7 +261,7 @@ void LevelFailedPopup_New::OnDisable() {
         ++AdsAttemptCounter::currentAttemptCount();
     InterstitialDisplay();
     if (Gameplay* screen = Gameplay::Existing())
-        screen->isLevelFailed = false;
+        screen->isLevelFailed() = false;
 }
 
 void LevelFailedPopup_New::OnCoinTryAgainButtonPressed() {
@@ -319,7 +319,7 @@ void LevelFailedPopup_New::OnMultiplayerButtonPressed() {
 
 void LevelFailedPopup_New::OpenCoinShop() {
     if (Gameplay* screen = Gameplay::Existing())
-        screen->isOrientationLock = true;
+        screen->isOrientationLock() = true;
     if (StackManager* stack = StackManager::Instance())
         stack->SpawnUIScreen("CoinShopPopup", false, true);
 }
@@ -473,7 +473,7 @@ void LevelFailedPopup_New::LeaveToChapters() {
         return;
     done_ = true;
     if (Gameplay* screen = Gameplay::Existing())
-        screen->isHomeButtonPressed = true;
+        screen->isHomeButtonPressed() = true;
     stack->OnBackButtonPressed(true);
     stack->OnBackButtonPressed(true);
 }

@@ -19,15 +19,15 @@ constexpr int kBuiltInChapters = 200;
 
 void SetNext(Gameplay* screen, bool on) {
     if (screen != nullptr)
-        screen->isNextButtonPressed = on;
+        screen->isNextButtonPressed() = on;
 }
 
 }  // namespace
 
 NextLevelRoute::Route NextLevelRoute::Choose(UserProfile& profile, int wonLevel, Gameplay* screen) {
     if (screen != nullptr) {
-        screen->isHomeButtonPressed = true;
-        screen->isNextButtonPressed = true;
+        screen->isHomeButtonPressed() = true;
+        screen->isNextButtonPressed() = true;
     }
     Route route;
     switch (profile._GameType()) {

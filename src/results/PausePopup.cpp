@@ -79,8 +79,8 @@ void PausePopup::OnDisable() {
     Constants::isGamePause() = false;
     if (Gameplay* level = Gameplay::Existing()) {
         level->ResumeTimer(0.0f, true);
-        if (level->isOrientationLock) {
-            level->isOrientationLock = false;
+        if (level->isOrientationLock()) {
+            level->isOrientationLock() = false;
             if (OrientationDetector* orientation = OrientationDetector::Existing())
                 orientation->UnlockOrientation(true, 0.0f);
         }
@@ -186,8 +186,8 @@ void PausePopup::OnEpisodeButton() {
     if (duel && !Constants::isAIPlayer())
         Port<DuelPort>().LeaveDuelRoom();
     if (Gameplay* level = Gameplay::Existing()) {
-        level->isOrientationLock = false;
-        level->isHomeButtonPressed = true;
+        level->isOrientationLock() = false;
+        level->isHomeButtonPressed() = true;
     }
     BackRule();
     BackRule();

@@ -236,7 +236,7 @@ void RescueOffer::OnDestroy() {
 void RescueOffer::SetUp() {
     int count = 1;
     if (Gameplay* screen = Gameplay::Existing())
-        count = ++screen->rescueCall;
+        count = ++screen->rescueCall();
     rescueCount_ = count;
     const RemoteConfig* config = RemoteConfig::Existing();
     const bool later = count > 1;
@@ -336,7 +336,7 @@ void RescueOffer::OnPlayOnButton() {
 
 void RescueOffer::OpenCoinShop() {
     if (Gameplay* screen = Gameplay::Existing())
-        screen->isOrientationLock = true;
+        screen->isOrientationLock() = true;
     OpenWindow("CoinShopPopup");
 }
 
@@ -362,7 +362,7 @@ void RescueOffer::Accept(bool byVideo) {
                 engine::LogWarning("Rescue") << "the " << hints << " free hints were not booked";
             RaiseHintNotice();
             OnAnyHintStatusUpdate.Raise();
-            Gameplay::OnHintStatusUpdate.Raise();
+            Gameplay::OnHintStatusUpdate().Raise();
         }
     if (Gameplay* screen = Gameplay::Existing())
         Grant(*screen);

@@ -67,8 +67,8 @@ void StuckOnLevelPopup::OnDisable() {
     videoCompleted_.Reset();
     videoFailed_.Reset();
     Gameplay* screen = Gameplay::Existing();
-    if (screen != nullptr && screen->isOrientationLock) {
-        screen->isOrientationLock = false;
+    if (screen != nullptr && screen->isOrientationLock()) {
+        screen->isOrientationLock() = false;
         if (OrientationDetector* detector = OrientationDetector::Existing())
             detector->UnlockOrientation(true, 0.0f);
     }
@@ -144,7 +144,7 @@ void StuckOnLevelPopup::OnSkipCoinButton() {
         return;
     if (profile->GetTotalCoin() < coinValue) {
         if (Gameplay* screen = Gameplay::Existing())
-            screen->isOrientationLock = true;
+            screen->isOrientationLock() = true;
         if (StackManager* stack = StackManager::Instance())
             stack->SpawnUIScreen("CoinShopPopup", false, true);
         return;

@@ -46,7 +46,7 @@ void WindowUnwinding::ToHomeWindow(StackManager& stack,
 
 void WindowUnwinding::LeaveLevelByBackRule(StackManager& stack, int closes) {
     if (Gameplay* level = Gameplay::Existing())
-        level->isHomeButtonPressed = true;
+        level->isHomeButtonPressed() = true;
     for (int step = 0; step < closes; ++step)
         stack.OnBackButtonPressed(true);
 }

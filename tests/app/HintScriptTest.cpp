@@ -106,29 +106,29 @@ TEST_F(HintScriptTest, TheHintPointsAtAnUnfoundDifferenceAndAVideoCoversTheLevel
          Shot(12, "level-hint-opened.png"));
     Gameplay* screen = Gameplay::Existing();
     ASSERT_NE(screen, nullptr);
-    ASSERT_GE(screen->normalDifferenceNameList.size(), 2u);
+    ASSERT_GE(screen->normalDifferenceNameList().size(), 2u);
     UserProfile* profile = UserProfile::Instance();
     profile->_UserProfileData = std::make_unique<UserProfileData>();
     profile->_UserProfileData->_TotalHints = 2;
-    Gameplay::OnHintStatusUpdate.Raise();
+    Gameplay::OnHintStatusUpdate().Raise();
 
     // The first difference is found; the hint takes the next one.
-    const std::string& first = screen->normalDifferenceNameList[0];
-    const std::string& second = screen->normalDifferenceNameList[1];
-    Play("at 12.5 tap " + ReferencePoint(*screen->parent_2->FindChild(first)) + "\n" +
+    const std::string& first = screen->normalDifferenceNameList()[0];
+    const std::string& second = screen->normalDifferenceNameList()[1];
+    Play("at 12.5 tap " + ReferencePoint(*screen->parent_2()->FindChild(first)) + "\n" +
          "at 14 tap " + ReferencePoint(kHintButton) + "\n" + Shot(15.5, "level-hint-pointer.png"));
     EXPECT_EQ(profile->GetTotalHint(), 1);
-    EXPECT_EQ(screen->currentShowhintDifferenceName, second);
-    ASSERT_TRUE(screen->hintAnimationObj);
-    EXPECT_TRUE(screen->hintAnimationObj->ActiveSelf());
-    const auto target = screen->parent_1->FindChild(second)->rect().Position();
-    const auto pointer = screen->hintAnimationObj->rect().Position();
+    EXPECT_EQ(screen->currentShowhintDifferenceName(), second);
+    ASSERT_TRUE(screen->hintAnimationObj());
+    EXPECT_TRUE(screen->hintAnimationObj()->ActiveSelf());
+    const auto target = screen->parent_1()->FindChild(second)->rect().Position();
+    const auto pointer = screen->hintAnimationObj()->rect().Position();
     EXPECT_NEAR(pointer.x, target.x, 1.0f);
     EXPECT_NEAR(pointer.y, target.y, 1.0f);
 
     Play(Shot(16.5, "level-hint-pointer-undimmed.png"));
-    EXPECT_FALSE(screen->bonusBlackBg->ActiveSelf()) << "the dimming is over; the pointer stays";
-    EXPECT_TRUE(screen->hintAnimationObj);
+    EXPECT_FALSE(screen->bonusBlackBg()->ActiveSelf()) << "the dimming is over; the pointer stays";
+    EXPECT_TRUE(screen->hintAnimationObj());
 
     Play("at 17 video\n" + Shot(19, "level-hint-video.png"));
     EXPECT_NE(GameObject::Find(platform::LocalRewardedVideos::kWindow), nullptr);

@@ -81,16 +81,16 @@ TEST_F(LevelFromHomeTest, PlayOpensTheFirstUnfinishedClassicLevelWithItsPictures
     const auto selected = Gameplay::SelectedLevel();
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->levelNo, 1) << "a new player's first unfinished level";
-    EXPECT_TRUE(level->isBackButtonNotCallForHelp) << "classic level 1";
-    EXPECT_GT(level->totalDifference, 0);
-    EXPECT_FALSE(level->displayTextureList.empty());
-    ASSERT_TRUE(level->parent_2);
-    EXPECT_EQ(static_cast<int>(level->parent_2->ChildCount()), level->totalDifference);
-    ASSERT_TRUE(level->checkMarkParent);
-    EXPECT_EQ(level->checkMarkParent.Get(), level->regularAndNightModeObj.Get());
-    EXPECT_TRUE(level->regularAndNightModeObj->ActiveInHierarchy());
-    EXPECT_TRUE(level->heartParent->ActiveSelf());
-    EXPECT_FALSE(level->IsboostAvailable) << "no boost on classic level 1";
+    EXPECT_TRUE(level->isBackButtonNotCallForHelp()) << "classic level 1";
+    EXPECT_GT(level->totalDifference(), 0);
+    EXPECT_FALSE(level->displayTextureList().empty());
+    ASSERT_TRUE(level->parent_2());
+    EXPECT_EQ(static_cast<int>(level->parent_2()->ChildCount()), level->totalDifference());
+    ASSERT_TRUE(level->checkMarkParent());
+    EXPECT_EQ(level->checkMarkParent().Get(), level->regularAndNightModeObj().Get());
+    EXPECT_TRUE(level->regularAndNightModeObj()->ActiveInHierarchy());
+    EXPECT_TRUE(level->heartParent()->ActiveSelf());
+    EXPECT_FALSE(level->IsboostAvailable()) << "no boost on classic level 1";
 
     Picture shot;
     std::string error;
@@ -118,16 +118,16 @@ TEST_F(LevelFromHomeTest, TheSecondLevelShowsTheClockAndThreeHearts) {
     Gameplay* level = Gameplay::Existing();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 2);
-    EXPECT_FALSE(level->isBackButtonNotCallForHelp);
-    EXPECT_TRUE(level->mainTimerObj->ActiveInHierarchy());
-    EXPECT_TRUE(level->heartParent->ActiveInHierarchy());
-    EXPECT_TRUE(level->isTimeStarted);
+    EXPECT_FALSE(level->isBackButtonNotCallForHelp());
+    EXPECT_TRUE(level->mainTimerObj()->ActiveInHierarchy());
+    EXPECT_TRUE(level->heartParent()->ActiveInHierarchy());
+    EXPECT_TRUE(level->isTimeStarted());
     EXPECT_EQ(Gameplay::SelectedLevel()->levelRetryCount, 1) << "counted once, as a first try";
-    EXPECT_NE(level->timerText->GetText(), "00:00") << "the countdown runs";
+    EXPECT_NE(level->timerText()->GetText(), "00:00") << "the countdown runs";
     int shownCircles = 0;
-    for (GameObject* child : level->regularAndNightModeObj->Children())
+    for (GameObject* child : level->regularAndNightModeObj()->Children())
         shownCircles += child->ActiveSelf() && child->Name().rfind("imgDifferenceCircle_", 0) == 0;
-    EXPECT_EQ(shownCircles, level->totalDifference);
+    EXPECT_EQ(shownCircles, level->totalDifference());
 
     Picture shot;
     std::string error;

@@ -547,16 +547,16 @@ class LevelScriptTest : public ScriptRunnerTest {
     }
     // A world point on the first picture at least 40 units away from every difference.
     static std::optional<Vector2> AwayFromEveryDifference(const Gameplay& screen) {
-        GameObject* photo = screen.parent_1->FindChild("img_photo");
-        const GameObject* picture = photo != nullptr ? photo : screen.parent_1.Get();
+        GameObject* photo = screen.Objects().parent_1->FindChild("img_photo");
+        const GameObject* picture = photo != nullptr ? photo : screen.Objects().parent_1.Get();
         const auto frame = picture->rect().WorldCorners();
         for (float fy = 0.15f; fy < 0.9f; fy += 0.1f) {
             for (float fx = 0.15f; fx < 0.9f; fx += 0.1f) {
                 const Vector2 at{frame[0].x + (frame[2].x - frame[0].x) * fx,
                                  frame[0].y + (frame[2].y - frame[0].y) * fy};
                 bool clear = true;
-                for (const std::string& name : screen.normalDifferenceNameList) {
-                    const GameObject* patch = screen.parent_1->FindChild(name);
+                for (const std::string& name : screen.Content().normalDifferenceNameList) {
+                    const GameObject* patch = screen.Objects().parent_1->FindChild(name);
                     if (patch == nullptr)
                         continue;
                     const auto c = patch->rect().WorldCorners();
@@ -594,11 +594,11 @@ class LevelScriptTest : public ScriptRunnerTest {
         if (pointing) {
             Play(Shot(11.5, "pointing.png"));
             Gameplay* pointed = Gameplay::Existing();
-            if (pointed == nullptr || pointed->normalDifferenceNameList.size() < 3)
+            if (pointed == nullptr || pointed->normalDifferenceNameList().size() < 3)
                 return nullptr;
             for (int i = 0; i < 2; ++i) {
-                const GameObject* patch = pointed->parent_2->FindChild(
-                    pointed->normalDifferenceNameList[static_cast<std::size_t>(i)]);
+                const GameObject* patch = pointed->parent_2()->FindChild(
+                    pointed->normalDifferenceNameList()[static_cast<std::size_t>(i)]);
                 if (patch == nullptr)
                     return nullptr;
                 const std::string tap = "at " + std::to_string(12 + 3.5 * i) + " tap " +
@@ -610,11 +610,11 @@ class LevelScriptTest : public ScriptRunnerTest {
         Play(Shot(pointing ? 16.3 : 12, "opened.png"));
         EXPECT_EQ(Top(), "Gameplay");
         Gameplay* screen = Gameplay::Existing();
-        if (screen == nullptr || screen->normalDifferenceNameList.size() < 3)
+        if (screen == nullptr || screen->normalDifferenceNameList().size() < 3)
             return nullptr;
-        const auto& names = screen->normalDifferenceNameList;
-        const GameObject* holders[] = {screen->parent_1.Get(), screen->parent_2.Get(),
-                                       screen->parent_1.Get()};
+        const auto& names = screen->normalDifferenceNameList();
+        const GameObject* holders[] = {screen->parent_1().Get(), screen->parent_2().Get(),
+                                       screen->parent_1().Get()};
         const double pause = pointing ? 4.5 : 0.0;
         std::string later;
         for (int i = pointing ? 2 : 0; i < 3; ++i) {
@@ -648,12 +648,12 @@ TEST_F(LevelScriptTest, LevelOneFromHomeThreeFindsAndAMissWithoutHearts) {
     Gameplay* screen = PlayThreeFindsAndAMiss("level-one.png", script, 1);
     ASSERT_NE(screen, nullptr) << script;
     EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 1);
-    EXPECT_EQ(screen->correctAttemptCount, 3) << script;
-    EXPECT_EQ(screen->wrongAttemptCount, 0) << "classic level 1 ignores misses";
+    EXPECT_EQ(screen->correctAttemptCount(), 3) << script;
+    EXPECT_EQ(screen->wrongAttemptCount(), 0) << "classic level 1 ignores misses";
     for (const std::string& name :
-         std::vector<std::string>(screen->normalDifferenceNameList.begin(),
-                                  screen->normalDifferenceNameList.begin() + 3))
-        for (GameObject* holder : {screen->parent_1.Get(), screen->parent_2.Get()})
+         std::vector<std::string>(screen->normalDifferenceNameList().begin(),
+                                  screen->normalDifferenceNameList().begin() + 3))
+        for (GameObject* holder : {screen->parent_1().Get(), screen->parent_2().Get()})
             EXPECT_NE(holder->Parent()->FindChild("Correct_" + name), nullptr) << name;
     Gameplay::SelectLevel(nullptr);
 }
@@ -672,12 +672,12 @@ TEST_F(LevelScriptTest, LevelTwoFromHomeThreeFindsAndAMissBreakOneHeart) {
     Gameplay* screen = PlayThreeFindsAndAMiss("level-two.png", script, 2);
     ASSERT_NE(screen, nullptr) << script;
     EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 2);
-    EXPECT_EQ(screen->correctAttemptCount, 3) << script;
+    EXPECT_EQ(screen->correctAttemptCount(), 3) << script;
     // The shot holds the broken heart; the miss counts once its animation is over.
     Play(Shot(18, "later.png"));
-    EXPECT_EQ(screen->wrongAttemptCount, 1) << script;
+    EXPECT_EQ(screen->wrongAttemptCount(), 1) << script;
     int hearts = 0;
-    for (const GameObject* heart : screen->heartParent->Children())
+    for (const GameObject* heart : screen->heartParent()->Children())
         hearts += heart->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(hearts, 2) << "one of three hearts gone";
     Gameplay::SelectLevel(nullptr);
@@ -710,14 +710,14 @@ TEST_F(LevelScriptTest, LevelTwoTurnsBetweenItsLayoutsAndTheWheelZoomsBothPictur
     };
     const auto hearts = [](const Gameplay& screen) {
         int shown = 0;
-        for (const GameObject* heart : screen.heartParent->Children())
+        for (const GameObject* heart : screen.Objects().heartParent->Children())
             shown += heart->ActiveSelf() ? 1 : 0;
         return shown;
     };
     // The finds marked, each on all four pictures (a mark on some only counts as none).
     const auto marksOnAllFour = [](const Gameplay& screen) {
         int marked = 0;
-        for (const std::string& name : screen.normalDifferenceNameList) {
+        for (const std::string& name : screen.Content().normalDifferenceNameList) {
             int on = 0;
             for (GameObject* holder : screen.HoldersInTapOrder())
                 on += Gameplay::IsFoundOn(holder, name) ? 1 : 0;
@@ -750,42 +750,42 @@ TEST_F(LevelScriptTest, LevelTwoTurnsBetweenItsLayoutsAndTheWheelZoomsBothPictur
         Gameplay* screen = Gameplay::Existing();
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 2);
-        EXPECT_EQ(screen->correctAttemptCount, 2);
+        EXPECT_EQ(screen->correctAttemptCount(), 2);
         EXPECT_EQ(marksOnAllFour(*screen), 2);
-        EXPECT_TRUE(screen->isTimeStarted);
-        EXPECT_FALSE(screen->isPauseTimeCalled) << "the countdown runs through the turn";
+        EXPECT_TRUE(screen->isTimeStarted());
+        EXPECT_FALSE(screen->isPauseTimeCalled()) << "the countdown runs through the turn";
         if (heartsBefore < 0)
             heartsBefore = hearts(*screen);
         EXPECT_EQ(hearts(*screen), heartsBefore);
         const bool portrait = runner_->Height() > runner_->Width();
-        EXPECT_EQ(screen->isPortrait, portrait);
-        EXPECT_EQ(screen->portraitModeObj->ActiveSelf(), portrait);
-        EXPECT_EQ(screen->landscapeModeObj->ActiveSelf(), !portrait);
+        EXPECT_EQ(screen->isPortrait(), portrait);
+        EXPECT_EQ(screen->portraitModeObj()->ActiveSelf(), portrait);
+        EXPECT_EQ(screen->landscapeModeObj()->ActiveSelf(), !portrait);
         if (portrait) {
-            const auto upper = bounds(screen->scrollRect_1);
-            const auto lower = bounds(screen->scrollRect_2);
+            const auto upper = bounds(screen->scrollRect_1());
+            const auto lower = bounds(screen->scrollRect_2());
             EXPECT_GT(upper[1], lower[3]) << "one above the other, apart";
             EXPECT_FLOAT_EQ(upper[0], lower[0]);
-            EXPECT_FLOAT_EQ(scale(screen->scrollContent_1), 1.0f);
-            EXPECT_FLOAT_EQ(scale(screen->scrollContent_2), 1.0f);
+            EXPECT_FLOAT_EQ(scale(screen->scrollContent_1()), 1.0f);
+            EXPECT_FLOAT_EQ(scale(screen->scrollContent_2()), 1.0f);
         } else {
-            const auto left = bounds(screen->scrollRect_1L);
-            const auto right = bounds(screen->scrollRect_2L);
+            const auto left = bounds(screen->scrollRect_1L());
+            const auto right = bounds(screen->scrollRect_2L());
             EXPECT_LT(left[2], right[0]) << "side by side, apart";
             EXPECT_FLOAT_EQ(left[1], right[1]);
             EXPECT_GE(left[0], 0.0f);
             EXPECT_LE(right[2], static_cast<float>(host_->World().Screen().width));
             const float zoom =
                 name == "level-two-zoomed.png" ? ScriptForPinch::kLargestScale : 1.0f;
-            EXPECT_FLOAT_EQ(scale(screen->scrollContent_1L), zoom);
-            EXPECT_FLOAT_EQ(scale(screen->scrollContent_2L), zoom);
+            EXPECT_FLOAT_EQ(scale(screen->scrollContent_1L()), zoom);
+            EXPECT_FLOAT_EQ(scale(screen->scrollContent_2L()), zoom);
         }
     }
     EXPECT_TRUE(pending.empty()) << "the script ends with a shot";
     // Back in portrait the landscape pair's zoom is undone.
     Gameplay* screen = Gameplay::Existing();
     ASSERT_NE(screen, nullptr);
-    EXPECT_FLOAT_EQ(scale(screen->scrollContent_1L), 1.0f);
+    EXPECT_FLOAT_EQ(scale(screen->scrollContent_1L()), 1.0f);
     Gameplay::SelectLevel(nullptr);
 }
 
@@ -835,8 +835,8 @@ TEST_F(LevelScriptTest, WinningChapterTwosLastLevelUnlocksChapterThreeFromItsPac
     ASSERT_EQ(Gameplay::SelectedLevel()->levelNo, 50);
     double at = 12.0;
     std::string finds;
-    for (const std::string& name : screen->normalDifferenceNameList) {
-        const GameObject* patch = screen->parent_1->FindChild(name);
+    for (const std::string& name : screen->normalDifferenceNameList()) {
+        const GameObject* patch = screen->parent_1()->FindChild(name);
         ASSERT_NE(patch, nullptr) << name;
         at += 0.8;
         finds += "at " + FormatDouble(at) + " tap " + ReferencePointOf(*patch) + "\n";
@@ -893,49 +893,49 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
     const std::vector<Case> cases = {
         {"night-level.txt", GameModes::NightMode, 0,
          [](Gameplay& screen) {
-             EXPECT_TRUE(screen.nightModeObj_1->ActiveInHierarchy());
-             EXPECT_TRUE(screen.nightModeObj_2->ActiveInHierarchy());
-             const auto* image = screen.nightModeObj_1->GetComponent<engine::Image>();
+             EXPECT_TRUE(screen.nightModeObj_1()->ActiveInHierarchy());
+             EXPECT_TRUE(screen.nightModeObj_2()->ActiveInHierarchy());
+             const auto* image = screen.nightModeObj_1()->GetComponent<engine::Image>();
              ASSERT_TRUE(image->GetMaterial());
              EXPECT_EQ(image->GetMaterial()->GetFloat("_Radius"), NightTorch::kLitRadius);
-             EXPECT_TRUE(screen.tween.IsPlaying()) << "the torch runs its round";
+             EXPECT_TRUE(screen.tween().IsPlaying()) << "the torch runs its round";
          }},
         {"speed-level.txt", GameModes::SpeedMode, 2,
          [](Gameplay& screen) {
-             EXPECT_TRUE(screen.speedModeObj->ActiveInHierarchy());
-             ASSERT_FALSE(screen.speedModeDifferencesList.empty());
+             EXPECT_TRUE(screen.speedModeObj()->ActiveInHierarchy());
+             ASSERT_FALSE(screen.speedModeDifferencesList().empty());
              int shown = 0;
-             for (const std::string& name : screen.normalDifferenceNameList) {
-                 const GameObject* patch = screen.parent_2->FindChild(name);
+             for (const std::string& name : screen.normalDifferenceNameList()) {
+                 const GameObject* patch = screen.parent_2()->FindChild(name);
                  shown += patch != nullptr && patch->ActiveSelf() ? 1 : 0;
              }
              EXPECT_EQ(shown, 1) << "one difference at a time";
-             const int slot = screen.speedModeCurrentAttempt;
-             ASSERT_LT(slot, static_cast<int>(screen.speedModeDifferencesList.size()));
+             const int slot = screen.speedModeCurrentAttempt();
+             ASSERT_LT(slot, static_cast<int>(screen.speedModeDifferencesList().size()));
              const GameObject* patch =
-                 screen.parent_2->FindChild(screen.speedModeDifferencesList[slot]);
+                 screen.parent_2()->FindChild(screen.speedModeDifferencesList()[slot]);
              ASSERT_NE(patch, nullptr);
              EXPECT_TRUE(patch->ActiveSelf()) << "the current slot's difference, the first "
                                                  "slot's at the start";
          }},
         {"robot-level.txt", GameModes::RobotMode, 0,
          [](Gameplay& screen) {
-             EXPECT_TRUE(screen.MultiPlayerModeObj->ActiveInHierarchy());
-             EXPECT_FALSE(screen.OfflineModeObj->ActiveInHierarchy());
-             const int mine = std::stoi(screen.MeScoreText->GetText());
-             const int theirs = std::stoi(screen.OtherScoreText->GetText());
+             EXPECT_TRUE(screen.MultiPlayerModeObj()->ActiveInHierarchy());
+             EXPECT_FALSE(screen.OfflineModeObj()->ActiveInHierarchy());
+             const int mine = std::stoi(screen.MeScoreText()->GetText());
+             const int theirs = std::stoi(screen.OtherScoreText()->GetText());
              EXPECT_GE(mine, 1) << "the player's taps found";
              EXPECT_GE(theirs, 1) << "the computer found";
-             EXPECT_EQ(mine + theirs, screen.correctAttemptCount);
+             EXPECT_EQ(mine + theirs, screen.correctAttemptCount());
              int marks = 0;
-             for (const GameObject* child : screen.parent_2->Parent()->Children())
+             for (const GameObject* child : screen.parent_2()->Parent()->Children())
                  marks += child->Name().rfind("Correct_", 0) == 0 ? 1 : 0;
-             EXPECT_EQ(marks, screen.correctAttemptCount) << "one mark per find";
+             EXPECT_EQ(marks, screen.correctAttemptCount()) << "one mark per find";
              // The opponent's rings carry its own tint, the player's do not.
              const engine::Color tint = UserProfile::Instance()->defaultOpponentOuterSpotColor;
              EXPECT_NE(tint, (engine::Color{1.0f, 1.0f, 1.0f, 1.0f})) << "the scene sets it";
              int tinted = 0;
-             for (const GameObject* child : screen.parent_2->Parent()->Children()) {
+             for (const GameObject* child : screen.parent_2()->Parent()->Children()) {
                  const GameObject* outer = child->FindChild("CorrectAttempt/CorrectAttemptOuter");
                  if (outer != nullptr && child->Name().rfind("Correct_", 0) == 0)
                      tinted += outer->GetComponent<engine::Image>()->GetColor() == tint ? 1 : 0;
@@ -944,11 +944,12 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
          }},
         {"bonus-level.txt", GameModes::BonusMode, 0,
          [](Gameplay& screen) {
-             EXPECT_TRUE(screen.bonusModeObj->ActiveInHierarchy());
-             EXPECT_EQ(screen.correctAttemptCount, 3);
+             EXPECT_TRUE(screen.bonusModeObj()->ActiveInHierarchy());
+             EXPECT_EQ(screen.correctAttemptCount(), 3);
              int coins = 0;
-             for (const std::string& name : screen.normalDifferenceNameList) {
-                 for (const GameObject* holder : {screen.parent_1.Get(), screen.parent_2.Get()}) {
+             for (const std::string& name : screen.normalDifferenceNameList()) {
+                 for (const GameObject* holder :
+                      {screen.parent_1().Get(), screen.parent_2().Get()}) {
                      const GameObject* patch = holder->FindChild(name);
                      coins += patch != nullptr && patch->FindChild("CoinAnim") != nullptr ? 1 : 0;
                  }
@@ -1030,13 +1031,13 @@ TEST_F(LevelScriptTest, ARobotLevelShowsItsWaitingOverlayAndItsWinRibbon) {
     ASSERT_NE(overlay, nullptr);
 
     screen->ShowLoading(LoadingType::OpponentInternetCountDown);
-    const GameObject* first = screen->parent_2->FindChild(screen->normalDifferenceNameList[0]);
+    const GameObject* first = screen->parent_2()->FindChild(screen->normalDifferenceNameList()[0]);
     ASSERT_NE(first, nullptr);
-    const int before = screen->correctAttemptCount;
+    const int before = screen->correctAttemptCount();
     Play("at 11.5 tap " + ReferencePointOf(*first) + "\n");
     shot(12.0, "robot-waiting.png");
     EXPECT_TRUE(overlay->ActiveInHierarchy());
-    EXPECT_EQ(screen->correctAttemptCount, before) << "the overlay takes the tap";
+    EXPECT_EQ(screen->correctAttemptCount(), before) << "the overlay takes the tap";
     if (keep == nullptr) {
         const auto sum = [](engine::Color32 c) { return c.r + c.g + c.b; };
         const int open = sum(At(ReadShot("robot-start.png"), 4, 1130));
@@ -1050,22 +1051,22 @@ TEST_F(LevelScriptTest, ARobotLevelShowsItsWaitingOverlayAndItsWinRibbon) {
     // so the taps may take up to twice the differences).
     double at = 12.5;
     const auto found = [&](const std::string& name) {
-        return screen->parent_2->Parent()->FindChild("Correct_" + name) != nullptr;
+        return screen->parent_2()->Parent()->FindChild("Correct_" + name) != nullptr;
     };
-    for (int guard = 0; guard < 20 && screen->correctAttemptCount < screen->totalDifference;
+    for (int guard = 0; guard < 20 && screen->correctAttemptCount() < screen->totalDifference();
          ++guard) {
         const GameObject* next = nullptr;
-        for (const std::string& name : screen->normalDifferenceNameList)
+        for (const std::string& name : screen->normalDifferenceNameList())
             if (next == nullptr && !found(name))
-                next = screen->parent_2->FindChild(name);
+                next = screen->parent_2()->FindChild(name);
         if (next == nullptr)
             break;
         Play("at " + FormatDouble(at) + " tap " + ReferencePointOf(*next) + "\n");
         at += 1.0;
     }
-    ASSERT_EQ(screen->correctAttemptCount, screen->totalDifference);
-    ASSERT_GT(std::stoi(screen->MeScoreText->GetText()),
-              std::stoi(screen->OtherScoreText->GetText()));
+    ASSERT_EQ(screen->correctAttemptCount(), screen->totalDifference());
+    ASSERT_GT(std::stoi(screen->MeScoreText()->GetText()),
+              std::stoi(screen->OtherScoreText()->GetText()));
     // The ribbon comes 2.9 s after the last find's tap and stays 2 s.
     shot(at - 1.0 + 3.6, "robot-won.png");
     EXPECT_TRUE(screen->Robot().YouWonSatisfation->ActiveInHierarchy());

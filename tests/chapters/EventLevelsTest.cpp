@@ -231,7 +231,7 @@ TEST_F(EventLevelsTest, ATapPlaysTheEventLevelInItsMode) {
         // Back to the home window: the level screen leaves for the chapter screen, which
         // closes.
         if (Gameplay* level = Gameplay::Existing())
-            level->isHomeButtonPressed = true;
+            level->isHomeButtonPressed() = true;
         harness.Stack().OnBackButtonPressed(true);
         harness.Advance(1.0);
         harness.Stack().OnBackButtonPressed(true);
@@ -281,13 +281,13 @@ TEST_F(EventLevelsTest, AnEventLevelPlaysFromItsButtonToTheWin) {
     ASSERT_EQ(harness.TopWindowName(), "Gameplay");
     GameObject* window = harness.Stack().PeekScreen();
     Gameplay& screen = *window->GetComponent<Gameplay>();
-    for (int i = 0; i < 600 && !screen.isTimeStarted; ++i)
+    for (int i = 0; i < 600 && !screen.isTimeStarted(); ++i)
         harness.Frame();
-    const std::vector<std::string> names = screen.normalDifferenceNameList;
+    const std::vector<std::string> names = screen.normalDifferenceNameList();
     ASSERT_GE(names.size(), 3u) << "the event level's content was read";
     UntilInputOpens();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        GameObject* holder = i % 2 == 0 ? screen.parent_1.Get() : screen.parent_2.Get();
+        GameObject* holder = i % 2 == 0 ? screen.parent_1().Get() : screen.parent_2().Get();
         GameObject* patch = holder->FindChild(names[i]);
         ASSERT_NE(patch, nullptr);
         std::string path = patch->Name();
@@ -296,7 +296,7 @@ TEST_F(EventLevelsTest, AnEventLevelPlaysFromItsButtonToTheWin) {
         ASSERT_TRUE(harness.Tap(path));
         harness.Advance(3.2);
     }
-    EXPECT_TRUE(screen.isLevelCompleted);
+    EXPECT_TRUE(screen.isLevelCompleted());
     harness.Advance(3.0);
     EXPECT_EQ(harness.TopWindowName(), "LevelCompletedPopup_New");
     EXPECT_EQ(profile->LastUnlockEventLevel, 3);

@@ -14,7 +14,10 @@
 #include "chapters/AssetBundleManager.h"
 #include "engine/FileSystem.h"
 #include "engine/ImageCodec.h"
+#include "frame/GameSession.h"
+#include "frame/Ports.h"
 #include "play/Gameplay.h"
+#include "play/LevelContentPort.h"
 #include "profile/LevelImageData.h"
 #include "profile/UserProfile.h"
 #include "support/RecordingLog.h"
@@ -103,8 +106,8 @@ TEST_F(HostileContentTest, AFolderOfABuiltInLevelNeitherRenamesNorReplacesIt) {
     const LevelImageData& level8 = *UserProfile::Instance()->levelDataList[7];
     EXPECT_EQ(level8.levelName, "8_H");
     EXPECT_EQ(logged.CountText("is built in"), 2u);
-    ASSERT_TRUE(Gameplay::links.loadContent);
-    const auto content = Gameplay::links.loadContent(level8);
+    ASSERT_NE(GameSession::Current().InstalledPort<LevelContentPort>(), nullptr);
+    const auto content = Port<LevelContentPort>().LoadContent(level8);
     ASSERT_TRUE(content);
     EXPECT_EQ(content->jsonFileData, "built in");
 }

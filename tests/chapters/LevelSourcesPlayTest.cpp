@@ -59,20 +59,20 @@ void PlayToTheEnd(engine::GameHarness& harness) {
     ASSERT_NE(window, nullptr);
     Gameplay& screen = *window->GetComponent<Gameplay>();
     harness.Advance(3.0);
-    const std::vector<std::string> names = screen.normalDifferenceNameList;
+    const std::vector<std::string> names = screen.normalDifferenceNameList();
     ASSERT_GE(names.size(), 3u);
-    ASSERT_EQ(screen.totalDifference, static_cast<int>(names.size()));
+    ASSERT_EQ(screen.totalDifference(), static_cast<int>(names.size()));
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        engine::GameObject* holder = i % 2 == 0 ? screen.parent_1.Get() : screen.parent_2.Get();
+        engine::GameObject* holder = i % 2 == 0 ? screen.parent_1().Get() : screen.parent_2().Get();
         engine::GameObject* patch = holder->FindChild(names[i]);
         ASSERT_NE(patch, nullptr);
         ASSERT_TRUE(harness.Tap(PathOf(patch)));
         harness.Advance(3.2);
-        EXPECT_EQ(screen.correctAttemptCount, static_cast<int>(i) + 1);
+        EXPECT_EQ(screen.correctAttemptCount(), static_cast<int>(i) + 1);
     }
-    EXPECT_TRUE(screen.isLevelCompleted);
-    EXPECT_EQ(screen.wrongAttemptCount, 0);
+    EXPECT_TRUE(screen.isLevelCompleted());
+    EXPECT_EQ(screen.wrongAttemptCount(), 0);
 }
 
 class LevelSourcesPlayTest : public ::testing::Test {

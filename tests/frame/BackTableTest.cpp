@@ -194,13 +194,13 @@ std::vector<BackCase> SpecialCases() {
                      true,
                      [](GameHarness&) {
                          ASSERT_NE(Gameplay::Existing(), nullptr);
-                         EXPECT_TRUE(Gameplay::Existing()->isPauseTimeCalled);
+                         EXPECT_TRUE(Gameplay::Existing()->isPauseTimeCalled());
                      }});
     cases.push_back({"Gameplay",
                      "after the level's end",
                      [](GameHarness& h) {
                          GameObject* level = OpenLoaded(h, "Gameplay");
-                         level->GetComponent<Gameplay>()->isLevelCompleted = true;
+                         level->GetComponent<Gameplay>()->isLevelCompleted() = true;
                          return level;
                      },
                      Fate::Destroyed,

@@ -183,7 +183,7 @@ std::vector<ShapeCase> Shapes() {
         {"finished level and its result window", true,
          [](GameHarness& h) {
              OpenNamed(h, "Gameplay");
-             Gameplay::Existing()->isLevelCompleted = true;
+             Gameplay::Existing()->isLevelCompleted() = true;
              OpenNamed(h, "LevelFailedPopup_New");
          },
          "MainMenu", "Episodes"},

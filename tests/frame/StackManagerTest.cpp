@@ -228,8 +228,8 @@ TEST_F(StackManagerTest, BackDuringPlayPausesAndOpensThePauseWindowOverTheLevel)
 
     EXPECT_EQ(h.StackNames(), (std::vector<std::string>{"MainMenu", "Gameplay", "PausePopup"}));
     EXPECT_TRUE(level->gameObject()->ActiveSelf());
-    EXPECT_TRUE(level->isPauseTimeCalled);
-    EXPECT_TRUE(level->isOrientationLock);
+    EXPECT_TRUE(level->isPauseTimeCalled());
+    EXPECT_TRUE(level->isOrientationLock());
     EXPECT_EQ(scaler->ReferenceResolution().x, 640.0f);
     EXPECT_EQ(scaler->ReferenceResolution().y, 1136.0f);
     EXPECT_TRUE(OrientationDetector::Instance()->isHardLocked);
@@ -239,11 +239,11 @@ TEST_F(StackManagerTest, BackDuringPlayPausesAndOpensThePauseWindowOverTheLevel)
 
 TEST_F(StackManagerTest, BackDuringATutorialStepOpensNothing) {
     Gameplay* level = OpenLevel();
-    level->isBackButtonNotCallForHelp = true;
+    level->isBackButtonNotCallForHelp() = true;
     h.ClearNotices();
     h.PressBack();
     EXPECT_EQ(h.TopWindowName(), "Gameplay");
-    EXPECT_FALSE(level->isPauseTimeCalled);
+    EXPECT_FALSE(level->isPauseTimeCalled());
     EXPECT_EQ(h.Notices(), (std::vector<Notice>{{false, "Gameplay"}})) << "only the notice";
     EXPECT_FALSE(InputController::canInput()) << "the back rule still blocks input";
 }
@@ -272,9 +272,9 @@ TEST(StackManagerLevelEnd, BackOnAnEndedLevelClosesItAndOpensTheChapterScreenUnl
             c.duel ? GameType::MultiplayerMode : GameType::NormalMode;
         GameObject* window = fresh.Stack().SpawnUIScreen("Gameplay", false, 0, true);
         Gameplay* level = window->GetComponent<Gameplay>();
-        level->isLevelCompleted = c.completed;
-        level->isHomeButtonPressed = c.home;
-        level->isNextButtonPressed = c.next;
+        level->isLevelCompleted() = c.completed;
+        level->isHomeButtonPressed() = c.home;
+        level->isNextButtonPressed() = c.next;
         fresh.ClearNotices();
 
         fresh.Stack().OnBackButtonPressed(true);
@@ -307,7 +307,7 @@ TEST_F(StackManagerTest, BackOnAResultWindowUnwindsTheLevelAndOpensTheChapterScr
 
 TEST_F(StackManagerTest, BackOnAResultWindowAfterTheHomeButtonLeavesTheLevelToTheHomePath) {
     Gameplay* level = OpenLevel();
-    level->isHomeButtonPressed = true;
+    level->isHomeButtonPressed() = true;
     GameObject* result = Open("LevelCompletedPopup_New");
     Back();
     EXPECT_EQ(Ref<GameObject>(result), nullptr);

@@ -256,9 +256,9 @@ TEST_F(UIAudioControllerTest, MusicSwitchStopsAndRestartsTheRightTune) {
     GameObject* level = GameObject::Create("Gameplay", harness.Canvas());
     auto* screen = level->AddComponent<Gameplay>();
     ASSERT_NE(Gameplay::Existing(), nullptr);
-    screen->regularModeSound = Clip("regularModeSound");
-    screen->nightModeSound = Clip("nightModeSound");
-    screen->robotMultiPlayerModeSound = Clip("robotMultiPlayerModeSound");
+    screen->regularModeSound() = Clip("regularModeSound");
+    screen->nightModeSound() = Clip("nightModeSound");
+    screen->robotMultiPlayerModeSound() = Clip("robotMultiPlayerModeSound");
     bg->ClearLog();
     AudioManager::SetMusicStatus(true);
     EXPECT_TRUE(Requested(*bg, Kind::Play).empty() ||

@@ -29,8 +29,8 @@ class BonusChoiceShortContentTest : public ::testing::Test {
                                     const std::string& differencesDone) {
         auto* screen = engine::GameObject::Create("Gameplay")->AddComponent<Gameplay>();
         for (const std::string& name : names)
-            screen->displayTextureList.push_back(std::make_shared<engine::Picture>(1, 1, name));
-        screen->totalDifference = wanted;
+            screen->displayTextureList().push_back(std::make_shared<engine::Picture>(1, 1, name));
+        screen->totalDifference() = wanted;
         Gameplay::ChoiceSettings settings;
         settings.levelNo = levelNo;
         settings.levelName = std::to_string(levelNo);

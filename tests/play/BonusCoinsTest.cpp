@@ -95,14 +95,14 @@ class BonusCoinsTest : public ::testing::Test {
         GameObject* root = screen.gameObject();
         GameObject* coin = levelscreen::Box("bonusCoin", root, {30.0f, 30.0f}, {}, false);
         coin->SetActive(false);
-        screen.bonusCoinAnimationTemplate = coin;
+        screen.bonusCoinAnimationTemplate() = coin;
         GameObject* text = GameObject::Create("bonusText", root);
         GameObject::Create("coin_amount", text)->AddComponent<engine::Text>();
         text->SetActive(false);
-        screen.bonusTextAnimationTemplate = text;
+        screen.bonusTextAnimationTemplate() = text;
         GameObject* panel = GameObject::Create("bonusModeObj", root);
         label = GameObject::Create("1000coin_text", panel)->AddComponent<engine::Text>();
-        screen.bonusModeObj = panel;
+        screen.bonusModeObj() = panel;
         config = GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
         record = std::make_shared<LevelImageData>();
         record->levelNo = 2;
@@ -160,7 +160,7 @@ TEST_F(BonusCoinsTest, TheCoinLabelCountsFromTheOldBalanceToTheNewOne) {
             if (GameObject* mark = holder->Parent()->FindChild("Correct_" + name))
                 engine::Object::Destroy(mark);
         harness.Frame();
-        screen.correctAttemptCount = 0;
+        screen.correctAttemptCount() = 0;
         Tap(false, name);
         EXPECT_EQ(Profile().GetTotalCoin(), before + c.paid);
         EXPECT_EQ(Shown(), before) << "the old balance first";
@@ -180,7 +180,7 @@ TEST_F(BonusCoinsTest, APaymentShowsItsCoinAndTextOnThePatchUntilTheyAreHandedOv
     Tap(false, "a_3_e");
     ASSERT_EQ(Copies("CoinAnim"), 1) << "one payment for the four holders";
     ASSERT_EQ(Copies("TextAnim"), 1);
-    GameObject* patch = screen.parent_2->FindChild("a_3_e");
+    GameObject* patch = screen.parent_2()->FindChild("a_3_e");
     GameObject* coin = patch->FindChild("CoinAnim");
     GameObject* text = patch->FindChild("TextAnim");
     ASSERT_NE(coin, nullptr) << "on the tapped patch";
@@ -203,7 +203,7 @@ TEST_F(BonusCoinsTest, APaymentShowsItsCoinAndTextOnThePatchUntilTheyAreHandedOv
     // A find made without a tapped patch (combo power) puts them on the first picture's patch.
     screen.otherPlayerPutQJV("a_1_e", true, false);
     harness.Frame();
-    GameObject* first = screen.parent_1->FindChild("a_1_e");
+    GameObject* first = screen.parent_1()->FindChild("a_1_e");
     ASSERT_NE(first->FindChild("TextAnim"), nullptr);
     EXPECT_FLOAT_EQ(first->FindChild("TextAnim")->rect().AnchoredPosition().x, 80.0f);
 }
@@ -232,7 +232,7 @@ TEST_F(BonusCoinsTest, ARefusedPaymentShowsNothingAndKeepsTheDifferenceUnpaid) {
     EXPECT_EQ(record->differencesDone, "");
     EXPECT_GE(harness.RecordedLog().CountText("refused the coins"), 1u) << "said so";
     harness.Advance(3.0);
-    EXPECT_EQ(screen.correctAttemptCount, 1) << "the find itself counts";
+    EXPECT_EQ(screen.correctAttemptCount(), 1) << "the find itself counts";
 }
 
 // The panel grows 0.8 s after a payment, holds and shrinks back; a payment during the pulse
@@ -247,14 +247,14 @@ TEST_F(BonusCoinsTest, ThePanelPulsesAfterAPayment) {
     for (const auto& step : timeline) {
         harness.Advance(step.at - now);
         now = step.at;
-        EXPECT_NEAR(screen.bonusModeObj->rect().LocalScale().x, step.scale, 0.01f)
+        EXPECT_NEAR(screen.bonusModeObj()->rect().LocalScale().x, step.scale, 0.01f)
             << "at " << step.at;
     }
     Tap(false, "a_2_e");
     harness.Advance(1.5);
     Tap(false, "a_3_e");  // 1.5 s into the second pulse: the third restarts it
     harness.Advance(1.0);
-    EXPECT_NEAR(screen.bonusModeObj->rect().LocalScale().x, 1.2f, 0.01f)
+    EXPECT_NEAR(screen.bonusModeObj()->rect().LocalScale().x, 1.2f, 0.01f)
         << "the restarted pulse holds; the stopped one would have shrunk";
 }
 

@@ -79,10 +79,10 @@ class BonusLevelTest : public ::testing::Test {
         if (window == nullptr)
             return nullptr;
         auto* level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 900 && !level->isTimeStarted; ++i)
+        for (int i = 0; i < 900 && !level->isTimeStarted(); ++i)
             H().Frame();
         H().Advance(2.5);  // the opening input block
-        return level->isTimeStarted ? level : nullptr;
+        return level->isTimeStarted() ? level : nullptr;
     }
     static std::string PathOf(const GameObject* object) {
         std::string path = object->Name();
@@ -91,18 +91,18 @@ class BonusLevelTest : public ::testing::Test {
         return path;
     }
     void Find(Gameplay& level, const std::string& name, bool firstPicture) {
-        GameObject* holder = firstPicture ? level.parent_1.Get() : level.parent_2.Get();
+        GameObject* holder = firstPicture ? level.parent_1().Get() : level.parent_2().Get();
         GameObject* patch = holder->FindChild(name);
         ASSERT_NE(patch, nullptr) << name;
         ASSERT_TRUE(H().Tap(PathOf(patch))) << name;
     }
     static int Label(const Gameplay& level) {
         const auto* text =
-            level.bonusModeObj->FindChild("1000coin_text")->GetComponent<engine::Text>();
+            level.Objects().bonusModeObj->FindChild("1000coin_text")->GetComponent<engine::Text>();
         return std::stoi(text->GetText());
     }
     static bool Shown(const Gameplay& level, const std::string& path) {
-        const GameObject* object = level.checkMarkParent->FindChild(path);
+        const GameObject* object = level.Objects().checkMarkParent->FindChild(path);
         return object != nullptr && object->ActiveInHierarchy();
     }
     // The level's progress row as the next launch reads it.
@@ -127,9 +127,9 @@ TEST_F(BonusLevelTest, EveryFirstFindPaysOnceIsOnDiskAndTheFifthTurnsThePage) {
     Gameplay* opened = Start();
     ASSERT_NE(opened, nullptr);
     Gameplay& level = *opened;
-    const std::vector<std::string> names = level.normalDifferenceNameList;
+    const std::vector<std::string> names = level.normalDifferenceNameList();
     ASSERT_GT(names.size(), 5u) << "content for two pages";
-    ASSERT_EQ(level.totalDifference, static_cast<int>(names.size()));
+    ASSERT_EQ(level.totalDifference(), static_cast<int>(names.size()));
     EXPECT_EQ(Label(level), 300) << "the balance before the first payment";
     EXPECT_TRUE(Shown(level, "imgCoinCircle_0"));
     EXPECT_FALSE(Shown(level, "imgDifferenceCircle_5")) << "the second page waits";
@@ -156,23 +156,23 @@ TEST_F(BonusLevelTest, EveryFirstFindPaysOnceIsOnDiskAndTheFifthTurnsThePage) {
             EXPECT_TRUE(Shown(level, "imgDifferenceCircle_5"));
             EXPECT_TRUE(Shown(level, "imgCoinCircle_5"));
             EXPECT_TRUE(
-                level.bonusModePaggingObj_P->FindChild("bonusPaggingBg/enable_1")->ActiveSelf());
+                level.bonusModePaggingObj_P()->FindChild("bonusPaggingBg/enable_1")->ActiveSelf());
             EXPECT_FALSE(
-                level.bonusModePaggingObj_P->FindChild("bonusPaggingBg/enable")->ActiveSelf());
+                level.bonusModePaggingObj_P()->FindChild("bonusPaggingBg/enable")->ActiveSelf());
         }
         if (i == 5) {
             EXPECT_TRUE(Shown(level, "imgChekGameplay_5")) << "the sixth on the second page";
             EXPECT_FALSE(Shown(level, "imgCoinCircle_5"));
         }
     }
-    EXPECT_TRUE(level.isLevelCompleted);
+    EXPECT_TRUE(level.isLevelCompleted());
 }
 
 // A retry after four payments shows those four first, pays nothing for them and pays the rest.
 TEST_F(BonusLevelTest, ARetryPaysOnlyTheDifferencesNotPaidBefore) {
     Gameplay* first = Start();
     ASSERT_NE(first, nullptr);
-    const std::vector<std::string> names = first->normalDifferenceNameList;
+    const std::vector<std::string> names = first->normalDifferenceNameList();
     ASSERT_GT(names.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         Find(*first, names[i], false);
@@ -186,7 +186,7 @@ TEST_F(BonusLevelTest, ARetryPaysOnlyTheDifferencesNotPaidBefore) {
 
     Gameplay* retry = Start();
     ASSERT_NE(retry, nullptr);
-    const std::vector<std::string> again = retry->normalDifferenceNameList;
+    const std::vector<std::string> again = retry->normalDifferenceNameList();
     ASSERT_EQ(again.size(), names.size());
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(again[i], names[i]) << "the paid ones come first";

@@ -63,11 +63,11 @@ TEST_F(ComboPowerTest, TheButtonShowsOnlyWhileAVideoIsAvailableAndTheLevelAllows
         Gameplay* level = Start();
         ASSERT_NE(level, nullptr);
         H().Advance(1.5);
-        EXPECT_EQ(level->combopowerObj->ActiveSelf(), c.shown);
+        EXPECT_EQ(level->combopowerObj()->ActiveSelf(), c.shown);
         if (c.shown) {
             videos.SetReady(false);
             H().Advance(5.0);
-            EXPECT_FALSE(level->combopowerObj->ActiveSelf()) << "hidden once no video is ready";
+            EXPECT_FALSE(level->combopowerObj()->ActiveSelf()) << "hidden once no video is ready";
         }
     }
 }
@@ -91,22 +91,22 @@ TEST_F(ComboPowerTest, TheComboFindsItsNumberAndEndsTheLevelWhenTheyWereTheLast)
         Allow();
         Gameplay* level = Start();
         ASSERT_NE(level, nullptr);
-        ASSERT_GE(level->totalDifference, 5);
-        Find(*level, level->totalDifference - c.leftWhenUsed);
-        const int before = level->correctAttemptCount;
+        ASSERT_GE(level->totalDifference(), 5);
+        Find(*level, level->totalDifference() - c.leftWhenUsed);
+        const int before = level->correctAttemptCount();
         H().Advance(1.0);
-        ASSERT_TRUE(level->combopowerObj->ActiveSelf());
+        ASSERT_TRUE(level->combopowerObj()->ActiveSelf());
         level->OnCombopowerButton();
         ASSERT_TRUE(videos.Showing());
         EXPECT_EQ(ads->currentAd, AdPlacement::Combopower);
         EndVideo(RewardedVideoOutcome::Completed);
-        const float leftAtVideoEnd = level->timeDifference;
+        const float leftAtVideoEnd = level->timeDifference();
         H().Advance(5.0);
-        EXPECT_EQ(level->correctAttemptCount - before, c.found);
-        EXPECT_EQ(level->isLevelCompleted, c.completed);
-        EXPECT_FALSE(level->combopowerObj->ActiveSelf()) << "hidden for good once used";
+        EXPECT_EQ(level->correctAttemptCount() - before, c.found);
+        EXPECT_EQ(level->isLevelCompleted(), c.completed);
+        EXPECT_FALSE(level->combopowerObj()->ActiveSelf()) << "hidden for good once used";
         if (c.timeAdded) {
-            EXPECT_GT(level->timeDifference, leftAtVideoEnd + 30.0f);
+            EXPECT_GT(level->timeDifference(), leftAtVideoEnd + 30.0f);
         }
         EXPECT_EQ(Profile().currentSessionCombopowerCount, 1)
             << "a used combo counts in the session";
@@ -123,23 +123,23 @@ TEST_F(ComboPowerTest, TheFreeComboShowsNoVideoButStillNeedsOne) {
     Quillmoor::Controllers::StackManager::SetWindowLibrary(nullptr);
     H().Advance(1.5);
     Quillmoor::Controllers::StackManager::SetWindowLibrary(&H().Windows());
-    ASSERT_TRUE(level->combopowerObj->ActiveSelf());
+    ASSERT_TRUE(level->combopowerObj()->ActiveSelf());
     EXPECT_EQ(Settings().GetInt("ComboFreeAvailable", 0), 1);
-    EXPECT_FALSE(level->combopowerObj->FindChild("vid")->ActiveSelf());
-    EXPECT_TRUE(level->combopowerObj->FindChild("bar")->ActiveSelf());
-    EXPECT_FALSE(level->isPauseTimeCalled) << "without its tutorial window the level goes on";
+    EXPECT_FALSE(level->combopowerObj()->FindChild("vid")->ActiveSelf());
+    EXPECT_TRUE(level->combopowerObj()->FindChild("bar")->ActiveSelf());
+    EXPECT_FALSE(level->isPauseTimeCalled()) << "without its tutorial window the level goes on";
     videos.SetReady(false);
     level->OnCombopowerButton();
     H().Advance(1.0);
-    EXPECT_TRUE(level->isFreeAvailable) << "no video, no combo";
-    EXPECT_FALSE(level->isComboPowerApplied);
+    EXPECT_TRUE(level->isFreeAvailable()) << "no video, no combo";
+    EXPECT_FALSE(level->isComboPowerApplied());
     videos.SetReady(true);
-    const int before = level->correctAttemptCount;
+    const int before = level->correctAttemptCount();
     level->OnCombopowerButton();
     H().Advance(3.0);
     EXPECT_EQ(videos.Shows(), 0);
-    EXPECT_TRUE(level->isComboPowerApplied);
-    EXPECT_EQ(level->correctAttemptCount - before, 3);
+    EXPECT_TRUE(level->isComboPowerApplied());
+    EXPECT_EQ(level->correctAttemptCount() - before, 3);
 }
 
 TEST(ComboPowerSpeedModeTest, TheSpeedModesComboFindsExactlyOneAndAddsNoTimeOfItsOwn) {
@@ -151,14 +151,14 @@ TEST(ComboPowerSpeedModeTest, TheSpeedModesComboFindsExactlyOneAndAddsNoTimeOfIt
     MainMenu::SelectLevelData() = record;
     UserProfile::Instance()->gameMode = GameModes::SpeedMode;
     Gameplay& screen = *level.screen;
-    screen.endTime = 500.0f;
+    screen.endTime() = 500.0f;
     screen.StartCoroutine("DoGivenDifferenceDone", screen.DoGivenDifferenceDone(3));
     // The combo's find is made at 0.6 s and closes its slot at 1.5 s; the next slot's clock
     // (a new end, then the combo time the slots grant) starts 2 s after that.
     harness.Advance(2.0);
-    EXPECT_EQ(screen.correctAttemptCount, 1);
-    EXPECT_EQ(screen.endTime, 500.0f) << "the slots add the speed mode's combo time";
-    EXPECT_TRUE(screen.isComboPowerApplied);
+    EXPECT_EQ(screen.correctAttemptCount(), 1);
+    EXPECT_EQ(screen.endTime(), 500.0f) << "the slots add the speed mode's combo time";
+    EXPECT_TRUE(screen.isComboPowerApplied());
     UserProfile::Instance()->gameMode = GameModes::RegularMode;
     MainMenu::SelectLevelData().reset();
 }

@@ -84,13 +84,13 @@ class CountdownTest : public ::testing::Test {
         if (window == nullptr)
             return nullptr;
         auto* level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 600 && !level->isTimeStarted; ++i) {
+        for (int i = 0; i < 600 && !level->isTimeStarted(); ++i) {
             CloseNightCard(H());
             H().Frame();
         }
-        return level->isTimeStarted ? level : nullptr;
+        return level->isTimeStarted() ? level : nullptr;
     }
-    std::string Label(const Gameplay& level) const { return level.timerText->GetText(); }
+    std::string Label(const Gameplay& level) const { return level.Objects().timerText->GetText(); }
 
     // Steps `seconds` of frames and gives each new label with the real time it appeared.
     struct Change {
@@ -154,7 +154,7 @@ TEST_F(CountdownTest, TheLastSecondsPulseBlinkTickAndTurnRed) {
     config->NormalMode_gameplay_timer = 25;
     Gameplay* level = Start();
     ASSERT_NE(level, nullptr);
-    const engine::Color calm = level->timerText->GetColor();
+    const engine::Color calm = level->timerText()->GetColor();
     std::string pulses;  // one letter a second from 20 down to 1: on or off
     bool warnedAt10 = false;
     int last = Seconds(Label(*level));
@@ -165,24 +165,24 @@ TEST_F(CountdownTest, TheLastSecondsPulseBlinkTickAndTurnRed) {
             continue;
         last = now;
         if (now <= 20)
-            pulses += level->timerAnimator->Enabled() ? '+' : '-';
+            pulses += level->timerAnimator()->Enabled() ? '+' : '-';
         if (now == 11) {
-            EXPECT_FALSE(level->sec_10TimerObj->ActiveSelf());
+            EXPECT_FALSE(level->sec_10TimerObj()->ActiveSelf());
         }
         if (now == 10) {
-            warnedAt10 = level->sec_10TimerObj->ActiveSelf() &&
+            warnedAt10 = level->sec_10TimerObj()->ActiveSelf() &&
                          TimerWatch::instance()->IsTikSoundPlaying() &&
-                         level->timerText->GetColor().r == 1.0f &&
-                         level->timerText->GetColor().g == 0.0f;
+                         level->timerText()->GetColor().r == 1.0f &&
+                         level->timerText()->GetColor().g == 0.0f;
         }
     }
     EXPECT_EQ(pulses, "++--------++--++--++");
     EXPECT_TRUE(warnedAt10);
-    for (int i = 0; i < 3 * 60 && level->timeDifference != 0.0f; ++i)
+    for (int i = 0; i < 3 * 60 && level->timeDifference() != 0.0f; ++i)
         H().Frame();
     EXPECT_FALSE(TimerWatch::instance()->IsTikSoundPlaying());
-    EXPECT_FALSE(level->sec_10TimerObj->ActiveSelf());
-    EXPECT_EQ(level->timerText->GetColor().r, calm.r) << "the calm look is back";
+    EXPECT_FALSE(level->sec_10TimerObj()->ActiveSelf());
+    EXPECT_EQ(level->timerText()->GetColor().r, calm.r) << "the calm look is back";
 }
 
 // Pausing, whatever its cause, stops the label and the time left; closing the pause window
@@ -215,18 +215,18 @@ TEST_F(CountdownTest, APauseOfAnyCauseKeepsTheTimeLeftAndResumesOnTheSameSecond)
         H().Advance(5.5);
         c.pause(H());
         const std::string shown = Label(*level);
-        const double leftAtPause = level->endTime - level->pauseTime;
+        const double leftAtPause = level->endTime() - level->pauseTime();
         ASSERT_EQ(H().TopWindowName(), "PausePopup");
-        EXPECT_TRUE(level->isPauseTimeCalled);
+        EXPECT_TRUE(level->isPauseTimeCalled());
         EXPECT_FALSE(Constants::isGamePlaying());
         H().Advance(30.0);
         EXPECT_EQ(Label(*level), shown) << "no tick while paused";
 
         H().PressBack();  // closes the pause window
         EXPECT_EQ(H().TopWindowName(), "Gameplay");
-        EXPECT_FALSE(level->isPauseTimeCalled);
+        EXPECT_FALSE(level->isPauseTimeCalled());
         EXPECT_TRUE(Constants::isGamePlaying());
-        EXPECT_NEAR(level->endTime - Now(), leftAtPause, 0.02) << "the pause took no time";
+        EXPECT_NEAR(level->endTime() - Now(), leftAtPause, 0.02) << "the pause took no time";
         // The resume's own tick may already show the next second.
         std::vector<Change> changes;
         if (Label(*level) != shown)
@@ -246,11 +246,11 @@ TEST_F(CountdownTest, AResumeIsIgnoredUnderAnotherWindowUnlessForced) {
     H().Stack().SpawnUIScreen("CoverPopup", false, true);
     H().Advance(10.0);
     level->ResumeTimer(0.0f, false);
-    EXPECT_TRUE(level->isPauseTimeCalled) << "the window above resumes when it closes";
-    const double left = level->endTime - Now();
+    EXPECT_TRUE(level->isPauseTimeCalled()) << "the window above resumes when it closes";
+    const double left = level->endTime() - Now();
     level->ResumeTimer(0.0f, true);
-    EXPECT_FALSE(level->isPauseTimeCalled);
-    EXPECT_NEAR(level->endTime - Now(), left + 10.0, 0.1);
+    EXPECT_FALSE(level->isPauseTimeCalled());
+    EXPECT_NEAR(level->endTime() - Now(), left + 10.0, 0.1);
 }
 
 // Every grant moves the end by its own amount: from now for the rescue, on top of the time
@@ -283,22 +283,23 @@ TEST_F(CountdownTest, AddedTimeMovesTheEndByTheGrantsAmount) {
         ASSERT_NE(level, nullptr);
         H().Advance(7.3);
         level->OnTimerAdded(c.boost, c.retry, c.combo);
-        const float before = level->endTime;
+        const float before = level->endTime();
         GameObject* banner = nullptr;
         for (GameObject* child : level->gameObject()->Children())
-            if (child != level->rewardContainer.Get() && child->Name().find("rewardContainer") == 0)
+            if (child != level->rewardContainer().Get() &&
+                child->Name().find("rewardContainer") == 0)
                 banner = child;
         ASSERT_NE(banner, nullptr) << "a copy of the banner flies to the clock";
         EXPECT_TRUE(banner->FindChild("time")->ActiveSelf());
         H().Advance(TimeAdditions::kSetEndDelay - 0.1);
-        EXPECT_EQ(level->endTime, before) << "the end moves once the banner has landed";
+        EXPECT_EQ(level->endTime(), before) << "the end moves once the banner has landed";
         // The countdown goes on meanwhile: the combo adds to what is left when it lands.
-        float left = level->timeDifference;
-        for (int i = 0; i < 30 && level->endTime == before; ++i) {
-            left = level->timeDifference;
+        float left = level->timeDifference();
+        for (int i = 0; i < 30 && level->endTime() == before; ++i) {
+            left = level->timeDifference();
             H().Frame();
         }
-        EXPECT_NEAR(level->endTime - Now(), c.expected(left), 0.05);
+        EXPECT_NEAR(level->endTime() - Now(), c.expected(left), 0.05);
         EXPECT_FLOAT_EQ(TimerWatch::instance()->time, static_cast<float>(c.expected(left)))
             << "the clock face runs over the new duration";
         const std::vector<Change> changes = Watch(*level, 1.5);
@@ -310,10 +311,10 @@ TEST_F(CountdownTest, ASpeedRetryLengthensEveryLaterSlot) {
     Profile()._GameMode(GameModes::SpeedMode);
     Gameplay* level = Start();
     ASSERT_NE(level, nullptr);
-    const float slot = level->modeTime;
+    const float slot = level->modeTime();
     level->OnTimerAdded(false, true, false);
     H().Advance(TimeAdditions::kSetEndDelay + 0.1);
-    EXPECT_FLOAT_EQ(level->modeTime, slot + 4.0f);
+    EXPECT_FLOAT_EQ(level->modeTime(), slot + 4.0f);
 }
 
 // The time-out opens the time rescue in the regular modes while differences are left and no
@@ -351,14 +352,14 @@ TEST_F(CountdownTest, TheTimeOutEndsAsTheModeSays) {
         Gameplay* level = Start();
         ASSERT_NE(level, nullptr);
         if (c.allFound)
-            level->correctAttemptCount = level->totalDifference;
-        level->isWrongAttemp = c.thirdMiss;
+            level->correctAttemptCount() = level->totalDifference();
+        level->isWrongAttemp() = c.thirdMiss;
         Profile().MePlayerProfileData.score = c.myScore;
         Profile().otherPlayerProfileData.score = 0;
         // Steps to the time-out, then the frame it waits.
-        for (int i = 0; i < 200 * 60 && level->timeDifference != 0.0f; ++i)
+        for (int i = 0; i < 200 * 60 && level->timeDifference() != 0.0f; ++i)
             H().Frame();
-        ASSERT_EQ(level->timeDifference, 0.0f);
+        ASSERT_EQ(level->timeDifference(), 0.0f);
         H().Frame();
         EXPECT_EQ(Label(*level), "00:00");
         if (c.after > 0.2) {

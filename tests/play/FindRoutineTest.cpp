@@ -58,26 +58,27 @@ TEST_F(FindRoutineTest, ATapOnEitherPictureMarksAllFourHoldersOnceAndCountsOnce)
         GameObject::Create("UserDataManager")->AddComponent<UserDataManager>();
     ASSERT_TRUE(UserDataManager::Existing());
     TapAndSettle(true, "a_2_e");  // the first picture's patch is transparent
-    EXPECT_EQ(screen.correctAttemptCount, 1);
+    EXPECT_EQ(screen.correctAttemptCount(), 1);
     EXPECT_EQ(level.MarkCount("a_2_e"), 4);
     TapAndSettle(false, "a_1_e");
-    EXPECT_EQ(screen.correctAttemptCount, 2);
+    EXPECT_EQ(screen.correctAttemptCount(), 2);
     EXPECT_EQ(level.MarkCount("a_1_e"), 4);
     // The mark sits on the patch, and the panel shows the two finds.
-    const GameObject* mark = screen.parent_2->Parent()->FindChild("Correct_a_1_e");
+    const GameObject* mark = screen.parent_2()->Parent()->FindChild("Correct_a_1_e");
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->rect().AnchoredPosition().x, -150.0f);
     EXPECT_TRUE(mark->ActiveSelf());
-    EXPECT_TRUE(screen.checkMarkParent->FindChild("imgChekGameplay_0")->ActiveSelf());
-    EXPECT_TRUE(screen.checkMarkParent->FindChild("imgChekGameplay_1")->ActiveSelf());
-    EXPECT_FALSE(screen.checkMarkParent->FindChild("imgChekGameplay_2")->ActiveSelf());
-    EXPECT_EQ(screen.checkMarkParent->FindChild("differences_text")
+    EXPECT_TRUE(screen.checkMarkParent()->FindChild("imgChekGameplay_0")->ActiveSelf());
+    EXPECT_TRUE(screen.checkMarkParent()->FindChild("imgChekGameplay_1")->ActiveSelf());
+    EXPECT_FALSE(screen.checkMarkParent()->FindChild("imgChekGameplay_2")->ActiveSelf());
+    EXPECT_EQ(screen.checkMarkParent()
+                  ->FindChild("differences_text")
                   ->GetComponent<engine::Text>()
                   ->GetText(),
               "2/3");
     EXPECT_EQ(UserDataManager::Existing()->achievementProgress[1], 2);
-    EXPECT_FALSE(screen.isLevelCompleted);
-    EXPECT_FALSE(screen.callCorrectAttempt);
+    EXPECT_FALSE(screen.isLevelCompleted());
+    EXPECT_FALSE(screen.callCorrectAttempt());
 }
 
 TEST_F(FindRoutineTest, ATapOnAFoundDifferenceChangesNothing) {
@@ -85,22 +86,22 @@ TEST_F(FindRoutineTest, ATapOnAFoundDifferenceChangesNothing) {
     const std::size_t before = harness.RecordedLog().CountText("Already Found");
     // The marks do not take hits, so the second tap reaches the patch again.
     TapAndSettle(true, "a_3_e");
-    EXPECT_EQ(screen.correctAttemptCount, 1);
+    EXPECT_EQ(screen.correctAttemptCount(), 1);
     EXPECT_EQ(level.MarkCount("a_3_e"), 4);
     EXPECT_EQ(harness.RecordedLog().CountText("Already Found"), before + 4);
-    EXPECT_EQ(screen.wrongAttemptCount, 0) << "a found difference is no miss";
+    EXPECT_EQ(screen.wrongAttemptCount(), 0) << "a found difference is no miss";
 }
 
 TEST_F(FindRoutineTest, TheLastFindReachesTheLevelEndOnceWithTheComboDelay) {
-    screen.isComboPowerApplied = true;
+    screen.isComboPowerApplied() = true;
     TapAndSettle(false, "a_1_e");
     TapAndSettle(false, "a_2_e");
     ASSERT_TRUE(harness.Tap(LevelScreen::Path(false, "a_3_e")));
     harness.Advance(1.0);
-    EXPECT_FALSE(screen.isLevelCompleted) << "the combo power delays the end by 2 s";
+    EXPECT_FALSE(screen.isLevelCompleted()) << "the combo power delays the end by 2 s";
     harness.Advance(2.0);
-    EXPECT_TRUE(screen.isLevelCompleted);
-    EXPECT_EQ(screen.correctAttemptCount, 3);
+    EXPECT_TRUE(screen.isLevelCompleted());
+    EXPECT_EQ(screen.correctAttemptCount(), 3);
 }
 
 TEST_F(FindRoutineTest, TheCollectSoundsFollowTheTable) {
@@ -160,7 +161,7 @@ TEST_F(FindRoutineTest, TheBonusCoinIsPaidOncePerDifferenceAndNeverOnAReplay) {
 }
 
 TEST_F(FindRoutineTest, ADraggedOrTwoFingerReleaseOrAClosedGateIsNoTap) {
-    const GameObject* patch = screen.parent_2->FindChild("a_1_e");
+    const GameObject* patch = screen.parent_2()->FindChild("a_1_e");
     const auto corners = patch->rect().WorldCorners();
     const engine::Vector2 centre{(corners[0].x + corners[2].x) / 2,
                                  (corners[0].y + corners[2].y) / 2};
@@ -184,9 +185,9 @@ TEST_F(FindRoutineTest, ADraggedOrTwoFingerReleaseOrAClosedGateIsNoTap) {
     InputController::DisableInputForDelay(5.0f);
     ASSERT_TRUE(harness.Tap(LevelScreen::Path(false, "a_1_e")));
     harness.Advance(1.0);
-    EXPECT_EQ(screen.correctAttemptCount, 0);
+    EXPECT_EQ(screen.correctAttemptCount(), 0);
     EXPECT_EQ(level.MarkCount("a_1_e"), 0);
-    EXPECT_EQ(screen.wrongAttemptCount, 0);
+    EXPECT_EQ(screen.wrongAttemptCount(), 0);
 }
 
 }  // namespace

@@ -80,20 +80,20 @@ TEST_F(FoundMarkStyleTest, WithoutASelectedShapeTheDefaultsWinOverASelectedColou
     harness.GetEngine().Settings().SetString("statusColor1", "1");
     profile._UserProfileData->_EnableColor = {"1"};
     level.screen->ManageSelectedSpotAndColorData();
-    EXPECT_EQ(level.screen->selectedSpotInnerSprite, "defaultInner");
-    EXPECT_EQ(level.screen->selectedSpotOuterColor.r, profile.defaultOuterSpotColor.r);
+    EXPECT_EQ(level.screen->selectedSpotInnerSprite(), "defaultInner");
+    EXPECT_EQ(level.screen->selectedSpotOuterColor().r, profile.defaultOuterSpotColor.r);
     const GameObject* inner =
-        level.screen->correctAttemptObj_L->FindChild("CorrectAttempt/CorrectAttemptInner");
+        level.screen->correctAttemptObj_L()->FindChild("CorrectAttempt/CorrectAttemptInner");
     EXPECT_EQ(inner->GetComponent<engine::Image>()->GetColor().g, profile.defaultInnerSpotColor.g);
 
     harness.GetEngine().Settings().SetString("statusShape0", "1");
     profile._UserProfileData->_EnablePattern = {"0"};
-    level.screen->selectedSpotInnerSprite.clear();
+    level.screen->selectedSpotInnerSprite().clear();
     level.screen->ManageSelectedSpotAndColorData();
-    EXPECT_EQ(level.screen->selectedSpotInnerSprite, "i0");
-    EXPECT_TRUE(level.screen->isStrachable);
-    EXPECT_EQ(level.screen->selectedSpotOuterColor.r, 1.0f);
-    EXPECT_EQ(level.screen->selectedSpotOuterColor.b, 0.0f);
+    EXPECT_EQ(level.screen->selectedSpotInnerSprite(), "i0");
+    EXPECT_TRUE(level.screen->isStrachable());
+    EXPECT_EQ(level.screen->selectedSpotOuterColor().r, 1.0f);
+    EXPECT_EQ(level.screen->selectedSpotOuterColor().b, 0.0f);
 }
 
 }  // namespace

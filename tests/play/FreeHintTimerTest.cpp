@@ -23,7 +23,7 @@ TEST_F(FreeHintTimerTest, FreeHintsRefillOnTheirTimerOnlyAfterTheLastHintIsUsed)
     H().Advance(3.0);  // the hint's own pause of the countdown
     H().Advance(8.0);
     EXPECT_EQ(Hints(), 0);
-    EXPECT_GT(level->hintFillImage->FillAmount(), 0.4f) << "the fill shows the wait";
+    EXPECT_GT(level->hintFillImage()->FillAmount(), 0.4f) << "the fill shows the wait";
     level->PauseTimer();
     H().Advance(30.0);
     level->ResumeTimer(0.0f, true);
@@ -35,7 +35,7 @@ TEST_F(FreeHintTimerTest, FreeHintsRefillOnTheirTimerOnlyAfterTheLastHintIsUsed)
     EXPECT_TRUE(Profile().isHintDone) << "the maximum switches the timer off";
     H().Advance(25.0);
     EXPECT_EQ(Hints(), 2);
-    EXPECT_EQ(level->hintFillImage->FillAmount(), 0.0f);
+    EXPECT_EQ(level->hintFillImage()->FillAmount(), 0.0f);
 }
 
 TEST_F(FreeHintTimerTest, TheWaitLeftOverCarriesIntoTheNextLevelStart) {
@@ -72,8 +72,8 @@ TEST_F(FreeHintTimerTest, HintsEarnedWhileNoButtonListensAreKept) {
     ASSERT_NE(level, nullptr);
     level->HintShow();
     ASSERT_EQ(Hints(), 0);
-    level->Hintbtn_Bottum->SetActive(false);
-    ASSERT_FALSE(Gameplay::OnHintStatusUpdate.HasListeners());
+    level->Hintbtn_Bottum()->SetActive(false);
+    ASSERT_FALSE(Gameplay::OnHintStatusUpdate().HasListeners());
     H().Advance(3.0 + 10.5);
     EXPECT_EQ(Hints(), 1) << "the free hint";
     level->Videos().OnVideoAdCompleted(AdPlacement::FreeHintGamePlay);

@@ -42,14 +42,14 @@ TEST_F(GameplayTest, PausingStopsTheCountdownOnceAndLeavesALaterResumeToDecide) 
     Constants::isGamePlaying() = true;
 
     level->PauseTimer();
-    EXPECT_TRUE(level->isPauseTimeCalled);
+    EXPECT_TRUE(level->isPauseTimeCalled());
     EXPECT_FALSE(Constants::isGamePlaying());
 
     // A second pause while paused changes nothing, so whoever resumes the countdown (and
     // sets the flag again) is not overridden by a repeated pause.
     Constants::isGamePlaying() = true;
     level->PauseTimer();
-    EXPECT_TRUE(level->isPauseTimeCalled);
+    EXPECT_TRUE(level->isPauseTimeCalled());
     EXPECT_TRUE(Constants::isGamePlaying());
 }
 

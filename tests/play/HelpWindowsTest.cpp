@@ -8,10 +8,13 @@
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
+#include "frame/ChapterScreenPort.h"
 #include "frame/Constants.h"
 #include "frame/GameType.h"
+#include "frame/Ports.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/StackManager.h"
+#include "game/PlayAnswers.h"
 #include "play/ComboPowerHelp.h"
 #include "play/Gameplay.h"
 #include "play/HelpManager.h"
@@ -19,6 +22,7 @@
 #include "play/HintLevelFixture.h"
 #include "play/Hint_Help.h"
 #include "play/LevelScreenFixture.h"
+#include "play/TutorialStepPort.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -255,21 +259,25 @@ TEST_F(HelpWindowsTest, TheCustomiseCardOpensTheMarkerShopFromTheChapterScreenAf
         bool chapterScreen;
         int shopOpenings;
     };
-    const HelpManager::Links saved = HelpManager::links;
+    struct Chapters : ChapterScreenPort {
+        bool exists = false;
+        int openings = 0;
+        bool Exists() override { return exists; }
+        void OpenMarkerShop() override { ++openings; }
+    };
     for (const Case& c : std::vector<Case>{{true, 1}, {false, 0}}) {
         SCOPED_TRACE(c.chapterScreen);
-        int openings = 0;
-        HelpManager::links.chapterScreenExists = [&c] { return c.chapterScreen; };
-        HelpManager::links.openMarkerShop = [&openings] { ++openings; };
+        auto chapters = std::make_shared<Chapters>();
+        chapters->exists = c.chapterScreen;
+        InstallPort<ChapterScreenPort>(chapters);
         ASSERT_NE(Spawn("CustomizationHelp"), nullptr);
         ASSERT_TRUE(h.Tap("UICanvas/CustomizationHelp/MainContent/BtnOK"));
         h.Advance(0.5);
         EXPECT_EQ(h.StackNames(), kHome);
-        EXPECT_EQ(openings, 0) << "the shop waits until the card has gone";
+        EXPECT_EQ(chapters->openings, 0) << "the shop waits until the card has gone";
         h.Advance(0.5);
-        EXPECT_EQ(openings, c.shopOpenings);
+        EXPECT_EQ(chapters->openings, c.shopOpenings);
     }
-    HelpManager::links = saved;
 }
 
 // The tutorial overlay over a level screen built in code, a step open.
@@ -278,9 +286,9 @@ class TutorialOverlayTest : public HelpWindowsTest {
     void SetUp() override {
         HelpWindowsTest::SetUp();
         level = std::make_unique<levelscreen::LevelScreen>(h);
-        level->screen->isHelpAvailable = true;
-        level->screen->isHelpLevel = true;
-        level->screen->isOrientationLock = true;
+        level->screen->isHelpAvailable() = true;
+        level->screen->isHelpLevel() = true;
+        level->screen->isOrientationLock() = true;
     }
     std::unique_ptr<levelscreen::LevelScreen> level;
 };
@@ -299,20 +307,20 @@ TEST_F(TutorialOverlayTest, APageClosesOnlyThroughItsButtonWhichEndsTheStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        level->screen->isHelpAvailable = level->screen->isHelpLevel = true;
-        level->screen->isOrientationLock = true;
+        level->screen->isHelpAvailable() = level->screen->isHelpLevel() = true;
+        level->screen->isOrientationLock() = true;
         GameObject* window = Spawn("HelpTapToSelect");
         ASSERT_NE(window, nullptr);
         window->FindChild("MainContent/" + c.page)->SetActive(true);
         for (int i = 0; i < 2; ++i)
             Back();
         ASSERT_EQ(h.TopWindowName(), "HelpTapToSelect") << "the back key cannot skip the step";
-        EXPECT_TRUE(level->screen->isHelpAvailable);
+        EXPECT_TRUE(level->screen->isHelpAvailable());
         ASSERT_TRUE(h.Tap("UICanvas/HelpTapToSelect/MainContent/" + c.page + "/" + c.button));
         h.Advance(c.closesWithin);
         EXPECT_EQ(h.StackNames(), kHome);
-        EXPECT_FALSE(level->screen->isHelpAvailable) << "the step ended";
-        EXPECT_EQ(level->screen->isOrientationLock, c.keepsRotationLocked);
+        EXPECT_FALSE(level->screen->isHelpAvailable()) << "the step ended";
+        EXPECT_EQ(level->screen->isOrientationLock(), c.keepsRotationLocked);
         h.Advance(1.5);
     }
 }
@@ -328,15 +336,15 @@ TEST_F(TutorialOverlayTest, TheNightCardEndsTheStepAndReleasesTheRotationHowever
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        level->screen->isHelpAvailable = level->screen->isHelpLevel = true;
-        level->screen->isOrientationLock = true;
+        level->screen->isHelpAvailable() = level->screen->isHelpLevel() = true;
+        level->screen->isOrientationLock() = true;
         ASSERT_NE(Spawn("NightModeHelp"), nullptr);
         c.close();
         h.Advance(1.0);
         EXPECT_EQ(h.StackNames(), kHome);
-        EXPECT_FALSE(level->screen->isHelpAvailable);
-        EXPECT_FALSE(level->screen->isHelpLevel);
-        EXPECT_FALSE(level->screen->isOrientationLock);
+        EXPECT_FALSE(level->screen->isHelpAvailable());
+        EXPECT_FALSE(level->screen->isHelpLevel());
+        EXPECT_FALSE(level->screen->isOrientationLock());
     }
 }
 
@@ -382,18 +390,20 @@ TEST_F(TutorialOverlayTest, TheSpeedPageShowsTheSlotTimeOfTheLevelInItsShortestF
 }
 
 TEST_F(TutorialOverlayTest, ThePointingPagesHandTheFindToTheStepAndTheAttemptPageResumes) {
-    const HelpManager::Links saved = HelpManager::links;
-    std::vector<std::string> calls;
-    HelpManager::links.animateTapToSelectHelpDifference = [&calls](Gameplay&, bool night) {
-        calls.push_back(night ? "night" : "day");
+    struct Steps : TutorialStepPort {
+        std::vector<std::string> calls;
+        void AnimateTapToSelecetHelpDifference(Gameplay&, bool night) override {
+            calls.push_back(night ? "night" : "day");
+        }
+        void DifferenceAttemptForHandAnimationHelp(Gameplay&) override { calls.push_back("hand"); }
+        void DestroyHelp(Gameplay& screen) override {
+            calls.push_back("end");
+            screen.isHelpAvailable() = false;
+        }
     };
-    HelpManager::links.differenceAttemptForHandAnimationHelp = [&calls](Gameplay&) {
-        calls.push_back("hand");
-    };
-    HelpManager::links.destroyHelp = [&calls](Gameplay& screen) {
-        calls.push_back("end");
-        screen.isHelpAvailable = false;
-    };
+    auto steps = std::make_shared<Steps>();
+    InstallPort<TutorialStepPort>(steps);
+    std::vector<std::string>& calls = steps->calls;
     struct Case {
         std::string button;
         std::vector<std::string> calls;
@@ -415,19 +425,22 @@ TEST_F(TutorialOverlayTest, ThePointingPagesHandTheFindToTheStepAndTheAttemptPag
         EXPECT_EQ(h.StackNames(), kHome);
         EXPECT_EQ(calls, c.calls);
     }
-    HelpManager::links = saved;
 }
 
 TEST_F(TutorialOverlayTest, TheRobotExplanationMarksTheDuelOneSeenAndRestartsTheComputer) {
-    const auto savedReset = Gameplay::links.aiResetForSeedMode;
-    int resets = 0;
-    Gameplay::links.aiResetForSeedMode = [&resets] { ++resets; };
+    struct Duel : DuelAnswer {
+        int resets = 0;
+        void AIResetForSeedMode() override { ++resets; }
+    };
+    auto duel = std::make_shared<Duel>();
+    InstallPort<DuelPort>(duel);
+    int& resets = duel->resets;
     for (bool computer : {false, true}) {
         SCOPED_TRACE(computer);
         Constants::isAIPlayer() = computer;
         h.GetEngine().Settings().SetInt("HelpMultiplayerMode", 1);
-        level->screen->isHelpAvailable = true;
-        level->screen->isOrientationLock = true;
+        level->screen->isHelpAvailable() = true;
+        level->screen->isOrientationLock() = true;
         resets = 0;
         GameObject* window = Spawn("HelpMultiplayer");
         ASSERT_NE(window, nullptr);
@@ -437,12 +450,11 @@ TEST_F(TutorialOverlayTest, TheRobotExplanationMarksTheDuelOneSeenAndRestartsThe
         h.Advance(1.0);
         EXPECT_EQ(h.StackNames(), kHome);
         EXPECT_EQ(h.GetEngine().Settings().GetInt("HelpMultiplayerMode", 0), 2);
-        EXPECT_FALSE(level->screen->isHelpAvailable);
-        EXPECT_FALSE(level->screen->isOrientationLock);
+        EXPECT_FALSE(level->screen->isHelpAvailable());
+        EXPECT_FALSE(level->screen->isOrientationLock());
         EXPECT_EQ(resets, computer ? 1 : 0);
     }
     Constants::isAIPlayer() = false;
-    Gameplay::links.aiResetForSeedMode = savedReset;
 }
 
 // The combo explanation as the level screen opens it the first time the combo is offered.
@@ -476,7 +488,7 @@ TEST_F(ComboPowerHelpTest, EachButtonClosesTheExplanationOnceAndOnlyTheCloseButt
         Gameplay* level = OpenWithExplanation();
         ASSERT_NE(level, nullptr);
         ASSERT_EQ(H().TopWindowName(), "ComboPowerHelp");
-        ASSERT_TRUE(level->isPauseTimeCalled);
+        ASSERT_TRUE(level->isPauseTimeCalled());
         GameObject* window = H().Stack().PeekScreen();
         EXPECT_EQ(window->GetComponent<ComboPowerHelp>()->hintCountText->GetText(), "3");
         EXPECT_EQ(window->GetComponent<ComboPowerHelp>()->timer_powerBtnText->GetText(), "40");
@@ -484,9 +496,9 @@ TEST_F(ComboPowerHelpTest, EachButtonClosesTheExplanationOnceAndOnlyTheCloseButt
         H().Advance(0.5);
         EXPECT_EQ(H().TopWindowName(), "Gameplay");
         EXPECT_EQ(Settings().GetInt("CombopowerHelpDone", 0), 1);
-        EXPECT_EQ(level->isPauseTimeCalled, !c.resumed);
+        EXPECT_EQ(level->isPauseTimeCalled(), !c.resumed);
         H().Advance(4.0);
-        EXPECT_EQ(level->isComboPowerApplied, c.comboStarts);
+        EXPECT_EQ(level->isComboPowerApplied(), c.comboStarts);
         SetUp();
     }
 }

@@ -32,8 +32,8 @@ class HintDimmerTest : public ::testing::Test {
         GameObject* pointer = levelscreen::Box("hintAnimationTemplate", screen.gameObject(),
                                                {40.0f, 40.0f}, {}, false);
         pointer->SetActive(false);
-        screen.hintAnimationTemplate = pointer;
-        for (auto* dimmer : {&screen.bonusBlackBg, &screen.bonusBlackBg_L}) {
+        screen.hintAnimationTemplate() = pointer;
+        for (auto* dimmer : {&screen.bonusBlackBg(), &screen.bonusBlackBg_L()}) {
             GameObject* made =
                 levelscreen::Box("dimmer", screen.gameObject(), {720.0f, 1280.0f}, {}, false);
             made->GetComponent<engine::Image>()->SetColor({0, 0, 0, 1});
@@ -81,9 +81,9 @@ TEST_F(HintDimmerTest, AHintDimsThePicturesOfTheLayoutInUseForItsTimeline) {
     };
     for (const bool portrait : {true, false}) {
         SCOPED_TRACE(portrait ? "portrait" : "landscape");
-        screen.isPortrait = portrait;
-        GameObject& used = portrait ? *screen.bonusBlackBg : *screen.bonusBlackBg_L;
-        GameObject& other = portrait ? *screen.bonusBlackBg_L : *screen.bonusBlackBg;
+        screen.isPortrait() = portrait;
+        GameObject& used = portrait ? *screen.bonusBlackBg() : *screen.bonusBlackBg_L();
+        GameObject& other = portrait ? *screen.bonusBlackBg_L() : *screen.bonusBlackBg();
         screen.HintShow();
         double now = 0.0;
         for (const Step& step : timeline) {
@@ -105,8 +105,8 @@ TEST_F(HintDimmerTest, AHintDimsThePicturesOfTheLayoutInUseForItsTimeline) {
 TEST_F(HintDimmerTest, ALaterStartDimmingKeepsItsOwnOpacityAfterAHint) {
     for (const bool portrait : {true, false}) {
         SCOPED_TRACE(portrait ? "portrait" : "landscape");
-        screen.isPortrait = portrait;
-        GameObject& used = portrait ? *screen.bonusBlackBg : *screen.bonusBlackBg_L;
+        screen.isPortrait() = portrait;
+        GameObject& used = portrait ? *screen.bonusBlackBg() : *screen.bonusBlackBg_L();
         screen.HintShow();
         harness.Advance(3.0);
         ASSERT_FALSE(used.ActiveSelf()) << "the hint's dimming is over";
@@ -123,9 +123,9 @@ TEST_F(HintDimmerTest, TheNightModeNeverShowsTheDimmer) {
     screen.HintShow();
     for (int i = 0; i < 30; ++i) {
         harness.Advance(0.1);
-        ASSERT_FALSE(screen.bonusBlackBg->ActiveSelf()) << "at " << 0.1 * (i + 1);
+        ASSERT_FALSE(screen.bonusBlackBg()->ActiveSelf()) << "at " << 0.1 * (i + 1);
     }
-    EXPECT_EQ(screen.currentShowhintDifferenceName, "a_1_e") << "the hint itself is shown";
+    EXPECT_EQ(screen.currentShowhintDifferenceName(), "a_1_e") << "the hint itself is shown";
 }
 
 }  // namespace

@@ -86,14 +86,14 @@ class HintLevelTest : public ::testing::Test {
         if (window == nullptr)
             return nullptr;
         auto* level = window->GetComponent<spotdiff::Gameplay>();
-        for (int i = 0; i < 600 && !level->isTimeStarted; ++i)
+        for (int i = 0; i < 600 && !level->isTimeStarted(); ++i)
             H().Frame();
-        return level->isTimeStarted ? level : nullptr;
+        return level->isTimeStarted() ? level : nullptr;
     }
 
     // The hint button's badge of that name is shown.
     static bool Badge(const spotdiff::Gameplay& level, const std::string& name) {
-        const engine::GameObject* badge = level.Hintbtn_Bottum->FindChild(name);
+        const engine::GameObject* badge = level.Objects().Hintbtn_Bottum->FindChild(name);
         return badge != nullptr && badge->ActiveSelf();
     }
     // A click on the hint button, and the button's delayed action.

@@ -21,16 +21,17 @@ TEST_F(HintManageTest, TheBadgeShowsTheBalanceTheVideoOrTheShop) {
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(Badge(*level, "hintCount"));
     EXPECT_FALSE(Badge(*level, "videoHint"));
-    EXPECT_EQ(level->Hintbtn_Bottum->FindChild("hintCount/hintCount_text")
+    EXPECT_EQ(level->Hintbtn_Bottum()
+                  ->FindChild("hintCount/hintCount_text")
                   ->GetComponent<engine::Text>()
                   ->GetText(),
               "3");
     SetHints(0);
-    Gameplay::OnHintStatusUpdate.Raise();
+    Gameplay::OnHintStatusUpdate().Raise();
     EXPECT_TRUE(Badge(*level, "videoHint"));
     EXPECT_FALSE(Badge(*level, "hintCount"));
     videos.SetReady(false);
-    Gameplay::OnHintStatusUpdate.Raise();
+    Gameplay::OnHintStatusUpdate().Raise();
     EXPECT_TRUE(Badge(*level, "addIcon"));
     EXPECT_FALSE(Badge(*level, "videoHint"));
 }
@@ -41,12 +42,12 @@ TEST_F(HintManageTest, APressWhileThePointerShowsDoesNothing) {
     ASSERT_NE(level, nullptr);
     PressHint();
     ASSERT_EQ(Hints(), 2);
-    ASSERT_FALSE(level->currentShowhintDifferenceName.empty());
-    const std::string pointed = level->currentShowhintDifferenceName;
+    ASSERT_FALSE(level->currentShowhintDifferenceName().empty());
+    const std::string pointed = level->currentShowhintDifferenceName();
     H().Advance(1.5);  // the press's own input block
     PressHint();
     EXPECT_EQ(Hints(), 2);
-    EXPECT_EQ(level->currentShowhintDifferenceName, pointed);
+    EXPECT_EQ(level->currentShowhintDifferenceName(), pointed);
 }
 
 TEST_F(HintManageTest, WithoutHintsOnlyACompletedVideoGrantsTheHintOnce) {
@@ -73,8 +74,8 @@ TEST_F(HintManageTest, WithoutHintsOnlyACompletedVideoGrantsTheHintOnce) {
         EXPECT_EQ(Hints(), 0) << "nothing before the video ends";
         EndVideo(c.outcome);
         EXPECT_EQ(Hints(), c.hints);
-        EXPECT_FALSE(level->isLevelCompleted);
-        EXPECT_FALSE(level->vedioplaying);
+        EXPECT_FALSE(level->isLevelCompleted());
+        EXPECT_FALSE(level->vedioplaying());
         H().Advance(5.0);
         EXPECT_EQ(Hints(), c.hints) << "granted once";
         EXPECT_EQ(Badge(*level, "hintCount"), c.hints > 0);
@@ -89,7 +90,7 @@ TEST_F(HintManageTest, WithoutHintsOrVideoThePressOpensTheHintShopOrGoesOn) {
     PressHint();
     EXPECT_EQ(videos.Requests(), 0);
     // This build ships no hint shop window: the level goes on instead of staying paused.
-    EXPECT_FALSE(level->isPauseTimeCalled);
+    EXPECT_FALSE(level->isPauseTimeCalled());
     EXPECT_EQ(H().Stack().PeekScreenName(), "Gameplay");
 }
 

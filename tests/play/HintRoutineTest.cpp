@@ -42,7 +42,7 @@ class HintRoutineTest : public ::testing::Test {
         GameObject* pointer = levelscreen::Box("hintAnimationTemplate", screen->gameObject(),
                                                {40.0f, 40.0f}, {}, false);
         pointer->SetActive(false);
-        screen->hintAnimationTemplate = pointer;
+        screen->hintAnimationTemplate() = pointer;
         GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>()->free_hint_timer = 10;
         record = std::make_shared<LevelImageData>();
         record->levelNo = 2;
@@ -61,7 +61,7 @@ class HintRoutineTest : public ::testing::Test {
         H().Advance(1.0);
     }
     engine::Vector3 WorldOf(const std::string& patch) const {
-        return screen->parent_1->FindChild(patch)->rect().Position();
+        return screen->parent_1()->FindChild(patch)->rect().Position();
     }
 
     std::unique_ptr<engine::GameHarness> harness_;
@@ -86,18 +86,18 @@ TEST_F(HintRoutineTest, TheHintPointsAtTheModesUnfoundDifferenceAndIsChargedOnce
         SCOPED_TRACE(c.what);
         Fresh();
         Profile().gameMode = c.mode;
-        screen->speedModeDifferencesList = {"a_2_e", "a_3_e", "a_1_e"};
-        screen->speedModeCurrentAttempt = 1;
+        screen->speedModeDifferencesList() = {"a_2_e", "a_3_e", "a_1_e"};
+        screen->speedModeCurrentAttempt() = 1;
         for (const std::string& name : c.foundFirst)
             Find(name);
         SetHints(3);
         screen->HintShow();
-        EXPECT_EQ(screen->currentShowhintDifferenceName, c.target);
+        EXPECT_EQ(screen->currentShowhintDifferenceName(), c.target);
         EXPECT_EQ(Profile().GetTotalHint(), 2) << "charged when the pointer starts";
-        ASSERT_TRUE(screen->hintAnimationObj);
+        ASSERT_TRUE(screen->hintAnimationObj());
         H().Advance(HintRoutine::kPointerMove + 0.1);
-        EXPECT_TRUE(screen->hintAnimationObj->ActiveSelf());
-        const engine::Vector3 at = screen->hintAnimationObj->rect().Position();
+        EXPECT_TRUE(screen->hintAnimationObj()->ActiveSelf());
+        const engine::Vector3 at = screen->hintAnimationObj()->rect().Position();
         EXPECT_NEAR(at.x, WorldOf(c.target).x, 0.5f);
         EXPECT_NEAR(at.y, WorldOf(c.target).y, 0.5f);
         H().Advance(3.0);
@@ -112,10 +112,10 @@ TEST_F(HintRoutineTest, AFindWhileThePointerMovesEndsTheHintChargedExactlyOnce) 
     ASSERT_TRUE(H().Tap(LevelScreen::Path(false, "a_1_e")));
     H().Advance(3.5);
     EXPECT_EQ(Profile().GetTotalHint(), 1);
-    EXPECT_FALSE(screen->hintAnimationObj) << "the find removes the pointer";
-    EXPECT_TRUE(screen->currentShowhintDifferenceName.empty());
+    EXPECT_FALSE(screen->hintAnimationObj()) << "the find removes the pointer";
+    EXPECT_TRUE(screen->currentShowhintDifferenceName().empty());
     EXPECT_EQ(level_->MarkCount("a_1_e"), 4);
-    EXPECT_EQ(screen->correctAttemptCount, 1);
+    EXPECT_EQ(screen->correctAttemptCount(), 1);
 }
 
 TEST_F(HintRoutineTest, AHintWithNoTargetChangesNeitherTheBalanceNorTheFreeHintTimer) {
@@ -135,22 +135,22 @@ TEST_F(HintRoutineTest, AHintWithNoTargetChangesNeitherTheBalanceNorTheFreeHintT
             SCOPED_TRACE(std::string(c.what) + ", hints held " + std::to_string(held));
             Fresh();
             Profile().gameMode = c.mode;
-            screen->speedModeDifferencesList = {"a_2_e"};
-            screen->speedModeCurrentAttempt = c.slot;
+            screen->speedModeDifferencesList() = {"a_2_e"};
+            screen->speedModeCurrentAttempt() = c.slot;
             if (c.findAll)
                 for (const char* name : {"a_1_e", "a_2_e", "a_3_e"})
                     Find(name);
             SetHints(held);
             // A wait is running with 4 s left.
             Profile().isHintDone = false;
-            screen->endHintTime = 1000.0f;
-            screen->hintTimeDifference = 4.0f;
+            screen->endHintTime() = 1000.0f;
+            screen->hintTimeDifference() = 4.0f;
             screen->HintShow();
             EXPECT_EQ(Profile().GetTotalHint(), held);
             EXPECT_FALSE(Profile().isHintDone) << "the running wait goes on";
-            EXPECT_EQ(screen->endHintTime, 1000.0f);
-            EXPECT_FALSE(screen->hintAnimationObj);
-            EXPECT_TRUE(screen->currentShowhintDifferenceName.empty());
+            EXPECT_EQ(screen->endHintTime(), 1000.0f);
+            EXPECT_FALSE(screen->hintAnimationObj());
+            EXPECT_TRUE(screen->currentShowhintDifferenceName().empty());
         }
     }
 }
@@ -164,24 +164,24 @@ TEST_F(HintRoutineTest, TheLastHintStartsAFullWaitAndAnyOtherStopsTheRunningOne)
     screen->HintShow();
     EXPECT_EQ(Profile().GetTotalHint(), 0);
     EXPECT_FALSE(Profile().isHintDone) << "the last hint starts the wait";
-    EXPECT_FLOAT_EQ(screen->hintTimeDifference, 10.0f);
+    EXPECT_FLOAT_EQ(screen->hintTimeDifference(), 10.0f);
     EXPECT_FLOAT_EQ(Profile().remainingHintTime, 10.0f);
 }
 
 TEST_F(HintRoutineTest, AHintWhileZoomedAnnouncesItBeforeThePointerExists) {
-    screen->parent_2->Parent()->rect().SetLocalScale({2.0f, 2.0f, 1.0f});
+    screen->parent_2()->Parent()->rect().SetLocalScale({2.0f, 2.0f, 1.0f});
     SetHints(1);
     bool pointerAtNotice = true;
     int notices = 0;
-    engine::Subscription zoom = Gameplay::OnHintUseStatus.Subscribe([&] {
+    engine::Subscription zoom = Gameplay::OnHintUseStatus().Subscribe([&] {
         ++notices;
-        pointerAtNotice = static_cast<bool>(screen->hintAnimationObj);
+        pointerAtNotice = static_cast<bool>(screen->hintAnimationObj());
     });
     screen->HintShow();
     EXPECT_EQ(notices, 1);
     EXPECT_FALSE(pointerAtNotice);
-    screen->parent_2->Parent()->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
-    Find(screen->currentShowhintDifferenceName);
+    screen->parent_2()->Parent()->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
+    Find(screen->currentShowhintDifferenceName());
     SetHints(1);
     screen->HintShow();
     EXPECT_EQ(notices, 1) << "unzoomed pictures raise nothing";

@@ -77,9 +77,9 @@ class LevelEndTest : public ::testing::Test {
         if (window == nullptr)
             return nullptr;
         auto* level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 600 && !level->isTimeStarted; ++i)
+        for (int i = 0; i < 600 && !level->isTimeStarted(); ++i)
             H().Frame();
-        return level->isTimeStarted ? level : nullptr;
+        return level->isTimeStarted() ? level : nullptr;
     }
     static void Win(Gameplay& level) {
         level.StartCoroutine("LevelCompleteAnimationComplete",
@@ -203,7 +203,7 @@ TEST_F(LevelEndTest, ALostLevelOpensTheFailedWindowAtOnceAndCommitsNothing) {
     level->SpawnLevelFailed(false);
     H().Frame();
     EXPECT_EQ(H().TopWindowName(), "LevelFailedPopup_New");
-    EXPECT_TRUE(level->isLevelFailed);
+    EXPECT_TRUE(level->isLevelFailed());
     const OnDisk disk = ReadBack(3);
     EXPECT_EQ(disk.classicUnlock, 3);
     EXPECT_FALSE(disk.completed);
@@ -234,9 +234,9 @@ TEST_F(LevelEndTest, TheStarFillIsTheShareOfTimeLeftCapped) {
         SCOPED_TRACE(c.what);
         Profile()._GameMode(c.mode);
         Profile().isLevelReplay = c.replay;
-        level->timeDifference = c.left;
-        level->speedmodeTimeValue = c.banked;
-        level->totalDifference = 3;
+        level->timeDifference() = c.left;
+        level->speedmodeTimeValue() = c.banked;
+        level->totalDifference() = 3;
         level->StarFillManage();
         EXPECT_FLOAT_EQ(Profile().currStarFillPercentage, c.fill);
         EXPECT_FLOAT_EQ(Profile().RemainingGameTimes, c.remaining);

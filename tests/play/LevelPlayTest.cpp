@@ -42,29 +42,29 @@ TEST(LevelPlayTest, TappingEveryDifferenceOnAlternatePicturesEndsTheLevel) {
     MainMenu::SelectLevelData() = record;
     UserProfile::Instance()->gameType = GameType::NormalMode;
     UserProfile::Instance()->gameMode = GameModes::RegularMode;
-    screen.totalDifference = 5;
+    screen.totalDifference() = 5;
     const engine::RoutineHandle loading =
         screen.StartCoroutine("FillImageData", screen.FillImageData());
     for (int frame = 0; frame < 20 && loading.IsRunning(); ++frame)
         harness.Frame();
     ASSERT_FALSE(loading.IsRunning());
-    const std::vector<std::string> names = screen.normalDifferenceNameList;
+    const std::vector<std::string> names = screen.normalDifferenceNameList();
     ASSERT_GE(names.size(), 3u);
-    ASSERT_EQ(screen.totalDifference, static_cast<int>(names.size()));
+    ASSERT_EQ(screen.totalDifference(), static_cast<int>(names.size()));
 
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        EXPECT_FALSE(screen.isLevelCompleted);
+        EXPECT_FALSE(screen.isLevelCompleted());
         const bool firstPicture = i % 2 == 0;
         ASSERT_TRUE(harness.Tap(LevelScreen::Path(firstPicture, names[i])));
         harness.Advance(3.2);  // the find, and the last find's 3 s input block
-        EXPECT_EQ(screen.correctAttemptCount, static_cast<int>(i) + 1);
+        EXPECT_EQ(screen.correctAttemptCount(), static_cast<int>(i) + 1);
         for (std::size_t j = 0; j < names.size(); ++j)
             EXPECT_EQ(level.MarkCount(names[j]), j <= i ? 4 : 0) << names[j];
     }
-    EXPECT_TRUE(screen.isLevelCompleted);
-    EXPECT_FALSE(screen.isLevelFailed);
-    EXPECT_EQ(screen.wrongAttemptCount, 0);
+    EXPECT_TRUE(screen.isLevelCompleted());
+    EXPECT_FALSE(screen.isLevelFailed());
+    EXPECT_EQ(screen.wrongAttemptCount(), 0);
     EXPECT_EQ(harness.RecordedLog().CountText("level complete after"), 1u);
     MainMenu::SelectLevelData().reset();
 #endif
@@ -134,29 +134,29 @@ TEST(LevelPlayTest, TheShippedScreenPlaysAGeneratedLevelToItsEnd) {
     Gameplay* opened = OpenLevelTwo(harness);
     ASSERT_NE(opened, nullptr);
     Gameplay& screen = *opened;
-    const std::vector<std::string> names = screen.normalDifferenceNameList;
+    const std::vector<std::string> names = screen.normalDifferenceNameList();
     ASSERT_GE(names.size(), 3u);
-    ASSERT_EQ(screen.totalDifference, static_cast<int>(names.size()));
+    ASSERT_EQ(screen.totalDifference(), static_cast<int>(names.size()));
 
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        EXPECT_FALSE(screen.isLevelCompleted);
-        engine::GameObject* holder = i % 2 == 0 ? screen.parent_1.Get() : screen.parent_2.Get();
+        EXPECT_FALSE(screen.isLevelCompleted());
+        engine::GameObject* holder = i % 2 == 0 ? screen.parent_1().Get() : screen.parent_2().Get();
         ASSERT_NE(holder, nullptr);
         engine::GameObject* patch = holder->FindChild(names[i]);
         ASSERT_NE(patch, nullptr);
         ASSERT_TRUE(harness.Tap(PathOf(patch)));
         harness.Advance(3.2);  // the find, and the last find's 3 s input block
-        EXPECT_EQ(screen.correctAttemptCount, static_cast<int>(i) + 1);
+        EXPECT_EQ(screen.correctAttemptCount(), static_cast<int>(i) + 1);
         for (std::size_t j = 0; j < names.size(); ++j)
             EXPECT_EQ(MarkCount(screen, names[j]), j <= i ? 4 : 0) << names[j];
     }
-    EXPECT_TRUE(screen.isLevelCompleted);
-    EXPECT_FALSE(screen.isLevelFailed);
-    EXPECT_EQ(screen.wrongAttemptCount, 0);
+    EXPECT_TRUE(screen.isLevelCompleted());
+    EXPECT_FALSE(screen.isLevelFailed());
+    EXPECT_EQ(screen.wrongAttemptCount(), 0);
     EXPECT_EQ(harness.RecordedLog().CountText("level complete after"), 1u);
     // The marks are drawn: every ring image of a mark on the second picture has its picture.
-    engine::GameObject* mark = screen.parent_2->Parent()->FindChild("Correct_" + names[0]);
+    engine::GameObject* mark = screen.parent_2()->Parent()->FindChild("Correct_" + names[0]);
     ASSERT_NE(mark, nullptr);
     for (const char* part :
          {"CorrectAttemptShadow", "CorrectAttemptOuter", "CorrectAttemptInner"}) {
@@ -183,10 +183,10 @@ TEST(LevelPlayTest, OnAZoomedPictureATapFindsTheDifferenceUnderTheFingerAndNothi
     for (int i = 0; i < 21; ++i)
         harness.GetInput().Pinch(-20.0f);
     harness.Frame();
-    ASSERT_EQ(screen.scrollContent_1->rect().LocalScale().x, 2.0f);
-    ASSERT_EQ(screen.scrollContent_2->rect().LocalScale().x, 2.0f);
-    const auto first = screen.scrollRect_1->gameObject()->rect().WorldCorners();
-    const auto second = screen.scrollRect_2->gameObject()->rect().WorldCorners();
+    ASSERT_EQ(screen.scrollContent_1()->rect().LocalScale().x, 2.0f);
+    ASSERT_EQ(screen.scrollContent_2()->rect().LocalScale().x, 2.0f);
+    const auto first = screen.scrollRect_1()->gameObject()->rect().WorldCorners();
+    const auto second = screen.scrollRect_2()->gameObject()->rect().WorldCorners();
     const auto in = [](const auto& box, engine::Vector2 p) {
         return p.x > box[0].x && p.x < box[2].x && p.y > box[0].y && p.y < box[2].y;
     };
@@ -203,13 +203,13 @@ TEST(LevelPlayTest, OnAZoomedPictureATapFindsTheDifferenceUnderTheFingerAndNothi
     };
     // The first difference whose enlarged centre stays in view is found there.
     std::string foundName;
-    for (const std::string& name : screen.normalDifferenceNameList) {
-        const auto c = screen.parent_1->FindChild(name)->rect().WorldCorners();
+    for (const std::string& name : screen.normalDifferenceNameList()) {
+        const auto c = screen.parent_1()->FindChild(name)->rect().WorldCorners();
         const engine::Vector2 centre = (c[0].XY() + c[2].XY()) * 0.5f;
         if (!in(first, centre))
             continue;
         tap(centre);
-        EXPECT_EQ(screen.correctAttemptCount, 1) << name;
+        EXPECT_EQ(screen.correctAttemptCount(), 1) << name;
         EXPECT_EQ(MarkCount(screen, name), 4) << name;
         foundName = name;
         break;
@@ -218,10 +218,10 @@ TEST(LevelPlayTest, OnAZoomedPictureATapFindsTheDifferenceUnderTheFingerAndNothi
     // A point of another difference pushed out of view, over neither picture, is clipped away:
     // it takes no hit, finds nothing and misses nothing.
     bool triedOutside = false;
-    for (const std::string& name : screen.normalDifferenceNameList) {
+    for (const std::string& name : screen.normalDifferenceNameList()) {
         if (name == foundName || triedOutside)
             continue;
-        const auto c = screen.parent_1->FindChild(name)->rect().WorldCorners();
+        const auto c = screen.parent_1()->FindChild(name)->rect().WorldCorners();
         for (float fy = 0.1f; fy < 1.0f && !triedOutside; fy += 0.2f) {
             for (float fx = 0.1f; fx < 1.0f && !triedOutside; fx += 0.2f) {
                 const engine::Vector2 p{c[0].x + (c[2].x - c[0].x) * fx,
@@ -230,11 +230,11 @@ TEST(LevelPlayTest, OnAZoomedPictureATapFindsTheDifferenceUnderTheFingerAndNothi
                     continue;
                 SCOPED_TRACE(name);
                 const engine::RaycastResult hit = engine::EventSystem::Current()->RaycastTopmost(p);
-                EXPECT_TRUE(!hit || !hit.object->IsChildOf(*screen.scrollContent_1)) << hit.name;
+                EXPECT_TRUE(!hit || !hit.object->IsChildOf(*screen.scrollContent_1())) << hit.name;
                 tap(p);
-                EXPECT_EQ(screen.correctAttemptCount, 1);
+                EXPECT_EQ(screen.correctAttemptCount(), 1);
                 EXPECT_EQ(MarkCount(screen, name), 0);
-                EXPECT_EQ(screen.wrongAttemptCount, 0);
+                EXPECT_EQ(screen.wrongAttemptCount(), 0);
                 triedOutside = true;
             }
         }

@@ -62,15 +62,15 @@ class LevelScreen {
         root->rect().SetSizeDelta({0.0f, 0.0f});
         screen = root->AddComponent<spotdiff::Gameplay>();
         // Portrait: the first picture above, the second below.
-        screen->parent_1 = Holder(root, "content_1", {0.0f, 260.0f});
-        screen->parent_2 = Holder(root, "content_2", {0.0f, -260.0f});
+        screen->parent_1() = Holder(root, "content_1", {0.0f, 260.0f});
+        screen->parent_2() = Holder(root, "content_2", {0.0f, -260.0f});
         GameObject* landscape = GameObject::Create("landscape", root);
-        screen->parent_1L = Holder(landscape, "content_1L", {-325.0f, 0.0f});
-        screen->parent_2L = Holder(landscape, "content_2L", {325.0f, 0.0f});
+        screen->parent_1L() = Holder(landscape, "content_1L", {-325.0f, 0.0f});
+        screen->parent_2L() = Holder(landscape, "content_2L", {325.0f, 0.0f});
         landscape->SetActive(false);
-        screen->correctAttemptObj = MarkTemplate("correctAttemptObj", root);
-        screen->correctAttemptObj_L = MarkTemplate("correctAttemptObj_L", root);
-        for (auto* slot : {&screen->wrongAttemptObj, &screen->wrongAttemptObj_L}) {
+        screen->correctAttemptObj() = MarkTemplate("correctAttemptObj", root);
+        screen->correctAttemptObj_L() = MarkTemplate("correctAttemptObj_L", root);
+        for (auto* slot : {&screen->wrongAttemptObj(), &screen->wrongAttemptObj_L()}) {
             GameObject* wrong = Box("wrongAttemptObj", root, {40.0f, 40.0f}, {}, false);
             Box("correct_trail", wrong, {10.0f, 10.0f}, {}, false)->SetActive(false);
             wrong->SetActive(false);
@@ -83,7 +83,7 @@ class LevelScreen {
                                     {40.0f * static_cast<float>(i), 0.0f}, false);
             Box("heart_break", heart, {30.0f, 30.0f}, {}, false)->SetActive(false);
         }
-        screen->heartParent = hearts;
+        screen->heartParent() = hearts;
         GameObject* reward = GameObject::Create("rewardContainer", root);
         GameObject* attempts = GameObject::Create("attempts", reward);
         GameObject* bg = GameObject::Create("imgRescueBg1_sliced", attempts);
@@ -91,7 +91,7 @@ class LevelScreen {
             ->AddComponent<engine::Text>()
             ->SetRaycastTarget(false);
         reward->SetActive(false);
-        screen->rewardContainer = reward;
+        screen->rewardContainer() = reward;
         GameObject* panel = GameObject::Create("checkMarkParent", root);
         panel->rect().SetAnchoredPosition({-200.0f, 520.0f});
         for (int i = 0; i < 10; ++i)
@@ -101,7 +101,7 @@ class LevelScreen {
         GameObject::Create("differences_text", panel)
             ->AddComponent<engine::Text>()
             ->SetRaycastTarget(false);
-        screen->checkMarkParent = panel;
+        screen->checkMarkParent() = panel;
     }
 
     // Lays the same patches into all four holders (transparent on the first picture), as the
@@ -109,16 +109,16 @@ class LevelScreen {
     void Place(const std::vector<Patch>& patches) {
         for (GameObject* holder : screen->HoldersInTapOrder()) {
             const bool first =
-                holder == screen->parent_1.Get() || holder == screen->parent_1L.Get();
+                holder == screen->parent_1().Get() || holder == screen->parent_1L().Get();
             for (const Patch& p : patches) {
                 GameObject* patch = Box(p.name, holder, p.size, p.at);
                 patch->GetComponent<engine::Image>()->SetColor({1, 1, 1, first ? 0.0f : 1.0f});
             }
         }
-        screen->totalDifference = static_cast<int>(patches.size());
-        screen->normalDifferenceNameList.clear();
+        screen->totalDifference() = static_cast<int>(patches.size());
+        screen->normalDifferenceNameList().clear();
         for (const Patch& p : patches)
-            screen->normalDifferenceNameList.push_back(p.name);
+            screen->normalDifferenceNameList().push_back(p.name);
     }
 
     static std::string Path(bool firstPicture, const std::string& patch = "") {
@@ -138,7 +138,7 @@ class LevelScreen {
 
     int VisibleHearts() const {
         int count = 0;
-        for (const GameObject* heart : screen->heartParent->Children())
+        for (const GameObject* heart : screen->heartParent()->Children())
             count += heart->ActiveSelf() ? 1 : 0;
         return count;
     }

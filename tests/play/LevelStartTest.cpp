@@ -13,10 +13,13 @@
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
+#include "play/LevelContentPort.h"
 #include "play/LevelStart.h"
+#include "play/StoreReviewPort.h"
 #include "play/TimeAdditions.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
@@ -65,8 +68,7 @@ class LevelStartTest : public ::testing::Test {
     }
     void TearDown() override {
         Gameplay::SelectLevel(nullptr);
-        Gameplay::links.reviewRewardAvailable = nullptr;
-        Gameplay::links.requestStoreReview = nullptr;
+        InstallPort<StoreReviewPort>(std::make_shared<StoreReviewPort>());
         Constants::isCreatorCopy() = false;
         Constants::isRetryTimeAdd() = false;
         Constants::isGamePlaying() = false;
@@ -105,9 +107,9 @@ class LevelStartTest : public ::testing::Test {
     // Steps frames until granted time has set the countdown's new end (once the banner has
     // flown to the clock) and gives the real time of that moment.
     double NewEndSet(const Gameplay& level) {
-        const float before = level.endTime;
+        const float before = level.Clock().endTime;
         for (double waited = 0.0;
-             waited <= TimeAdditions::kSetEndDelay + 0.5 && level.endTime == before;
+             waited <= TimeAdditions::kSetEndDelay + 0.5 && level.Clock().endTime == before;
              waited += GameHarness::kFrame)
             H().Frame();
         return H().Clock().RealtimeSinceStartup();
@@ -155,7 +157,7 @@ TEST_F(LevelStartTest, ActivationCountsATryAndMarksAFirstCompletionOnlyOnUnfinis
         EXPECT_EQ(Entry(1, event)->levelRetryCount, c.retryAfter);
         EXPECT_EQ(Entry(1, !event)->levelRetryCount, c.retryBefore)
             << "the other game type's list is not touched";
-        EXPECT_EQ(level->isLevelCompleteFirstTime, c.firstTime);
+        EXPECT_EQ(level->isLevelCompleteFirstTime(), c.firstTime);
     }
 }
 
@@ -167,7 +169,7 @@ TEST_F(LevelStartTest, ALevelBeyondTheIndexIsPlayedWithoutCountingATry) {
     GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(stray->levelRetryCount, 0);
-    EXPECT_FALSE(window->GetComponent<Gameplay>()->isLevelCompleteFirstTime);
+    EXPECT_FALSE(window->GetComponent<Gameplay>()->isLevelCompleteFirstTime());
 }
 
 TEST_F(LevelStartTest, AScreenWithoutASelectedLevelPlaysNothingAndSaysSo) {
@@ -176,7 +178,7 @@ TEST_F(LevelStartTest, AScreenWithoutASelectedLevelPlaysNothingAndSaysSo) {
     H().Advance(1.0);
     auto* level = window->GetComponent<Gameplay>();
     EXPECT_FALSE(level->levelStart().IsActive());
-    EXPECT_FALSE(level->isTimeStarted);
+    EXPECT_FALSE(level->isTimeStarted());
     EXPECT_EQ(
         H().RecordedLog().Count(engine::LogLevel::Warning, "Gameplay", "no level is selected"), 1u);
 }
@@ -184,20 +186,20 @@ TEST_F(LevelStartTest, AScreenWithoutASelectedLevelPlaysNothingAndSaysSo) {
 TEST_F(LevelStartTest, ClassicLevelOneHasNoClockHeartsZoomOrBoostAndTheBackKeyDoesNotPause) {
     Gameplay* level = Open(1);
     ASSERT_NE(level, nullptr);
-    EXPECT_TRUE(level->isBackButtonNotCallForHelp);
+    EXPECT_TRUE(level->isBackButtonNotCallForHelp());
     TapLevelOnePointers();
-    EXPECT_FALSE(level->mainTimerObj->ActiveSelf());
-    EXPECT_FALSE(level->mainAttemptObj->ActiveSelf());
-    for (const auto& view :
-         {level->scrollRect_1, level->scrollRect_2, level->scrollRect_1L, level->scrollRect_2L})
+    EXPECT_FALSE(level->mainTimerObj()->ActiveSelf());
+    EXPECT_FALSE(level->mainAttemptObj()->ActiveSelf());
+    for (const auto& view : {level->scrollRect_1(), level->scrollRect_2(), level->scrollRect_1L(),
+                             level->scrollRect_2L()})
         EXPECT_FALSE(view->Enabled());
     H().Advance(3.0);
-    EXPECT_TRUE(level->isTimeStarted);
-    EXPECT_FALSE(level->IsboostAvailable);
+    EXPECT_TRUE(level->isTimeStarted());
+    EXPECT_FALSE(level->IsboostAvailable());
     EXPECT_EQ(H().TopWindowName(), "Gameplay");
-    EXPECT_FLOAT_EQ(level->initialPosScrollrect_1L, -325.0f);
-    EXPECT_FLOAT_EQ(level->initialPosScrollrect_2L, 325.0f);
-    EXPECT_EQ(level->timerText->GetText(), "00:00") << "level 1 shows no countdown";
+    EXPECT_FLOAT_EQ(level->initialPosScrollrect_1L(), -325.0f);
+    EXPECT_FLOAT_EQ(level->initialPosScrollrect_2L(), 325.0f);
+    EXPECT_EQ(level->timerText()->GetText(), "00:00") << "level 1 shows no countdown";
 }
 
 TEST_F(LevelStartTest, FromLevelSixTheBoostWindowPausesTheCountdownUntilItClears) {
@@ -215,22 +217,22 @@ TEST_F(LevelStartTest, FromLevelSixTheBoostWindowPausesTheCountdownUntilItClears
         auto* level = window->GetComponent<Gameplay>();
         H().Advance(1.0);
         EXPECT_EQ(H().TopWindowName(), "BoostPopup");
-        EXPECT_TRUE(level->IsboostAvailable);
-        EXPECT_TRUE(level->isPauseTimeCalled);
+        EXPECT_TRUE(level->IsboostAvailable());
+        EXPECT_TRUE(level->isPauseTimeCalled());
         EXPECT_FALSE(Constants::isGamePlaying());
         H().Advance(5.0);
         EXPECT_EQ(H().TopWindowName(), "BoostPopup") << "the start waits without a time limit";
 
         // The boost window, as it is hidden, reports the choice and clears its flag.
         engine::Object::Destroy(H().Stack().PopScreeen());
-        level->isBoostTimeAdd = c.takesBoost;
-        level->IsboostAvailable = false;
+        level->isBoostTimeAdd() = c.takesBoost;
+        level->IsboostAvailable() = false;
         H().Frame();
-        EXPECT_FALSE(level->isPauseTimeCalled);
+        EXPECT_FALSE(level->isPauseTimeCalled());
         EXPECT_TRUE(Constants::isGamePlaying());
         if (c.takesBoost) {
             const double now = NewEndSet(*level);
-            EXPECT_NEAR(level->endTime - now, c.time, 0.1) << "the boost adds to the full time";
+            EXPECT_NEAR(level->endTime() - now, c.time, 0.1) << "the boost adds to the full time";
         }
         EXPECT_EQ(level->levelStart().isTimeAddedAtStart(), c.takesBoost);
     }
@@ -241,8 +243,8 @@ TEST_F(LevelStartTest, ABoostWindowThatCannotOpenIsNotWaitedFor) {
     Gameplay* level = Open(6);
     ASSERT_NE(level, nullptr);
     H().Advance(1.0);
-    EXPECT_FALSE(level->IsboostAvailable);
-    EXPECT_FALSE(level->isPauseTimeCalled) << "the countdown goes on";
+    EXPECT_FALSE(level->IsboostAvailable());
+    EXPECT_FALSE(level->isPauseTimeCalled()) << "the countdown goes on";
     EXPECT_EQ(H().RecordedLog().Count(engine::LogLevel::Warning, "Gameplay", "\"BoostPopup\""), 1u);
 }
 
@@ -252,11 +254,11 @@ TEST_F(LevelStartTest, TheRetryTimeReplacesTheBoostOffer) {
     Gameplay* level = Open(8);
     ASSERT_NE(level, nullptr);
     H().Advance(1.0);
-    EXPECT_FALSE(level->IsboostAvailable);
+    EXPECT_FALSE(level->IsboostAvailable());
     EXPECT_FALSE(Constants::isRetryTimeAdd()) << "taken once";
     EXPECT_TRUE(level->levelStart().isTimeAddedAtStart());
     const double now = NewEndSet(*level);
-    EXPECT_NEAR(level->endTime - now, 135.0, 0.3);
+    EXPECT_NEAR(level->endTime() - now, 135.0, 0.3);
 }
 
 // The store's review request is made only when the offer is shown, and the service is asked
@@ -281,13 +283,21 @@ TEST_F(LevelStartTest, TheReviewOfferAsksTheServiceOnlyForAFirstTryOfAnUnfinishe
         SCOPED_TRACE(c.what);
         Boot();
         H().WriteWindow("ReviewRewardPopup");
-        int asked = 0;
-        int requested = 0;
-        Gameplay::links.reviewRewardAvailable = [&](int) {
-            ++asked;
-            return c.available;
+        struct Review : StoreReviewPort {
+            bool available = false;
+            int asked = 0;
+            int requested = 0;
+            bool ReviewRewardAvailable(int) override {
+                ++asked;
+                return available;
+            }
+            void RequestStoreReview() override { ++requested; }
         };
-        Gameplay::links.requestStoreReview = [&] { ++requested; };
+        auto review = std::make_shared<Review>();
+        review->available = c.available;
+        InstallPort<StoreReviewPort>(review);
+        const int& asked = review->asked;
+        const int& requested = review->requested;
         Entry(4)->levelRetryCount = c.retryBefore;
         Entry(4)->isLevelCompleted = c.completed;
         Gameplay::SelectLevel(Entry(4));
@@ -300,8 +310,8 @@ TEST_F(LevelStartTest, TheReviewOfferAsksTheServiceOnlyForAFirstTryOfAnUnfinishe
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(requested, c.requested);
         EXPECT_EQ(H().TopWindowName() == "ReviewRewardPopup", c.offered);
-        EXPECT_EQ(level->IsReviewRewardAvailable, c.offered);
-        EXPECT_EQ(level->isPauseTimeCalled, c.offered);
+        EXPECT_EQ(level->IsReviewRewardAvailable(), c.offered);
+        EXPECT_EQ(level->isPauseTimeCalled(), c.offered);
     }
 }
 
@@ -333,30 +343,29 @@ TEST_F(LevelStartTest, TheHardLevelNoticeDimsFirstAndStaysSevenSeconds) {
         auto* level =
             H().Stack().SpawnUIScreen("Gameplay", false, 0, true)->GetComponent<Gameplay>();
         level->StopAllCoroutines();
-        level->bonusBlackBg->SetActive(false);
+        level->bonusBlackBg()->SetActive(false);
         level->ShowHardLevelNotification(c.isboost);
         double elapsed = 0.0;
         for (const Sample& s : c.samples) {
             H().Advance(s.at - elapsed);
             elapsed = s.at;
-            EXPECT_EQ(level->bonusBlackBg->ActiveSelf(), s.dimmed) << s.at;
-            EXPECT_EQ(level->hardLevelNotificationObj->ActiveSelf(), s.notice) << s.at;
+            EXPECT_EQ(level->bonusBlackBg()->ActiveSelf(), s.dimmed) << s.at;
+            EXPECT_EQ(level->hardLevelNotificationObj()->ActiveSelf(), s.notice) << s.at;
         }
     }
 }
 
 TEST_F(LevelStartTest, AHardClassicLevelShowsTheNoticeOnceAtTheEndOfTheStart) {
     // The content loader names the level after its content; without one the name stays.
-    const auto loader = std::exchange(Gameplay::links.loadContent, nullptr);
+    InstallPort<LevelContentPort>(std::make_shared<LevelContentPort>());
     Entry(2)->levelName = "2H";
     Gameplay* level = Open(2);
     ASSERT_NE(level, nullptr);
     H().Advance(1.0);
-    EXPECT_TRUE(level->isTimeStarted);
+    EXPECT_TRUE(level->isTimeStarted());
     EXPECT_TRUE(level->levelStart().isHardNoticeShown());
-    EXPECT_TRUE(level->hardLevelNotificationObj->ActiveSelf());
-    EXPECT_FLOAT_EQ(level->bonusBlackBg->GetComponent<engine::CanvasGroup>()->Alpha(), 0.7f);
-    Gameplay::links.loadContent = loader;
+    EXPECT_TRUE(level->hardLevelNotificationObj()->ActiveSelf());
+    EXPECT_FLOAT_EQ(level->bonusBlackBg()->GetComponent<engine::CanvasGroup>()->Alpha(), 0.7f);
 }
 
 TEST_F(LevelStartTest, AClassicLevelReportsItsStartAndTwoSecondsLaterTheModePlayed) {
@@ -404,7 +413,7 @@ TEST_F(LevelStartTest, TheScreenIsReachedThroughInstanceUntilTheStackDestroysIt)
     Gameplay* level = Open(7);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(Gameplay::Existing(), level);
-    level->isLevelCompleted = true;
+    level->isLevelCompleted() = true;
     H().Advance(2.1);  // past the classic level's opening input block
     H().PressBack();
     H().Advance(1.0);
@@ -430,9 +439,9 @@ TEST(LevelStartWithoutSettings, ALevelWithoutTheSettingsControllerRunsOnTheBuilt
     h.Advance(1.0);
     auto* level = window->GetComponent<Gameplay>();
     ASSERT_NE(RemoteConfig::Existing(), nullptr);
-    EXPECT_GT(level->modeTime, 0.0f);
-    EXPECT_FLOAT_EQ(level->modeTime, RemoteConfig::Existing()->NormalMode_gameplay_timer);
-    EXPECT_TRUE(level->isTimeStarted);
+    EXPECT_GT(level->modeTime(), 0.0f);
+    EXPECT_FLOAT_EQ(level->modeTime(), RemoteConfig::Existing()->NormalMode_gameplay_timer);
+    EXPECT_TRUE(level->isTimeStarted());
     Gameplay::SelectLevel(nullptr);
     Constants::isGamePlaying() = false;
 }

@@ -255,13 +255,13 @@ TEST_F(LevelTutorialsTest, EachStepShowsOnceAtItsTriggerAndNeverAgainOnceItsKeyI
         if (*step.page != '\0') {
             EXPECT_TRUE(PageShown(step.page));
         }
-        EXPECT_TRUE(level->isHelpAvailable);
-        EXPECT_TRUE(level->isHelpLevel);
+        EXPECT_TRUE(level->isHelpAvailable());
+        EXPECT_TRUE(level->isHelpLevel());
         EXPECT_EQ(Stored(step.key), 1);
-        EXPECT_FALSE(level->isTimeStarted) << "the level start waits for the step";
+        EXPECT_FALSE(level->isTimeStarted()) << "the level start waits for the step";
         CloseStep(*level);
-        EXPECT_FALSE(level->isHelpAvailable);
-        EXPECT_FALSE(level->isHelpLevel);
+        EXPECT_FALSE(level->isHelpAvailable());
+        EXPECT_FALSE(level->isHelpLevel());
         EXPECT_EQ(Openings(step.window), 1);
 
         for (const bool relaunch : {false, true}) {
@@ -338,8 +338,8 @@ TEST_F(LevelTutorialsTest, LevelOnePointsTwiceThenTheIdleHandComesAndGoes) {
         SCOPED_TRACE(find);
         ASSERT_TRUE(WaitForHelp(4.0));
         EXPECT_TRUE(PageShown("TapToSelect"));
-        EXPECT_TRUE(level->isHelpAvailable);
-        GameObject* pointed = level->parent_2->Children()[static_cast<std::size_t>(find)];
+        EXPECT_TRUE(level->isHelpAvailable());
+        GameObject* pointed = level->parent_2()->Children()[static_cast<std::size_t>(find)];
         GameObject* pointer =
             H().Stack().PeekScreen()->FindChild("MainContent/TapToSelect/SafeArea/DifferenceImage");
         ASSERT_NE(pointer, nullptr);
@@ -351,11 +351,11 @@ TEST_F(LevelTutorialsTest, LevelOnePointsTwiceThenTheIdleHandComesAndGoes) {
         level->AnimateTapToSelecetHelpDifference(false);
         H().Stack().OnBackButtonPressed(true);
         H().Advance(1.0);
-        EXPECT_EQ(level->correctAttemptCount, find + 1);
-        EXPECT_TRUE(Gameplay::IsFoundOn(level->parent_1.Get(), pointed->Name()));
-        EXPECT_EQ(level->isHelpAvailable, find == 0) << "kept over into the second step";
+        EXPECT_EQ(level->correctAttemptCount(), find + 1);
+        EXPECT_TRUE(Gameplay::IsFoundOn(level->parent_1().Get(), pointed->Name()));
+        EXPECT_EQ(level->isHelpAvailable(), find == 0) << "kept over into the second step";
     }
-    EXPECT_FALSE(level->isBackButtonNotCallForHelp);
+    EXPECT_FALSE(level->isBackButtonNotCallForHelp());
     H().ClearNotices();
 
     // The watch ticks from 1 s after the second find; the hand shows on the 12th idle tick.
@@ -363,17 +363,17 @@ TEST_F(LevelTutorialsTest, LevelOnePointsTwiceThenTheIdleHandComesAndGoes) {
     EXPECT_EQ(Openings("HelpTapToSelect"), 0);
     ASSERT_TRUE(WaitForHelp(2.5));
     EXPECT_TRUE(PageShown("TapToSelectIdle"));
-    const GameObject* third = level->parent_2->Children()[2];
-    EXPECT_EQ(level->lastSelectedHelpChildDifference, 2) << "the first unfound difference";
-    EXPECT_TRUE(level->isHelpAvailable);
-    EXPECT_FALSE(Gameplay::IsFoundOn(level->parent_2.Get(), third->Name()));
+    const GameObject* third = level->parent_2()->Children()[2];
+    EXPECT_EQ(level->lastSelectedHelpChildDifference(), 2) << "the first unfound difference";
+    EXPECT_TRUE(level->isHelpAvailable());
+    EXPECT_FALSE(Gameplay::IsFoundOn(level->parent_2().Get(), third->Name()));
     // It leaves by itself four ticks later.
     H().Advance(3.5);
     EXPECT_EQ(H().TopWindowName(), "HelpTapToSelect");
     H().Advance(1.0);
     EXPECT_EQ(H().TopWindowName(), "Gameplay");
-    EXPECT_FALSE(level->isHelpAvailable);
-    EXPECT_EQ(level->timerForHandAnimationHelp, 0);
+    EXPECT_FALSE(level->isHelpAvailable());
+    EXPECT_EQ(level->timerForHandAnimationHelp(), 0);
     // And points again twelve seconds after it left.
     H().ClearNotices();
     H().Advance(11.0);
@@ -385,10 +385,10 @@ TEST_F(LevelTutorialsTest, LevelOnePointsTwiceThenTheIdleHandComesAndGoes) {
         overlay->isHelpDone = true;
     H().Stack().OnBackButtonPressed(true);
     H().Advance(1.0);
-    EXPECT_EQ(level->correctAttemptCount, 3);
-    EXPECT_TRUE(Gameplay::IsFoundOn(level->parent_1.Get(), third->Name()));
-    EXPECT_FALSE(level->isHelpAvailable);
-    EXPECT_EQ(level->lastSelectedHelpChildDifference, -1);
+    EXPECT_EQ(level->correctAttemptCount(), 3);
+    EXPECT_TRUE(Gameplay::IsFoundOn(level->parent_1().Get(), third->Name()));
+    EXPECT_FALSE(level->isHelpAvailable());
+    EXPECT_EQ(level->lastSelectedHelpChildDifference(), -1);
 #endif
 }
 
@@ -410,14 +410,14 @@ TEST_F(LevelTutorialsTest, ZoomingHidesTheIdleHandAndStopsTheCount) {
         H().Advance(1.0);
     }
     ASSERT_TRUE(WaitForHelp(13.0));
-    GameObject* zoomed = level->parent_1->Parent();
+    GameObject* zoomed = level->parent_1()->Parent();
     zoomed->rect().SetLocalScale({2.0f, 2.0f, 1.0f});
     H().Advance(1.1);
     EXPECT_EQ(H().TopWindowName(), "Gameplay");
-    EXPECT_FALSE(level->isHelpAvailable);
+    EXPECT_FALSE(level->isHelpAvailable());
     H().ClearNotices();
     H().Advance(20.0);
-    EXPECT_EQ(level->timerForHandAnimationHelp, 0) << "no count while zoomed";
+    EXPECT_EQ(level->timerForHandAnimationHelp(), 0) << "no count while zoomed";
     EXPECT_EQ(Openings("HelpTapToSelect"), 0);
     zoomed->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
     H().Advance(10.5);

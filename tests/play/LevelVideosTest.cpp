@@ -17,7 +17,7 @@ class LevelVideosTest : public hintlevel::HintLevelTest {
     int ClosedCount() { return Settings().GetInt("AdClosedCount", 0); }
     // Finds every difference left, as the player does.
     void FindAll(Gameplay& level) {
-        while (level.correctAttemptCount < level.totalDifference) {
+        while (level.correctAttemptCount() < level.totalDifference()) {
             level.otherPlayerPutQJV("", true, false);
             H().Advance(1.0);
         }
@@ -36,16 +36,16 @@ TEST_F(LevelVideosTest, OnlyTheVideoOwedAtTheLevelsEndEndsTheLevel) {
     PressHint();
     EXPECT_EQ(Hints(), 1) << "the hint comes at once";
     EXPECT_FALSE(videos.Showing()) << "the video is owed";
-    EXPECT_TRUE(level->isAdButtonPress);
-    EXPECT_TRUE(level->notificationObj->ActiveSelf());
+    EXPECT_TRUE(level->isAdButtonPress());
+    EXPECT_TRUE(level->notificationObj()->ActiveSelf());
     H().Advance(LevelVideos::kNoticeSeconds);
-    EXPECT_FALSE(level->notificationObj->ActiveSelf()) << "the notice leaves the pictures free";
+    EXPECT_FALSE(level->notificationObj()->ActiveSelf()) << "the notice leaves the pictures free";
     level->HintShow();
     H().Advance(3.0);
     EXPECT_TRUE(Badge(*level, "addIcon")) << "the video hint is offered once per level";
 
     FindAll(*level);
-    ASSERT_TRUE(level->isLevelCompleted);
+    ASSERT_TRUE(level->isLevelCompleted());
     ASSERT_TRUE(videos.Showing()) << "the owed video replaces the 2 s wait";
     EXPECT_EQ(ads->currentAd, AdPlacement::FreeHintGamePlay);
     H().Advance(3.0);
@@ -65,22 +65,22 @@ TEST_F(LevelVideosTest, AMidLevelVideoGrantsItsRewardAndNeverEndsTheLevel) {
     ASSERT_TRUE(videos.Showing());
     EndVideo(RewardedVideoOutcome::Completed);
     EXPECT_EQ(Hints(), 1);
-    EXPECT_FALSE(level->isLevelCompleted);
+    EXPECT_FALSE(level->isLevelCompleted());
     EXPECT_EQ(ClosedCount(), 2);
 
     // The extra-time offer in the last seconds: a real video, and its time.
-    H().Advance(level->timeDifference - 9.0f);
-    ASSERT_TRUE(level->watchVideoTimerObj->ActiveSelf()) << "offered below 11 s left";
-    ASSERT_TRUE(level->sec_10TimerObj->ActiveSelf());
-    const float leftBefore = level->timeDifference;
+    H().Advance(level->timeDifference() - 9.0f);
+    ASSERT_TRUE(level->watchVideoTimerObj()->ActiveSelf()) << "offered below 11 s left";
+    ASSERT_TRUE(level->sec_10TimerObj()->ActiveSelf());
+    const float leftBefore = level->timeDifference();
     level->OnExtraTimeVideoButtonPressed();
     ASSERT_TRUE(videos.Showing());
-    EXPECT_FALSE(level->watchVideoTimerObj->ActiveSelf());
+    EXPECT_FALSE(level->watchVideoTimerObj()->ActiveSelf());
     EndVideo(RewardedVideoOutcome::Completed);
-    EXPECT_FALSE(level->isLevelCompleted);
-    EXPECT_FALSE(level->sec_10TimerObj->ActiveSelf()) << "the warning ends with the time";
+    EXPECT_FALSE(level->isLevelCompleted());
+    EXPECT_FALSE(level->sec_10TimerObj()->ActiveSelf()) << "the warning ends with the time";
     H().Advance(3.0);
-    EXPECT_GT(level->timeDifference, leftBefore + 15.0f) << "20 s more, paused under the video";
+    EXPECT_GT(level->timeDifference(), leftBefore + 15.0f) << "20 s more, paused under the video";
     EXPECT_EQ(Settings().GetInt("IsExtraTimerVideoSeen", 0), 1);
 }
 
@@ -100,13 +100,13 @@ TEST_F(LevelVideosTest, TheExtraTimeRewardAddsItsSecondsWhateverIsLeft) {
         SetUp();
         Gameplay* level = Start();
         ASSERT_NE(level, nullptr);
-        H().Advance(level->timeDifference - c.waitUntilLeft);
-        ASSERT_EQ(level->sec_10TimerObj->ActiveSelf(), c.warning);
-        const double leftBefore = level->endTime - H().Clock().RealtimeSinceStartup();
+        H().Advance(level->timeDifference() - c.waitUntilLeft);
+        ASSERT_EQ(level->sec_10TimerObj()->ActiveSelf(), c.warning);
+        const double leftBefore = level->endTime() - H().Clock().RealtimeSinceStartup();
         level->Videos().ExtraTimeGrant();
-        const double leftAfter = level->endTime - H().Clock().RealtimeSinceStartup();
+        const double leftAfter = level->endTime() - H().Clock().RealtimeSinceStartup();
         EXPECT_NEAR(leftAfter - leftBefore, 20.0, 1e-3);
-        EXPECT_FALSE(level->sec_10TimerObj->ActiveSelf());
+        EXPECT_FALSE(level->sec_10TimerObj()->ActiveSelf());
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(LevelVideosTest, TheFirstOwedVideoOpensItsNoticeFirst) {
     PressHint();
     ASSERT_EQ(Hints(), 1);
     FindAll(*level);
-    ASSERT_TRUE(level->isLevelCompleted);
+    ASSERT_TRUE(level->isLevelCompleted());
     EXPECT_TRUE(ResultOpen("VideoClosePopup"));
     EXPECT_FALSE(videos.Showing());
     H().Advance(3.0);

@@ -31,7 +31,7 @@ class MissRoutineTest : public ::testing::Test {
         config->isAttempt_rescue_TimerLessthen = 10;
         config->rescue_extra_attempt = 3;
         config->rescue_extra_timer_attempt = 15.0f;
-        screen.timeDifference = 60.0f;
+        screen.timeDifference() = 60.0f;
     }
     void TearDown() override {
         MainMenu::SelectLevelData().reset();
@@ -57,9 +57,9 @@ class MissRoutineTest : public ::testing::Test {
 
 TEST_F(MissRoutineTest, AMissBreaksOneHeartWithItsTimings) {
     Miss();
-    GameObject* heart = screen.heartParent->FindChild("imgHeartRed_0");
-    GameObject* trail = screen.wrongAttemptObj->FindChild("correct_trail");
-    EXPECT_TRUE(screen.wrongAttemptObj->ActiveSelf());
+    GameObject* heart = screen.heartParent()->FindChild("imgHeartRed_0");
+    GameObject* trail = screen.wrongAttemptObj()->FindChild("correct_trail");
+    EXPECT_TRUE(screen.wrongAttemptObj()->ActiveSelf());
     harness.Advance(0.55);  // the trail has reached the heart (0.5 s)
     EXPECT_FALSE(heart->GetComponent<engine::Image>()->Enabled());
     EXPECT_TRUE(heart->FindChild("heart_break")->ActiveSelf());
@@ -67,13 +67,13 @@ TEST_F(MissRoutineTest, AMissBreaksOneHeartWithItsTimings) {
     EXPECT_TRUE(trail->ActiveSelf());
     harness.Advance(0.2);  // 0.75 s: the trail hides at 0.7 s
     EXPECT_FALSE(trail->ActiveSelf());
-    EXPECT_EQ(screen.wrongAttemptCount, 0) << "counted when the heart disappears";
+    EXPECT_EQ(screen.wrongAttemptCount(), 0) << "counted when the heart disappears";
     harness.Advance(0.8);  // 1.55 s: the heart went at 1.5 s
     EXPECT_FALSE(heart->ActiveSelf());
     EXPECT_TRUE(heart->GetComponent<engine::Image>()->Enabled());
-    EXPECT_EQ(screen.wrongAttemptCount, 1);
+    EXPECT_EQ(screen.wrongAttemptCount(), 1);
     EXPECT_EQ(level.VisibleHearts(), 2);
-    EXPECT_FALSE(screen.wrongAttemptObj->ActiveSelf());
+    EXPECT_FALSE(screen.wrongAttemptObj()->ActiveSelf());
     EXPECT_EQ(harness.TopWindowName(), "MainMenu");
 }
 
@@ -99,7 +99,7 @@ TEST(MissRoutineOutcomeTest, TheThirdMissEndsAsItsModeSays) {
         local.WriteWindow(MissRoutine::kRescueWindow, {{{"type", "RescueAttemptPopup"}}});
         LevelScreen fresh(local);
         fresh.Place({{"a_1_e", {-150.0f, 0.0f}}});
-        fresh.screen->timeDifference = 60.0f;
+        fresh.screen->timeDifference() = 60.0f;
         auto record = std::make_shared<LevelImageData>();
         record->levelNo = 2;
         MainMenu::SelectLevelData() = record;
@@ -109,10 +109,10 @@ TEST(MissRoutineOutcomeTest, TheThirdMissEndsAsItsModeSays) {
             ASSERT_TRUE(local.Tap(LevelScreen::Path(true)));
             local.Advance(1.6);
         }
-        EXPECT_EQ(fresh.screen->wrongAttemptCount, 3);
+        EXPECT_EQ(fresh.screen->wrongAttemptCount(), 3);
         EXPECT_EQ(local.TopWindowName() == MissRoutine::kRescueWindow, c.rescue);
-        EXPECT_EQ(fresh.screen->isLevelFailed, !c.rescue);
-        EXPECT_TRUE(fresh.screen->isPauseTimeCalled);
+        EXPECT_EQ(fresh.screen->isLevelFailed(), !c.rescue);
+        EXPECT_TRUE(fresh.screen->isPauseTimeCalled());
         if (c.rescue) {
             auto* popup = GameObject::Find("UICanvas/RescueAttemptABTestPopup");
             ASSERT_NE(popup, nullptr);
@@ -126,7 +126,7 @@ TEST(MissRoutineOutcomeTest, TheThirdMissEndsAsItsModeSays) {
 }
 
 TEST_F(MissRoutineTest, ShortTimeMarksTheRescueAndTheRefillAddsTheRescueTime) {
-    screen.timeDifference = 4.0f;
+    screen.timeDifference() = 4.0f;
     for (int i = 0; i < 3; ++i) {
         Miss();
         harness.Advance(1.6);
@@ -136,24 +136,24 @@ TEST_F(MissRoutineTest, ShortTimeMarksTheRescueAndTheRefillAddsTheRescueTime) {
     EXPECT_TRUE(popup->GetComponent<RescueAttemptPopup>()->isTimerLess3);
     screen.OnAttemptAdded();
     harness.Advance(2.5);
-    EXPECT_EQ(screen.wrongAttemptCount, 0);
+    EXPECT_EQ(screen.wrongAttemptCount(), 0);
     EXPECT_EQ(level.VisibleHearts(), 3);
-    EXPECT_FLOAT_EQ(screen.timeDifference, 19.0f);
-    EXPECT_FALSE(screen.isPauseTimeCalled);
+    EXPECT_FLOAT_EQ(screen.timeDifference(), 19.0f);
+    EXPECT_FALSE(screen.isPauseTimeCalled());
 }
 
 TEST_F(MissRoutineTest, SpeedModePausesAtTheTapOthersWhenTheHeartGoes) {
     for (GameModes mode : {GameModes::SpeedMode, GameModes::RegularMode}) {
         SCOPED_TRACE(static_cast<int>(mode));
-        screen.wrongAttemptCount = 2;
-        screen.isPauseTimeCalled = false;
+        screen.wrongAttemptCount() = 2;
+        screen.isPauseTimeCalled() = false;
         UserProfile::Instance()->gameMode = mode;
         Miss();
-        EXPECT_TRUE(screen.isWrongAttemp);
-        EXPECT_EQ(screen.isPauseTimeCalled, mode == GameModes::SpeedMode);
+        EXPECT_TRUE(screen.isWrongAttemp());
+        EXPECT_EQ(screen.isPauseTimeCalled(), mode == GameModes::SpeedMode);
         harness.Advance(1.6);
-        EXPECT_TRUE(screen.isPauseTimeCalled);
-        EXPECT_FALSE(screen.isWrongAttemp);
+        EXPECT_TRUE(screen.isPauseTimeCalled());
+        EXPECT_FALSE(screen.isWrongAttemp());
         harness.Stack().DeSpawnUIScreen(0.0f);
         harness.Frame();
     }
@@ -164,23 +164,23 @@ TEST_F(MissRoutineTest, MissesThatNeverCount) {
     Select(1, GameType::NormalMode, GameModes::RegularMode);
     Miss();
     harness.Advance(1.6);
-    EXPECT_EQ(screen.wrongAttemptCount, 0);
+    EXPECT_EQ(screen.wrongAttemptCount(), 0);
     // Speed mode right after a find.
     Select(2, GameType::NormalMode, GameModes::SpeedMode);
-    screen.ManageAttemptCallSpeedModeLessSec = true;
+    screen.ManageAttemptCallSpeedModeLessSec() = true;
     Miss();
     harness.Advance(1.6);
-    EXPECT_EQ(screen.wrongAttemptCount, 0);
+    EXPECT_EQ(screen.wrongAttemptCount(), 0);
     // Endless tries: the mark shows and the heart row stays.
     Select(2, GameType::NormalMode, GameModes::RegularMode);
-    screen.isInfiniteAttempt = true;
+    screen.isInfiniteAttempt() = true;
     for (int i = 0; i < 4; ++i) {
         Miss();
-        EXPECT_TRUE(screen.wrongAttemptObj->ActiveSelf());
+        EXPECT_TRUE(screen.wrongAttemptObj()->ActiveSelf());
         harness.Advance(1.1);
-        EXPECT_FALSE(screen.wrongAttemptObj->ActiveSelf());
+        EXPECT_FALSE(screen.wrongAttemptObj()->ActiveSelf());
     }
-    EXPECT_EQ(screen.wrongAttemptCount, 0);
+    EXPECT_EQ(screen.wrongAttemptCount(), 0);
     EXPECT_EQ(level.VisibleHearts(), 3);
     EXPECT_EQ(harness.TopWindowName(), "MainMenu");
 }
@@ -191,22 +191,22 @@ TEST_F(MissRoutineTest, TheRefillGrantsTheRemoteCountWithinTheHeartRow) {
         int hearts;
     };
     // A level under way, its screen on top of the window stack.
-    screen.isTimeStarted = true;
+    screen.isTimeStarted() = true;
     harness.Stack().PushScreen(screen.gameObject());
     for (const Case& c :
          {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{0, 1}, Case{-4, 1}, Case{7, 3}}) {
         SCOPED_TRACE(c.remote);
         EXPECT_EQ(MissRoutine::ClampedExtraAttempts(c.remote), c.hearts);
         config->rescue_extra_attempt = c.remote;
-        for (GameObject* heart : screen.heartParent->Children())
+        for (GameObject* heart : screen.heartParent()->Children())
             heart->SetActive(false);
-        screen.wrongAttemptCount = 3;
-        screen.isPauseTimeCalled = true;
+        screen.wrongAttemptCount() = 3;
+        screen.isPauseTimeCalled() = true;
         screen.OnAttemptAdded();
         harness.Advance(2.6);
         EXPECT_EQ(level.VisibleHearts(), c.hearts);
-        EXPECT_EQ(screen.wrongAttemptCount, 0);
-        EXPECT_FALSE(screen.isPauseTimeCalled) << "the countdown always resumes";
+        EXPECT_EQ(screen.wrongAttemptCount(), 0);
+        EXPECT_FALSE(screen.isPauseTimeCalled()) << "the countdown always resumes";
     }
 }
 

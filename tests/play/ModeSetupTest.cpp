@@ -71,27 +71,27 @@ TEST_F(ModeSetupTest, EachGameTypeAndModeGetsItsCountTimeAndPanel) {
         Case levelCase;
         int differences;
         float time;
-        engine::Ref<GameObject> Gameplay::*panel;
+        engine::Ref<GameObject> LevelScreenObjects::*panel;
     };
     const std::vector<Row> rows = {
         {"classic regular", LevelOf(GameType::NormalMode, GameModes::RegularMode), Case::Regular, 7,
-         120, &Gameplay::regularAndNightModeObj},
+         120, &LevelScreenObjects::regularAndNightModeObj},
         {"fun-mode night", LevelOf(GameType::FunMode, GameModes::NightMode), Case::Night, 5, 110,
-         &Gameplay::regularAndNightModeObj},
+         &LevelScreenObjects::regularAndNightModeObj},
         {"fun-mode bonus", LevelOf(GameType::FunMode, GameModes::BonusMode), Case::Bonus, 10, 120,
-         &Gameplay::regularAndNightModeObj},
+         &LevelScreenObjects::regularAndNightModeObj},
         {"fun-mode speed", LevelOf(GameType::FunMode, GameModes::SpeedMode), Case::Speed, 5, 20,
-         &Gameplay::speedModeObj},
+         &LevelScreenObjects::speedModeObj},
         {"fun-mode robot", LevelOf(GameType::FunMode, GameModes::RobotMode), Case::RobotOrDuel, 7,
-         100, &Gameplay::RobotModeObj},
+         100, &LevelScreenObjects::RobotModeObj},
         {"speed duel", LevelOf(GameType::MultiplayerMode, GameModes::SpeedMode), Case::SpeedDuel, 7,
-         90, &Gameplay::MultiSpeedModeObj},
+         90, &LevelScreenObjects::MultiSpeedModeObj},
         {"one-round duel", LevelOf(GameType::MultiplayerMode, GameModes::RegularMode),
-         Case::RobotOrDuel, 7, 180, &Gameplay::RobotModeObj},
+         Case::RobotOrDuel, 7, 180, &LevelScreenObjects::RobotModeObj},
         {"duel of three rounds", LevelOf(GameType::MultiplayerMode, GameModes::RegularMode, 5, 3),
-         Case::RobotOrDuel, 7, 60, &Gameplay::RobotModeObj},
+         Case::RobotOrDuel, 7, 60, &LevelScreenObjects::RobotModeObj},
         {"special event", LevelOf(GameType::SpecialEvent, GameModes::RegularMode), Case::Regular, 7,
-         120, &Gameplay::regularAndNightModeObj},
+         120, &LevelScreenObjects::regularAndNightModeObj},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -212,40 +212,42 @@ TEST_F(ModeSetupTest, ApplyShowsTheModesPanelWithTheLevelsCircles) {
     ASSERT_NE(window, nullptr);
     auto* screen = window->GetComponent<Gameplay>();
     screen->StopAllCoroutines();
-    screen->totalDifference = 10;
+    screen->totalDifference() = 10;
     UserProfile::Instance()->gameMode = GameModes::BonusMode;
     ModeSetup::Apply(*screen, LevelOf(GameType::FunMode, GameModes::BonusMode), 10);
     UserProfile::Instance()->gameMode = GameModes::RegularMode;
-    ASSERT_EQ(screen->checkMarkParent.Get(), screen->regularAndNightModeObj.Get());
-    EXPECT_TRUE(screen->bonusModeObj->ActiveSelf());
-    EXPECT_TRUE(screen->bonusModePaggingObj_P->ActiveSelf());
-    EXPECT_TRUE(screen->bonusModePaggingObj_P->FindChild("bonusPaggingBg/enable")->ActiveSelf());
-    EXPECT_FALSE(screen->bonusModePaggingObj_P->FindChild("bonusPaggingBg/disable")->ActiveSelf());
+    ASSERT_EQ(screen->checkMarkParent().Get(), screen->regularAndNightModeObj().Get());
+    EXPECT_TRUE(screen->bonusModeObj()->ActiveSelf());
+    EXPECT_TRUE(screen->bonusModePaggingObj_P()->ActiveSelf());
+    EXPECT_TRUE(screen->bonusModePaggingObj_P()->FindChild("bonusPaggingBg/enable")->ActiveSelf());
+    EXPECT_FALSE(
+        screen->bonusModePaggingObj_P()->FindChild("bonusPaggingBg/disable")->ActiveSelf());
     // The first page of five shows; the second lies hidden on the same spots until the page
     // turns.
     for (int i = 0; i < 10; ++i) {
         const std::string n = std::to_string(i);
         const bool firstPage = i < TopPanelLayout::kBonusPage;
-        GameObject* circle = screen->checkMarkParent->FindChild("imgDifferenceCircle_" + n);
+        GameObject* circle = screen->checkMarkParent()->FindChild("imgDifferenceCircle_" + n);
         ASSERT_NE(circle, nullptr);
         EXPECT_EQ(circle->ActiveSelf(), firstPage) << i;
         EXPECT_EQ(circle->GetComponent<engine::Image>()->GetSprite(),
-                  screen->checkMarkHolderBonusModeSprite);
-        EXPECT_EQ(screen->checkMarkParent->FindChild("imgCoinCircle_" + n)->ActiveSelf(), firstPage)
+                  screen->checkMarkHolderBonusModeSprite());
+        EXPECT_EQ(screen->checkMarkParent()->FindChild("imgCoinCircle_" + n)->ActiveSelf(),
+                  firstPage)
             << i;
         EXPECT_FLOAT_EQ(circle->rect().AnchoredPosition().x, -98.0f + 49.0f * (i % 5)) << i;
     }
-    EXPECT_EQ(screen->backGroundImage->GetSprite(), screen->bonusModeSprite);
+    EXPECT_EQ(screen->backGroundImage()->GetSprite(), screen->bonusModeSprite());
 
-    screen->checkMarkParent.Reset();
+    screen->checkMarkParent().Reset();
     ModeSetup::Apply(*screen, LevelOf(GameType::MultiplayerMode, GameModes::RegularMode), 7);
-    EXPECT_EQ(screen->checkMarkParent.Get(), screen->RobotModeObj.Get());
-    EXPECT_FALSE(screen->OfflineModeObj->ActiveSelf());
-    EXPECT_TRUE(screen->MultiPlayerModeObj->ActiveSelf());
-    EXPECT_EQ(screen->MeScoreText->GetText(), "0");
-    EXPECT_FALSE(screen->pauseBtn_Top->ActiveSelf());
-    EXPECT_TRUE(screen->pauseBtn_Bottum->ActiveSelf());
-    EXPECT_FALSE(screen->Hintbtn_Bottum->ActiveSelf()) << "no hints in a duel";
+    EXPECT_EQ(screen->checkMarkParent().Get(), screen->RobotModeObj().Get());
+    EXPECT_FALSE(screen->OfflineModeObj()->ActiveSelf());
+    EXPECT_TRUE(screen->MultiPlayerModeObj()->ActiveSelf());
+    EXPECT_EQ(screen->MeScoreText()->GetText(), "0");
+    EXPECT_FALSE(screen->pauseBtn_Top()->ActiveSelf());
+    EXPECT_TRUE(screen->pauseBtn_Bottum()->ActiveSelf());
+    EXPECT_FALSE(screen->Hintbtn_Bottum()->ActiveSelf()) << "no hints in a duel";
     Gameplay::SelectLevel(nullptr);
 }
 

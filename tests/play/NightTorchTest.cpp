@@ -100,23 +100,23 @@ class NightTorchTest : public ::testing::Test {
     // Opens the level and steps until its countdown runs.
     Gameplay* Start() {
         Gameplay* level = Open();
-        for (int i = 0; level != nullptr && i < 1200 && !level->isTimeStarted; ++i) {
+        for (int i = 0; level != nullptr && i < 1200 && !level->isTimeStarted(); ++i) {
             CloseNightCard(H());
             H().Frame();
         }
-        return level != nullptr && level->isTimeStarted ? level : nullptr;
+        return level != nullptr && level->isTimeStarted() ? level : nullptr;
     }
     static engine::Material& MaterialOf(Gameplay& level) {
-        return *level.nightModeObj_1->GetComponent<engine::Image>()->GetMaterial();
+        return *level.nightModeObj_1()->GetComponent<engine::Image>()->GetMaterial();
     }
     static Vector3 Torch(const Gameplay& level) {
-        return level.touchableTransform_1->rect().LocalPosition();
+        return level.Objects().touchableTransform_1->rect().LocalPosition();
     }
     // The four anchors and the material agree on one torch position.
     static void ExpectOneTorch(Gameplay& level) {
         const Vector3 at = Torch(level);
-        for (const auto* anchor : {&level.touchableTransform_2, &level.touchableTransform_1L,
-                                   &level.touchableTransform_2L})
+        for (const auto* anchor : {&level.touchableTransform_2(), &level.touchableTransform_1L(),
+                                   &level.touchableTransform_2L()})
             EXPECT_LT(Distance((*anchor)->rect().LocalPosition(), at), 1e-3f);
         const auto position = MaterialOf(level).GetVector("_Position");
         ASSERT_TRUE(position.has_value());
@@ -136,38 +136,38 @@ TEST_F(NightTorchTest, OpeningLightsTheTorchAfterTheBannerAndThenStartsTheRound)
     double bannerAt = -1.0;
     double litAt = -1.0;
     double bannerGoneAt = -1.0;
-    for (int i = 0; i < 1200 && !level->isTimeStarted; ++i) {
+    for (int i = 0; i < 1200 && !level->isTimeStarted(); ++i) {
         CloseNightCard(H());
         H().Frame();
-        const bool banner = level->nightModeBannerObj->ActiveSelf();
+        const bool banner = level->nightModeBannerObj()->ActiveSelf();
         if (banner && bannerAt < 0.0) {
             bannerAt = Now();
             EXPECT_EQ(MaterialOf(*level).GetFloat("_Radius", -1.0f), 0.0f)
                 << "the torch is dark while the banner comes in";
-            EXPECT_TRUE(level->nightModeStartAnimObj->ActiveSelf());
-            EXPECT_FALSE(level->tween.IsActive());
+            EXPECT_TRUE(level->nightModeStartAnimObj()->ActiveSelf());
+            EXPECT_FALSE(level->tween().IsActive());
         }
         if (litAt < 0.0 && MaterialOf(*level).GetFloat("_Radius") == NightTorch::kLitRadius)
             litAt = Now();
         if (bannerAt >= 0.0 && !banner && bannerGoneAt < 0.0)
             bannerGoneAt = Now();
     }
-    ASSERT_TRUE(level->isTimeStarted);
+    ASSERT_TRUE(level->isTimeStarted());
     ASSERT_GE(bannerAt, 0.0);
     EXPECT_NEAR(litAt - bannerAt, 1.0, 0.05);
     EXPECT_NEAR(bannerGoneAt - bannerAt, 2.0, 0.05);
-    EXPECT_FALSE(level->nightModeStartAnimObj->ActiveSelf());
-    EXPECT_TRUE(level->tween.IsPlaying());
+    EXPECT_FALSE(level->nightModeStartAnimObj()->ActiveSelf());
+    EXPECT_TRUE(level->tween().IsPlaying());
 
-    for (const auto* overlay : {&level->nightModeObj_1, &level->nightModeObj_2,
-                                &level->nightModeObj_1L, &level->nightModeObj_2L}) {
+    for (const auto* overlay : {&level->nightModeObj_1(), &level->nightModeObj_2(),
+                                &level->nightModeObj_1L(), &level->nightModeObj_2L()}) {
         EXPECT_TRUE((*overlay)->ActiveSelf());
         EXPECT_EQ((*overlay)->GetComponent<engine::Image>()->GetMaterial().get(),
                   &MaterialOf(*level))
             << "one material serves all four overlays";
     }
-    for (const auto* view : {&level->scrollRect_1, &level->scrollRect_2, &level->scrollRect_1L,
-                             &level->scrollRect_2L}) {
+    for (const auto* view : {&level->scrollRect_1(), &level->scrollRect_2(),
+                             &level->scrollRect_1L(), &level->scrollRect_2L()}) {
         EXPECT_FALSE((*view)->Enabled()) << "the night pictures do not scroll";
         const auto* pinch = (*view)->gameObject()->GetComponent<ScriptForPinch>();
         ASSERT_NE(pinch, nullptr);
@@ -178,8 +178,8 @@ TEST_F(NightTorchTest, OpeningLightsTheTorchAfterTheBannerAndThenStartsTheRound)
 TEST_F(NightTorchTest, RoundsRunTheirTimeOnThePathFromTheFirstPoint) {
     Gameplay* level = Start();
     ASSERT_NE(level, nullptr);
-    ASSERT_GE(level->pathPointList.size(), 3u);
-    const Vector3 first = level->pathPointList.front();
+    ASSERT_GE(level->pathPointList().size(), 3u);
+    const Vector3 first = level->pathPointList().front();
     EXPECT_LT(Distance(Torch(*level), first), 1.0f) << "the round starts at the first point";
 
     // A quarter round on, the torch has left the first point, and all four follow it.
@@ -189,7 +189,7 @@ TEST_F(NightTorchTest, RoundsRunTheirTimeOnThePathFromTheFirstPoint) {
     // A whole round brings it back, and the round goes on.
     H().Advance(75.0 * 3.0 / 4.0);
     EXPECT_LT(Distance(Torch(*level), first), 8.0f);
-    EXPECT_TRUE(level->tween.IsPlaying());
+    EXPECT_TRUE(level->tween().IsPlaying());
 }
 
 TEST_F(NightTorchTest, TheFirstNightLevelHasSeventyFiveSecondsAndLaterOnesTheRemoteTimers) {
@@ -213,8 +213,8 @@ TEST_F(NightTorchTest, TheFirstNightLevelHasSeventyFiveSecondsAndLaterOnesTheRem
             H().GetEngine().Settings().SetInt(c.stored, 1);
         Gameplay* level = Start();
         ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->modeTime, c.clock);
-        EXPECT_EQ(level->timeForPathComplete, c.round);
+        EXPECT_EQ(level->modeTime(), c.clock);
+        EXPECT_EQ(level->timeForPathComplete(), c.round);
     }
 }
 
@@ -223,13 +223,13 @@ TEST_F(NightTorchTest, PausesHoldTheTorchAndOneResumeMovesItAgain) {
     ASSERT_NE(level, nullptr);
     H().Advance(5.0);
     level->PauseTimer();
-    EXPECT_TRUE(level->isTogglePauseCalled);
+    EXPECT_TRUE(level->isTogglePauseCalled());
     const Vector3 held = Torch(*level);
     H().Advance(3.0);
     EXPECT_LT(Distance(Torch(*level), held), 1e-3f) << "paused with the countdown";
     level->PauseTimer();
     level->ResumeTimer(0.0f, true);
-    EXPECT_FALSE(level->isTogglePauseCalled);
+    EXPECT_FALSE(level->isTogglePauseCalled());
     H().Advance(3.0);
     EXPECT_GT(Distance(Torch(*level), held), 20.0f) << "two pauses and one resume: moving";
 }
@@ -251,13 +251,13 @@ TEST_F(NightTorchTest, AddedTimeRestartsTheRoundFromTheFirstPointInTheClocksNewT
         Gameplay* level = Start();
         ASSERT_NE(level, nullptr);
         H().Advance(75.0 - 12.0);
-        const Vector3 first = level->pathPointList.front();
-        const float before = level->timeForPathComplete;
+        const Vector3 first = level->pathPointList().front();
+        const float before = level->timeForPathComplete();
         level->PauseTimer();  // as the grants pause the countdown before adding
         level->OnTimerAdded(false, false, c.combo);
-        for (int i = 0; i < 600 && level->timeForPathComplete == before; ++i)
+        for (int i = 0; i < 600 && level->timeForPathComplete() == before; ++i)
             H().Frame();
-        EXPECT_NEAR(level->timeForPathComplete, c.round, 0.6f);
+        EXPECT_NEAR(level->timeForPathComplete(), c.round, 0.6f);
         EXPECT_LT(Distance(Torch(*level), first), 1.0f) << "back on the first point";
         H().Advance(c.round / 2.0);
         EXPECT_GT(Distance(Torch(*level), first), 50.0f);
@@ -273,11 +273,11 @@ TEST_F(NightTorchTest, ARoundStartedUnderTheHintShopStandsStillUntilTheCountdown
     ASSERT_NE(level, nullptr);
     H().Stack().PushScreen(H().World().CreateObject("PowerPurchasePopup"));
     level->TorchMoveOnPath();
-    EXPECT_TRUE(level->isTogglePauseCalled);
+    EXPECT_TRUE(level->isTogglePauseCalled());
     const Vector3 held = Torch(*level);
     H().Advance(4.0);
     EXPECT_LT(Distance(Torch(*level), held), 1e-3f);
-    level->isPauseTimeCalled = true;
+    level->isPauseTimeCalled() = true;
     level->ResumeTimer(0.0f, true);
     H().Advance(2.0);
     EXPECT_GT(Distance(Torch(*level), held), 10.0f);

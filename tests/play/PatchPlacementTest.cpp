@@ -95,8 +95,8 @@ class PatchPlacementTest : public ::testing::Test {
 
         GameObject* root = GameObject::Create("Gameplay", harness.Canvas());
         screen = root->AddComponent<Gameplay>();
-        for (auto* slot :
-             {&screen->parent_1, &screen->parent_2, &screen->parent_1L, &screen->parent_2L}) {
+        for (auto* slot : {&screen->parent_1(), &screen->parent_2(), &screen->parent_1L(),
+                           &screen->parent_2L()}) {
             GameObject* holder = GameObject::Create("Holder", root);
             holder->AddComponent<engine::Image>();
             *slot = holder;
@@ -110,8 +110,8 @@ class PatchPlacementTest : public ::testing::Test {
     }
 
     std::vector<GameObject*> Holders() const {
-        return {screen->parent_1.Get(), screen->parent_2.Get(), screen->parent_1L.Get(),
-                screen->parent_2L.Get()};
+        return {screen->parent_1().Get(), screen->parent_2().Get(), screen->parent_1L().Get(),
+                screen->parent_2L().Get()};
     }
 
     UserProfile& Profile() { return *UserProfile::Instance(); }
@@ -122,7 +122,7 @@ class PatchPlacementTest : public ::testing::Test {
         level->levelName = name;
         level->levelRetryCount = 1;
         MainMenu::SelectLevelData() = level;
-        screen->totalDifference = wanted;
+        screen->totalDifference() = wanted;
     }
 
     // Runs a loading routine to its end (it never needs more than a few frames here).
@@ -160,8 +160,8 @@ TEST_F(PatchPlacementTest, ChosenPatchesAreLaidIntoAllFourHolders) {
     Select(1, "1", 2);
     RunToEnd(screen->FillImageData());
 
-    EXPECT_EQ(screen->totalDifference, 2);
-    EXPECT_EQ(screen->normalDifferenceNameList, (std::vector<std::string>{"1_1_e", "1_2_h"}));
+    EXPECT_EQ(screen->totalDifference(), 2);
+    EXPECT_EQ(screen->normalDifferenceNameList(), (std::vector<std::string>{"1_1_e", "1_2_h"}));
     const std::vector<float> alpha{0.0f, 1.0f, 0.0f, 1.0f};
     const auto holders = Holders();
     for (std::size_t h = 0; h < holders.size(); ++h) {
@@ -220,12 +220,12 @@ TEST_F(PatchPlacementTest, TheChoiceReadsCompletionFromTheIndexAndTheRangeFromRe
                 engine::Object::Destroy(child);
         }
         harness.Frame();
-        screen->normalDifferenceNameList.clear();
+        screen->normalDifferenceNameList().clear();
         Select(20, "20", 1);
         MainMenu::SelectLevelData()->levelRetryCount = 9;
         MainMenu::SelectLevelData()->isLevelCompleted = c.selectedRecordCompleted;
         RunToEnd(screen->FillImageData());
-        EXPECT_EQ(screen->normalDifferenceNameList, (std::vector<std::string>{c.patch}));
+        EXPECT_EQ(screen->normalDifferenceNameList(), (std::vector<std::string>{c.patch}));
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(PatchPlacementTest, SpeedModePatchesExistButNoneIsActive) {
     RunToEnd(screen->FillImageData());
     Profile().gameMode = GameModes::RegularMode;
 
-    EXPECT_EQ(screen->totalDifference, 2);
+    EXPECT_EQ(screen->totalDifference(), 2);
     for (GameObject* holder : Holders()) {
         ASSERT_EQ(holder->ChildCount(), 2u);
         for (GameObject* patch : holder->Children())
@@ -254,14 +254,14 @@ TEST_F(PatchPlacementTest, LoadingWaitsWhileAnInterstitialIsOnScreen) {
     for (int frame = 0; frame < 30; ++frame)
         harness.Frame();
     EXPECT_TRUE(handle.IsRunning());
-    EXPECT_TRUE(screen->displayTextureList.empty());
-    EXPECT_EQ(screen->parent_2->ChildCount(), 0u);
+    EXPECT_TRUE(screen->displayTextureList().empty());
+    EXPECT_EQ(screen->parent_2()->ChildCount(), 0u);
 
     AdsManager::InterestitialAdsShowingFlag() = false;
     for (int frame = 0; frame < 3 && handle.IsRunning(); ++frame)
         harness.Frame();
     EXPECT_FALSE(handle.IsRunning());
-    EXPECT_EQ(ChildNames(screen->parent_2.Get()), (std::vector<std::string>{"1_1_e"}));
+    EXPECT_EQ(ChildNames(screen->parent_2().Get()), (std::vector<std::string>{"1_1_e"}));
 }
 
 TEST_F(PatchPlacementTest, LevelsBelowTheLimitAreBuiltInTheRestComeFromContentFolders) {
@@ -273,11 +273,11 @@ TEST_F(PatchPlacementTest, LevelsBelowTheLimitAreBuiltInTheRestComeFromContentFo
     const std::vector<std::pair<int, std::string>> cases = {{50, "builtin_bg"},
                                                             {51, "folder_bg.png"}};
     for (const auto& [levelNo, background] : cases) {
-        screen->displayTextureList.clear();
+        screen->displayTextureList().clear();
         Select(levelNo, std::to_string(levelNo), 0);
         RunToEnd(screen->FillImageData());
-        ASSERT_EQ(screen->displayTextureList.size(), 1u) << levelNo;
-        EXPECT_EQ(screen->displayTextureList[0]->Name(), background) << levelNo;
+        ASSERT_EQ(screen->displayTextureList().size(), 1u) << levelNo;
+        EXPECT_EQ(screen->displayTextureList()[0]->Name(), background) << levelNo;
     }
 }
 
@@ -307,21 +307,21 @@ TEST_F(PatchPlacementTest, FaultyContentPlacesWhatItCanAndIsReported) {
                 engine::Object::Destroy(child);
         }
         harness.Frame();
-        screen->normalDifferenceNameList.clear();
+        screen->normalDifferenceNameList().clear();
         Select(level, name, 2);
         const std::size_t reportsBefore = analytics.Events().size();
         RunToEnd(screen->FillImageData());
-        EXPECT_EQ(screen->totalDifference, c.placed)
+        EXPECT_EQ(screen->totalDifference(), c.placed)
             << "only placed patches count, so the level can be won";
-        EXPECT_EQ(static_cast<int>(screen->normalDifferenceNameList.size()), c.placed);
-        EXPECT_EQ(static_cast<int>(screen->parent_1->ChildCount()), c.placed);
+        EXPECT_EQ(static_cast<int>(screen->normalDifferenceNameList().size()), c.placed);
+        EXPECT_EQ(static_cast<int>(screen->parent_1()->ChildCount()), c.placed);
         ASSERT_EQ(analytics.Events().size(), reportsBefore + 1);
         const auto report = analytics.Events().back();
         EXPECT_EQ(report.name, "level_error");
         ASSERT_TRUE(report.Parameter("level"));
         EXPECT_EQ(std::get<std::string>(report.Parameter("level")->value), "level-" + name);
         // The background is set whatever the document says.
-        EXPECT_EQ(screen->parent_2->GetComponent<engine::Image>()->GetSprite()->Name(),
+        EXPECT_EQ(screen->parent_2()->GetComponent<engine::Image>()->GetSprite()->Name(),
                   name + "_bg");
     }
 }
@@ -366,7 +366,7 @@ TEST_F(PatchPlacementTest, DuelRoundsTakeTheirLevelAndVariantsFromTheRecord) {
                 engine::Object::Destroy(child);
         }
         harness.Frame();
-        screen->normalDifferenceNameList.clear();
+        screen->normalDifferenceNameList().clear();
         Profile().receiveImageData_List = c.records;
         MainMenu::SelectLevelData().reset();
         // The random level is the engine's one draw over the index's 300 entries.
@@ -384,8 +384,8 @@ TEST_F(PatchPlacementTest, DuelRoundsTakeTheirLevelAndVariantsFromTheRecord) {
             EXPECT_EQ(played, drawn);
         } else {
             EXPECT_EQ(played, c.levelNo);
-            EXPECT_EQ(screen->normalDifferenceNameList, c.names);
-            EXPECT_EQ(screen->totalDifference, static_cast<int>(c.names.size()));
+            EXPECT_EQ(screen->normalDifferenceNameList(), c.names);
+            EXPECT_EQ(screen->totalDifference(), static_cast<int>(c.names.size()));
             for (GameObject* holder : Holders())
                 EXPECT_EQ(ChildNames(holder), c.names);
         }
@@ -401,7 +401,7 @@ TEST_F(PatchPlacementTest, LaterDuelRoundsAppendTheirNamesAndSpeedDuelsStartHidd
     RunToEnd(screen->FillImageData_Multiplayer(0));
     RunToEnd(screen->FillImageData_Multiplayer(1));
     Profile().gameMode = GameModes::RegularMode;
-    EXPECT_EQ(screen->normalDifferenceNameList, (std::vector<std::string>{"1_1_e", "1_2_m"}));
+    EXPECT_EQ(screen->normalDifferenceNameList(), (std::vector<std::string>{"1_1_e", "1_2_m"}));
     for (GameObject* holder : Holders()) {
         ASSERT_EQ(holder->ChildCount(), 2u);
         for (GameObject* patch : holder->Children())
@@ -416,7 +416,7 @@ TEST_F(PatchPlacementTest, CreatorCopiesPlayEveryPatchOfTheDuelLevel) {
     Constants::isCreatorCopy() = true;
     Profile().receiveImageData_List = {{"7", "", ""}};
     RunToEnd(screen->FillImageData_Multiplayer(0));
-    EXPECT_EQ(screen->normalDifferenceNameList, (std::vector<std::string>{"1_1_e", "1_2_m"}));
+    EXPECT_EQ(screen->normalDifferenceNameList(), (std::vector<std::string>{"1_1_e", "1_2_m"}));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "engine/Image.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/windows/StackManager.h"
+#include "game/PlayAnswers.h"
 #include "play/Gameplay.h"
 #include "play/LevelEnd.h"
 #include "play/RobotMode.h"
@@ -84,9 +86,9 @@ class RobotModeTest : public ::testing::Test {
         if (window == nullptr)
             return nullptr;
         auto* level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 600 && !level->isTimeStarted; ++i)
+        for (int i = 0; i < 600 && !level->isTimeStarted(); ++i)
             H().Frame();
-        return level->isTimeStarted ? level : nullptr;
+        return level->isTimeStarted() ? level : nullptr;
     }
 
     static std::string Text(const engine::Ref<engine::Text>& label) {
@@ -94,7 +96,7 @@ class RobotModeTest : public ::testing::Test {
     }
     // The ring colour of the mark of `name` beside the first picture; none without a mark.
     static std::optional<engine::Color> RingColour(const Gameplay& level, const std::string& name) {
-        const GameObject* mark = level.parent_1->Parent()->FindChild("Correct_" + name);
+        const GameObject* mark = level.Objects().parent_1->Parent()->FindChild("Correct_" + name);
         const GameObject* outer =
             mark != nullptr ? mark->FindChild("CorrectAttempt/CorrectAttemptOuter") : nullptr;
         const auto* image = outer != nullptr ? outer->GetComponent<engine::Image>() : nullptr;
@@ -116,35 +118,35 @@ class RobotModeTest : public ::testing::Test {
 TEST_F(RobotModeTest, BothScoresCountAndTheOpponentRingsTheDifferenceItTook) {
     Gameplay* level = Start();
     ASSERT_NE(level, nullptr);
-    ASSERT_GE(level->normalDifferenceNameList.size(), 3u);
-    const std::string first = level->normalDifferenceNameList[0];
-    const std::string second = level->normalDifferenceNameList[1];
-    EXPECT_EQ(Text(level->MeScoreText), "0");
-    EXPECT_EQ(Text(level->OtherScoreText), "0");
+    ASSERT_GE(level->normalDifferenceNameList().size(), 3u);
+    const std::string first = level->normalDifferenceNameList()[0];
+    const std::string second = level->normalDifferenceNameList()[1];
+    EXPECT_EQ(Text(level->MeScoreText()), "0");
+    EXPECT_EQ(Text(level->OtherScoreText()), "0");
     EXPECT_EQ(Profile().otherPlayerProfileData.nikName, "txt_computer");
     EXPECT_EQ(Profile().otherPlayerProfileData.ShapeAndColor, "0_9");
 
     // The player takes the first difference before the computer's first find is due.
     level->otherPlayerPutQJV(first, true, false);
     H().Advance(kFindCounted);
-    EXPECT_EQ(Text(level->MeScoreText), "1");
-    EXPECT_EQ(Text(level->OtherScoreText), "0");
+    EXPECT_EQ(Text(level->MeScoreText()), "1");
+    EXPECT_EQ(Text(level->OtherScoreText()), "0");
 
     H().Advance(kOpponentWait + 0.1);
-    EXPECT_EQ(Text(level->MeScoreText), "1");
-    EXPECT_EQ(Text(level->OtherScoreText), "1");
+    EXPECT_EQ(Text(level->MeScoreText()), "1");
+    EXPECT_EQ(Text(level->OtherScoreText()), "1");
     EXPECT_EQ(Profile().MePlayerProfileData.score, 1);
     EXPECT_EQ(Profile().otherPlayerProfileData.score, 1);
-    EXPECT_EQ(level->correctAttemptCount, 2);
+    EXPECT_EQ(level->correctAttemptCount(), 2);
     EXPECT_EQ(MarksOf(*level, first), 4);
     EXPECT_EQ(MarksOf(*level, second), 4) << "the computer takes the next difference left";
     ASSERT_TRUE(RingColour(*level, second));
     EXPECT_EQ(*RingColour(*level, second), Profile().defaultOpponentOuterSpotColor);
     // Its check mark is the opponent's.
-    const GameObject* check = level->checkMarkParent->FindChild("imgChekGameplay_1");
+    const GameObject* check = level->checkMarkParent()->FindChild("imgChekGameplay_1");
     ASSERT_NE(check, nullptr);
     EXPECT_TRUE(check->ActiveSelf());
-    EXPECT_EQ(check->GetComponent<engine::Image>()->GetSprite(), level->redimgChek);
+    EXPECT_EQ(check->GetComponent<engine::Image>()->GetSprite(), level->redimgChek());
 }
 
 // The computer makes no find while the level is paused or another window covers it, and goes
@@ -180,13 +182,13 @@ TEST_F(RobotModeTest, TheOpponentFindsNothingWhilePausedOrCovered) {
         ASSERT_NE(level, nullptr);
         c.cover(H());
         H().Advance(3 * kOpponentWait + kFindCounted);
-        EXPECT_EQ(Text(level->OtherScoreText), "0");
-        EXPECT_EQ(level->correctAttemptCount, 0);
+        EXPECT_EQ(Text(level->OtherScoreText()), "0");
+        EXPECT_EQ(level->correctAttemptCount(), 0);
         ASSERT_NE(AIManager::Existing(), nullptr);
         EXPECT_TRUE(AIManager::Existing()->IsFindPending()) << "the opponent keeps its rhythm";
         c.uncover(H());
         H().Advance(kOpponentWait + kFindCounted);
-        EXPECT_GE(std::stoi(Text(level->OtherScoreText)), 1) << "it finds again";
+        EXPECT_GE(std::stoi(Text(level->OtherScoreText())), 1) << "it finds again";
     }
 }
 
@@ -209,14 +211,14 @@ TEST_F(RobotModeTest, TheLastFindDecidesTheMatchByScore) {
         config->robotMode_EasyAI_MaxTime = 1000;
         Gameplay* level = Start();
         ASSERT_NE(level, nullptr);
-        ASSERT_EQ(level->totalDifference, 7);
+        ASSERT_EQ(level->totalDifference(), 7);
         Constants::isAIPlayer() = true;
         for (int i = 0; i < 7; ++i) {
             level->otherPlayerPutQJV("", true, i >= c.mine);
             H().Advance(kFindCounted);
         }
-        EXPECT_EQ(Text(level->MeScoreText), std::to_string(c.mine));
-        EXPECT_EQ(Text(level->OtherScoreText), std::to_string(7 - c.mine));
+        EXPECT_EQ(Text(level->MeScoreText()), std::to_string(c.mine));
+        EXPECT_EQ(Text(level->OtherScoreText()), std::to_string(7 - c.mine));
         H().Advance(LevelEnd::kWonDelay + LevelEnd::kRobotLostDelay + 0.5);
         EXPECT_EQ(H().TopWindowName(), c.window);
         EXPECT_FALSE(Constants::isAIPlayer()) << "the flag ends with the match";
@@ -231,19 +233,19 @@ TEST_F(RobotModeTest, FindsOfUnknownOrFoundDifferencesAreIgnored) {
     config->robotMode_EasyAI_MaxTime = 1000;
     Gameplay* level = Start();
     ASSERT_NE(level, nullptr);
-    const std::string first = level->normalDifferenceNameList[0];
+    const std::string first = level->normalDifferenceNameList()[0];
     level->otherPlayerPutQJV(first, true, true);
     H().Advance(kFindCounted);
     for (const std::string& name : {first, std::string("9_99_h"), std::string("../x")}) {
         SCOPED_TRACE(name);
         level->otherPlayerPutQJV(name, true, true);
         H().Advance(kFindCounted);
-        EXPECT_EQ(level->correctAttemptCount, 1);
-        EXPECT_EQ(Text(level->OtherScoreText), "1");
+        EXPECT_EQ(level->correctAttemptCount(), 1);
+        EXPECT_EQ(Text(level->OtherScoreText()), "1");
     }
-    level->correctAttemptCount = level->totalDifference;
+    level->correctAttemptCount() = level->totalDifference();
     level->otherPlayerPutQJV("", true, true);
-    EXPECT_EQ(level->correctAttemptCount, level->totalDifference)
+    EXPECT_EQ(level->correctAttemptCount(), level->totalDifference())
         << "clamped to n - 1, then one find";
 }
 
@@ -265,7 +267,7 @@ TEST_F(RobotModeTest, ARoundEndWithRoundsLeftRunsTheBannerAndClearsThePictures) 
     Profile().currentRoundNo = 3;
     Profile().receiveImageData_List = {{"5", "", ""}, {"6", "", ""}, {"7", "", ""}};
     Constants::isAIPlayer() = true;
-    const int n = level->totalDifference;
+    const int n = level->totalDifference();
     for (int i = 0; i < n; ++i) {
         level->otherPlayerPutQJV("", true, i % 2 == 0);
         H().Advance(kFindCounted);
@@ -278,8 +280,8 @@ TEST_F(RobotModeTest, ARoundEndWithRoundsLeftRunsTheBannerAndClearsThePictures) 
     for (const GameObject* holder : level->HoldersInTapOrder())
         for (const GameObject* child : holder->Parent()->Children())
             EXPECT_EQ(child->Name().rfind("Correct_", 0), std::string::npos) << child->Name();
-    EXPECT_EQ(level->correctAttemptCount, 0);
-    for (const GameObject* check : level->RobotModeObj->Children()) {
+    EXPECT_EQ(level->correctAttemptCount(), 0);
+    for (const GameObject* check : level->RobotModeObj()->Children()) {
         if (check->Name().find("imgChekGameplay_") != std::string::npos) {
             EXPECT_FALSE(check->ActiveSelf()) << check->Name();
         }
@@ -291,8 +293,16 @@ TEST_F(RobotModeTest, ARoundEndWithRoundsLeftRunsTheBannerAndClearsThePictures) 
 // A round record naming a level this device does not hold ends the match where it stands:
 // play stops, no result window opens and the duel is told why.
 TEST_F(RobotModeTest, ARoundOfAMissingLevelEndsTheMatchUnplayed) {
-    std::string reason;
-    RobotMode::links.abandonMatch = [&reason](const std::string& why) { reason = why; };
+    struct Duel : DuelAnswer {
+        std::string reason;
+        bool AbandonMatch(const std::string& why) override {
+            reason = why;
+            return true;
+        }
+    };
+    auto duel = std::make_shared<Duel>();
+    InstallPort<DuelPort>(duel);
+    const std::string& reason = duel->reason;
     Profile().receiveImageData_List = {{"400", "1_e", ""}};
     Profile()._GameType(GameType::MultiplayerMode);
     Profile()._GameMode(GameModes::RegularMode);
@@ -300,9 +310,9 @@ TEST_F(RobotModeTest, ARoundOfAMissingLevelEndsTheMatchUnplayed) {
     GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
     ASSERT_NE(window, nullptr);
     H().Advance(3.0);
-    RobotMode::links.abandonMatch = nullptr;
+    InstallPort<DuelPort, DuelAnswer>();
     Gameplay* level = window->GetComponent<Gameplay>();
-    EXPECT_FALSE(level->isTimeStarted);
+    EXPECT_FALSE(level->isTimeStarted());
     EXPECT_FALSE(Constants::isGamePlaying());
     EXPECT_NE(reason.find("\"400\""), std::string::npos) << reason;
     EXPECT_EQ(H().TopWindowName(), "Gameplay");
@@ -362,13 +372,18 @@ TEST_F(RobotModeTest, TheMatchEndShowsTheRibbonOfItsResultOnce) {
 TEST_F(RobotModeTest, TheWaitingOverlayHoldsPlayUntilItGoes) {
     config->robotMode_EasyAI_MinTime = 1000;
     config->robotMode_EasyAI_MaxTime = 1000;
-    std::optional<LoadingType> kind;
-    const GameObject* countdown = nullptr;
-    const auto wired = RobotMode::links.setLoadingType;
-    RobotMode::links.setLoadingType = [&](GameObject* child, LoadingType type) {
-        countdown = child;
-        kind = type;
+    struct Duel : DuelAnswer {
+        std::optional<LoadingType> kind;
+        const GameObject* countdown = nullptr;
+        void SetLoadingType(GameObject* child, LoadingType type) override {
+            countdown = child;
+            kind = type;
+        }
     };
+    auto duel = std::make_shared<Duel>();
+    InstallPort<DuelPort>(duel);
+    const std::optional<LoadingType>& kind = duel->kind;
+    const GameObject* const& countdown = duel->countdown;
     Gameplay* level = Start();
     ASSERT_NE(level, nullptr);
     GameObject* overlay = level->Robot().Loadingbar.Get();
@@ -377,27 +392,26 @@ TEST_F(RobotModeTest, TheWaitingOverlayHoldsPlayUntilItGoes) {
     const std::string patch =
         "UICanvas/Gameplay/portraitModeObj/Pictures/scrollRect_2/Content_2/"
         "img_photo/" +
-        level->normalDifferenceNameList[0];
+        level->normalDifferenceNameList()[0];
 
     level->ShowLoading(LoadingType::OpponentInternetCountDown);
     EXPECT_TRUE(overlay->ActiveInHierarchy());
-    EXPECT_TRUE(level->isShowLoading);
+    EXPECT_TRUE(level->isShowLoading());
     EXPECT_EQ(countdown, overlay->GetChild(0)) << "the first child counts the lost link";
     EXPECT_EQ(kind, LoadingType::OpponentInternetCountDown);
     H().Advance(1.5);
-    const float held = level->timeDifference;
+    const float held = level->timeDifference();
     H().Tap(patch);
     H().Advance(3.0);
-    EXPECT_EQ(level->correctAttemptCount, 0) << "the overlay takes the tap";
-    EXPECT_FLOAT_EQ(level->timeDifference, held) << "the countdown holds";
+    EXPECT_EQ(level->correctAttemptCount(), 0) << "the overlay takes the tap";
+    EXPECT_FLOAT_EQ(level->timeDifference(), held) << "the countdown holds";
 
     level->DisableLoading();
     EXPECT_FALSE(overlay->ActiveSelf());
-    EXPECT_FALSE(level->isShowLoading);
+    EXPECT_FALSE(level->isShowLoading());
     H().Advance(3.0);
-    EXPECT_LT(level->timeDifference, held - 1.0f) << "the countdown runs on";
+    EXPECT_LT(level->timeDifference(), held - 1.0f) << "the countdown runs on";
     ASSERT_TRUE(H().Tap(patch));
     H().Advance(kFindCounted);
-    EXPECT_EQ(level->correctAttemptCount, 1);
-    RobotMode::links.setLoadingType = wired;
+    EXPECT_EQ(level->correctAttemptCount(), 1);
 }

@@ -26,12 +26,12 @@ class ScriptForPinchTest : public ::testing::Test {
         ASSERT_NE(window, nullptr);
         screen = window->GetComponent<Gameplay>();
         screen->StopAllCoroutines();
-        first = screen->scrollRect_1->gameObject()->FindChild("Content_1");
-        second = screen->scrollRect_2->gameObject()->FindChild("Content_2");
+        first = screen->scrollRect_1()->gameObject()->FindChild("Content_1");
+        second = screen->scrollRect_2()->gameObject()->FindChild("Content_2");
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
         // The hint marker, shown.
-        screen->hintAnimationObj = engine::GameObject::Create("hintAnimationObj", window);
+        screen->hintAnimationObj() = engine::GameObject::Create("hintAnimationObj", window);
         h.Advance(ScriptForPinch::kSetUpDelay + 0.1);
     }
 
@@ -58,19 +58,19 @@ TEST_F(ScriptForPinchTest, EnlargingStepsBothPicturesTogetherUpToTheLargestScale
     for (int i = 1; i <= 20; ++i) {
         Pinch(kEnlarge);
         ASSERT_TRUE(InStep()) << i;
-        const engine::Vector2 at = screen->scrollRect_1->NormalizedPosition();
+        const engine::Vector2 at = screen->scrollRect_1()->NormalizedPosition();
         EXPECT_TRUE(at.x >= 0.0f && at.x <= 1.0f && at.y >= 0.0f && at.y <= 1.0f) << i;
     }
     // Single-precision steps of 0.05 fall just short of 2 on the twentieth.
     EXPECT_LT(Scale(), 2.0f);
     EXPECT_NEAR(Scale(), 1.999999f, 1e-6f);
-    EXPECT_FALSE(screen->hintAnimationObj->ActiveSelf()) << "enlarging hides the marker";
+    EXPECT_FALSE(screen->hintAnimationObj()->ActiveSelf()) << "enlarging hides the marker";
     Pinch(kEnlarge);
     EXPECT_EQ(Scale(), ScriptForPinch::kLargestScale);
     Pinch(kEnlarge, 3);
     EXPECT_EQ(Scale(), ScriptForPinch::kLargestScale);
     EXPECT_TRUE(InStep());
-    EXPECT_EQ(screen->scrollRect_1L->gameObject()->FindChild("Content_1L")->rect().LocalScale().x,
+    EXPECT_EQ(screen->scrollRect_1L()->gameObject()->FindChild("Content_1L")->rect().LocalScale().x,
               1.0f)
         << "the hidden pair is left alone";
 }
@@ -92,16 +92,16 @@ TEST_F(ScriptForPinchTest, OneNoticeIsOneStepAndShrinkingEndsExactlyAtOneShowing
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " by " << c.magnitude);
         SetPairScale(c.from);
-        screen->hintAnimationObj->SetActive(false);
+        screen->hintAnimationObj()->SetActive(false);
         Pinch(c.magnitude);
         EXPECT_FLOAT_EQ(Scale(), c.to);
         EXPECT_TRUE(InStep());
-        EXPECT_EQ(screen->hintAnimationObj->ActiveSelf(), c.markerShown);
+        EXPECT_EQ(screen->hintAnimationObj()->ActiveSelf(), c.markerShown);
     }
 }
 
 TEST_F(ScriptForPinchTest, APinchLocksScrollingUntilTheNextTouchUp) {
-    engine::ScrollRect& view = *screen->scrollRect_1;
+    engine::ScrollRect& view = *screen->scrollRect_1();
     Pinch(kEnlarge, 4);
     EXPECT_FALSE(view.Horizontal());
     EXPECT_FALSE(view.Vertical());
@@ -118,13 +118,13 @@ TEST_F(ScriptForPinchTest, AHintUsedUnzoomsEveryPictureAndPausesPinchingForTwoAn
     Pinch(kEnlarge, 10);
     first->rect().SetAnchoredPosition({-80.0f, 40.0f});
     second->rect().SetAnchoredPosition({-80.0f, 40.0f});
-    const engine::Vector3 viewAt = screen->scrollRect_1->gameObject()->rect().LocalPosition();
-    Gameplay::OnHintUseStatus.Raise();
+    const engine::Vector3 viewAt = screen->scrollRect_1()->gameObject()->rect().LocalPosition();
+    Gameplay::OnHintUseStatus().Raise();
     EXPECT_EQ(Scale(), 1.0f);
     EXPECT_TRUE(InStep());
     EXPECT_EQ(first->rect().AnchoredPosition(), engine::Vector2(0.0f, 0.0f));
     EXPECT_EQ(second->rect().AnchoredPosition(), engine::Vector2(0.0f, 0.0f));
-    EXPECT_EQ(screen->scrollRect_1->gameObject()->rect().LocalPosition(), viewAt)
+    EXPECT_EQ(screen->scrollRect_1()->gameObject()->rect().LocalPosition(), viewAt)
         << "the scroll view stays where the layout put it";
     h.Advance(ScriptForPinch::kHintPause - 0.1);
     Pinch(kEnlarge);
@@ -135,12 +135,12 @@ TEST_F(ScriptForPinchTest, AHintUsedUnzoomsEveryPictureAndPausesPinchingForTwoAn
 }
 
 TEST_F(ScriptForPinchTest, AHiddenPictureLeavesTheNoticesAndTheSecondFinger) {
-    screen->portraitModeObj->SetActive(false);
+    screen->portraitModeObj()->SetActive(false);
     EXPECT_FALSE(h.GetInput().MultiTouchEnabled());
     Pinch(kEnlarge, 3);
     EXPECT_EQ(Scale(), 1.0f);
     // Shown again, it takes pinches once set up anew.
-    screen->portraitModeObj->SetActive(true);
+    screen->portraitModeObj()->SetActive(true);
     Pinch(kEnlarge);
     EXPECT_EQ(Scale(), 1.0f);
     h.Advance(ScriptForPinch::kSetUpDelay + 0.1);

@@ -17,8 +17,10 @@
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "game/PlayAnswers.h"
 #include "play/Gameplay.h"
 #include "play/TimeAdditions.h"
 #include "profile/LevelImageData.h"
@@ -149,11 +151,11 @@ class SpeedModeLevelTest : public ::testing::Test {
         GameObject* window = h.Stack().SpawnUIScreen("Gameplay", false, 0, true);
         ASSERT_NE(window, nullptr);
         level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 900 && !level->isTimeStarted; ++i)
+        for (int i = 0; i < 900 && !level->isTimeStarted(); ++i)
             h.Frame();
-        ASSERT_TRUE(level->isTimeStarted);
-        ASSERT_EQ(level->speedModeDataManageList.size(), 5u);
-        ASSERT_EQ(level->speedModeDifferencesList.size(), 5u);
+        ASSERT_TRUE(level->isTimeStarted());
+        ASSERT_EQ(level->speedModeDataManageList().size(), 5u);
+        ASSERT_EQ(level->speedModeDifferencesList().size(), 5u);
 #endif
         h.Advance(1.0);
     }
@@ -165,8 +167,8 @@ class SpeedModeLevelTest : public ::testing::Test {
 
     // The patch of the slot now played, on the second picture.
     GameObject* CurrentPatch() const {
-        return level->parent_2->FindChild(
-            level->speedModeDifferencesList[level->speedModeCurrentAttempt]);
+        return level->parent_2()->FindChild(
+            level->speedModeDifferencesList()[level->speedModeCurrentAttempt()]);
     }
     // Waits for input (a find blocks it for 5 s), taps the current slot's difference and
     // waits until the next slot's clock runs.
@@ -188,7 +190,7 @@ class SpeedModeLevelTest : public ::testing::Test {
     void Play(const std::string& plays) {
         for (char play : plays) {
             SCOPED_TRACE(std::string(1, play) + " at slot " +
-                         std::to_string(level->speedModeCurrentAttempt));
+                         std::to_string(level->speedModeCurrentAttempt()));
             if (play == 'F')
                 Find();
             else
@@ -204,7 +206,7 @@ class SpeedModeLevelTest : public ::testing::Test {
         H().Advance(0.5);
     }
     bool PartShown(const char* prefix, int slot) const {
-        const GameObject* part = level->checkMarkParent->FindChild(prefix + std::to_string(slot));
+        const GameObject* part = level->checkMarkParent()->FindChild(prefix + std::to_string(slot));
         return part != nullptr && part->ActiveSelf();
     }
 
@@ -243,8 +245,8 @@ TEST_F(SpeedModeLevelTest, MissedSlotsAreReplayedThroughTheRescueUntilAllAreFoun
         for (std::size_t r = 0; r < c.rounds.size(); ++r) {
             SCOPED_TRACE("rescue " + std::to_string(r + 1));
             ASSERT_EQ(H().TopWindowName(), SpeedModeTimer::kRescue);
-            EXPECT_TRUE(level->isPauseTimeCalled) << "the game waits on the rescue";
-            EXPECT_EQ(level->speedModeCurrentAttempt, c.rounds[r].replayed);
+            EXPECT_TRUE(level->isPauseTimeCalled()) << "the game waits on the rescue";
+            EXPECT_EQ(level->speedModeCurrentAttempt(), c.rounds[r].replayed);
             H().Advance(kSlot + 1.0);
             EXPECT_EQ(H().TopWindowName(), SpeedModeTimer::kRescue) << "no clock runs meanwhile";
             AcceptRescue();
@@ -254,8 +256,8 @@ TEST_F(SpeedModeLevelTest, MissedSlotsAreReplayedThroughTheRescueUntilAllAreFoun
             EXPECT_FALSE(PartShown("imgCancel_", c.rounds[r].replayed));
             Play(c.rounds[r].plays);
         }
-        EXPECT_TRUE(level->isLevelCompleted);
-        EXPECT_EQ(level->speedModeDataManageList, std::vector<int>(5, 2));
+        EXPECT_TRUE(level->isLevelCompleted());
+        EXPECT_EQ(level->speedModeDataManageList(), std::vector<int>(5, 2));
         TearDown();
     }
 }
@@ -273,13 +275,13 @@ TEST_F(SpeedModeLevelTest, TheBannerNumbersTheSlotAboutToStartAndClosesBeforeIts
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->GetComponent<engine::Text>()->GetText(), std::to_string(slot + 1));
         EXPECT_FALSE(PartShown("imgDifferenceCircleWhite_", slot)) << "its clock waits";
-        ASSERT_TRUE(level->mePlayerCanvas && level->otherPlayerCanvas);
-        EXPECT_TRUE(level->mePlayerCanvas->OverrideSorting()) << "the scores stay above it";
-        EXPECT_TRUE(level->otherPlayerCanvas->OverrideSorting());
+        ASSERT_TRUE(level->mePlayerCanvas() && level->otherPlayerCanvas());
+        EXPECT_TRUE(level->mePlayerCanvas()->OverrideSorting()) << "the scores stay above it";
+        EXPECT_TRUE(level->otherPlayerCanvas()->OverrideSorting());
         H().Advance(SpeedModeTimer::kBannerShown + SpeedModeTimer::kBannerFade + 0.5);
         EXPECT_EQ(H().TopWindowName(), "Gameplay");
-        EXPECT_FALSE(level->mePlayerCanvas->OverrideSorting());
-        EXPECT_FALSE(level->otherPlayerCanvas->OverrideSorting());
+        EXPECT_FALSE(level->mePlayerCanvas()->OverrideSorting());
+        EXPECT_FALSE(level->otherPlayerCanvas()->OverrideSorting());
         EXPECT_TRUE(PartShown("imgDifferenceCircleWhite_", slot));
         EXPECT_TRUE(PartShown("imgChekGameplay_", slot - 1));
         EXPECT_FALSE(PartShown("imgDifferenceCircleWhite_", slot - 1));
@@ -298,10 +300,10 @@ TEST_F(SpeedModeLevelTest, AfterTheComboEveryNewSlotGetsTheComboTime) {
         Boot();
         ASSERT_FALSE(HasFatalFailure());
         config->power_combo_timer_rapidmode = 6;
-        level->isComboPowerApplied = c.combo;
+        level->isComboPowerApplied() = c.combo;
         Find();
         H().Advance(0.5 + TimeAdditions::kSetEndDelay + 0.5);
-        const double left = level->endTime - H().Clock().RealtimeSinceStartup();
+        const double left = level->endTime() - H().Clock().RealtimeSinceStartup();
         EXPECT_GE(left, c.least);
         EXPECT_LE(left, c.most);
     }
@@ -309,18 +311,20 @@ TEST_F(SpeedModeLevelTest, AfterTheComboEveryNewSlotGetsTheComboTime) {
 
 TEST_F(SpeedModeLevelTest, ASlotClockShowsItsSecondsAndBanksWhatWasLeft) {
     H().Advance(2.0);
-    const int left = std::stoi(level->checkMarkParent->FindChild("second_text_0")
+    const int left = std::stoi(level->checkMarkParent()
+                                   ->FindChild("second_text_0")
                                    ->GetComponent<engine::Text>()
                                    ->GetText());
     EXPECT_GE(left, 6);
     EXPECT_LE(left, 8);
-    const float fill = level->checkMarkParent->FindChild("imgDifferenceCircleWhite_0")
+    const float fill = level->checkMarkParent()
+                           ->FindChild("imgDifferenceCircleWhite_0")
                            ->GetComponent<engine::Image>()
                            ->FillAmount();
     EXPECT_FLOAT_EQ(fill, static_cast<float>(left) / kSlot);
     Find();
-    EXPECT_GT(level->speedmodeTimeValue, 5.0f);
-    EXPECT_LT(level->speedmodeTimeValue, 8.0f);
+    EXPECT_GT(level->speedmodeTimeValue(), 5.0f);
+    EXPECT_LT(level->speedmodeTimeValue(), 8.0f);
 }
 
 TEST_F(SpeedModeLevelTest, WrongTapsBetweenAFindAndTheNextClockCostNoHeart) {
@@ -331,12 +335,12 @@ TEST_F(SpeedModeLevelTest, WrongTapsBetweenAFindAndTheNextClockCostNoHeart) {
         H().Advance(wait);
         level->StartCoroutine(level->DeactiveWrongAttemptObj({0.0f, 0.0f, 0.0f}));
         H().Advance(0.1);
-        EXPECT_EQ(level->wrongAttemptCount, 0);
+        EXPECT_EQ(level->wrongAttemptCount(), 0);
     }
     H().Advance(kSlotChange);
     level->StartCoroutine(level->DeactiveWrongAttemptObj({0.0f, 0.0f, 0.0f}));
     H().Advance(1.6);
-    EXPECT_EQ(level->wrongAttemptCount, 1) << "the next slot's misses count again";
+    EXPECT_EQ(level->wrongAttemptCount(), 1) << "the next slot's misses count again";
 }
 
 // The countdown's time-out comes half a second after its label reached zero (its last tick),
@@ -344,15 +348,15 @@ TEST_F(SpeedModeLevelTest, WrongTapsBetweenAFindAndTheNextClockCostNoHeart) {
 // without a tap (the combo power's, here): 0.2 s before the time-out.
 TEST_F(SpeedModeLevelTest, AFindJustBeforeTheTimeOutClosesTheSlotAsFound) {
     const double now = H().Clock().RealtimeSinceStartup();
-    H().Advance(level->endTime - now + 0.5 - 0.2);
-    ASSERT_EQ(level->speedModeDataManageList[0], 0) << "no time-out yet";
-    level->otherPlayerPutQJV(level->speedModeDifferencesList[0], true, false);
+    H().Advance(level->endTime() - now + 0.5 - 0.2);
+    ASSERT_EQ(level->speedModeDataManageList()[0], 0) << "no time-out yet";
+    level->otherPlayerPutQJV(level->speedModeDifferencesList()[0], true, false);
     H().Advance(0.9 + kSlotChange);
-    EXPECT_EQ(level->speedModeDataManageList[0], 2);
+    EXPECT_EQ(level->speedModeDataManageList()[0], 2);
     EXPECT_FALSE(PartShown("imgCancel_", 0));
     EXPECT_TRUE(PartShown("imgChekGameplay_", 0));
-    EXPECT_EQ(level->speedModeCurrentAttempt, 1);
-    EXPECT_EQ(level->speedModeDataManageList[1], 0) << "the next slot was not closed either";
+    EXPECT_EQ(level->speedModeCurrentAttempt(), 1);
+    EXPECT_EQ(level->speedModeDataManageList()[1], 0) << "the next slot was not closed either";
     EXPECT_TRUE(PartShown("imgDifferenceCircleWhite_", 1));
 }
 
@@ -369,25 +373,29 @@ TEST_F(SpeedModeLevelTest, ADuelTimeOutOfAnAnnouncedSlotSendsNothingMore) {
         {"not yet announced", false, 1, 1},
         {"announced already", true, 0, 0},
     };
-    const SpeedModeTimer::Links speedLinks = SpeedModeTimer::links;
+    struct Sent {
+        std::string name;
+        int slot;
+        bool found;
+    };
+    struct Duel : DuelAnswer {
+        std::vector<Sent> sent;
+        void SendQJVInfo(const std::string& name, int slot, bool found) override {
+            sent.push_back({name, slot, found});
+        }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Boot();
         ASSERT_FALSE(HasFatalFailure());
-        struct Sent {
-            std::string name;
-            int slot;
-            bool found;
-        };
-        std::vector<Sent> sent;
-        SpeedModeTimer::links.sendQJVInfo = [&sent](const std::string& name, int slot, bool found) {
-            sent.push_back({name, slot, found});
-        };
+        auto duel = std::make_shared<Duel>();
+        InstallPort<DuelPort>(duel);
+        const std::vector<Sent>& sent = duel->sent;
         UserProfile::Instance()->_GameType(GameType::MultiplayerMode);
         Constants::isAIPlayer() = false;
-        const std::string name = level->speedModeDifferencesList[0];
+        const std::string name = level->speedModeDifferencesList()[0];
         if (c.announced)
-            level->QJVInfoRPCManaged.push_back(name);
+            level->QJVInfoRPCManaged().push_back(name);
         H().Advance(kSlot + 0.5);
         ASSERT_EQ(static_cast<int>(sent.size()), c.sent);
         if (c.sent > 0) {
@@ -395,8 +403,8 @@ TEST_F(SpeedModeLevelTest, ADuelTimeOutOfAnAnnouncedSlotSendsNothingMore) {
             EXPECT_EQ(sent[0].slot, 0);
             EXPECT_FALSE(sent[0].found);
         }
-        EXPECT_EQ(level->speedModeDataManageList[0], c.state);
-        SpeedModeTimer::links = speedLinks;
+        EXPECT_EQ(level->speedModeDataManageList()[0], c.state);
+        InstallPort<DuelPort, DuelAnswer>();
         UserProfile::Instance()->_GameType(GameType::NormalMode);
     }
 }
@@ -421,28 +429,31 @@ TEST(SpeedModeTimerDuelClock, EndsWithTheOpponentsClockAndAnnouncesItsStart) {
         {"a start from the future is no gap", false, 104.0, true, 120.0f, {100.0}, 0},
         {"the computer is restarted", true, 97.0, true, 120.0f, {}, 1},
     };
-    const Gameplay::Links playLinks = Gameplay::links;
-    const SpeedModeTimer::Links speedLinks = SpeedModeTimer::links;
+    struct Duel : DuelAnswer {
+        const Case* shown = nullptr;
+        std::vector<double> sent;
+        int resets = 0;
+        void SendSpeedModeTimer(double at) override { sent.push_back(at); }
+        double PhotonTimeSpeedMode() override { return shown->theirStart; }
+        bool OpponentInRoom() override { return shown->inRoom; }
+        double ServiceTime() override { return 100.0; }
+        void AIResetForSeedMode() override { ++resets; }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameHarness harness;
         levelscreen::LevelScreen level(harness);
         Gameplay& screen = *level.screen;
-        screen.endTime = 120.0f;
+        screen.endTime() = 120.0f;
         Constants::isAIPlayer() = c.computer;
-        std::vector<double> sent;
-        int resets = 0;
-        SpeedModeTimer::links.sendSpeedModeTimer = [&sent](double at) { sent.push_back(at); };
-        SpeedModeTimer::links.photonTimeSpeedMode = [&c] { return c.theirStart; };
-        SpeedModeTimer::links.opponentInRoom = [&c] { return c.inRoom; };
-        Gameplay::links.serviceTime = [] { return 100.0; };
-        Gameplay::links.aiResetForSeedMode = [&resets] { ++resets; };
+        auto duel = std::make_shared<Duel>();
+        duel->shown = &c;
+        InstallPort<DuelPort>(duel);
         SpeedModeTimer::OnSlotClockStart(screen);
-        EXPECT_FLOAT_EQ(screen.endTime, c.end);
-        EXPECT_EQ(sent, c.sent);
-        EXPECT_EQ(resets, c.resets);
-        SpeedModeTimer::links = speedLinks;
-        Gameplay::links = playLinks;
+        EXPECT_FLOAT_EQ(screen.endTime(), c.end);
+        EXPECT_EQ(duel->sent, c.sent);
+        EXPECT_EQ(duel->resets, c.resets);
+        InstallPort<DuelPort, DuelAnswer>();
         Constants::isAIPlayer() = false;
     }
 }

@@ -86,27 +86,27 @@ TEST_F(SpeedSlotsShowTest, OneDifferenceAtATimeAndAFoundOneStays) {
     for (engine::GameObject* holder : s.HoldersInTapOrder())
         for (engine::GameObject* patch : holder->Children())
             patch->SetActive(false);  // as the content loading leaves a speed level
-    s.speedModeDataManageList = std::vector<int>(5, 0);
+    s.speedModeDataManageList() = std::vector<int>(5, 0);
     s.GenerateRandomDifference();
-    ASSERT_EQ(s.speedModeDifferencesList.size(), 3u);
-    EXPECT_EQ(s.speedModeDataManageList.size(), 3u) << "three names play three slots";
-    EXPECT_EQ(s.totalDifference, 3);
-    const Names order = s.speedModeDifferencesList;
+    ASSERT_EQ(s.speedModeDifferencesList().size(), 3u);
+    EXPECT_EQ(s.speedModeDataManageList().size(), 3u) << "three names play three slots";
+    EXPECT_EQ(s.totalDifference(), 3);
+    const Names order = s.speedModeDifferencesList();
     EXPECT_TRUE(Shown(order[0]));
     EXPECT_TRUE(Hidden(order[1]));
     EXPECT_TRUE(Hidden(order[2]));
 
     // Slot 0 missed: its patches go as slot 1 comes.
-    s.speedModePreviousAttempt = 0;
-    s.speedModeCurrentAttempt = 1;
+    s.speedModePreviousAttempt() = 0;
+    s.speedModeCurrentAttempt() = 1;
     s.ShowNextDifference();
     EXPECT_TRUE(Hidden(order[0]));
     EXPECT_TRUE(Shown(order[1]));
 
     // Slot 1 found (its mark beside the first holder): its patches stay.
-    engine::GameObject::Create("Correct_" + order[1], s.parent_1->Parent());
-    s.speedModePreviousAttempt = 1;
-    s.speedModeCurrentAttempt = 2;
+    engine::GameObject::Create("Correct_" + order[1], s.parent_1()->Parent());
+    s.speedModePreviousAttempt() = 1;
+    s.speedModeCurrentAttempt() = 2;
     s.ShowNextDifference();
     EXPECT_TRUE(Shown(order[1]));
     EXPECT_TRUE(Shown(order[2]));

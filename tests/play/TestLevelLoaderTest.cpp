@@ -64,7 +64,7 @@ std::string Document(const Strings& layers) {
 
 Strings PictureNames(const Gameplay& screen) {
     Strings names;
-    for (const auto& picture : screen.displayTextureList)
+    for (const auto& picture : screen.Content().displayTextureList)
         names.push_back(picture->Name());
     return names;
 }
@@ -147,19 +147,19 @@ TEST_F(TestLevelLoaderTest, AServerTestLevelLoadsWhatItCanAndPlacesEveryPatch) {
     MainMenu::SelectImageData() = ServeLevel("5");
     Gameplay* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList.size() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList().size() == 2; }));
 
     // Names keep their extension (the picture store keeps them in lower case); what fails is
     // left out and said.
     EXPECT_EQ(PictureNames(*screen), (Strings{"bg.png", "1_1_e.png", "1_2_h.png"}));
-    for (const auto& picture : screen->displayTextureList)
+    for (const auto& picture : screen->displayTextureList())
         EXPECT_EQ(picture->GetFilterMode(), engine::FilterMode::Point) << picture->Name();
-    EXPECT_EQ(screen->totalDifference, 2);
+    EXPECT_EQ(screen->totalDifference(), 2);
     EXPECT_TRUE(harness.RecordedLog().Has(LogLevel::Warning, "GameplayContent", "broken.png"));
     EXPECT_TRUE(harness.RecordedLog().Has(LogLevel::Warning, "GameplayContent", "gone.png"));
-    EXPECT_TRUE(screen->selectButton->ActiveSelf());
-    EXPECT_TRUE(screen->nxtButton->ActiveSelf());
-    EXPECT_TRUE(screen->isInfiniteAttempt);
+    EXPECT_TRUE(screen->selectButton()->ActiveSelf());
+    EXPECT_TRUE(screen->nxtButton()->ActiveSelf());
+    EXPECT_TRUE(screen->isInfiniteAttempt());
 }
 
 TEST_F(TestLevelLoaderTest, ALocalCopyLoadsFromTheDataFolder) {
@@ -178,9 +178,9 @@ TEST_F(TestLevelLoaderTest, ALocalCopyLoadsFromTheDataFolder) {
 
     Gameplay* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return !screen->normalDifferenceNameList.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !screen->normalDifferenceNameList().empty(); }));
     EXPECT_EQ(PictureNames(*screen), (Strings{"1_1_e.png", "bg.png"}));
-    EXPECT_EQ(screen->normalDifferenceNameList, Strings{"1_1_e.png"});
+    EXPECT_EQ(screen->normalDifferenceNameList(), Strings{"1_1_e.png"});
     EXPECT_TRUE(harness.RecordedLog().Has(LogLevel::Warning, "GameplayContent", "readme.txt"));
 }
 
@@ -188,21 +188,21 @@ TEST_F(TestLevelLoaderTest, SelectResetsTheFindsAndShowsOrHidesEveryMarkWithItsC
     MainMenu::SelectImageData() = ServeLevel("5");
     Gameplay* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList.size() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList().size() == 2; }));
     harness.Advance(3.0);  // the opening input block
     std::vector<GameObject*> marks;
-    for (GameObject* holder : {screen->parent_1.Get(), screen->parent_2.Get(),
-                               screen->parent_1L.Get(), screen->parent_2L.Get()})
+    for (GameObject* holder : {screen->parent_1().Get(), screen->parent_2().Get(),
+                               screen->parent_1L().Get(), screen->parent_2L().Get()})
         marks.push_back(GameObject::Create("Correct_1_1_e.png", holder->Parent()));
-    GameObject* other = GameObject::Create("Other", screen->parent_2->Parent());
+    GameObject* other = GameObject::Create("Other", screen->parent_2()->Parent());
 
-    GameObject* checkmark = screen->selectButton->FindChild("imgCheckmark");
+    GameObject* checkmark = screen->selectButton()->FindChild("imgCheckmark");
     ASSERT_NE(checkmark, nullptr);
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown ? "first press" : "second press");
-        screen->correctAttemptCount = 1;
+        screen->correctAttemptCount() = 1;
         ASSERT_TRUE(harness.Tap("UICanvas/Gameplay/selectButton"));
-        EXPECT_EQ(screen->correctAttemptCount, 0);
+        EXPECT_EQ(screen->correctAttemptCount(), 0);
         EXPECT_EQ(checkmark->ActiveSelf(), shown);
         for (const GameObject* mark : marks)
             EXPECT_EQ(mark->ActiveSelf(), shown);
@@ -218,7 +218,7 @@ TEST_F(TestLevelLoaderTest, NextOpensTheFollowingTestLevelAndTheLastOneAgain) {
     ASSERT_NE(screen, nullptr);
     for (const std::string expected : {"6", "6"}) {
         SCOPED_TRACE("to " + expected);
-        ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList.size() == 2; }));
+        ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList().size() == 2; }));
         harness.Advance(3.0);
         ASSERT_TRUE(harness.Tap("UICanvas/Gameplay/nxtButton"));
         harness.Frame();
@@ -232,7 +232,7 @@ TEST_F(TestLevelLoaderTest, NextOpensTheFollowingTestLevelAndTheLastOneAgain) {
         EXPECT_EQ(std::count(stack.begin(), stack.end(), "Episodes"), 0);
         EXPECT_EQ(harness.TopWindowName(), "Gameplay");
     }
-    ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList.size() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList().size() == 2; }));
     EXPECT_EQ(server.Hits("/Test-Levels/Karrowind/QA/6/1.json"), 2);
 }
 

@@ -46,8 +46,8 @@ class VariantChoiceTest : public ::testing::Test {
     Gameplay& Screen(const std::vector<std::string>& names, int wanted) {
         auto* screen = engine::GameObject::Create("Gameplay")->AddComponent<Gameplay>();
         for (const std::string& name : names)
-            screen->displayTextureList.push_back(std::make_shared<engine::Picture>(1, 1, name));
-        screen->totalDifference = wanted;
+            screen->displayTextureList().push_back(std::make_shared<engine::Picture>(1, 1, name));
+        screen->totalDifference() = wanted;
         return *screen;
     }
 
@@ -75,11 +75,11 @@ TEST_F(VariantChoiceTest, TheTableKeepsIdOrderAndTheFirstNameOfEachSlot) {
     Gameplay& screen =
         Screen({"1_bg", "1_10_e", "2_3_e", "1_3_e", "1_3_h.png", "1_abc_m", "1_4_q", "1_2"}, 1);
     screen.ChooseDifferences(Level(1));
-    EXPECT_EQ(screen.easyCategoryList, (std::vector<std::string>{"10", "3", "3"}))
+    EXPECT_EQ(screen.easyCategoryList(), (std::vector<std::string>{"10", "3", "3"}))
         << "the id list holds a repeated id twice";
-    EXPECT_EQ(screen.mediumCategoryList, (std::vector<std::string>{"abc"}));
-    EXPECT_EQ(screen.hardCategoryList, (std::vector<std::string>{"3"}));
-    const auto& table = screen.totalDifferenceCategoryList;
+    EXPECT_EQ(screen.mediumCategoryList(), (std::vector<std::string>{"abc"}));
+    EXPECT_EQ(screen.hardCategoryList(), (std::vector<std::string>{"3"}));
+    const auto& table = screen.totalDifferenceCategoryList();
     ASSERT_EQ(table.size(), 4u);
     // Ascending ids; an id that is not a number counts as 0; a letter that is none of the
     // three still makes an entry, with nothing in it.
@@ -220,9 +220,9 @@ TEST_F(VariantChoiceTest, RejectionsAreSubstringTestsOnTheWholeChoice) {
         engine.Rng().Seed(seed);
         Gameplay& screen = Screen(Variants({11}, {1}, {}), 2);
         screen.ChooseDifferences(Level(20));  // fills the lists
-        screen.hardCategoryList.clear();
-        screen.mediumCategoryList = {"1"};
-        screen.easyCategoryList = {"11"};
+        screen.hardCategoryList().clear();
+        screen.mediumCategoryList() = {"1"};
+        screen.easyCategoryList() = {"11"};
         const std::string choice = screen.FinalDifferenceListWithHardCategory(Level(20));
         if (choice.rfind("11_e", 0) == 0) {
             sawLongIdFirst = true;

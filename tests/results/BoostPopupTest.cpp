@@ -108,8 +108,8 @@ TEST_F(BoostPopupTest, EachWayOutAddsTheTimeAtMostOnceAndChargesOnlyTheCoinBoost
         }
         EXPECT_EQ(H().TopWindowName(), "Gameplay");
         H().Advance(TimeAdditions::kSetEndDelay + 0.5);
-        const double left = level->endTime - Now();
-        EXPECT_NEAR(left, level->modeTime + (c.added ? 30.0 : 0.0), 3.5);
+        const double left = level->endTime() - Now();
+        EXPECT_NEAR(left, level->modeTime() + (c.added ? 30.0 : 0.0), 3.5);
     }
 }
 

@@ -128,7 +128,7 @@ class LevelCompleteFunModeTest : public ::testing::Test {
         if (window == nullptr)
             return nullptr;
         auto* level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 600 && !level->isTimeStarted; ++i)
+        for (int i = 0; i < 600 && !level->isTimeStarted(); ++i)
             H().Frame();
         if (mode == GameModes::RobotMode) {
             // The robot mode ends by the score: the player is ahead.

@@ -118,7 +118,7 @@ class LevelCompletedPopupTest : public ::testing::Test {
         if (window == nullptr)
             return nullptr;
         auto* level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 600 && !level->isTimeStarted; ++i)
+        for (int i = 0; i < 600 && !level->isTimeStarted(); ++i)
             H().Frame();
         level->StartCoroutine("LevelCompleteAnimationComplete",
                               level->LevelCompleteAnimationComplete());

@@ -219,10 +219,10 @@ TEST_F(LevelFailedPopupTest, APaidRetryChargesOnceAndRestartsTheLevelWithItsAdde
         Gameplay* again = Gameplay::Existing();
         ASSERT_NE(again, nullptr);
         EXPECT_NE(again, level) << "a new level screen";
-        for (int i = 0; i < 600 && !again->isTimeStarted; ++i)
+        for (int i = 0; i < 600 && !again->isTimeStarted(); ++i)
             H().Frame();
         H().Advance(TimeAdditions::kSetEndDelay + 0.5);
-        EXPECT_NEAR(again->endTime - Now(), again->modeTime + 60.0f, 3.0);
+        EXPECT_NEAR(again->endTime() - Now(), again->modeTime() + 60.0f, 3.0);
         EXPECT_FALSE(Constants::isRetryTimeAdd());
     }
 }

@@ -143,7 +143,7 @@ class LostLevelTest : public ::testing::Test {
         if (window == nullptr)
             return nullptr;
         auto* level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 600 && !level->isTimeStarted; ++i) {
+        for (int i = 0; i < 600 && !level->isTimeStarted(); ++i) {
             CloseNightCard(H());
             H().Frame();
         }
@@ -156,7 +156,7 @@ class LostLevelTest : public ::testing::Test {
                 break;
             }
         }
-        return level->isTimeStarted ? level : nullptr;
+        return level->isTimeStarted() ? level : nullptr;
     }
     // Opens the rescue of `kind` over the paused level, as the level screen does.
     RescueOffer* Open(Kind kind, Gameplay& level, bool timerLess = false) {

@@ -60,9 +60,9 @@ class PausePopupTest : public ::testing::Test {
         GameObject* window = h.Stack().SpawnUIScreen("Gameplay", false, 0, true);
         ASSERT_NE(window, nullptr);
         level = window->GetComponent<Gameplay>();
-        for (int i = 0; i < 600 && !level->isTimeStarted; ++i)
+        for (int i = 0; i < 600 && !level->isTimeStarted(); ++i)
             h.Frame();
-        ASSERT_TRUE(level->isTimeStarted);
+        ASSERT_TRUE(level->isTimeStarted());
         h.Advance(3.0);
         h.PressBack();
         ASSERT_EQ(h.TopWindowName(), "PausePopup");
@@ -92,24 +92,24 @@ class PausePopupTest : public ::testing::Test {
 
 TEST_F(PausePopupTest, TheLevelStaysPausedUntilThePauseWindowItselfCloses) {
     EXPECT_TRUE(Constants::isGamePause());
-    EXPECT_TRUE(level->isPauseTimeCalled);
+    EXPECT_TRUE(level->isPauseTimeCalled());
 
     // The shop opened over it covers it: hidden, but not closed.
     pause->OnSpotShopButton();
     ASSERT_EQ(h.TopWindowName(), "CustomizeShopPopup");
     pause->gameObject()->SetActive(false);  // as a full screen over it hides it
     h.Advance(1.0);
-    EXPECT_TRUE(level->isPauseTimeCalled) << "a covering window must not resume the level";
+    EXPECT_TRUE(level->isPauseTimeCalled()) << "a covering window must not resume the level";
     EXPECT_TRUE(Constants::isGamePause());
     h.Stack().OnBackButtonPressed(true);
     pause->gameObject()->SetActive(true);
     h.Advance(1.0);
-    EXPECT_TRUE(level->isPauseTimeCalled);
+    EXPECT_TRUE(level->isPauseTimeCalled());
 
     pause->OnPlayButtonPressed();
     h.Advance(0.5);
     EXPECT_EQ(h.TopWindowName(), "Gameplay");
-    EXPECT_FALSE(level->isPauseTimeCalled) << "closing resumes the countdown";
+    EXPECT_FALSE(level->isPauseTimeCalled()) << "closing resumes the countdown";
     EXPECT_FALSE(Constants::isGamePause());
 }
 
@@ -122,7 +122,7 @@ TEST_F(PausePopupTest, EveryButtonAndTheBackKeyResumeTheLevel) {
             pause = h.Stack().PeekScreen()->GetComponent<PausePopup>();
             h.Advance(1.0);
         }
-        ASSERT_TRUE(level->isPauseTimeCalled);
+        ASSERT_TRUE(level->isPauseTimeCalled());
         if (std::string(way) == "close")
             pause->OnCloseButtonPressed();
         else if (std::string(way) == "play")
@@ -131,7 +131,7 @@ TEST_F(PausePopupTest, EveryButtonAndTheBackKeyResumeTheLevel) {
             h.PressBack();
         h.Advance(0.6);
         EXPECT_EQ(h.TopWindowName(), "Gameplay");
-        EXPECT_FALSE(level->isPauseTimeCalled);
+        EXPECT_FALSE(level->isPauseTimeCalled());
         EXPECT_FALSE(Constants::isGamePause());
         h.Advance(1.0);
     }
@@ -165,7 +165,7 @@ TEST_F(PausePopupTest, TheSwitchesFlipPersistAndSlideTheirKnobs) {
 }
 
 TEST_F(PausePopupTest, TheChapterScreenButtonLeavesTheLevelForTheChapterScreen) {
-    level->isOrientationLock = true;
+    level->isOrientationLock() = true;
     pause->OnEpisodeButtonPressed();
     h.Advance(0.6);
     EXPECT_EQ(h.StackNames(), (std::vector<std::string>{"MainMenu", "Episodes"}));

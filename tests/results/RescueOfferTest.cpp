@@ -66,11 +66,11 @@ TEST_F(RescueOfferTest, EachRescueGrantsWhatItShowsAtEachPriceStepAndResumesPlay
         Boot();
         Gameplay* level = Start(Info(c.kind).mode);
         ASSERT_NE(level, nullptr);
-        level->rescueCall = c.later ? 1 : 0;
-        level->wrongAttemptCount = 3;
+        level->rescueCall() = c.later ? 1 : 0;
+        level->wrongAttemptCount() = 3;
         RescueOffer* rescue = Open(c.kind, *level);
         ASSERT_NE(rescue, nullptr);
-        EXPECT_EQ(level->rescueCall, c.later ? 2 : 1);
+        EXPECT_EQ(level->rescueCall(), c.later ? 2 : 1);
         EXPECT_EQ(rescue->coinValue, c.price);
         EXPECT_EQ(rescue->freeHints, c.later ? 2 : 0);
         const int shownSeconds =
@@ -101,20 +101,20 @@ TEST_F(RescueOfferTest, EachRescueGrantsWhatItShowsAtEachPriceStepAndResumesPlay
             case Kind::Time:
                 EXPECT_EQ(shownSeconds, 30);
                 // The new end is set a moment before this check.
-                EXPECT_LE(level->endTime - Now(), shownSeconds + 0.01);
-                EXPECT_GT(level->endTime - Now(), shownSeconds - 0.6);
+                EXPECT_LE(level->endTime() - Now(), shownSeconds + 0.01);
+                EXPECT_GT(level->endTime() - Now(), shownSeconds - 0.6);
                 break;
             case Kind::Attempt:
                 EXPECT_EQ(shownHearts, 2) << "the offer shows the hearts the screen restores";
-                EXPECT_EQ(level->wrongAttemptCount, 0);
+                EXPECT_EQ(level->wrongAttemptCount(), 0);
                 break;
             case Kind::Remaining:
                 // The slot replays at once with its full time.
-                EXPECT_LE(level->endTime - Now(), level->modeTime + 0.01);
-                EXPECT_GT(level->endTime - Now(), level->modeTime - 2.6);
+                EXPECT_LE(level->endTime() - Now(), level->modeTime() + 0.01);
+                EXPECT_GT(level->endTime() - Now(), level->modeTime() - 2.6);
                 break;
         }
-        EXPECT_FALSE(level->isPauseTimeCalled) << "play resumed";
+        EXPECT_FALSE(level->isPauseTimeCalled()) << "play resumed";
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(RescueOfferTest, TheAttemptRescueWithLittleTimeLeftGrantsHintsOnlyForCoin
         Boot();
         Gameplay* level = Start(GameModes::RegularMode);
         ASSERT_NE(level, nullptr);
-        level->rescueCall = 1;
+        level->rescueCall() = 1;
         RescueOffer* rescue = Open(Kind::Attempt, *level, true);
         ASSERT_NE(rescue, nullptr);
         OpenGate();
@@ -241,10 +241,10 @@ TEST_F(RescueOfferTest, AVideoResultReachesTheAskingWindowOnlyForItsPurpose) {
         ASSERT_TRUE(videos_->Showing());
         if (c.shopOnTop)
             H().Stack().SpawnUIScreen("CoinShopPopup", false, true);
-        const float before = level->endTime;
+        const float before = level->endTime();
         EndVideo(c.outcome);
         H().Advance(TimeAdditions::kSetEndDelay + 0.5);
-        EXPECT_EQ(level->endTime != before, c.granted);
+        EXPECT_EQ(level->endTime() != before, c.granted);
         EXPECT_EQ(rescue->PendingVideo(), RescueOffer::Purpose::None);
         if (!c.granted) {
             EXPECT_EQ(H().TopWindowName(), "RescueTimeABTestPopup");
@@ -322,7 +322,7 @@ TEST_F(RescueOfferTest, EachPackagedRescueShowsTheHalfOfTheOrientationWithTheSam
         videos_->SetReady(false);
         Gameplay* level = Start(Info(kind).mode);
         ASSERT_NE(level, nullptr);
-        level->rescueCall = 1;
+        level->rescueCall() = 1;
         RescueOffer* rescue = Open(kind, *level);
         ASSERT_NE(rescue, nullptr);
         ASSERT_TRUE(rescue->portraitModeObj && rescue->landscapeModeObj);
@@ -571,7 +571,7 @@ TEST_F(RescueOfferTest, EachRescueShowsTheOfferDisplayAndTextsOfItsCaseInBothHal
         config->rescue_free_hint_count = c.hintCount;
         Gameplay* level = Start(c.mode);
         ASSERT_NE(level, nullptr);
-        level->rescueCall = c.later ? 1 : 0;
+        level->rescueCall() = c.later ? 1 : 0;
         RescueOffer* rescue = Open(c.kind, *level, c.timerLess);
         ASSERT_NE(rescue, nullptr);
         ASSERT_EQ(rescue->coinValue, c.price);

@@ -156,8 +156,8 @@ TEST_F(ResultPopupBackTest, ASecondPressOfAHiddenWindowDoesNotCloseTheLevelScree
 
         c.pressButton(*window);
         EXPECT_EQ(stack.PeekScreenName(), "Gameplay");
-        EXPECT_FALSE(levelScreen->isPauseTimeCalled) << "the back rule ran on the level screen";
-        EXPECT_FALSE(levelScreen->isOrientationLock);
+        EXPECT_FALSE(levelScreen->isPauseTimeCalled()) << "the back rule ran on the level screen";
+        EXPECT_FALSE(levelScreen->isOrientationLock());
 
         engine::Object::Destroy(stack.gameObject());
         engine::Object::Destroy(level);

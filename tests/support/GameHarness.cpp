@@ -85,7 +85,7 @@ GameHarness::GameHarness(const Options& options)
 #endif
     loader_ = std::make_unique<LayoutLoader>(*world_);
     loader_->SetPictureStore(pictures_.get());
-    FoundMarkStyle::pictures = pictures_.get();
+    FoundMarkStyle::SetPictures(pictures_.get());
     // A window a test writes (or withholds) stands in for the packaged one of that name.
     windows_ = std::make_unique<WindowLibrary>(*loader_, generatedRoot_);
     windows_->AddSearchRoot(paths_->Resources());
@@ -132,8 +132,8 @@ GameHarness::~GameHarness() {
     input_.reset();
     windows_.reset();
     loader_.reset();
-    if (FoundMarkStyle::pictures == pictures_.get())
-        FoundMarkStyle::pictures = nullptr;
+    if (FoundMarkStyle::Pictures() == pictures_.get())
+        FoundMarkStyle::SetPictures(nullptr);
     pictures_.reset();
     orientation_.reset();
     plugin_.reset();
