@@ -29,9 +29,9 @@ class RectTransform;
 // that overrides sorting). Ordered top-most first by the canvas sort (layer order, then
 // sorting order: see Canvas), then tree order (later above).
 //
-// The graphics that take hits are kept as a list, top-most first, with their screen
-// rectangles, rebuilt when a tree or a transform has changed since (GameObject::
-// TreeChangeCount, RectTransform::ChangeCount); a hit test searches it from the top.
+// The graphics that take hits are kept as a list, top-most first, with their screen rects,
+// rebuilt when a tree or a transform has changed (GameObject::TreeChangeCount, RectTransform::
+// ChangeCount); a hit test searches it from the top, stopping at the first that holds the point.
 //
 // Routing of one pointer, in the manner of the usual UI event systems:
 // - down: the top-most hit is found; pointer-down goes to the first object walking up from it
