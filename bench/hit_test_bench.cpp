@@ -7,10 +7,10 @@
 // the point. That is the least a hit test can cost on a changing tree that keeps what it can:
 // each rectangle above the hit must be tested at least once, with no tree walked, no matrix
 // multiplied, no component looked at. BM_RaycastTopmost times the engine and the floor in the
-// same iteration, at a point between rows that nothing holds (every rectangle is tested) and
-// at a point on a row (the top-most window's row is found first). BM_RaycastAfterMove is the
-// engine alone when a row moves before each hit test, so the kept list is built anew each
-// time, as during an animation: no floor keeps less.
+// same iteration, 64 hit tests a half, at a point beside the rows that nothing holds (every
+// rectangle is tested) and at a point on a row (the top-most window's icon is found first).
+// BM_RaycastAfterMove is the engine alone when a row moves before each hit test, so the kept list
+// is built anew each time, as during an animation: no floor keeps less.
 #include <chrono>
 #include <string>
 
@@ -61,33 +61,38 @@ void BM_RaycastTopmost(benchmark::State& state) {
     BuildWindows(static_cast<int>(state.range(0)), 10);
     benchhit::FloorList floor;
     floor.Gather(world);
-    const Vector2 point = state.range(1) == 0 ? Vector2{320, 568} : Vector2{320, 528};
+    const Vector2 point = state.range(1) == 0 ? Vector2{10, 568} : Vector2{320, 528};
     if (events.RaycastTopmost(point).object.Get() != floor.Top(point)) {
         state.SkipWithError("the floor and the hit test differ");
         return;
     }
+    // Each half times a batch, so the clock's own cost stays out of the ratio.
+    constexpr int kBatch = 64;
     double engineSeconds = 0.0;
     double floorSeconds = 0.0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(events.RaycastTopmost(point));
+        for (int i = 0; i < kBatch; ++i)
+            benchmark::DoNotOptimize(events.RaycastTopmost(point));
         const double hit = SecondsSince(start);
         start = std::chrono::steady_clock::now();
-        Vector2 p = point;
-        benchmark::DoNotOptimize(p);
-        benchmark::DoNotOptimize(floor.Top(p));
+        for (int i = 0; i < kBatch; ++i) {
+            Vector2 p = point;
+            benchmark::DoNotOptimize(p);
+            benchmark::DoNotOptimize(floor.Top(p));
+        }
         floorSeconds += SecondsSince(start);
         engineSeconds += hit;
         state.SetIterationTime(hit);
     }
-    const double n = static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations()) * kBatch;
     state.counters["hit_ns"] = engineSeconds / n * 1e9;
     state.counters["floor_ns"] = floorSeconds / n * 1e9;
     state.counters["ratio"] = floorSeconds > 0.0 ? engineSeconds / floorSeconds : 0.0;
     state.counters["objects"] = static_cast<double>(world.LiveObjectCount());
     state.counters["graphics"] = static_cast<double>(floor.entries.size());
 }
-// Windows; 0: between rows, 1: on a row.
+// Windows; 0: beside the rows, 1: on a row.
 BENCHMARK(BM_RaycastTopmost)
     ->ArgsProduct({{5, 20, 60}, {0, 1}})
     ->UseManualTime()
