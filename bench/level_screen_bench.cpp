@@ -539,7 +539,8 @@ class RealScreen {
             centres.push_back(
                 {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f});
         }
-        for (std::size_t i = 0; i < centres.size() && screen_->correctAttemptCount() < kFound; ++i) {
+        for (std::size_t i = 0; i < centres.size() && screen_->correctAttemptCount() < kFound;
+             ++i) {
             PointerEvent event;
             event.position = centres[i];
             event.pressPosition = centres[i];

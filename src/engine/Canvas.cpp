@@ -26,6 +26,7 @@ bool Canvas::SetSortingLayerName(std::string_view name) {
     if (!SortingLayerOrder(name))
         return false;
     sortingLayerName_ = std::string(name);
+    GameObject::MarkTreeChanged();
     return true;
 }
 

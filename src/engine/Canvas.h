@@ -27,9 +27,17 @@ namespace engine {
 class Canvas : public Behaviour {
   public:
     bool OverrideSorting() const { return overrideSorting_; }
-    void SetOverrideSorting(bool on) { overrideSorting_ = on; }
+    void SetOverrideSorting(bool on) {
+        if (overrideSorting_ != on)
+            GameObject::MarkTreeChanged();
+        overrideSorting_ = on;
+    }
     int SortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order) {
+        if (sortingOrder_ != order)
+            GameObject::MarkTreeChanged();
+        sortingOrder_ = order;
+    }
     const std::string& SortingLayerName() const { return sortingLayerName_; }
     // False (nothing changed) for a name not in the table.
     bool SetSortingLayerName(std::string_view name);

@@ -43,6 +43,7 @@ void CanvasGroup::SetIgnoreParentGroups(bool ignore) {
     if (ignoreParentGroups_ == ignore)
         return;
     ignoreParentGroups_ = ignore;
+    GameObject::MarkTreeChanged();
     RefreshSelectables();
 }
 

@@ -22,7 +22,11 @@ class CanvasGroup : public Behaviour {
     // Refreshes the tint of the selectables below.
     void SetInteractable(bool interactable);
     bool BlocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool blocks) { blocksRaycasts_ = blocks; }
+    void SetBlocksRaycasts(bool blocks) {
+        if (blocksRaycasts_ != blocks)
+            GameObject::MarkTreeChanged();
+        blocksRaycasts_ = blocks;
+    }
     bool IgnoreParentGroups() const { return ignoreParentGroups_; }
     void SetIgnoreParentGroups(bool ignore);
 

@@ -16,6 +16,8 @@ const std::array<EnumName<CanvasScaler::ScaleMode>, 2> CanvasScaler::kScaleModeN
 bool CanvasScaler::SetReferenceResolution(Vector2 size) {
     if (!(size.x > 0.0f && size.y > 0.0f))
         return false;
+    if (!(reference_ == size))
+        RectTransform::MarkChanged();  // the root canvas's rect follows the scale
     reference_ = size;
     return true;
 }
@@ -23,6 +25,8 @@ bool CanvasScaler::SetReferenceResolution(Vector2 size) {
 bool CanvasScaler::SetScaleFactor(float factor) {
     if (!(factor > 0.0f))
         return false;
+    if (scaleFactor_ != factor)
+        RectTransform::MarkChanged();
     scaleFactor_ = factor;
     return true;
 }
@@ -56,6 +60,7 @@ void CanvasScaler::WriteProperties(nlohmann::json& out) const {
 }
 
 void CanvasScaler::ReadProperties(const nlohmann::json& in, LoadContext& ctx) {
+    RectTransform::MarkChanged();
     PropertyReader reader(in, ctx, "CanvasScaler");
     reader.Enum<ScaleMode>("uiScaleMode", mode_, kScaleModeNames);
     Vector2 reference = reference_;

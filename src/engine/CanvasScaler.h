@@ -25,13 +25,21 @@ class CanvasScaler : public Behaviour {
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
     ScaleMode GetScaleMode() const { return mode_; }
-    void SetScaleMode(ScaleMode mode) { mode_ = mode; }
+    void SetScaleMode(ScaleMode mode) {
+        if (mode_ != mode)
+            RectTransform::MarkChanged();  // the root canvas's rect follows the scale
+        mode_ = mode;
+    }
     Vector2 ReferenceResolution() const { return reference_; }
     // Non-positive sizes are refused (false).
     bool SetReferenceResolution(Vector2 size);
     float MatchWidthOrHeight() const { return match_; }
     // Clamped to 0..1.
-    void SetMatchWidthOrHeight(float match) { match_ = Clamp01(match); }
+    void SetMatchWidthOrHeight(float match) {
+        if (match_ != Clamp01(match))
+            RectTransform::MarkChanged();
+        match_ = Clamp01(match);
+    }
     float ScaleFactor() const { return scaleFactor_; }
     // Non-positive factors are refused (false).
     bool SetScaleFactor(float factor);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -27,6 +28,10 @@ class RectTransform;
 // block raycasts (groups apply walking up until ignoreParentGroups, and not beyond a canvas
 // that overrides sorting). Ordered top-most first by the canvas sort (layer order, then
 // sorting order: see Canvas), then tree order (later above).
+//
+// The graphics that take hits are kept as a list, top-most first, with their screen rects,
+// rebuilt when a tree or a transform has changed (GameObject::TreeChangeCount, RectTransform::
+// ChangeCount); a hit test searches it from the top, stopping at the first that holds the point.
 //
 // Routing of one pointer, in the manner of the usual UI event systems:
 // - down: the top-most hit is found; pointer-down goes to the first object walking up from it
@@ -81,6 +86,43 @@ class EventSystem {
                                      Vector2& fraction);
 
   private:
+    // A rect seen on the screen: its lower-left corner and its two edges from there.
+    struct ScreenQuad {
+        Vector2 origin;
+        Vector2 u;
+        Vector2 v;
+        float det = 0.0f;
+    };
+    // Bounds outside which a point cannot be in a quad (everything for quads whose test the
+    // bounds cannot stand in for).
+    struct HitBounds {
+        float minX, minY, maxX, maxY;
+    };
+    struct HitEntry {
+        GameObject* object;  // alive while the counts stay
+        ScreenQuad quad;
+        int clip;  // the innermost scroll viewport the point must be in, -1 for none
+        int layer;
+        int order;
+        int depth;
+    };
+    struct HitClip {
+        ScreenQuad quad;
+        int outer;  // the next viewport out, -1 for none
+    };
+    friend struct HitListBuilder;
+
+    static ScreenQuad QuadOf(const RectTransform& rect);
+    static bool FractionIn(const ScreenQuad& quad, Vector2 point, Vector2& fraction);
+    static bool Contains(const ScreenQuad& quad, Vector2 point);
+    static HitBounds BoundsOf(const ScreenQuad& quad);
+    // Rebuilds the hit list when the counts have moved since it was built.
+    void RefreshHitList() const;
+    // The index in the hit list of the first entry at or after `from` that holds the point;
+    // the list's size when none does.
+    std::size_t NextHit(std::size_t from, Vector2 point) const;
+    RaycastResult ResultOf(const HitEntry& entry, Vector2 point) const;
+
     struct PointerState {
         Vector2 pressPosition;
         Vector2 lastPosition;
@@ -108,6 +150,13 @@ class EventSystem {
     Notice<const PointerEvent&> pointerRouted_;
     Subscription hook_;
     EventSystem* previous_ = nullptr;
+
+    // The hit list: bounds and entries side by side, top-most first.
+    mutable std::vector<HitBounds> hitBounds_;
+    mutable std::vector<HitEntry> hitEntries_;
+    mutable std::vector<HitClip> hitClips_;
+    mutable std::uint64_t hitTransforms_ = ~std::uint64_t{0};
+    mutable std::uint64_t hitTrees_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -177,6 +177,8 @@ void GameObject::MoveInSiblings(std::size_t to) {
     auto& list = SiblingList();
     const std::size_t from = GetSiblingIndex();
     to = std::min(to, list.size() - 1);
+    if (from != to)
+        MarkTreeChanged();
     if (from < to)
         std::rotate(list.begin() + static_cast<std::ptrdiff_t>(from),
                     list.begin() + static_cast<std::ptrdiff_t>(from) + 1,

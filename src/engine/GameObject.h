@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -134,6 +135,16 @@ class GameObject final : public Object {
     std::size_t ComponentCount() const { return components_.size(); }
     Component* GetComponentAt(std::size_t index) const;
 
+    // Counts changes that may change what a walk of the object trees finds, in any world: an
+    // object shown, hidden, destroyed or moved among its siblings or into another scene, a
+    // behaviour enabled, disabled, added or removed, and the settings the hit test reads
+    // (a graphic's raycast target, a canvas's sorting, a canvas group's raycast blocking, a
+    // scroll view's viewport). Re-parenting counts as a transform change
+    // (RectTransform::ChangeCount). Whoever keeps what such a walk found keeps it while this
+    // count and the transforms' stay.
+    static std::uint64_t TreeChangeCount() { return treeChanges_.load(std::memory_order_relaxed); }
+    static void MarkTreeChanged() { treeChanges_.fetch_add(1, std::memory_order_relaxed); }
+
   private:
     friend class ObjectWorld;
     friend class Scene;
@@ -159,6 +170,8 @@ class GameObject final : public Object {
     RectTransform rect_;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+
+    static inline std::atomic<std::uint64_t> treeChanges_{0};
 };
 
 template <typename T>

@@ -20,11 +20,13 @@ void Graphic::WriteGraphic(nlohmann::json& out) const {
 void Graphic::ReadGraphic(PropertyReader& reader) {
     reader.ColorValue("color", color_);
     reader.Bool("raycastTarget", raycastTarget_);
+    GameObject::MarkTreeChanged();
 }
 
 void Graphic::CopyGraphic(const Graphic& original) {
     color_ = original.color_;
     raycastTarget_ = original.raycastTarget_;
+    GameObject::MarkTreeChanged();
 }
 
 void Graphic::CopyFrom(const Component& original, LoadContext& ctx) {

@@ -22,7 +22,11 @@ class Graphic : public Behaviour {
     Color GetColor() const { return color_; }
     void SetColor(Color color) { color_ = color; }
     bool RaycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+    void SetRaycastTarget(bool on) {
+        if (raycastTarget_ != on)
+            GameObject::MarkTreeChanged();
+        raycastTarget_ = on;
+    }
     bool TakesHits() const { return raycastTarget_ && IsActiveAndEnabled(); }
 
     // Set by a selectable's colour transition (or a toggle's checkmark) and multiplied with

@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -17,6 +18,12 @@ std::mutex& SinkLock() {
 LogSink& InstalledSink() {
     static LogSink sink;
     return sink;
+}
+
+// Whether InstalledSink() holds one, readable without the lock.
+std::atomic<bool>& SinkInstalled() {
+    static std::atomic<bool> installed{false};
+    return installed;
 }
 
 }  // namespace
@@ -50,6 +57,7 @@ LogSink Log::InstallSink(LogSink sink) {
     const std::lock_guard hold(SinkLock());
     LogSink previous = std::move(InstalledSink());
     InstalledSink() = std::move(sink);
+    SinkInstalled().store(static_cast<bool>(InstalledSink()), std::memory_order_relaxed);
     return previous;
 }
 
@@ -61,11 +69,22 @@ void Log::WriteToStandardError(const LogEntry& entry) {
     std::fflush(stderr);
 }
 
-LogLine::LogLine(LogLevel level, std::string_view tag) : level_(level), tag_(tag) {}
+bool Log::Receives(LogLevel level) {
+    return level >= LogLevel::Warning || SinkInstalled().load(std::memory_order_relaxed);
+}
+
+LogLine::LogLine(LogLevel level, std::string_view tag) : level_(level) {
+    if (Log::Receives(level)) {
+        tag_ = tag;
+        text_.emplace();
+    }
+}
 
 LogLine::~LogLine() {
+    if (!text_)
+        return;
     try {
-        Log::Write(level_, tag_, text_.str());
+        Log::Write(level_, tag_, text_->str());
     } catch (...) {
         // A report that cannot be built or delivered (out of memory, a throwing sink) is
         // dropped rather than escape a destructor.

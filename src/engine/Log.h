@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ class Log {
     // Installs `sink` for every later entry and gives back the one it replaces (empty for the
     // default); an empty `sink` restores the default.
     static LogSink InstallSink(LogSink sink);
+    // An entry at `level` would reach anyone: a sink is installed, or it is a warning or
+    // an error.
+    static bool Receives(LogLevel level);
 
     // The default's output: the message alone, as one line on standard error, for entries at
     // Warning and above.
@@ -53,6 +57,8 @@ class Log {
 
 // One entry built with <<, written when the statement that made it ends:
 //     LogWarning("StackManager") << "frame: window \"" << name << "\" failed to load";
+// An entry that nobody would receive (see Log::Receives) is not built at all, so detail
+// lines cost next to nothing while no sink listens.
 class LogLine {
   public:
     LogLine(LogLevel level, std::string_view tag);
@@ -62,14 +68,15 @@ class LogLine {
 
     template <typename T>
     LogLine& operator<<(const T& value) {
-        text_ << value;
+        if (text_)
+            *text_ << value;
         return *this;
     }
 
   private:
     LogLevel level_;
     std::string tag_;
-    std::ostringstream text_;
+    std::optional<std::ostringstream> text_;  // none when nobody would receive the entry
 };
 
 LogLine LogDebug(std::string_view tag);

@@ -127,6 +127,10 @@ struct Quaternion {
     }
 
     static Quaternion Euler(Vector3 degrees) {
+        // Most interface elements are not turned, and many turn about z alone: the skipped
+        // turns are identities, whose products leave the others as they are.
+        if (degrees.x == 0.0f && degrees.y == 0.0f)
+            return degrees.z == 0.0f ? Quaternion{} : AngleAxis(degrees.z, {0, 0, 1});
         return AngleAxis(degrees.y, {0, 1, 0}) * AngleAxis(degrees.x, {1, 0, 0}) *
                AngleAxis(degrees.z, {0, 0, 1});
     }
@@ -212,6 +216,14 @@ struct Matrix4x4 {
 
     // Translation * rotation * scale: scales first, then rotates, then moves.
     static Matrix4x4 TRS(Vector3 t, Quaternion q, Vector3 s) {
+        if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f) {
+            // The products with an identity rotation, written out.
+            Matrix4x4 r = Scale(s);
+            r.m[0][3] = t.x;
+            r.m[1][3] = t.y;
+            r.m[2][3] = t.z;
+            return r;
+        }
         return Translate(t) * Rotate(q) * Scale(s);
     }
 

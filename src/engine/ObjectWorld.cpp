@@ -100,6 +100,7 @@ void ObjectWorld::SetScreenSize(int width, int height) {
     if (width == screen_.width && height == screen_.height)
         return;
     screen_ = {width, height};
+    RectTransform::MarkChanged();  // the roots lay out in the screen
     screenSizeChanged_.Raise(width, height);
 }
 
@@ -176,6 +177,7 @@ void ObjectWorld::RefreshActive(GameObject& root) {
     // Descendants' states derive from the root's: when it keeps its state, so do they.
     if (root.destroying_ || WantsActive(root) == root.activeInHierarchy_)
         return;
+    GameObject::MarkTreeChanged();
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
     std::vector<Component*> components;
@@ -213,6 +215,7 @@ void ObjectWorld::SyncBehaviour(Behaviour& b) {
     const GameObject* o = b.gameObject_;
     if (o == nullptr)
         return;
+    GameObject::MarkTreeChanged();
     auto shown = [&b, o] { return !b.destroying_ && !o->destroying_ && o->activeInHierarchy_; };
     if (!b.awoken_ && shown()) {
         b.awoken_ = true;
@@ -341,6 +344,7 @@ void ObjectWorld::Destroy(GameObject& object) {
         object.world_->Destroy(object);
         return;
     }
+    GameObject::MarkTreeChanged();
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
     // Descendants already being destroyed (this call comes from one of their hooks) are

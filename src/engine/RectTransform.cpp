@@ -210,25 +210,34 @@ Matrix4x4 RectTransform::DrivenMatrix(const engine::Rect& area, float scale) con
 }
 
 Matrix4x4 RectTransform::LocalToWorldMatrix(engine::Rect& rect) const {
-    // Each ancestor's rect is worked out once, from its parent's, on the way down (asking
-    // Rect() at every level would work out every ancestor again), and a root's driving
-    // component is asked once.
-    const GameObject* parent = owner_->Parent();
-    if (parent == nullptr) {
+    const std::uint64_t transforms = ChangeCount();
+    const std::uint64_t tree = GameObject::TreeChangeCount();
+    if (world_.transforms != transforms || world_.tree != tree) {
+        // Each ancestor's rect is worked out once, from its parent's, on the way down (asking
+        // Rect() at every level would work out every ancestor again), and a root's driving
+        // component is asked once.
+        const GameObject* parent = owner_->Parent();
         engine::Rect area;
         float scale = 1.0f;
-        if (RootDrive(area, scale)) {
-            rect = DrivenRect(area, scale);
-            return DrivenMatrix(area, scale);
+        if (parent != nullptr) {
+            engine::Rect parentRect;
+            const Matrix4x4 parentWorld = parent->rect().LocalToWorldMatrix(parentRect);
+            world_.rect = RectIn(parentRect);
+            world_.matrix = parentWorld * Matrix4x4::TRS(LocalPositionIn(parentRect),
+                                                         LocalRotation(), localScale_);
+        } else if (RootDrive(area, scale)) {
+            world_.rect = DrivenRect(area, scale);
+            world_.matrix = DrivenMatrix(area, scale);
+        } else {
+            const engine::Rect screen = ParentRect();
+            world_.rect = RectIn(screen);
+            world_.matrix = Matrix4x4::TRS(LocalPositionIn(screen), LocalRotation(), localScale_);
         }
-        const engine::Rect screen = ParentRect();
-        rect = RectIn(screen);
-        return Matrix4x4::TRS(LocalPositionIn(screen), LocalRotation(), localScale_);
+        world_.transforms = transforms;
+        world_.tree = tree;
     }
-    engine::Rect parentRect;
-    const Matrix4x4 parentWorld = parent->rect().LocalToWorldMatrix(parentRect);
-    rect = RectIn(parentRect);
-    return parentWorld * Matrix4x4::TRS(LocalPositionIn(parentRect), LocalRotation(), localScale_);
+    rect = world_.rect;
+    return world_.matrix;
 }
 
 Matrix4x4 RectTransform::LocalToWorldMatrix() const {

@@ -91,6 +91,8 @@ class RectTransform {
     // World scale, ignoring any skew a rotated parent's non-uniform scale creates.
     Vector3 LossyScale() const;
 
+    // Kept from call to call while the transforms' and the trees' change counts stay, so
+    // asking again, or asking for a child, works out no ancestor twice.
     Matrix4x4 LocalToWorldMatrix() const;
     // The same, with Rect() filled in from the same walk up the tree.
     Matrix4x4 LocalToWorldMatrix(engine::Rect& rect) const;
@@ -111,10 +113,10 @@ class RectTransform {
     void CopyLocalValues(const RectTransform& other);
 
     // Counts changes that may move any transform's world matrix: a new transform, a local
-    // value set to a different value, or an object given another parent (GameObject calls
-    // MarkChanged). Whoever keeps world matrices between frames keeps them while the count
-    // stays; what a root's rect follows besides its own values (the screen, a root canvas)
-    // is not counted, so such a keeper checks the roots' matrices and rects itself.
+    // value set to a different value, an object given another parent (GameObject calls
+    // MarkChanged), a new screen size or a canvas scaler's setting. A root canvas or scaler
+    // added, removed, enabled or disabled is a tree change (GameObject::TreeChangeCount):
+    // whoever keeps world matrices keeps them while both counts stay.
     static std::uint64_t ChangeCount() { return changes_.load(std::memory_order_relaxed); }
     static void MarkChanged() { changes_.fetch_add(1, std::memory_order_relaxed); }
 
@@ -150,6 +152,16 @@ class RectTransform {
     Vector2 pivot_{0.5f, 0.5f};
     Vector3 localScale_{1.0f, 1.0f, 1.0f};
     Vector3 localEuler_{};
+
+    // The last LocalToWorldMatrix and Rect worked out, and the counts they were worked out at
+    // (none yet: no count is ever all ones).
+    struct WorldCache {
+        std::uint64_t transforms = ~std::uint64_t{0};
+        std::uint64_t tree = ~std::uint64_t{0};
+        Matrix4x4 matrix;
+        engine::Rect rect;
+    };
+    mutable WorldCache world_;
 
     static inline std::atomic<std::uint64_t> changes_{0};
 };

@@ -135,6 +135,7 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
     survivors_->roots_.push_back(std::move(*it));
     from->roots_.erase(it);
     root->scene_ = survivors_;
+    GameObject::MarkTreeChanged();
 }
 
 void SceneManager::ReleaseUnloaded() {

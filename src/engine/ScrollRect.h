@@ -27,7 +27,10 @@ class ScrollRect : public Behaviour, public DragHandler {
     void SetContent(GameObject* content) { content_ = content; }
     // The viewport object; the scroll area itself unless one was set.
     GameObject* Viewport() const;
-    void SetViewport(GameObject* viewport) { viewport_ = viewport; }
+    void SetViewport(GameObject* viewport) {
+        viewport_ = viewport;
+        GameObject::MarkTreeChanged();
+    }
     bool Horizontal() const { return horizontal_; }
     void SetHorizontal(bool on) { horizontal_ = on; }
     bool Vertical() const { return vertical_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -586,7 +587,7 @@ class Gameplay : public engine::Behaviour,
     // The marks of a found difference: true when `parent`'s parent holds "Correct_" + name.
     static bool IsFoundOn(const engine::GameObject* parent, std::string_view differenceName);
     // The four holders in the tap test's order: parent_1, parent_2, parent_1L, parent_2L.
-    std::vector<engine::GameObject*> HoldersInTapOrder() const;
+    std::array<engine::GameObject*, 4> HoldersInTapOrder() const;
 
     // Calls into the mechanisms of later work, each doing its minimal documented part.
     // Time added after the attempt rescue with little time left: `TimeToAdd` seconds join the

@@ -2,6 +2,7 @@
 // FoundMarkStyle and MissRoutine; the countdown's pause calls (Countdown), the time additions
 // (TimeAdditions) and the level's end (LevelEnd); and the minimal mode calls they make.
 #include <string>
+#include <string_view>
 
 #include "engine/ElementTweens.h"
 #include "engine/Log.h"
@@ -39,14 +40,19 @@ bool Gameplay::IsRobotOrDuel() {
 bool Gameplay::IsFoundOn(const GameObject* parent, std::string_view differenceName) {
     if (parent == nullptr || parent->Parent() == nullptr)
         return false;
-    const std::string markName = "Correct_" + std::string(differenceName);
-    for (const GameObject* child : parent->Parent()->Children())
-        if (child->Name() == markName)
+    // Compared in place: a tap asks this for each holder.
+    constexpr std::string_view kMark = "Correct_";
+    const GameObject* beside = parent->Parent();
+    for (std::size_t i = 0; i < beside->ChildCount(); ++i) {
+        const std::string_view name = beside->GetChild(i)->Name();
+        if (name.size() == kMark.size() + differenceName.size() && name.starts_with(kMark) &&
+            name.substr(kMark.size()) == differenceName)
             return true;
+    }
     return false;
 }
 
-std::vector<GameObject*> Gameplay::HoldersInTapOrder() const {
+std::array<GameObject*, 4> Gameplay::HoldersInTapOrder() const {
     return {objects_.parent_1.Get(), objects_.parent_2.Get(), objects_.parent_1L.Get(),
             objects_.parent_2L.Get()};
 }

@@ -57,6 +57,38 @@ TEST(LogTest, AnInstalledSinkGetsEveryEntryWholeAndTheDefaultComesBack) {
     EXPECT_EQ(seen.size(), 2u) << "a replaced sink hears nothing more";
 }
 
+// Counts how often it is written into an entry.
+struct Counted {
+    int* writes;
+};
+
+std::ostream& operator<<(std::ostream& out, const Counted& counted) {
+    ++*counted.writes;
+    return out << "counted";
+}
+
+TEST(LogTest, AnEntryNobodyWouldReceiveIsNotBuilt) {
+    const LogSink installed = Log::InstallSink(nullptr);
+    EXPECT_FALSE(Log::Receives(LogLevel::Debug));
+    EXPECT_FALSE(Log::Receives(LogLevel::Info));
+    EXPECT_TRUE(Log::Receives(LogLevel::Warning));
+    EXPECT_TRUE(Log::Receives(LogLevel::Error));
+    int writes = 0;
+    LogDebug("Tag") << Counted{&writes};
+    LogInfo("Tag") << Counted{&writes};
+    EXPECT_EQ(writes, 0);
+
+    std::vector<LogEntry> seen;
+    Log::InstallSink([&seen](const LogEntry& e) { seen.push_back(e); });
+    EXPECT_TRUE(Log::Receives(LogLevel::Debug));
+    LogDebug("Tag") << "one " << Counted{&writes};
+    Log::InstallSink(installed);
+    EXPECT_EQ(writes, 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].tag, "Tag");
+    EXPECT_EQ(seen[0].message, "one counted");
+}
+
 TEST(LogTest, RecordersNestAndTheOuterOneHearsNothingWhileTheInnerRecords) {
     RecordingLog outer;
     {

@@ -303,6 +303,27 @@ TEST(MathTest, EulerAnglesRoundTripAndMatricesInvert) {
     }
 }
 
+TEST(MathTest, TheShortcutsForUnturnedAndZOnlyRotationsGiveTheFullProducts) {
+    const std::vector<Vector3> angles = {
+        {0, 0, 0}, {0, 0, 90}, {0, 0, -37.5f}, {0, 0, 720}, {10, 0, 0}, {0, 20, 5},
+    };
+    for (Vector3 a : angles) {
+        SCOPED_TRACE(::testing::Message() << a.x << " " << a.y << " " << a.z);
+        const Quaternion full = Quaternion::AngleAxis(a.y, {0, 1, 0}) *
+                                Quaternion::AngleAxis(a.x, {1, 0, 0}) *
+                                Quaternion::AngleAxis(a.z, {0, 0, 1});
+        const Quaternion q = Quaternion::Euler(a);
+        EXPECT_EQ(q.x, full.x);
+        EXPECT_EQ(q.y, full.y);
+        EXPECT_EQ(q.z, full.z);
+        EXPECT_EQ(q.w, full.w);
+        const Vector3 t{3, -4, 5};
+        const Vector3 s{2, -1, 0.5f};
+        EXPECT_TRUE(Matrix4x4::TRS(t, q, s) ==
+                    Matrix4x4::Translate(t) * Matrix4x4::Rotate(q) * Matrix4x4::Scale(s));
+    }
+}
+
 TEST(MathTest, MultiplyPointDividesByW) {
     Matrix4x4 projection;
     projection.m[3][2] = 1.0f;  // w = z + 1
