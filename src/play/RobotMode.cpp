@@ -8,6 +8,7 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/localisation/LocalizationExtention.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/ShowToast.h"
 #include "frame/windows/StackManager.h"
@@ -303,7 +304,7 @@ void RobotMode::EndMatchUnplayable(const std::string& reason) {
     if (links.abandonMatch)
         links.abandonMatch(reason);
     else if (ShowToast* toast = ShowToast::Instance())
-        toast->MyShowToastMethod("This duel cannot be played on this device.");
+        toast->MyShowToastMethod(LocalizationExtention::GetTextFromID("txtDuelUnavailable"));
 }
 
 void RobotMode::MatchEnded() {
