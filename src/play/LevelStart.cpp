@@ -406,7 +406,8 @@ engine::Routine LevelStart::LevelStartBanner() {
         }
         if (engine::GameObject* label = banner->FindChild("bg_banner/Text")) {
             if (auto* text = label->GetComponent<engine::Text>()) {
-                text->SetText(LocalizationExtention::GetTextFromID(textId));
+                // Through the id, so the label keeps the mode's text on a language switch.
+                LocalizationExtention::setTextWithID(text, textId);
                 text->SetColor(colour);
             }
         }

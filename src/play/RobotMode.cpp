@@ -9,6 +9,7 @@
 #include "frame/Constants.h"
 #include "frame/ExtentionMenthods.h"
 #include "frame/Ports.h"
+#include "frame/localisation/LocalizationExtention.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/ShowToast.h"
 #include "frame/windows/StackManager.h"
@@ -298,7 +299,7 @@ void RobotMode::EndMatchUnplayable(const std::string& reason) {
     if (Port<DuelPort>().AbandonMatch(reason))
         return;
     if (ShowToast* toast = ShowToast::Instance())
-        toast->MyShowToastMethod("This duel cannot be played on this device.");
+        toast->MyShowToastMethod(LocalizationExtention::GetTextFromID("txtDuelUnavailable"));
 }
 
 void RobotMode::MatchEnded() {
