@@ -207,14 +207,14 @@ TEST(ButtonPatternTable, TheWindowsButtonsFollowThePatternWithTheirOwnBlockAndSo
          ControllerOf<QuitGamePopup>()},
         {"QuitGameConfirmPopup", "BtnYes", "OnYesButton", true, Sound::Tap, GameType::NormalMode,
          ControllerOf<QuitGamePopup>()},
-        {"ConnectionLostPopup", "BtnClose", "OnCloseButton", true, Sound::Close,
+        {"ConnectionLostPopup", "MainContent/BtnClose", "OnCloseButton", true, Sound::Close,
          GameType::NormalMode, ControllerOf<ConnectionLostPopup>()},
-        {"ConnectionLostPopup", "BtnFunMode", "OnFunModesButton", true, Sound::Tap,
-         GameType::NormalMode, ControllerOf<ConnectionLostPopup>()},
-        {"ConnectionLostPopup", "BtnClassicMode", "OnClassicModesButton", false, Sound::None,
-         GameType::FunMode, ControllerOf<ConnectionLostPopup>()},
-        {"BrightnessPopup", "BtnClose", "OnCloseButton", true, Sound::Close, GameType::NormalMode,
-         ControllerOf<BrightnessPopup>()},
+        {"ConnectionLostPopup", "MainContent/Modes/BtnFunMode", "OnFunModesButton", true,
+         Sound::Tap, GameType::NormalMode, ControllerOf<ConnectionLostPopup>()},
+        {"ConnectionLostPopup", "MainContent/Modes/BtnClassicMode", "OnClassicModesButton", false,
+         Sound::None, GameType::FunMode, ControllerOf<ConnectionLostPopup>()},
+        {"BrightnessPopup", "MainContent/BtnClose", "OnCloseButton", true, Sound::Close,
+         GameType::NormalMode, ControllerOf<BrightnessPopup>()},
     };
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(c.window + "/" + c.button);

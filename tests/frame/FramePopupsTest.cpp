@@ -276,7 +276,8 @@ TEST_F(FramePopupsTest, TheFunModeShortcutTapsOnThePressAndAgainFromTheHomeScree
 
 TEST_F(FramePopupsTest, TheCloseButtonOnlyClosesThePopup) {
     Open("ConnectionLostPopup");
-    ASSERT_TRUE(h.Tap("UICanvas/ConnectionLostPopup/BtnClose"));
+    h.Advance(0.4);  // the popup has grown into place
+    ASSERT_TRUE(h.Tap("UICanvas/ConnectionLostPopup/MainContent/BtnClose"));
     h.Advance(0.3);
     EXPECT_EQ(h.StackNames(), (std::vector<std::string>{"MainMenu"}));
     EXPECT_EQ(UserProfile::Instance()->_GameType(), GameType::NormalMode);
@@ -292,8 +293,9 @@ TEST_F(FramePopupsTest, TheBrightnessNoticesCloseButtonBlocksInputForOneSecond) 
     // is destroyed by other code right after the press.
     GameObject* window = Open("BrightnessPopup");
     ASSERT_NE(window, nullptr);
+    h.Advance(0.4);  // the popup has grown into place
     ASSERT_TRUE(InputController::canInput());
-    ASSERT_TRUE(h.Tap("UICanvas/BrightnessPopup/BtnClose"));
+    ASSERT_TRUE(h.Tap("UICanvas/BrightnessPopup/MainContent/BtnClose"));
     EXPECT_FALSE(InputController::canInput());
     EXPECT_EQ(Played(*speaker), std::vector<std::string>{"close"});
     engine::Object::Destroy(window);
@@ -308,7 +310,8 @@ TEST_F(FramePopupsTest, TheBrightnessNoticesCloseButtonBlocksInputForOneSecond) 
     // started then, ends 0.7 s after the press.
     window = Open("BrightnessPopup");
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(h.Tap("UICanvas/BrightnessPopup/BtnClose"));
+    h.Advance(0.4);
+    ASSERT_TRUE(h.Tap("UICanvas/BrightnessPopup/MainContent/BtnClose"));
     h.Advance(0.3);
     EXPECT_NE(h.TopWindowName(), "BrightnessPopup");
     EXPECT_FALSE(InputController::canInput());
@@ -324,7 +327,8 @@ TEST_F(FramePopupsTest, EveryWayTheBrightnessNoticeGoesMakesTheHomeScreenCheckIt
     const std::vector<Route> routes = {
         {"its close button",
          [](GameHarness& harness, GameObject&) {
-             ASSERT_TRUE(harness.Tap("UICanvas/BrightnessPopup/BtnClose"));
+             harness.Advance(0.4);  // the notice has grown into place
+             ASSERT_TRUE(harness.Tap("UICanvas/BrightnessPopup/MainContent/BtnClose"));
              harness.Advance(0.3);
          }},
         {"the back key",
