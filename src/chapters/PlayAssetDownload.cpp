@@ -322,14 +322,14 @@ void PlayAssetDownload::ExtractAsset(const platform::PackBundle& bundle, const s
     }
     const engine::DecodeResult picture = engine::ImageCodec::Decode(content.value, path);
     if (!picture)
-        return skip(picture.error);
-    engine::EncodeResult png = engine::ImageCodec::EncodePng(*picture.picture);
+        return skip(picture.message);
+    engine::EncodeResult png = engine::ImageCodec::EncodePng(*picture.value);
     if (!png)
-        return skip(png.error);
-    std::reverse(png.bytes.begin(), png.bytes.end());
+        return skip(png.message);
+    std::reverse(png.value.begin(), png.value.end());
     const fs::path subFolder = levelFolder / parts[folderAt + 1];
     engine::FileSystem::CreateFolder(subFolder);
-    if (auto written = engine::FileSystem::WriteBytes(subFolder / parts.back(), png.bytes);
+    if (auto written = engine::FileSystem::WriteBytes(subFolder / parts.back(), png.value);
         !written)
         skip(written.message);
 }

@@ -21,8 +21,6 @@ namespace engine {
 
 namespace {
 
-thread_local EventSystem* current = nullptr;
-
 // What the hit test carries down the tree.
 struct WalkState {
     int layer = 0;
@@ -144,18 +142,12 @@ void Walk(GameObject& object, WalkState state, int& depth, Vector2 point,
 EventSystem::EventSystem(ObjectWorld& world, Input& input)
     : world_(world),
       input_(input),
-      hook_(world.GetEngine().AddPhaseHook(FramePhase::Input, [this] { Process(); })),
-      previous_(current) {
-    current = this;
-}
+      hook_(world.GetEngine().AddPhaseHook(FramePhase::Input, [this] { Process(); })) {}
 
-EventSystem::~EventSystem() {
-    if (current == this)
-        current = previous_;
-}
+EventSystem::~EventSystem() = default;
 
 EventSystem* EventSystem::Current() {
-    return current;
+    return CurrentInstance<EventSystem>::Get();
 }
 
 bool EventSystem::ScreenToRectFraction(const RectTransform& rect, Vector2 screenPoint,

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/CurrentInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Notice.h"
 #include "engine/PointerEvents.h"
@@ -107,7 +108,7 @@ class EventSystem {
     bool selecting_ = false;
     Notice<const PointerEvent&> pointerRouted_;
     Subscription hook_;
-    EventSystem* previous_ = nullptr;
+    CurrentInstance<EventSystem> current_{this};
 };
 
 }  // namespace engine

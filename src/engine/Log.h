@@ -52,7 +52,7 @@ class Log {
 };
 
 // One entry built with <<, written when the statement that made it ends:
-//     LogWarning("StackManager") << "frame: window \"" << name << "\" failed to load";
+//     LogWarning("StackManager") << "window \"" << name << "\" failed to load";
 class LogLine {
   public:
     LogLine(LogLevel level, std::string_view tag);

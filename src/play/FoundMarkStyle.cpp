@@ -41,11 +41,12 @@ void SetImage(GameObject* object, const std::string& path, const engine::Color* 
         return;
     // No picture named (no default set for the level screen): the template's own stays.
     if (!path.empty() && image->SpritePath() != path) {
-        std::string error;
         if (FoundMarkStyle::pictures == nullptr) {
             image->SetSprite(nullptr, path);
-        } else if (!image->LoadSprite(*FoundMarkStyle::pictures, path, &error)) {
-            engine::LogWarning("Gameplay") << "found-mark picture " << path << ": " << error;
+        } else if (const auto loaded = image->LoadSprite(*FoundMarkStyle::pictures, path);
+                   !loaded) {
+            engine::LogWarning("Gameplay")
+                << "found-mark picture " << path << ": " << loaded.message;
             image->SetSprite(nullptr, path);
         }
     }
