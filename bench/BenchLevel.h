@@ -63,7 +63,7 @@ inline BenchLevel WriteSyntheticLevel() {
     const fs::path folder = level.root / level.name / "pictures";
     engine::FileSystem::CreateFolder(folder);
     auto write = [&](const std::string& file, const engine::Picture& picture) {
-        engine::FileSystem::WriteBytes(folder / file, engine::ImageCodec::EncodePng(picture).bytes);
+        engine::FileSystem::WriteBytes(folder / file, engine::ImageCodec::EncodePng(picture).value);
     };
     write("20_bg.png", Textured(640, 480, 1));
     nlohmann::json layers = nlohmann::json::array();

@@ -33,7 +33,7 @@ void BM_DecodePicturesOnly(benchmark::State& state) {
         for (const fs::path& file : level.pictures) {
             auto bytes = engine::FileSystem::ReadBytes(file);
             auto decoded = engine::ImageCodec::Decode(bytes.value, file.stem().string());
-            benchmark::DoNotOptimize(decoded.picture);
+            benchmark::DoNotOptimize(decoded.value);
         }
     }
     state.counters["pictures"] = static_cast<double>(level.pictures.size());
@@ -62,7 +62,7 @@ void DecodePictures(const BenchLevel& level) {
     for (const fs::path& file : level.pictures) {
         auto bytes = engine::FileSystem::ReadBytes(file);
         auto decoded = engine::ImageCodec::Decode(bytes.value, file.stem().string());
-        benchmark::DoNotOptimize(decoded.picture);
+        benchmark::DoNotOptimize(decoded.value);
     }
 }
 

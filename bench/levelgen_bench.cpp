@@ -11,7 +11,7 @@ namespace {
 void BM_GenerateLevel(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        engine::levelgen::LevelContent content = engine::levelgen::LevelGenerator::Generate(level);
+        tools::levelgen::LevelContent content = tools::levelgen::LevelGenerator::Generate(level);
         benchmark::DoNotOptimize(content.patches.data());
     }
 }

@@ -101,12 +101,12 @@ class Files {
     Files(const fs::path& folder, int rows) : record_(TypicalRecord(folder)), rows_(rows) {
         XMLParser::SetFolders(folder, folder);
         recordClear_ = XmlToClass::ClassToText(record_);
-        recordCipher_ = DataEncryptor::Encrypt(recordClear_);
+        recordCipher_ = DataEncryptor::Encrypt(recordClear_).value;
         bareRecord_ = folder / "bare-UserData.xml";
         if (rows_ > 0) {
             progress_ = ProgressDocument(rows_);
             progressClear_ = XMLParser::DocumentText(progress_);
-            progressCipher_ = DataEncryptor::Encrypt(progressClear_);
+            progressCipher_ = DataEncryptor::Encrypt(progressClear_).value;
             bareProgress_ = folder / "bare-LevelData.xml";
         }
     }
@@ -123,9 +123,9 @@ class Files {
         return ok;
     }
     std::size_t Encipher() const {
-        std::size_t length = DataEncryptor::Encrypt(recordClear_).size();
+        std::size_t length = DataEncryptor::Encrypt(recordClear_).value.size();
         if (rows_ > 0)
-            length += DataEncryptor::Encrypt(progressClear_).size();
+            length += DataEncryptor::Encrypt(progressClear_).value.size();
         return length;
     }
     bool BareWrite() const {
@@ -136,12 +136,13 @@ class Files {
     }
     bool BareAtomicSave() {
         ++record_._TotalCoins;
-        bool ok =
-            WriteAtomically(bareRecord_, DataEncryptor::Encrypt(XmlToClass::ClassToText(record_)));
+        bool ok = WriteAtomically(bareRecord_,
+                                  DataEncryptor::Encrypt(XmlToClass::ClassToText(record_)).value);
         if (rows_ > 0)
-            ok = WriteAtomically(bareProgress_,
-                                 DataEncryptor::Encrypt(XMLParser::DocumentText(progress_))) &&
-                 ok;
+            ok =
+                WriteAtomically(bareProgress_,
+                                DataEncryptor::Encrypt(XMLParser::DocumentText(progress_)).value) &&
+                ok;
         return ok;
     }
     std::size_t StoredBytes() const { return recordCipher_.size() + progressCipher_.size(); }

@@ -266,10 +266,10 @@ void SetWindowIcon(SDL_Window* window, const std::filesystem::path& resources) {
     }
     const engine::DecodeResult icon = engine::ImageCodec::Decode(bytes.value, file.string());
     if (!icon) {
-        engine::LogWarning("DesktopApp") << "no window icon: " << icon.error;
+        engine::LogWarning("DesktopApp") << "no window icon: " << icon.message;
         return;
     }
-    const engine::Picture& picture = *icon.picture;
+    const engine::Picture& picture = *icon.value;
     const std::span<const std::uint8_t> pixels = picture.Bytes();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(pixels.data()), picture.Width(), picture.Height(), 32,

@@ -106,10 +106,10 @@ bool Screenshot::WritePng(const engine::Picture& picture, const std::filesystem:
                           std::string& error) {
     const engine::EncodeResult encoded = engine::ImageCodec::EncodePng(picture);
     if (!encoded) {
-        error = "cannot encode the screenshot: " + encoded.error;
+        error = "cannot encode the screenshot: " + encoded.message;
         return false;
     }
-    const engine::FileResult written = engine::FileSystem::WriteBytes(file, encoded.bytes);
+    const engine::FileResult written = engine::FileSystem::WriteBytes(file, encoded.value);
     if (!written) {
         error = written.message;
         return false;

@@ -217,10 +217,10 @@ LevelDifferenceData AssetBundleManager::OnLoadDataFromAssetBundle(std::string bu
         engine::DecodeResult decoded =
             engine::ImageCodec::Decode(bytes.value, relative.stem().string());
         if (!decoded) {
-            Log("picture " + file.string() + " does not decode: " + decoded.error);
+            Log("picture " + file.string() + " does not decode: " + decoded.message);
             continue;
         }
-        result.differenceTextureList.push_back(std::move(decoded.picture));
+        result.differenceTextureList.push_back(std::move(decoded.value));
     }
     return result;
 }
@@ -274,12 +274,12 @@ LevelDifferenceData AssetBundleManager::OnLoadDataFromPersistancePath(std::strin
             engine::DecodeResult decoded =
                 engine::ImageCodec::Decode(ReverseBytes(bytes.value), fileName);
             if (!decoded) {
-                Log("picture " + file.string() + " does not decode: " + decoded.error);
+                Log("picture " + file.string() + " does not decode: " + decoded.message);
                 continue;
             }
-            decoded.picture->Compress(false);
-            decoded.picture->SetFilterMode(engine::FilterMode::Point);
-            result.differenceTextureList.push_back(std::move(decoded.picture));
+            decoded.value->Compress(false);
+            decoded.value->SetFilterMode(engine::FilterMode::Point);
+            result.differenceTextureList.push_back(std::move(decoded.value));
         }
     }
     return result;

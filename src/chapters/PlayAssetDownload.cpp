@@ -378,14 +378,14 @@ void PlayAssetDownload::WriteAsset(const platform::PackBundle& bundle, const std
     }
     const engine::DecodeResult picture = engine::ImageCodec::Decode(content.value, path);
     if (!picture)
-        return skip(picture.error);
-    engine::EncodeResult png = engine::ImageCodec::EncodePng(*picture.picture);
+        return skip(picture.message);
+    engine::EncodeResult png = engine::ImageCodec::EncodePng(*picture.value);
     if (!png)
-        return skip(png.error);
-    std::reverse(png.bytes.begin(), png.bytes.end());
+        return skip(png.message);
+    std::reverse(png.value.begin(), png.value.end());
     const fs::path subFolder = levelFolder / place.subFolder;
     engine::FileSystem::CreateFolder(subFolder);
-    if (auto written = engine::FileSystem::WriteBytes(subFolder / place.fileName, png.bytes);
+    if (auto written = engine::FileSystem::WriteBytes(subFolder / place.fileName, png.value);
         !written)
         skip(written.message);
 }

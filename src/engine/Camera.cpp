@@ -21,7 +21,7 @@ bool IsFinite(const Rect& r) {
 
 bool Camera::SetViewport(Rect viewport) {
     if (!IsFinite(viewport)) {
-        LogWarning("Camera") << "Camera: viewport (" << viewport.x << ", " << viewport.y << ", "
+        LogWarning("Camera") << "viewport (" << viewport.x << ", " << viewport.y << ", "
                              << viewport.width << ", " << viewport.height
                              << ") is not finite; kept";
         return false;

@@ -14,7 +14,7 @@ namespace {
 
 // A refused or odd request is a warning; a fault of the called code (it threw) an error.
 void Report(const std::string& message, LogLevel level = LogLevel::Warning) {
-    LogLine(level, "DelayedCalls") << "engine: " << message;
+    LogLine(level, "DelayedCalls") << message;
 }
 
 template <typename E>

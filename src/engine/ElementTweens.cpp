@@ -27,8 +27,7 @@ namespace engine::Tweens {
 namespace {
 
 void Report(std::string_view where, std::string_view problem) {
-    LogWarning("Tweens") << "engine: Tweens::" << where << ": " << problem
-                         << "; no animation created";
+    LogWarning("Tweens") << "Tweens::" << where << ": " << problem << "; no animation created";
 }
 
 // What an animation of an owner belongs to: the manager of the owner's engine, the life it is
@@ -369,7 +368,7 @@ namespace {
 TweenManager* Current(std::string_view where) {
     if (Engine* engine = Engine::Current())
         return &engine->Tweens();
-    LogWarning("Tweens") << "engine: Tweens::" << where << ": no engine is current on this thread; "
+    LogWarning("Tweens") << "Tweens::" << where << ": no engine is current on this thread; "
                          << "nothing done";
     return nullptr;
 }
@@ -377,8 +376,7 @@ TweenManager* Current(std::string_view where) {
 template <typename Action>
 int ForTarget(std::string_view where, const Owner* element, Action action) {
     if (element == nullptr) {
-        LogWarning("Tweens") << "engine: Tweens::" << where
-                             << ": the element is null; nothing done";
+        LogWarning("Tweens") << "Tweens::" << where << ": the element is null; nothing done";
         return 0;
     }
     const Binding b = Bind(*element);

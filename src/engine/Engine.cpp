@@ -8,20 +8,13 @@
 
 namespace engine {
 
-namespace {
-thread_local Engine* currentEngine = nullptr;
-}
-
 Engine::Engine(std::unique_ptr<Clock> clock, std::uint64_t seed)
     : clock_(clock ? std::move(clock) : std::make_unique<ManualClock>()),
       random_(std::make_unique<Random>(seed)),
       settings_(std::make_unique<MemorySettings>()),
       tweens_(std::make_unique<TweenManager>(*clock_)),
       invokes_(std::make_unique<DelayedCalls>(*clock_)),
-      routines_(std::make_unique<RoutineScheduler>(*clock_)),
-      previous_(currentEngine) {
-    currentEngine = this;
-}
+      routines_(std::make_unique<RoutineScheduler>(*clock_)) {}
 
 Engine::~Engine() {
     // Routine frames may hold subscriptions and handles into the other services: end them
@@ -31,12 +24,10 @@ Engine::~Engine() {
     tweens_.reset();
     if (settings_)
         settings_->Save();
-    if (currentEngine == this)
-        currentEngine = previous_;
 }
 
 Engine* Engine::Current() {
-    return currentEngine;
+    return CurrentInstance<Engine>::Get();
 }
 
 void Engine::SetSettings(std::unique_ptr<SettingsStore> settings) {

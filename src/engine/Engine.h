@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Clock.h"
+#include "engine/CurrentInstance.h"
 #include "engine/MainLoop.h"
 #include "engine/Notice.h"
 
@@ -87,7 +88,7 @@ class Engine {
     std::unique_ptr<RoutineScheduler> routines_;
     std::array<Notice<>, static_cast<std::size_t>(FramePhase::Count)> hooks_;
     FramePhase phase_ = FramePhase::Count;
-    Engine* previous_ = nullptr;
+    CurrentInstance<Engine> current_{this};
 };
 
 }  // namespace engine

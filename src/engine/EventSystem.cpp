@@ -22,7 +22,6 @@ namespace engine {
 
 namespace {
 
-thread_local EventSystem* current = nullptr;
 
 bool Eligible(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
@@ -147,18 +146,12 @@ struct HitListBuilder {
 EventSystem::EventSystem(ObjectWorld& world, Input& input)
     : world_(world),
       input_(input),
-      hook_(world.GetEngine().AddPhaseHook(FramePhase::Input, [this] { Process(); })),
-      previous_(current) {
-    current = this;
-}
+      hook_(world.GetEngine().AddPhaseHook(FramePhase::Input, [this] { Process(); })) {}
 
-EventSystem::~EventSystem() {
-    if (current == this)
-        current = previous_;
-}
+EventSystem::~EventSystem() = default;
 
 EventSystem* EventSystem::Current() {
-    return current;
+    return CurrentInstance<EventSystem>::Get();
 }
 
 EventSystem::ScreenQuad EventSystem::QuadOf(const RectTransform& rect) {

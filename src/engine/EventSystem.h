@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/CurrentInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Notice.h"
 #include "engine/PointerEvents.h"
@@ -149,7 +150,7 @@ class EventSystem {
     bool selecting_ = false;
     Notice<const PointerEvent&> pointerRouted_;
     Subscription hook_;
-    EventSystem* previous_ = nullptr;
+    CurrentInstance<EventSystem> current_{this};
 
     // The hit list: bounds and entries side by side, top-most first.
     mutable std::vector<HitBounds> hitBounds_;

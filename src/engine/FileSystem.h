@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Result.h"
+
 namespace engine {
 
 // What went wrong with a file call.
@@ -29,13 +31,7 @@ std::string_view FileErrorName(FileError error);
 
 // Outcome of a file call: success, or the kind of failure and a message that names the
 // operation, the path and the system's reason.
-struct FileResult {
-    FileError error = FileError::None;
-    std::string message;
-
-    bool Ok() const { return error == FileError::None; }
-    explicit operator bool() const { return Ok(); }
-};
+using FileResult = Status<FileError>;
 
 // A value and the outcome that produced it; `value` is default-constructed on failure.
 template <typename T>

@@ -30,15 +30,12 @@ void Image::SetSprite(std::shared_ptr<Sprite> sprite, std::string path) {
     spritePath_ = sprite_ ? std::move(path) : std::string();
 }
 
-bool Image::LoadSprite(PictureStore& store, std::string_view path, std::string* error) {
+Status<PictureError> Image::LoadSprite(PictureStore& store, std::string_view path) {
     PictureLookup lookup = store.Load(path);
-    if (!lookup) {
-        if (error != nullptr)
-            *error = lookup.error;
-        return false;
-    }
-    SetSprite(std::make_shared<Sprite>(lookup.picture), std::string(path));
-    return true;
+    if (!lookup)
+        return Status<PictureError>::Failure(lookup.error, std::move(lookup.message));
+    SetSprite(std::make_shared<Sprite>(lookup.value), std::string(path));
+    return Status<PictureError>::Success();
 }
 
 void Image::SetNativeSize() {
@@ -97,9 +94,8 @@ void Image::ReadProperties(const nlohmann::json& in, LoadContext& ctx) {
         } else if (path.empty()) {
             SetSprite(nullptr);
         } else if (auto* store = ctx.Service<PictureStore>()) {
-            std::string error;
-            if (!LoadSprite(*store, path, &error))
-                reader.Error("sprite", "cannot load picture \"" + path + "\": " + error);
+            if (const auto loaded = LoadSprite(*store, path); !loaded)
+                reader.Error("sprite", "cannot load picture \"" + path + "\": " + loaded.message);
         } else {
             reader.Error("sprite", "no picture store to load \"" + path + "\" from");
         }

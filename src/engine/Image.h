@@ -7,12 +7,11 @@
 
 #include "engine/Graphic.h"
 #include "engine/Material.h"
+#include "engine/PictureStore.h"
 #include "engine/PropertyReader.h"
 #include "engine/Sprite.h"
 
 namespace engine {
-
-class PictureStore;
 
 // A picture drawn in the object's rect, tinted by the colour.
 //
@@ -39,8 +38,8 @@ class Image : public Graphic {
     const std::string& SpritePath() const { return spritePath_; }
     void SetSprite(std::shared_ptr<Sprite> sprite, std::string path = {});
     // Loads the whole picture at `path` as the sprite; on failure the sprite is unchanged and
-    // `error` (when given) says why.
-    bool LoadSprite(PictureStore& store, std::string_view path, std::string* error = nullptr);
+    // the result says why.
+    Status<PictureError> LoadSprite(PictureStore& store, std::string_view path);
 
     Type GetType() const { return type_; }
     void SetType(Type type) { type_ = type; }

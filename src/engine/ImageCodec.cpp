@@ -32,7 +32,7 @@ ImageFormat ImageCodec::DetectFormat(std::span<const std::uint8_t> bytes) {
 
 DecodeResult ImageCodec::Decode(std::span<const std::uint8_t> bytes, std::string_view name) {
     if (bytes.empty())
-        return {nullptr, "no picture data (empty input)"};
+        return DecodeResult::Failure(ImageError::Empty, "no picture data (empty input)");
     DecodeResult result;
     try {
         switch (DetectFormat(bytes)) {
@@ -43,15 +43,17 @@ DecodeResult ImageCodec::Decode(std::span<const std::uint8_t> bytes, std::string
                 result = JpegCodec::Decode(bytes);
                 break;
             case ImageFormat::Unknown:
-                return {nullptr, "not a PNG or JPEG file (unknown signature)"};
+                return DecodeResult::Failure(ImageError::UnknownFormat,
+                                             "not a PNG or JPEG file (unknown signature)");
         }
     } catch (const std::bad_alloc&) {
-        return {nullptr, "out of memory for the decoded picture"};
+        return DecodeResult::Failure(ImageError::OutOfMemory,
+                                     "out of memory for the decoded picture");
     } catch (const std::invalid_argument& e) {
-        return {nullptr, e.what()};
+        return DecodeResult::Failure(ImageError::TooLarge, e.what());
     }
-    if (result.picture != nullptr)
-        result.picture->SetName(name);
+    if (result.value != nullptr)
+        result.value->SetName(name);
     return result;
 }
 
@@ -59,7 +61,7 @@ EncodeResult ImageCodec::EncodePng(const Picture& picture) {
     try {
         return PngCodec::Encode(picture);
     } catch (const std::bad_alloc&) {
-        return {{}, "PNG: out of memory"};
+        return EncodeResult::Failure(ImageError::OutOfMemory, "PNG: out of memory");
     }
 }
 
@@ -67,7 +69,7 @@ EncodeResult ImageCodec::EncodeJpeg(const Picture& picture, int quality) {
     try {
         return JpegCodec::Encode(picture, std::clamp(quality, 1, 100));
     } catch (const std::bad_alloc&) {
-        return {{}, "JPEG: out of memory"};
+        return EncodeResult::Failure(ImageError::OutOfMemory, "JPEG: out of memory");
     }
 }
 

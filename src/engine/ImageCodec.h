@@ -8,26 +8,30 @@
 #include <vector>
 
 #include "engine/Picture.h"
+#include "engine/Result.h"
 
 namespace engine {
 
 enum class ImageFormat { Unknown, Png, Jpeg };
 
-// A freshly decoded picture owned by the caller, or the reason there is none.
-struct DecodeResult {
-    std::shared_ptr<Picture> picture;  // null exactly when error is set
-    std::string error;
-
-    explicit operator bool() const { return picture != nullptr; }
+// Why a picture was not decoded or encoded.
+enum class ImageError {
+    None,
+    Empty,          // no bytes to decode, or an empty picture to encode
+    UnknownFormat,  // neither PNG nor JPEG by its signature
+    Malformed,      // truncated, a failed checksum, or data the codec refuses
+    TooLarge,       // beyond the picture size limits
+    Unsupported,    // a pixel layout the decoder does not turn into RGBA8
+    OutOfMemory,    // the picture or its file did not fit in memory
+    EncodeFailed,   // the codec library failed while writing
 };
+
+// A freshly decoded picture owned by the caller (never null on success), or the reason there
+// is none.
+using DecodeResult = Result<std::shared_ptr<Picture>, ImageError>;
 
 // Encoded file bytes, or the reason there are none.
-struct EncodeResult {
-    std::vector<std::uint8_t> bytes;
-    std::string error;  // empty on success
-
-    explicit operator bool() const { return error.empty(); }
-};
+using EncodeResult = Result<std::vector<std::uint8_t>, ImageError>;
 
 // Reads and writes picture files held in memory. Every call is self-contained and safe on
 // any thread; malformed input of any kind is reported in the result, never thrown or

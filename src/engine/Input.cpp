@@ -7,24 +7,13 @@
 
 namespace engine {
 
-namespace {
-
-thread_local Input* current = nullptr;
-
-}  // namespace
-
 Input::Input(Engine& engine)
-    : hook_(engine.AddPhaseHook(FramePhase::Input, [this] { BeginFrame(); })), previous_(current) {
-    current = this;
-}
+    : hook_(engine.AddPhaseHook(FramePhase::Input, [this] { BeginFrame(); })) {}
 
-Input::~Input() {
-    if (current == this)
-        current = previous_;
-}
+Input::~Input() = default;
 
 Input* Input::Current() {
-    return current;
+    return CurrentInstance<Input>::Get();
 }
 
 void Input::Queue(InputEvent event) {

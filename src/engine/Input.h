@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CurrentInstance.h"
 #include "engine/Math.h"
 #include "engine/Notice.h"
 
@@ -114,7 +115,7 @@ class Input {
     float pinch_ = 0.0f;
     Vector2 lastPosition_;
     Subscription hook_;
-    Input* previous_ = nullptr;
+    CurrentInstance<Input> current_{this};
 };
 
 }  // namespace engine

@@ -201,7 +201,7 @@ void CmykToRgba(Picture& picture, bool inverted) {
 
 DecodeResult JpegCodec::Decode(std::span<const std::uint8_t> bytes) {
     if (bytes.empty())
-        return {nullptr, Failure("no data")};
+        return DecodeResult::Failure(ImageError::Empty, Failure("no data"));
     DecodeState state{};
     state.info.err = &state.failure.manager;
     InstallFailure(&state.failure);
@@ -211,24 +211,24 @@ DecodeResult JpegCodec::Decode(std::span<const std::uint8_t> bytes) {
     } release{&state};
 
     if (!ReadHeaderStage(&state, bytes.data(), bytes.size()))
-        return {nullptr, Failure(state.failure.message)};
+        return DecodeResult::Failure(ImageError::Malformed, Failure(state.failure.message));
     if (std::string problem = Picture::CheckSize(state.info.image_width, state.info.image_height);
         !problem.empty())
-        return {nullptr, Failure(problem)};
+        return DecodeResult::Failure(ImageError::TooLarge, Failure(problem));
 
     auto picture = std::make_shared<Picture>(static_cast<int>(state.info.image_width),
                                              static_cast<int>(state.info.image_height));
     auto* out = reinterpret_cast<std::uint8_t*>(picture->MutablePixels().data());
     if (!ReadPixelsStage(&state, out, static_cast<std::size_t>(picture->Width()) * 4))
-        return {nullptr, Failure(state.failure.message)};
+        return DecodeResult::Failure(ImageError::Malformed, Failure(state.failure.message));
     if (state.info.out_color_space == JCS_CMYK)
         CmykToRgba(*picture, state.info.saw_Adobe_marker != 0);
-    return {std::move(picture), {}};
+    return DecodeResult::Success(std::move(picture));
 }
 
 EncodeResult JpegCodec::Encode(const Picture& picture, int quality) {
     if (picture.Empty())
-        return {{}, Failure("cannot encode an empty picture")};
+        return EncodeResult::Failure(ImageError::Empty, Failure("cannot encode an empty picture"));
     std::vector<std::uint8_t> out;
     auto destination = std::make_unique<VectorDestination>();
     destination->manager.init_destination = InitDestination;
@@ -246,8 +246,8 @@ EncodeResult JpegCodec::Encode(const Picture& picture, int quality) {
 
     if (!WriteStage(&state, destination.get(), picture.Bytes().data(), picture.Width(),
                     picture.Height(), quality))
-        return {{}, Failure(state.failure.message)};
-    return {std::move(out), {}};
+        return EncodeResult::Failure(ImageError::EncodeFailed, Failure(state.failure.message));
+    return EncodeResult::Success(std::move(out));
 }
 
 }  // namespace engine

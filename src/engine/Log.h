@@ -56,7 +56,7 @@ class Log {
 };
 
 // One entry built with <<, written when the statement that made it ends:
-//     LogWarning("StackManager") << "frame: window \"" << name << "\" failed to load";
+//     LogWarning("StackManager") << "window \"" << name << "\" failed to load";
 // An entry that nobody would receive (see Log::Receives) is not built at all, so detail
 // lines cost next to nothing while no sink listens.
 class LogLine {

@@ -15,7 +15,6 @@
 namespace engine {
 
 namespace {
-thread_local ObjectWorld* currentWorld = nullptr;
 
 // Pre-order walk that does not enter inactive subtrees; stops when `visit` returns true.
 template <typename Visit>
@@ -73,8 +72,7 @@ void VisitActiveComponents(bool (*visit)(Component&, void*), void* state) {
 
 }  // namespace detail
 
-ObjectWorld::ObjectWorld(Engine& engine) : engine_(engine), previous_(currentWorld) {
-    currentWorld = this;
+ObjectWorld::ObjectWorld(Engine& engine) : engine_(engine) {
     scenes_ = std::make_unique<SceneManager>(*this);
     updateHook_ = engine_.AddPhaseHook(FramePhase::Update, [this] { RunUpdatePhase(); });
     releaseHook_ = engine_.AddPhaseHook(FramePhase::Release, [this] { ReleaseDestroyed(); });
@@ -86,12 +84,10 @@ ObjectWorld::~ObjectWorld() {
     updateHook_.Reset();
     releaseHook_.Reset();
     scenes_.reset();
-    if (currentWorld == this)
-        currentWorld = previous_;
 }
 
 ObjectWorld* ObjectWorld::Current() {
-    return currentWorld;
+    return CurrentInstance<ObjectWorld>::Get();
 }
 
 void ObjectWorld::SetScreenSize(int width, int height) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/CurrentInstance.h"
 #include "engine/GameObject.h"
 #include "engine/Notice.h"
 #include "engine/SceneManager.h"
@@ -143,7 +144,7 @@ class ObjectWorld {
     std::size_t liveObjects_ = 0;
     Subscription updateHook_;
     Subscription releaseHook_;
-    ObjectWorld* previous_ = nullptr;
+    CurrentInstance<ObjectWorld> current_{this};
 };
 
 template <typename T>

@@ -29,7 +29,7 @@ Services Find(std::string_view call) {
     if (!engine) {
         if (!call.empty() && !reportedNoEngine.exchange(true)) {
             LogWarning("Owner")
-                << "engine: Owner::" << call
+                << "Owner::" << call
                 << " called with no engine current on this thread; ignored (this message "
                    "is given once)";
         }
@@ -39,7 +39,7 @@ Services Find(std::string_view call) {
 }
 
 void ReportShutdown(std::string_view call, std::string_view name) {
-    LogWarning("Owner") << "engine: Owner::" << call << "(\"" << name
+    LogWarning("Owner") << "Owner::" << call << "(\"" << name
                         << "\") called while the engine shuts down; ignored";
 }
 

@@ -164,11 +164,11 @@ void PictureStore::AddSearchRoot(fs::path root) {
 PictureLookup PictureStore::Load(std::string_view path) {
     const ParsedPath parsed = Parse(path, false);
     if (!parsed.error.empty())
-        return {nullptr, parsed.error};
+        return PictureLookup::Failure(PictureError::InvalidPath, parsed.error);
     if (auto it = registered_.find(RegistrationKey(parsed)); it != registered_.end())
-        return {it->second, {}};
+        return PictureLookup::Success(it->second);
     if (auto it = found_.find(path); it != found_.end())
-        return {it->second, {}};
+        return PictureLookup::Success(it->second);
     PictureLookup lookup = [&]() -> PictureLookup {
         const std::string& name = parsed.segments.back();
         const bool exact = HasExtension(name, kPictureExtensions);
@@ -193,29 +193,31 @@ PictureLookup PictureStore::Load(std::string_view path) {
         std::string searched;
         for (const fs::path& root : roots_)
             searched += (searched.empty() ? "" : ", ") + root.string();
-        return {nullptr, "picture \"" + std::string(path) + "\" not found" +
-                             (exact ? "" : " as .png, .jpg or .jpeg") + " under " + searched};
+        return PictureLookup::Failure(PictureError::NotFound,
+                                      "picture \"" + std::string(path) + "\" not found" +
+                                          (exact ? "" : " as .png, .jpg or .jpeg") + " under " +
+                                          searched);
     }();
     if (lookup)
-        found_.emplace(std::string(path), lookup.picture);
+        found_.emplace(std::string(path), lookup.value);
     return lookup;
 }
 
 PictureLookup PictureStore::LoadFile(const fs::path& file) {
     const std::string key = file.lexically_normal().string();
     if (auto it = cache_.find(key); it != cache_.end())
-        return {it->second, {}};
+        return PictureLookup::Success(it->second);
     std::string bytes;
     if (!ReadAll(file, bytes))
-        return {nullptr, "cannot read picture file " + key};
+        return PictureLookup::Failure(PictureError::Unreadable, "cannot read picture file " + key);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     DecodeResult decoded =
         ImageCodec::Decode({data, bytes.size()}, WithoutExtension(file.filename().string()));
     if (!decoded)
-        return {nullptr, key + ": " + decoded.error};
-    std::shared_ptr<const Picture> picture = std::move(decoded.picture);
+        return PictureLookup::Failure(PictureError::Undecodable, key + ": " + decoded.message);
+    std::shared_ptr<const Picture> picture = std::move(decoded.value);
     cache_.emplace(key, picture);
-    return {std::move(picture), {}};
+    return PictureLookup::Success(std::move(picture));
 }
 
 std::shared_ptr<const Picture> PictureStore::Register(std::string_view path, Picture picture) {
@@ -243,12 +245,10 @@ bool PictureStore::Unregister(std::string_view path) {
 }
 
 FolderListing PictureStore::ListFolder(std::string_view folder) {
-    FolderListing listing;
+    FolderContents listing;
     const ParsedPath parsed = Parse(folder, true);
-    if (!parsed.error.empty()) {
-        listing.error = parsed.error;
-        return listing;
-    }
+    if (!parsed.error.empty())
+        return FolderListing::Failure(PictureError::InvalidPath, parsed.error);
 
     // Sorted by lower-case stem, then lower-case file name; the first root to supply a file
     // name keeps it.
@@ -291,36 +291,30 @@ FolderListing PictureStore::ListFolder(std::string_view folder) {
         pictures.emplace(std::pair{stem, stem}, Entry{{}, picture});
     }
 
-    if (!found) {
-        listing.error = "resource folder \"" + std::string(folder) + "\" not found";
-        return listing;
-    }
+    if (!found)
+        return FolderListing::Failure(PictureError::NotFound,
+                                      "resource folder \"" + std::string(folder) + "\" not found");
     for (auto& [key, entry] : pictures) {
         if (entry.picture != nullptr) {
             listing.pictures.push_back(entry.picture);
             continue;
         }
         PictureLookup loaded = LoadFile(entry.file);
-        if (!loaded) {
-            listing.pictures.clear();
-            listing.error = loaded.error;
-            return listing;
-        }
-        listing.pictures.push_back(std::move(loaded.picture));
+        if (!loaded)
+            return FolderListing::Failure(loaded.error, std::move(loaded.message));
+        listing.pictures.push_back(std::move(loaded.value));
     }
     if (!texts.empty()) {
         const fs::path& file = texts.begin()->second;
-        if (!ReadAll(file, listing.text)) {
-            listing.pictures.clear();
-            listing.error = "cannot read text file " + file.string();
-            return listing;
-        }
+        if (!ReadAll(file, listing.text))
+            return FolderListing::Failure(PictureError::Unreadable,
+                                          "cannot read text file " + file.string());
         if (listing.text.starts_with("\xEF\xBB\xBF"))
             listing.text.erase(0, 3);
         listing.hasText = true;
         listing.textName = WithoutExtension(file.filename().string());
     }
-    return listing;
+    return FolderListing::Success(std::move(listing));
 }
 
 }  // namespace engine

@@ -9,27 +9,30 @@
 #include <vector>
 
 #include "engine/Picture.h"
+#include "engine/Result.h"
 
 namespace engine {
 
-// A shared picture from the store, or the reason there is none.
-struct PictureLookup {
-    std::shared_ptr<const Picture> picture;  // null exactly when error is set
-    std::string error;
-
-    explicit operator bool() const { return picture != nullptr; }
+// Why the store gave no picture or listing.
+enum class PictureError {
+    None,
+    InvalidPath,  // empty, absolute, a "\\" or NUL, an empty, "." or ".." segment
+    NotFound,     // in no search root and not registered
+    Unreadable,   // the file could not be read
+    Undecodable,  // the file is no picture the codecs read (the message says why)
 };
 
+// A shared picture from the store (never null on success), or the reason there is none.
+using PictureLookup = Result<std::shared_ptr<const Picture>, PictureError>;
+
 // The contents of one resource folder: its pictures and its first text file.
-struct FolderListing {
+struct FolderContents {
     std::vector<std::shared_ptr<const Picture>> pictures;
     bool hasText = false;
     std::string textName;  // file name without extension, as stored on disk
     std::string text;      // contents, a leading UTF-8 byte-order mark removed
-    std::string error;     // empty on success
-
-    explicit operator bool() const { return error.empty(); }
 };
+using FolderListing = Result<FolderContents, PictureError>;
 
 // Packaged pictures by resource path: "ui/panel" is <root>/ui/panel.png, .jpg or .jpeg (tried
 // in that order) in the first search root that has one. The constructor's root is searched

@@ -188,16 +188,16 @@ DecodeResult PngCodec::Decode(std::span<const std::uint8_t> bytes) {
     reader.size = bytes.size();
     ReadStruct read(&reader);
     if (read.Png() == nullptr || read.Info() == nullptr)
-        return {nullptr, Failure("out of memory")};
+        return DecodeResult::Failure(ImageError::OutOfMemory, Failure("out of memory"));
     png_set_read_fn(read.Png(), &reader, ReadFromMemory);
 
     HeaderInfo header;
     if (!ReadHeaderStage(read.Png(), read.Info(), &header))
-        return {nullptr, Failure(reader.messages.Describe())};
+        return DecodeResult::Failure(ImageError::Malformed, Failure(reader.messages.Describe()));
     if (std::string problem = Picture::CheckSize(header.width, header.height); !problem.empty())
-        return {nullptr, Failure(problem)};
+        return DecodeResult::Failure(ImageError::TooLarge, Failure(problem));
     if (header.rowBytes != std::size_t{header.width} * 4)
-        return {nullptr, Failure("unsupported pixel layout")};
+        return DecodeResult::Failure(ImageError::Unsupported, Failure("unsupported pixel layout"));
 
     auto picture =
         std::make_shared<Picture>(static_cast<int>(header.width), static_cast<int>(header.height));
@@ -206,19 +206,19 @@ DecodeResult PngCodec::Decode(std::span<const std::uint8_t> bytes) {
     for (png_uint_32 y = 0; y < header.height; ++y)
         rows[y] = base + std::size_t{y} * header.rowBytes;
     if (!ReadPixelsStage(read.Png(), rows.data()))
-        return {nullptr, Failure(reader.messages.Describe())};
-    return {std::move(picture), {}};
+        return DecodeResult::Failure(ImageError::Malformed, Failure(reader.messages.Describe()));
+    return DecodeResult::Success(std::move(picture));
 }
 
 EncodeResult PngCodec::Encode(const Picture& picture) {
     if (picture.Empty())
-        return {{}, Failure("cannot encode an empty picture")};
+        return EncodeResult::Failure(ImageError::Empty, Failure("cannot encode an empty picture"));
     std::vector<std::uint8_t> out;
     PngWriter writer;
     writer.out = &out;
     WriteStruct write(&writer);
     if (write.Png() == nullptr || write.Info() == nullptr)
-        return {{}, Failure("out of memory")};
+        return EncodeResult::Failure(ImageError::OutOfMemory, Failure("out of memory"));
     png_set_write_fn(write.Png(), &writer, WriteToMemory, FlushNothing);
 
     const std::size_t stride = static_cast<std::size_t>(picture.Width()) * 4;
@@ -229,8 +229,8 @@ EncodeResult PngCodec::Encode(const Picture& picture) {
         rows[y] = base + y * stride;
     if (!WriteStage(write.Png(), write.Info(), static_cast<png_uint_32>(picture.Width()),
                     static_cast<png_uint_32>(picture.Height()), rows.data()))
-        return {{}, Failure(writer.messages.Describe())};
-    return {std::move(out), {}};
+        return EncodeResult::Failure(ImageError::EncodeFailed, Failure(writer.messages.Describe()));
+    return EncodeResult::Success(std::move(out));
 }
 
 }  // namespace engine

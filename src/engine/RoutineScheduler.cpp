@@ -15,7 +15,7 @@ using Kind = detail::RoutineWaitKind;
 
 // A refused or odd request is a warning; a fault of the called code (it threw) an error.
 void Report(const std::string& message, LogLevel level = LogLevel::Warning) {
-    LogLine(level, "RoutineScheduler") << "engine: " << message;
+    LogLine(level, "RoutineScheduler") << message;
 }
 
 std::string Describe(const detail::RoutineTask& task) {

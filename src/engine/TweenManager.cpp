@@ -58,7 +58,7 @@ TweenManager::~TweenManager() {
 
 void TweenManager::ReportBadInput(const char* where, const std::string& problem,
                                   const char* consequence) {
-    LogWarning("TweenManager") << "engine: " << where << ": " << problem << "; " << consequence;
+    LogWarning("TweenManager") << where << ": " << problem << "; " << consequence;
 }
 
 Tween TweenManager::Float(float from, float to, double duration,

@@ -212,7 +212,7 @@ class TweenManager {
         else
             return false;
     }
-    // One line in the log: "engine: <where>: <problem>; <consequence>".
+    // One line in the log: "<where>: <problem>; <consequence>".
     static void ReportBadInput(const char* where, const std::string& problem,
                                const char* consequence = "no animation created");
     // The target or the link has been destroyed.

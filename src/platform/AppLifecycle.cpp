@@ -2,23 +2,12 @@
 
 namespace platform {
 
-namespace {
+AppLifecycle::AppLifecycle() = default;
 
-thread_local AppLifecycle* current = nullptr;
-
-}  // namespace
-
-AppLifecycle::AppLifecycle() : previous_(current) {
-    current = this;
-}
-
-AppLifecycle::~AppLifecycle() {
-    if (current == this)
-        current = previous_;
-}
+AppLifecycle::~AppLifecycle() = default;
 
 AppLifecycle* AppLifecycle::Current() {
-    return current;
+    return engine::CurrentInstance<AppLifecycle>::Get();
 }
 
 void AppLifecycle::SetCovered(bool covered) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CurrentInstance.h"
 #include "engine/Notice.h"
 
 namespace platform {
@@ -59,7 +60,7 @@ class AppLifecycle {
     bool paused_ = false;
     bool focused_ = true;
     bool covered_ = false;
-    AppLifecycle* previous_ = nullptr;
+    engine::CurrentInstance<AppLifecycle> current_{this};
 };
 
 }  // namespace platform

@@ -55,10 +55,8 @@ sf_count_t Tell(void* user) {
     return static_cast<MemoryFile*>(user)->position;
 }
 
-DecodedClip Refused(const std::string& name, const std::string& why) {
-    DecodedClip out;
-    out.error = "\"" + name + "\" is not a playable recording: " + why;
-    return out;
+DecodedClip Refused(AudioDecodeError error, const std::string& name, const std::string& why) {
+    return DecodedClip::Failure(error, "\"" + name + "\" is not a playable recording: " + why);
 }
 
 bool AcceptedContainer(int format) {
@@ -77,33 +75,35 @@ bool AcceptedContainer(int format) {
 
 DecodedClip AudioClipDecoder::Decode(std::span<const std::uint8_t> bytes, std::string name) {
     if (bytes.empty())
-        return Refused(name, "no bytes");
+        return Refused(AudioDecodeError::Empty, name, "no bytes");
     MemoryFile file{bytes, 0};
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
     SF_INFO info{};
     SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &file);
     if (sound == nullptr)
-        return Refused(name, sf_strerror(nullptr));
+        return Refused(AudioDecodeError::Unreadable, name, sf_strerror(nullptr));
 
     DecodedClip out;
     if (!AcceptedContainer(info.format)) {
-        out = Refused(name, "neither WAV nor Ogg");
+        out = Refused(AudioDecodeError::Container, name, "neither WAV nor Ogg");
     } else if (info.channels <= 0 || info.samplerate <= 0 || info.frames <= 0) {
-        out = Refused(name, "no samples");
+        out = Refused(AudioDecodeError::NoSamples, name, "no samples");
     } else if (static_cast<std::uint64_t>(info.frames) >
                kMaxSamples / static_cast<std::uint64_t>(info.channels)) {
-        out = Refused(name, "longer than " + std::to_string(kMaxSamples) + " samples");
+        out = Refused(AudioDecodeError::TooLong, name,
+                      "longer than " + std::to_string(kMaxSamples) + " samples");
     } else {
         std::vector<float> samples(static_cast<std::size_t>(info.frames) *
                                    static_cast<std::size_t>(info.channels));
         const sf_count_t frames = sf_readf_float(sound, samples.data(), info.frames);
         // A header that promises more than the data holds is a damaged file; keep nothing.
         if (frames != info.frames)
-            out = Refused(name, "the samples end early (" + std::to_string(frames) + " of " +
-                                    std::to_string(info.frames) + " frames)");
+            out = Refused(AudioDecodeError::Truncated, name,
+                          "the samples end early (" + std::to_string(frames) + " of " +
+                              std::to_string(info.frames) + " frames)");
         else
-            out.clip = std::make_shared<engine::AudioClip>(std::move(name), std::move(samples),
-                                                           info.channels, info.samplerate);
+            out = DecodedClip::Success(std::make_shared<engine::AudioClip>(
+                std::move(name), std::move(samples), info.channels, info.samplerate));
     }
     sf_close(sound);
     return out;

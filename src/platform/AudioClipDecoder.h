@@ -7,17 +7,23 @@
 #include <string>
 
 #include "engine/AudioClip.h"
+#include "engine/Result.h"
 
 namespace platform {
 
-// The outcome of decoding a recording: a clip with its samples, or why there is none.
-struct DecodedClip {
-    std::shared_ptr<engine::AudioClip> clip;
-    // Empty on success.
-    std::string error;
-
-    bool Ok() const { return clip != nullptr; }
+// Why a recording was refused.
+enum class AudioDecodeError {
+    None,
+    Empty,       // no bytes
+    Unreadable,  // not a recording the decoder can open (text, a truncated header)
+    Container,   // a recording, but neither WAV nor Ogg
+    NoSamples,   // the header declares no channels, rate or frames
+    TooLong,     // more samples than a clip may hold
+    Truncated,   // the samples end before the header's count
 };
+
+// A clip with its samples (never null on success), or why there is none.
+using DecodedClip = engine::Result<std::shared_ptr<engine::AudioClip>, AudioDecodeError>;
 
 // Turns the bytes of a recording into a clip the audio sink can play from its samples, over
 // libsndfile. Only WAV (RIFF, WAVE-extensible, RF64) and Ogg Vorbis/Opus recordings are

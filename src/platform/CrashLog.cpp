@@ -2,23 +2,12 @@
 
 namespace platform {
 
-namespace {
+CrashLog::CrashLog() = default;
 
-thread_local CrashLog* current = nullptr;
-
-}  // namespace
-
-CrashLog::CrashLog() : previous_(current) {
-    current = this;
-}
-
-CrashLog::~CrashLog() {
-    if (current == this)
-        current = previous_;
-}
+CrashLog::~CrashLog() = default;
 
 CrashLog* CrashLog::Current() {
-    return current;
+    return engine::CurrentInstance<CrashLog>::Get();
 }
 
 }  // namespace platform

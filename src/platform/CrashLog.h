@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "engine/CurrentInstance.h"
+
 namespace platform {
 
 // The crash-log service: custom keys and breadcrumb lines that travel with the next crash
@@ -25,7 +27,7 @@ class CrashLog {
     virtual void Log(std::string_view message) = 0;
 
   private:
-    CrashLog* previous_ = nullptr;
+    engine::CurrentInstance<CrashLog> current_{this};
 };
 
 }  // namespace platform

@@ -11,8 +11,7 @@ DesktopAppLifecycle::DesktopAppLifecycle(std::function<void()> leave) : leave_(s
 
 void DesktopAppLifecycle::SendToBackground() {
     if (!leave_) {
-        engine::LogWarning("DesktopAppLifecycle")
-            << "DesktopAppLifecycle: no window to send to the background";
+        engine::LogWarning("DesktopAppLifecycle") << "no window to send to the background";
         return;
     }
     leave_();

@@ -6,23 +6,12 @@
 
 namespace platform {
 
-namespace {
+DeviceOrientation::DeviceOrientation() = default;
 
-thread_local DeviceOrientation* current = nullptr;
-
-}  // namespace
-
-DeviceOrientation::DeviceOrientation() : previous_(current) {
-    current = this;
-}
-
-DeviceOrientation::~DeviceOrientation() {
-    if (current == this)
-        current = previous_;
-}
+DeviceOrientation::~DeviceOrientation() = default;
 
 DeviceOrientation* DeviceOrientation::Current() {
-    return current;
+    return engine::CurrentInstance<DeviceOrientation>::Get();
 }
 
 std::optional<std::size_t> DeviceOrientation::SwitchIndex(ScreenOrientation orientation) {
@@ -34,8 +23,8 @@ std::optional<std::size_t> DeviceOrientation::SwitchIndex(ScreenOrientation orie
 
 bool DeviceOrientation::SetOrientation(ScreenOrientation orientation) {
     if (!ScreenOrientationFromInt(static_cast<int>(orientation))) {
-        engine::LogWarning("DeviceOrientation") << "DeviceOrientation: no screen orientation "
-                                                << static_cast<int>(orientation) << " (1-5)";
+        engine::LogWarning("DeviceOrientation")
+            << "no screen orientation " << static_cast<int>(orientation) << " (1-5)";
         return false;
     }
     requested_ = orientation;
@@ -52,8 +41,7 @@ bool DeviceOrientation::SetRotationAllowed(ScreenOrientation orientation, bool a
     const auto index = SwitchIndex(orientation);
     if (!index) {
         engine::LogWarning("DeviceOrientation")
-            << "DeviceOrientation: no rotation switch for orientation "
-            << static_cast<int>(orientation) << " (1-4)";
+            << "no rotation switch for orientation " << static_cast<int>(orientation) << " (1-4)";
         return false;
     }
     allowed_[*index] = allowed;

@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "engine/CurrentInstance.h"
+
 namespace platform {
 
 // The platform's numbering, kept because stored values and listeners compare against it.
@@ -85,7 +87,7 @@ class DeviceOrientation {
 
     ScreenOrientation requested_ = ScreenOrientation::AutoRotation;
     std::array<bool, 4> allowed_{true, true, true, true};
-    DeviceOrientation* previous_ = nullptr;
+    engine::CurrentInstance<DeviceOrientation> current_{this};
 };
 
 }  // namespace platform

@@ -2,23 +2,12 @@
 
 namespace platform {
 
-namespace {
+DevicePlugin::DevicePlugin() = default;
 
-thread_local DevicePlugin* current = nullptr;
-
-}  // namespace
-
-DevicePlugin::DevicePlugin() : previous_(current) {
-    current = this;
-}
-
-DevicePlugin::~DevicePlugin() {
-    if (current == this)
-        current = previous_;
-}
+DevicePlugin::~DevicePlugin() = default;
 
 DevicePlugin* DevicePlugin::Current() {
-    return current;
+    return engine::CurrentInstance<DevicePlugin>::Get();
 }
 
 }  // namespace platform

@@ -3,7 +3,16 @@
 #include <string>
 #include <utility>
 
+#include "engine/CurrentInstance.h"
+#include "engine/Result.h"
+
 namespace platform {
+
+// Why the device did not answer a query.
+enum class DeviceQueryError {
+    None,
+    Unanswered,  // the device's own service failed or is not reachable
+};
 
 // The maker's device plug-in: what the device itself says about rotation, asked for by the
 // orientation controller at start-up and on every focus gain, and its screen brightness and
@@ -11,8 +20,9 @@ namespace platform {
 //
 // This class is also the local stand-in: it answers what it was last told, auto-rotate on, a
 // "portrait" device, brightness 100 and an unknown (empty) free storage until then. A real
-// plug-in overrides the queries; a query that fails may throw, and callers fall back as if
-// there were no plug-in. Code that finds no plug-in at all assumes the rotation defaults.
+// plug-in overrides the queries; a query that fails says so in its result, and callers fall
+// back as if there were no plug-in. Code that finds no plug-in at all assumes the rotation
+// defaults.
 //
 // Main loop only. The most recently constructed plug-in still alive is current on its thread.
 class DevicePlugin {
@@ -31,10 +41,14 @@ class DevicePlugin {
     virtual std::string getScreenOrientation() const { return screenOrientation_; }
 
     // The screen brightness, as the device's own brightness setting reads.
-    virtual int DeviceBrightness() const { return brightness_; }
+    virtual engine::Result<int, DeviceQueryError> DeviceBrightness() const {
+        return engine::Result<int, DeviceQueryError>::Success(brightness_);
+    }
     // Free internal storage as text: a whole number followed by "MB", possibly followed by "|"
     // and more ("2048MB|512MB"); empty when the device does not tell.
-    virtual std::string GetInternalStorageSizeinMB() const { return storage_; }
+    virtual engine::Result<std::string, DeviceQueryError> GetInternalStorageSizeinMB() const {
+        return engine::Result<std::string, DeviceQueryError>::Success(storage_);
+    }
 
     // Stand-in answers; read by the next query.
     void SetOrientationFlag(bool autoRotateOn) { orientationFlag_ = autoRotateOn; }
@@ -54,7 +68,7 @@ class DevicePlugin {
     std::string screenOrientation_ = kDefaultScreenOrientation;
     int brightness_ = kDefaultBrightness;
     std::string storage_;
-    DevicePlugin* previous_ = nullptr;
+    engine::CurrentInstance<DevicePlugin> current_{this};
 };
 
 }  // namespace platform

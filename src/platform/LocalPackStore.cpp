@@ -86,7 +86,7 @@ class LocalPackStore::Request : public PackRequest {
         std::ifstream in(file_, std::ios::binary);
         if (!in) {
             error_ = PackError::PackUnavailable;
-            engine::LogWarning("LocalPackStore") << "pack store: no pack " << file_.string();
+            engine::LogWarning("LocalPackStore") << "no pack " << file_.string();
             return;
         }
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -94,8 +94,7 @@ class LocalPackStore::Request : public PackRequest {
         auto archive = ZipArchive::Open(std::move(bytes));
         if (!archive) {
             error_ = PackError::BundleUnavailable;
-            engine::LogWarning("LocalPackStore")
-                << "pack store: " << file_.string() << ": " << archive.message;
+            engine::LogWarning("LocalPackStore") << file_.string() << ": " << archive.message;
             return;
         }
         bundle_ = std::make_shared<PackBundle>(std::move(archive.value));

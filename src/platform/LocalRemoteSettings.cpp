@@ -79,17 +79,16 @@ void LocalRemoteSettings::Serve(Request& request) {
     if (!cached) {
         // The file is read without the lock so that readers on other threads never wait on
         // the disk.
-        std::string reason;
-        std::optional<Values> values = ReadSource(reason);
+        ParseResult values = ReadSource();
         std::lock_guard lock(mutex_);
         if (values) {
-            fetched_ = std::move(*values);
+            fetched_ = std::move(values.value);
             fetchedNotActivated_ = true;
             lastSuccess_ = now;
             status_ = RemoteFetchStatus::Success;
         } else {
             status_ = RemoteFetchStatus::Failure;
-            failureReason_ = std::move(reason);
+            failureReason_ = std::move(values.message);
         }
     }
     try {
@@ -102,51 +101,42 @@ void LocalRemoteSettings::Serve(Request& request) {
     }
 }
 
-std::optional<LocalRemoteSettings::Values> LocalRemoteSettings::ReadSource(
-    std::string& reason) const {
+LocalRemoteSettings::ParseResult LocalRemoteSettings::ReadSource() const {
     const Path& file =
         engine::FileSystem::FileExists(settingsFile_) ? settingsFile_ : packagedFile_;
-    if (!engine::FileSystem::FileExists(file)) {
-        reason = "remote settings: neither " + settingsFile_.string() + " nor " +
-                 packagedFile_.string() + " exists";
-        return std::nullopt;
-    }
+    if (!engine::FileSystem::FileExists(file))
+        return ParseResult::Failure(ReadError::Missing, "remote settings: neither " +
+                                                            settingsFile_.string() + " nor " +
+                                                            packagedFile_.string() + " exists");
     engine::FileValue<std::string> text = engine::FileSystem::ReadText(file);
-    if (!text) {
-        reason = "remote settings: " + text.result.message;
-        return std::nullopt;
-    }
+    if (!text)
+        return ParseResult::Failure(ReadError::Unreadable,
+                                    "remote settings: " + text.result.message);
     ParseResult parsed = Parse(text.value);
-    if (!parsed.Ok()) {
-        reason = "remote settings: " + file.string() + ": " + parsed.error;
-        return std::nullopt;
-    }
-    return std::move(parsed.values);
+    if (!parsed)
+        parsed.message = "remote settings: " + file.string() + ": " + parsed.message;
+    return parsed;
 }
 
 LocalRemoteSettings::ParseResult LocalRemoteSettings::Parse(std::string_view json) {
-    ParseResult result;
     const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded()) {
-        result.error = "not valid JSON";
-        return result;
-    }
-    if (!document.is_object()) {
-        result.error = std::string("expected one JSON object, found ") + document.type_name();
-        return result;
-    }
+    if (document.is_discarded())
+        return ParseResult::Failure(ReadError::NotJson, "not valid JSON");
+    if (!document.is_object())
+        return ParseResult::Failure(
+            ReadError::NotObject,
+            std::string("expected one JSON object, found ") + document.type_name());
+    Values values;
     for (const auto& [key, value] : document.items()) {
-        if (value.is_null()) {
-            result.values.clear();
-            result.error = "the setting \"" + key + "\" is null";
-            return result;
-        }
+        if (value.is_null())
+            return ParseResult::Failure(ReadError::NullValue,
+                                        "the setting \"" + key + "\" is null");
         if (value.is_string())
-            result.values[key] = value.get<std::string>();
+            values[key] = value.get<std::string>();
         else
-            result.values[key] = value.dump();
+            values[key] = value.dump();
     }
-    return result;
+    return ParseResult::Success(std::move(values));
 }
 
 RemoteFetchStatus LocalRemoteSettings::LastFetchStatus() const {

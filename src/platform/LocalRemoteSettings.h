@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/Paths.h"
+#include "engine/Result.h"
 #include "platform/RemoteSettingsService.h"
 
 namespace platform {
@@ -62,12 +63,17 @@ class LocalRemoteSettings : public RemoteSettingsService {
     std::optional<std::string> Value(std::string_view key) const override;
 
     using Values = std::map<std::string, std::string, std::less<>>;
-    // The settings a JSON text holds, or the reason it is malformed (`values` empty then).
-    struct ParseResult {
-        Values values;
-        std::string error;
-        bool Ok() const { return error.empty(); }
+    // Why the settings were not read.
+    enum class ReadError {
+        None,
+        Missing,     // neither the data folder's file nor the packaged one exists
+        Unreadable,  // the file could not be read
+        NotJson,     // the text is not JSON
+        NotObject,   // JSON, but not one object
+        NullValue,   // a setting is null
     };
+    using ParseResult = engine::Result<Values, ReadError>;
+    // The settings a JSON text holds, or the reason it is malformed.
     static ParseResult Parse(std::string_view json);
 
   private:
@@ -79,8 +85,8 @@ class LocalRemoteSettings : public RemoteSettingsService {
 
     void Run(std::stop_token stop);
     void Serve(Request& request);
-    // Reads and parses the file in force; sets `reason` on failure.
-    std::optional<Values> ReadSource(std::string& reason) const;
+    // Reads and parses the file in force.
+    ParseResult ReadSource() const;
 
     const Path settingsFile_;
     const Path packagedFile_;

@@ -41,7 +41,7 @@ bool LocalRewardedVideos::Show(Done done) {
         return false;
     engine::Engine* engine = engine::Engine::Current();
     if (engine == nullptr) {
-        engine::LogWarning("LocalRewardedVideos") << "rewarded video: no engine to play it on";
+        engine::LogWarning("LocalRewardedVideos") << "no engine to play it on";
         return false;
     }
     showing_ = true;
@@ -53,8 +53,7 @@ bool LocalRewardedVideos::Show(Done done) {
     engine::GameObject* window = built.Root();
     if (!built.Ok() || window == nullptr) {
         // Reported as failed by the next frame's tick, which finds no window.
-        engine::LogWarning("LocalRewardedVideos")
-            << "rewarded video: the window " << kWindow << " cannot be built";
+        engine::LogWarning("LocalRewardedVideos") << "the window " << kWindow << " cannot be built";
         return true;
     }
     window->SetName(kWindow);

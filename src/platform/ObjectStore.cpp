@@ -2,12 +2,6 @@
 
 namespace platform {
 
-namespace {
-
-thread_local ObjectStore* current = nullptr;
-
-}  // namespace
-
 std::string_view ObjectStoreErrorName(ObjectStoreError error) {
     switch (error) {
         case ObjectStoreError::None:
@@ -30,20 +24,12 @@ std::string_view ObjectStoreErrorName(ObjectStoreError error) {
     return "Unknown";
 }
 
-ObjectStore::ObjectStore(bool makeCurrent) : current_(makeCurrent) {
-    if (current_) {
-        previous_ = current;
-        current = this;
-    }
-}
+ObjectStore::ObjectStore(bool makeCurrent) : current_(this, makeCurrent) {}
 
-ObjectStore::~ObjectStore() {
-    if (current_ && current == this)
-        current = previous_;
-}
+ObjectStore::~ObjectStore() = default;
 
 ObjectStore* ObjectStore::Current() {
-    return current;
+    return engine::CurrentInstance<ObjectStore>::Get();
 }
 
 }  // namespace platform

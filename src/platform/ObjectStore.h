@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CurrentInstance.h"
 #include "engine/Routine.h"
 
 namespace platform {
@@ -116,8 +117,7 @@ class ObjectStore {
                                                     const std::string& prefix) = 0;
 
   private:
-    bool current_ = false;
-    ObjectStore* previous_ = nullptr;
+    engine::CurrentInstance<ObjectStore> current_;
 };
 
 }  // namespace platform

@@ -4,10 +4,6 @@
 
 namespace platform {
 
-namespace {
-PackStore* current = nullptr;
-}
-
 std::string_view PackStatusName(PackStatus status) {
     switch (status) {
         case PackStatus::Pending:
@@ -47,20 +43,12 @@ engine::Result<std::vector<std::uint8_t>, ZipError> PackBundle::Read(std::string
         ZipError::NoSuchEntry, "pack: no asset \"" + std::string(path) + "\"");
 }
 
-PackStore::PackStore(bool makeCurrent) : current_(makeCurrent) {
-    if (current_) {
-        previous_ = current;
-        current = this;
-    }
-}
+PackStore::PackStore(bool makeCurrent) : current_(this, makeCurrent) {}
 
-PackStore::~PackStore() {
-    if (current_ && current == this)
-        current = previous_;
-}
+PackStore::~PackStore() = default;
 
 PackStore* PackStore::Current() {
-    return current;
+    return engine::CurrentInstance<PackStore, engine::CurrentScope::Process>::Get();
 }
 
 }  // namespace platform

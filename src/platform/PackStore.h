@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CurrentInstance.h"
 #include "engine/Result.h"
 #include "engine/Routine.h"
 #include "platform/ZipArchive.h"
@@ -94,8 +95,7 @@ class PackStore {
     virtual void RemovePack(const std::string& packName) = 0;
 
   private:
-    bool current_ = false;
-    PackStore* previous_ = nullptr;
+    engine::CurrentInstance<PackStore, engine::CurrentScope::Process> current_;
 };
 
 }  // namespace platform

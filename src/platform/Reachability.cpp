@@ -5,23 +5,12 @@
 
 namespace platform {
 
-namespace {
+Reachability::Reachability() = default;
 
-thread_local Reachability* current = nullptr;
-
-}  // namespace
-
-Reachability::Reachability() : previous_(current) {
-    current = this;
-}
-
-Reachability::~Reachability() {
-    if (current == this)
-        current = previous_;
-}
+Reachability::~Reachability() = default;
 
 Reachability* Reachability::Current() {
-    return current;
+    return engine::CurrentInstance<Reachability>::Get();
 }
 
 bool DesktopReachability::IsReachable() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CurrentInstance.h"
+
 namespace platform {
 
 // Whether the device can reach a network right now, by mobile data or by a local network. A
@@ -20,7 +22,7 @@ class Reachability {
     virtual bool IsReachable() const = 0;
 
   private:
-    Reachability* previous_ = nullptr;
+    engine::CurrentInstance<Reachability> current_{this};
 };
 
 // The desktop's reading: online, unless the environment variable SPOTDIFF_OFFLINE is "1",

@@ -2,23 +2,12 @@
 
 namespace platform {
 
-namespace {
+RewardedVideos::RewardedVideos() = default;
 
-thread_local RewardedVideos* current = nullptr;
-
-}  // namespace
-
-RewardedVideos::RewardedVideos() : previous_(current) {
-    current = this;
-}
-
-RewardedVideos::~RewardedVideos() {
-    if (current == this)
-        current = previous_;
-}
+RewardedVideos::~RewardedVideos() = default;
 
 RewardedVideos* RewardedVideos::Current() {
-    return current;
+    return engine::CurrentInstance<RewardedVideos>::Get();
 }
 
 }  // namespace platform

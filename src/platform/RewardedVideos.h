@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/CurrentInstance.h"
+
 namespace platform {
 
 // How a rewarded video ended: watched to its reward, not shown or broken off by the network,
@@ -36,7 +38,7 @@ class RewardedVideos {
     virtual bool Show(Done done) = 0;
 
   private:
-    RewardedVideos* previous_ = nullptr;
+    engine::CurrentInstance<RewardedVideos> current_{this};
 };
 
 }  // namespace platform

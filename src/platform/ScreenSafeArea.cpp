@@ -10,34 +10,26 @@ namespace platform {
 
 namespace {
 
-thread_local ScreenSafeArea* current = nullptr;
-
 bool IsValidInset(float value) {
     return std::isfinite(value) && value >= 0.0f;
 }
 
 }  // namespace
 
-ScreenSafeArea::ScreenSafeArea() : previous_(current) {
-    current = this;
-}
+ScreenSafeArea::ScreenSafeArea() = default;
 
-ScreenSafeArea::~ScreenSafeArea() {
-    if (current == this)
-        current = previous_;
-}
+ScreenSafeArea::~ScreenSafeArea() = default;
 
 ScreenSafeArea* ScreenSafeArea::Current() {
-    return current;
+    return engine::CurrentInstance<ScreenSafeArea>::Get();
 }
 
 bool ScreenSafeArea::SetInsets(Insets insets) {
     if (!IsValidInset(insets.left) || !IsValidInset(insets.right) || !IsValidInset(insets.top) ||
         !IsValidInset(insets.bottom)) {
         engine::LogWarning("ScreenSafeArea")
-            << "ScreenSafeArea: insets must be finite and not negative (left " << insets.left
-            << ", right " << insets.right << ", top " << insets.top << ", bottom " << insets.bottom
-            << ")";
+            << "insets must be finite and not negative (left " << insets.left << ", right "
+            << insets.right << ", top " << insets.top << ", bottom " << insets.bottom << ")";
         return false;
     }
     insets_ = insets;

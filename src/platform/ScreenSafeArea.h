@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CurrentInstance.h"
 #include "engine/Math.h"
 
 namespace platform {
@@ -40,7 +41,7 @@ class ScreenSafeArea {
 
   private:
     Insets insets_;
-    ScreenSafeArea* previous_ = nullptr;
+    engine::CurrentInstance<ScreenSafeArea> current_{this};
 };
 
 }  // namespace platform

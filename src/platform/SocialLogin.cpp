@@ -6,35 +6,24 @@
 
 namespace platform {
 
-namespace {
+SocialLogin::SocialLogin() = default;
 
-thread_local SocialLogin* current = nullptr;
-
-}  // namespace
-
-SocialLogin::SocialLogin() : previous_(current) {
-    current = this;
-}
-
-SocialLogin::~SocialLogin() {
-    if (current == this)
-        current = previous_;
-}
+SocialLogin::~SocialLogin() = default;
 
 SocialLogin* SocialLogin::Current() {
-    return current;
+    return engine::CurrentInstance<SocialLogin>::Get();
 }
 
 void DesktopSocialLogin::Init(std::function<void()> done) {
     engine::LogInfo("DesktopSocialLogin")
-        << "social login: no social-network client on this device; it stays off";
+        << "no social-network client on this device; it stays off";
     if (done)
         done();
 }
 
 void DesktopSocialLogin::ActivateApp() {
     engine::LogInfo("DesktopSocialLogin")
-        << "social login: no social-network client on this device; nothing reported";
+        << "no social-network client on this device; nothing reported";
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/CurrentInstance.h"
+
 namespace platform {
 
 // The social network's login client: its start-up and the app-activation report the network
@@ -27,7 +29,7 @@ class SocialLogin {
     virtual void ActivateApp() = 0;
 
   private:
-    SocialLogin* previous_ = nullptr;
+    engine::CurrentInstance<SocialLogin> current_{this};
 };
 
 // The desktop has no social-network client: the start-up writes one line to the error stream

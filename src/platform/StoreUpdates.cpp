@@ -6,35 +6,22 @@
 
 namespace platform {
 
-namespace {
+StoreUpdates::StoreUpdates() = default;
 
-thread_local StoreUpdates* current = nullptr;
-
-}  // namespace
-
-StoreUpdates::StoreUpdates() : previous_(current) {
-    current = this;
-}
-
-StoreUpdates::~StoreUpdates() {
-    if (current == this)
-        current = previous_;
-}
+StoreUpdates::~StoreUpdates() = default;
 
 StoreUpdates* StoreUpdates::Current() {
-    return current;
+    return engine::CurrentInstance<StoreUpdates>::Get();
 }
 
 void DesktopStoreUpdates::RequestUpdateInfo(AnswerContinuation answer) {
-    engine::LogInfo("DesktopStoreUpdates")
-        << "store updates: no app store on this device; no update is offered";
+    engine::LogInfo("DesktopStoreUpdates") << "no app store on this device; no update is offered";
     if (answer)
         answer(StoreUpdateAnswer::NoUpdate);
 }
 
 void DesktopStoreUpdates::StartUpdatePrompt() {
-    engine::LogInfo("DesktopStoreUpdates")
-        << "store updates: no app store on this device; no prompt is shown";
+    engine::LogInfo("DesktopStoreUpdates") << "no app store on this device; no prompt is shown";
 }
 
 }  // namespace platform

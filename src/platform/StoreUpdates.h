@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/CurrentInstance.h"
+
 namespace platform {
 
 // The store's answer to "is a newer version of this app published?".
@@ -35,7 +37,7 @@ class StoreUpdates {
     virtual void StartUpdatePrompt() = 0;
 
   private:
-    StoreUpdates* previous_ = nullptr;
+    engine::CurrentInstance<StoreUpdates> current_{this};
 };
 
 // The desktop has no app store: the query writes one line to the error stream and answers

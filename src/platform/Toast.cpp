@@ -2,23 +2,12 @@
 
 namespace platform {
 
-namespace {
+Toast::Toast() = default;
 
-thread_local Toast* current = nullptr;
-
-}  // namespace
-
-Toast::Toast() : previous_(current) {
-    current = this;
-}
-
-Toast::~Toast() {
-    if (current == this)
-        current = previous_;
-}
+Toast::~Toast() = default;
 
 Toast* Toast::Current() {
-    return current;
+    return engine::CurrentInstance<Toast>::Get();
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "engine/CurrentInstance.h"
+
 namespace platform {
 
 // The system toast: a short text the operating system shows over the app for a while, then
@@ -24,7 +26,7 @@ class Toast {
     virtual void Show(std::string_view text, Duration duration) = 0;
 
   private:
-    Toast* previous_ = nullptr;
+    engine::CurrentInstance<Toast> current_{this};
 };
 
 }  // namespace platform

@@ -2,23 +2,12 @@
 
 namespace platform {
 
-namespace {
+UrlOpener::UrlOpener() = default;
 
-thread_local UrlOpener* current = nullptr;
-
-}  // namespace
-
-UrlOpener::UrlOpener() : previous_(current) {
-    current = this;
-}
-
-UrlOpener::~UrlOpener() {
-    if (current == this)
-        current = previous_;
-}
+UrlOpener::~UrlOpener() = default;
 
 UrlOpener* UrlOpener::Current() {
-    return current;
+    return engine::CurrentInstance<UrlOpener>::Get();
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "engine/CurrentInstance.h"
+
 namespace platform {
 
 // Hands a link to the platform to open outside the app (a store page, a web page).
@@ -21,7 +23,7 @@ class UrlOpener {
     virtual bool Open(std::string_view url) = 0;
 
   private:
-    UrlOpener* previous_ = nullptr;
+    engine::CurrentInstance<UrlOpener> current_{this};
 };
 
 }  // namespace platform

@@ -12,8 +12,6 @@ namespace platform {
 
 namespace {
 
-thread_local WebRequest* current = nullptr;
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size())
         return false;
@@ -120,20 +118,12 @@ void WebRequestOperation::Complete(WebResponse response) {
     done_.store(true, std::memory_order_release);
 }
 
-WebRequest::WebRequest(bool makeCurrent) : current_(makeCurrent) {
-    if (current_) {
-        previous_ = current;
-        current = this;
-    }
-}
+WebRequest::WebRequest(bool makeCurrent) : current_(this, makeCurrent) {}
 
-WebRequest::~WebRequest() {
-    if (current_ && current == this)
-        current = previous_;
-}
+WebRequest::~WebRequest() = default;
 
 WebRequest* WebRequest::Current() {
-    return current;
+    return engine::CurrentInstance<WebRequest>::Get();
 }
 
 CurlWebRequest::CurlWebRequest(bool makeCurrent) : WebRequest(makeCurrent) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/CurrentInstance.h"
 #include "engine/Routine.h"
 
 namespace platform {
@@ -101,8 +102,7 @@ class WebRequest {
                                                      std::size_t maxBytes = kDefaultMaxBytes) = 0;
 
   private:
-    bool current_ = false;
-    WebRequest* previous_ = nullptr;
+    engine::CurrentInstance<WebRequest> current_;
 };
 
 // The libcurl client. Only http and https are spoken, redirects included (at most five).

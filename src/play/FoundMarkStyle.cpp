@@ -42,12 +42,12 @@ void SetImage(GameObject* object, const std::string& path, const engine::Color* 
         return;
     // No picture named (no default set for the level screen): the template's own stays.
     if (!path.empty() && image->SpritePath() != path) {
-        std::string error;
         engine::PictureStore* pictures = FoundMarkStyle::Pictures();
         if (pictures == nullptr) {
             image->SetSprite(nullptr, path);
-        } else if (!image->LoadSprite(*pictures, path, &error)) {
-            engine::LogWarning("Gameplay") << "found-mark picture " << path << ": " << error;
+        } else if (const auto loaded = image->LoadSprite(*pictures, path); !loaded) {
+            engine::LogWarning("Gameplay")
+                << "found-mark picture " << path << ": " << loaded.message;
             image->SetSprite(nullptr, path);
         }
     }

@@ -186,7 +186,7 @@ void LevelContent::LoadFromPackagedResources() {
         if (!bytes || engine::ImageCodec::DetectFormat(bytes.value) == engine::ImageFormat::Unknown)
             continue;
         if (auto decoded = engine::ImageCodec::Decode(bytes.value, file.stem().string()))
-            screen_.displayTextureList().push_back(std::move(decoded.picture));
+            screen_.displayTextureList().push_back(std::move(decoded.value));
     }
 }
 

@@ -28,12 +28,12 @@ platform::WebRequest* Client() {
 void AddPicture(Gameplay& screen, std::span<const std::uint8_t> bytes, const std::string& path) {
     engine::DecodeResult decoded =
         engine::ImageCodec::Decode(bytes, TestLevelLoader::PictureName(path));
-    if (!decoded.picture) {
-        Log(path + " is not a picture that decodes: " + decoded.error);
+    if (!decoded.value) {
+        Log(path + " is not a picture that decodes: " + decoded.message);
         return;
     }
-    decoded.picture->SetFilterMode(engine::FilterMode::Point);
-    screen.displayTextureList().push_back(std::move(decoded.picture));
+    decoded.value->SetFilterMode(engine::FilterMode::Point);
+    screen.displayTextureList().push_back(std::move(decoded.value));
 }
 
 }  // namespace

@@ -24,9 +24,8 @@ void CompleteChapters::Refill(const std::vector<std::shared_ptr<LevelImageData>>
                               const UserProfileData* record, int levelsPerChapter) {
     const int perChapter = levelsPerChapter;
     if (perChapter <= 0) {
-        engine::LogWarning("UserProfile")
-            << "profile: UserProfile: levels per chapter is " << perChapter
-            << "; the complete-chapter list is left as it is";
+        engine::LogWarning("UserProfile") << "levels per chapter is " << perChapter
+                                          << "; the complete-chapter list is left as it is";
         return;
     }
     const int lastUnlockChapter = record != nullptr ? record->_LastUnlockChapter : 1;

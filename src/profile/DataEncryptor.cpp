@@ -31,8 +31,8 @@ std::string EnvironmentOrBuiltInKey() {
     if (const char* value = std::getenv(kKeyVariable); value != nullptr && *value != '\0') {
         if (std::string_view(value).size() == kKeyLength)
             return value;
-        engine::LogWarning("DataEncryptor") << "profile: DataEncryptor ignored " << kKeyVariable
-                                            << ": the key must be 32 bytes long";
+        engine::LogWarning("DataEncryptor")
+            << "ignored " << kKeyVariable << ": the key must be 32 bytes long";
     }
     return std::string(kBuiltInKeyText);
 }
@@ -83,29 +83,33 @@ struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 
+using Bytes = DataEncryptor::CipherResult<std::vector<std::uint8_t>>;
+using CipherError = DataEncryptor::CipherError;
+
 // One AES-256-ECB pass with PKCS#7 padding over the whole input.
-std::vector<std::uint8_t> RunCipher(bool encrypt, const std::string& key, const std::uint8_t* data,
-                                    std::size_t length) {
+Bytes RunCipher(bool encrypt, const std::string& key, const std::uint8_t* data,
+                std::size_t length) {
     if (!encrypt && (length == 0 || length % kBlock != 0))
-        throw DataEncryptor::CipherError("the cipher text is " + std::to_string(length) +
-                                         " bytes long, not a whole number of blocks");
+        return Bytes::Failure(CipherError::NotBlocks,
+                              "the cipher text is " + std::to_string(length) +
+                                  " bytes long, not a whole number of blocks");
     if (length > static_cast<std::size_t>(INT32_MAX) - kBlock)
-        throw DataEncryptor::CipherError("the text is too long for the cipher");
+        return Bytes::Failure(CipherError::TooLong, "the text is too long for the cipher");
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
     if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr,
                                       reinterpret_cast<const unsigned char*>(key.data()), nullptr,
                                       encrypt ? 1 : 0) != 1)
-        throw DataEncryptor::CipherError("the cipher could not be set up");
+        return Bytes::Failure(CipherError::Library, "the cipher could not be set up");
     std::vector<std::uint8_t> out(length + kBlock);
     int written = 0;
     if (EVP_CipherUpdate(context.get(), out.data(), &written, data, static_cast<int>(length)) != 1)
-        throw DataEncryptor::CipherError("the cipher failed");
+        return Bytes::Failure(CipherError::Library, "the cipher failed");
     int tail = 0;
     if (EVP_CipherFinal_ex(context.get(), out.data() + written, &tail) != 1)
-        throw DataEncryptor::CipherError(encrypt ? "the cipher failed"
-                                                 : "the cipher text has bad padding");
+        return encrypt ? Bytes::Failure(CipherError::Library, "the cipher failed")
+                       : Bytes::Failure(CipherError::BadPadding, "the cipher text has bad padding");
     out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(tail));
-    return out;
+    return Bytes::Success(std::move(out));
 }
 
 }  // namespace
@@ -175,39 +179,42 @@ std::string DataEncryptor::EncodeBase64(const std::vector<std::uint8_t>& bytes) 
     return text;
 }
 
-std::string DataEncryptor::Encrypt(std::string_view toEncrypt) {
-    const auto cipher = RunCipher(
+DataEncryptor::CipherResult<std::string> DataEncryptor::Encrypt(std::string_view toEncrypt) {
+    const Bytes cipher = RunCipher(
         true, KeyText(), reinterpret_cast<const std::uint8_t*>(toEncrypt.data()), toEncrypt.size());
-    return EncodeBase64(cipher);
+    if (!cipher)
+        return CipherResult<std::string>::Failure(cipher.error, cipher.message);
+    return CipherResult<std::string>::Success(EncodeBase64(cipher.value));
 }
 
-std::optional<std::string> DataEncryptor::Decipher(std::string_view text) {
-    return DecipherUnder(KeyText(), text);
-}
-
-std::optional<std::string> DataEncryptor::DecipherUnder(const std::string& key,
-                                                        std::string_view text) {
+DataEncryptor::CipherResult<std::optional<std::string>> DataEncryptor::DecipherUnder(
+    const std::string& key, std::string_view text) {
+    using Clear = CipherResult<std::optional<std::string>>;
     const auto bytes = DecodeBase64(text);
     if (!bytes)
-        return std::nullopt;
+        return Clear::Success(std::nullopt);
     if (bytes->empty())
-        return std::string(text);
-    const auto clear = RunCipher(false, key, bytes->data(), bytes->size());
-    return std::string(reinterpret_cast<const char*>(clear.data()), clear.size());
+        return Clear::Success(std::string(text));
+    const Bytes clear = RunCipher(false, key, bytes->data(), bytes->size());
+    if (!clear)
+        return Clear::Failure(clear.error, clear.message);
+    return Clear::Success(std::string(clear.value.begin(), clear.value.end()));
 }
 
-std::string DataEncryptor::Decrypt(std::string_view toDecrypt) {
-    if (auto clear = Decipher(toDecrypt))
-        return *std::move(clear);
-    engine::LogWarning("DataEncryptor")
-        << "profile: DataEncryptor::Decrypt: the text is not Base64; it is read as clear "
-           "text";
-    return std::string(toDecrypt);
+DataEncryptor::CipherResult<std::string> DataEncryptor::Decrypt(std::string_view toDecrypt) {
+    auto clear = DecipherUnder(KeyText(), toDecrypt);
+    if (!clear)
+        return CipherResult<std::string>::Failure(clear.error, std::move(clear.message));
+    if (clear.value)
+        return CipherResult<std::string>::Success(*std::move(clear.value));
+    engine::LogWarning("DataEncryptor") << "the text is not Base64; it is read as clear text";
+    return CipherResult<std::string>::Success(std::string(toDecrypt));
 }
 
-std::string DataEncryptor::GetEncryptedString(std::string_view toEncrypt) {
-    std::string name = Encrypt(toEncrypt);
-    std::replace(name.begin(), name.end(), '/', '#');
+DataEncryptor::CipherResult<std::string> DataEncryptor::GetEncryptedString(
+    std::string_view toEncrypt) {
+    CipherResult<std::string> name = Encrypt(toEncrypt);
+    std::replace(name.value.begin(), name.value.end(), '/', '#');
     return name;
 }
 
@@ -219,36 +226,35 @@ bool DataEncryptor::IsCipherTextUnder(const std::string& key, std::string_view t
     const auto bytes = DecodeBase64(text);
     if (!bytes || bytes->empty())
         return false;
-    try {
-        RunCipher(false, key, bytes->data(), bytes->size());
-        return true;
-    } catch (const CipherError&) {
-        return false;
-    }
+    return RunCipher(false, key, bytes->data(), bytes->size()).Ok();
 }
 
-DataEncryptor::StoredText DataEncryptor::DecryptStoredUnder(const std::string& key,
-                                                            std::string_view stored) {
+DataEncryptor::CipherResult<DataEncryptor::StoredText> DataEncryptor::DecryptStoredUnder(
+    const std::string& key, std::string_view stored) {
+    using Read = CipherResult<StoredText>;
     StoredText result;
     const bool blank = std::all_of(stored.begin(), stored.end(), IsBase64Space);
-    auto once = blank ? std::nullopt : DecipherUnder(key, stored);
-    if (!once) {
+    auto once = blank ? CipherResult<std::optional<std::string>>{} : DecipherUnder(key, stored);
+    if (!once)
+        return Read::Failure(once.error, std::move(once.message));
+    if (!once.value) {
         result.clear = std::string(stored);
-        return result;
+        return Read::Success(std::move(result));
     }
     result.form = StoredForm::Enciphered;
     // An inner layer is peeled only when it deciphers cleanly: a clear text that merely looks
     // like Base64 stays as it is.
-    if (IsCipherTextUnder(key, *once)) {
+    if (IsCipherTextUnder(key, *once.value)) {
         result.form = StoredForm::DoublyEnciphered;
-        result.clear = *DecipherUnder(key, *once);
-        return result;
+        result.clear = *DecipherUnder(key, *once.value).value;
+        return Read::Success(std::move(result));
     }
-    result.clear = *std::move(once);
-    return result;
+    result.clear = *std::move(once.value);
+    return Read::Success(std::move(result));
 }
 
-DataEncryptor::StoredText DataEncryptor::DecryptStored(std::string_view stored) {
+DataEncryptor::CipherResult<DataEncryptor::StoredText> DataEncryptor::DecryptStored(
+    std::string_view stored) {
     const std::string& key = KeyText();
     if (key == kBuiltInKeyText)
         return DecryptStoredUnder(key, stored);
@@ -256,30 +262,18 @@ DataEncryptor::StoredText DataEncryptor::DecryptStored(std::string_view stored) 
     // key. Such a file fails under the configured key (or, once in 256, passes its padding
     // check and yields bytes that are not UTF-8); it is then read under the built-in key.
     const std::string builtIn(kBuiltInKeyText);
-    try {
-        StoredText configured = DecryptStoredUnder(key, stored);
-        if (configured.form == StoredForm::Clear || IsUtf8(configured.clear))
-            return configured;
-        try {
-            StoredText fallback = DecryptStoredUnder(builtIn, stored);
-            if (fallback.form != StoredForm::Clear && IsUtf8(fallback.clear)) {
-                fallback.form = StoredForm::BuiltInKey;
-                return fallback;
-            }
-        } catch (const CipherError&) {
-        }
+    CipherResult<StoredText> configured = DecryptStoredUnder(key, stored);
+    const bool configuredReads = configured && (configured.value.form == StoredForm::Clear ||
+                                                IsUtf8(configured.value.clear));
+    if (configuredReads)
         return configured;
-    } catch (const CipherError&) {
-        try {
-            StoredText fallback = DecryptStoredUnder(builtIn, stored);
-            if (fallback.form != StoredForm::Clear) {
-                fallback.form = StoredForm::BuiltInKey;
-                return fallback;
-            }
-        } catch (const CipherError&) {
-        }
-        throw;
+    CipherResult<StoredText> fallback = DecryptStoredUnder(builtIn, stored);
+    if (fallback && fallback.value.form != StoredForm::Clear &&
+        (!configured || IsUtf8(fallback.value.clear))) {
+        fallback.value.form = StoredForm::BuiltInKey;
+        return fallback;
     }
+    return configured;
 }
 
 }  // namespace spotdiff

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Result.h"
 
 namespace spotdiff {
 
@@ -22,13 +23,17 @@ class DataEncryptor {
   public:
     DataEncryptor() = delete;
 
-    // A Base64 text whose bytes do not decipher under the key: a length that is not a whole
-    // number of blocks, or bad padding (a torn file, another key). The message never holds
-    // the key or the data.
-    class CipherError : public std::runtime_error {
-      public:
-        using std::runtime_error::runtime_error;
+    // Why a text was not enciphered or deciphered. The message never holds the key or the
+    // data.
+    enum class CipherError {
+        None,
+        NotBlocks,   // the cipher bytes are not a whole number of blocks (a torn file)
+        BadPadding,  // the last block's padding does not check out (torn, another key)
+        TooLong,     // the text is too long for the cipher
+        Library,     // the cipher library could not be set up, or failed
     };
+    template <class T>
+    using CipherResult = engine::Result<T, CipherError>;
 
     // How a stored text was found to be written.
     enum class StoredForm {
@@ -43,25 +48,25 @@ class DataEncryptor {
         std::string clear;
     };
 
-    // Base64 of the cipher text of `toEncrypt`. Throws CipherError only when the cipher
-    // library itself fails.
-    static std::string Encrypt(std::string_view toEncrypt);
+    // Base64 of the cipher text of `toEncrypt`. Fails only when the cipher library itself
+    // fails (Library) or the text is beyond its reach (TooLong).
+    static CipherResult<std::string> Encrypt(std::string_view toEncrypt);
     // The clear text of a Base64 cipher text. White space inside the text is ignored. A text
     // that is not Base64 (plain XML contains "<") is logged as one error line and returned
     // unchanged; the empty text is returned as it is. Valid Base64 that does not decipher
-    // throws CipherError.
-    static std::string Decrypt(std::string_view toDecrypt);
+    // fails (NotBlocks, BadPadding).
+    static CipherResult<std::string> Decrypt(std::string_view toDecrypt);
     // Encrypt with every "/" replaced by "#", so the result can name a file or folder.
-    static std::string GetEncryptedString(std::string_view toEncrypt);
+    static CipherResult<std::string> GetEncryptedString(std::string_view toEncrypt);
 
     // Reads a stored file's text whatever its form: clear text (not Base64) as it is, one
     // layer deciphered, or, when the deciphered text is itself a cipher text of this key (a
     // file enciphered a second time), both layers. With a key other than the built-in one
     // configured, a text that does not decipher under it (or gives bytes that are not UTF-8)
     // is read under the built-in key (form BuiltInKey: the caller rewrites it under the
-    // configured key). Nothing is logged; throws CipherError, for the configured key, when
-    // neither key reads the text.
-    static StoredText DecryptStored(std::string_view stored);
+    // configured key). Nothing is logged; fails with the configured key's reason when neither
+    // key reads the text.
+    static CipherResult<StoredText> DecryptStored(std::string_view stored);
     // Whether `text` is Base64 that deciphers under the key, i.e. must not be enciphered again.
     static bool IsCipherText(std::string_view text);
 
@@ -77,10 +82,12 @@ class DataEncryptor {
 
   private:
     static const std::string& KeyText();
-    static std::optional<std::string> Decipher(std::string_view text);
-    static std::optional<std::string> DecipherUnder(const std::string& key, std::string_view text);
+    // The clear text, or no value (and success) for a text that is not Base64.
+    static CipherResult<std::optional<std::string>> DecipherUnder(const std::string& key,
+                                                                  std::string_view text);
     static bool IsCipherTextUnder(const std::string& key, std::string_view text);
-    static StoredText DecryptStoredUnder(const std::string& key, std::string_view stored);
+    static CipherResult<StoredText> DecryptStoredUnder(const std::string& key,
+                                                       std::string_view stored);
 };
 
 }  // namespace spotdiff

@@ -32,7 +32,7 @@ constexpr std::uint64_t kLocalKind = 0x8000'0000'0000'0000ULL;
 constexpr std::int64_t kTicksCeiling = 0x4000'0000'0000'0000LL;
 
 void Log(const std::string& message) {
-    engine::LogWarning("SessionManager") << "session: " << message;
+    engine::LogWarning("SessionManager") << message;
 }
 
 std::int64_t UtcTicks(engine::WallTime time) {

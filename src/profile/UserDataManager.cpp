@@ -30,7 +30,7 @@ constexpr std::string_view kDataFolderItself = "None";
 void Log(const std::string& message) {
     engine::Log::Write(
         XMLParser::KeepsDataInMemory() ? engine::LogLevel::Debug : engine::LogLevel::Warning,
-        "UserDataManager", "profile: UserDataManager: " + message);
+        "UserDataManager", message);
 }
 
 const char* BoolText(bool value) {

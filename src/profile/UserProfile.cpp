@@ -47,7 +47,7 @@ namespace {
 void Log(const std::string& message) {
     engine::Log::Write(
         XMLParser::KeepsDataInMemory() ? engine::LogLevel::Debug : engine::LogLevel::Warning,
-        "UserProfile", "profile: UserProfile: " + message);
+        "UserProfile", message);
 }
 
 // The rate-us flow when no remote settings are up: the built-in value of `abtest_rateus_flow`.
@@ -350,13 +350,13 @@ int UserProfile::GetDeviceBrightness() const {
     const platform::DevicePlugin* plugin = platform::DevicePlugin::Current();
     if (plugin == nullptr)
         return kUnreachable;
-    try {
-        return plugin->DeviceBrightness();
-    } catch (const std::exception& error) {
+    const auto brightness = plugin->DeviceBrightness();
+    if (!brightness) {
         engine::LogWarning("UserProfile")
-            << "profile: UserProfile: the device brightness cannot be read: " << error.what();
+            << "the device brightness cannot be read: " << brightness.message;
         return kUnreachable;
     }
+    return brightness.value;
 }
 
 int UserProfile::GetDeviceMemory() const {
@@ -364,14 +364,12 @@ int UserProfile::GetDeviceMemory() const {
     const platform::DevicePlugin* plugin = platform::DevicePlugin::Current();
     if (plugin == nullptr)
         return kUnreachable;
-    std::string answer;
-    try {
-        answer = plugin->GetInternalStorageSizeinMB();
-    } catch (const std::exception& error) {
-        engine::LogWarning("UserProfile")
-            << "profile: UserProfile: the free storage cannot be read: " << error.what();
+    auto storage = plugin->GetInternalStorageSizeinMB();
+    if (!storage) {
+        engine::LogWarning("UserProfile") << "the free storage cannot be read: " << storage.message;
         return kUnreachable;
     }
+    std::string answer = std::move(storage.value);
     if (answer.empty())
         return kUnreachable;
     for (std::size_t at = answer.find("MB"); at != std::string::npos; at = answer.find("MB"))
@@ -389,7 +387,7 @@ bool UserProfile::OpenApplicationReviewPage() {
     if (opener == nullptr || !opener->Open(RateUsURL)) {
         // Not marked as rated: the player never saw the page, so the prompts may ask again.
         engine::LogWarning("UserProfile")
-            << "profile: UserProfile: the store page '" << RateUsURL << "' cannot be opened";
+            << "the store page '" << RateUsURL << "' cannot be opened";
         return false;
     }
     if (engine::SettingsStore* settings = Settings())

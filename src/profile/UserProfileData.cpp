@@ -87,8 +87,8 @@ namespace {
 engine::FileResult WriteRecordFile(const UserProfileData& record,
                                    const std::filesystem::path& folder);
 // The stored record, or null for an empty file; throws for a file that cannot be read.
-std::unique_ptr<UserProfileData> ReadRecordFile(const std::filesystem::path& folder);
-std::string Encipher(const std::string& text);
+XmlToClass::ReadResult<std::unique_ptr<UserProfileData>> ReadRecordFile(
+    const std::filesystem::path& folder);
 
 }  // namespace
 
@@ -130,22 +130,20 @@ UserProfileDataLoad UserProfileData::LoadOrCreate(const std::filesystem::path& d
             // second time would make it unreadable.
             engine::FileValue<std::string> text = engine::FileSystem::ReadText(path);
             if (text && LooksLikePlainXml(text.value)) {
-                try {
-                    const engine::FileResult written =
-                        engine::FileSystem::WriteText(path, Encipher(text.value));
-                    if (!written)
-                        load.problem = written.message;
-                } catch (const std::exception& error) {
-                    load.problem =
-                        std::string("UserData.xml cannot be enciphered: ") + error.what();
+                if (const auto cipher = DataEncryptor::Encrypt(text.value); !cipher) {
+                    load.problem = "UserData.xml cannot be enciphered: " + cipher.message;
+                } else if (const engine::FileResult written =
+                               engine::FileSystem::WriteText(path, cipher.value);
+                           !written) {
+                    load.problem = written.message;
                 }
             }
             settings.SetInt(kEncryptorFlagKey, 1);
         }
-        try {
-            load.record = ReadRecordFile(dataFolder);
-        } catch (const std::exception& error) {
-            load.problem = std::string("UserData.xml cannot be read: ") + error.what();
+        if (auto read = ReadRecordFile(dataFolder); read) {
+            load.record = std::move(read.value);
+        } else {
+            load.problem = "UserData.xml cannot be read: " + read.message;
             const std::filesystem::path aside = AsideName(dataFolder);
             const engine::FileResult moved = engine::FileSystem::MoveFile(path, aside);
             if (moved)
@@ -337,16 +335,17 @@ engine::FileResult WriteRecordFile(const UserProfileData& record,
     return XmlToClass::ClassToXml(record, UserProfileData::kFileName, folder.string());
 }
 
-std::unique_ptr<UserProfileData> ReadRecordFile(const std::filesystem::path& folder) {
-    std::optional<UserProfileData> record =
+// The record in the folder's file; no record (null) for an empty file.
+XmlToClass::ReadResult<std::unique_ptr<UserProfileData>> ReadRecordFile(
+    const std::filesystem::path& folder) {
+    using Read = XmlToClass::ReadResult<std::unique_ptr<UserProfileData>>;
+    auto record =
         XmlToClass::xmlToClass<UserProfileData>(UserProfileData::kFileName, folder.string());
     if (!record)
-        return nullptr;
-    return std::make_unique<UserProfileData>(std::move(*record));
-}
-
-std::string Encipher(const std::string& text) {
-    return DataEncryptor::Encrypt(text);
+        return Read::Failure(record.error, std::move(record.message));
+    if (!record.value)
+        return Read::Success(nullptr);
+    return Read::Success(std::make_unique<UserProfileData>(std::move(*record.value)));
 }
 
 }  // namespace

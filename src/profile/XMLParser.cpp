@@ -25,10 +25,7 @@ FrameState::Folders& CurrentFolders() {
 }
 
 FileResult Failed(FileError kind, std::string message) {
-    FileResult result;
-    result.error = kind;
-    result.message = std::move(message);
-    return result;
+    return FileResult::Failure(kind, std::move(message));
 }
 
 // A name below a root: relative, not empty, and never climbing out of the root.
@@ -48,18 +45,14 @@ bool StaysInside(std::string_view name) {
 // The stored-form reading of a data file: clear text as it is, one or two cipher layers peeled.
 // A file still in clear text logs the cipher's one format-error line, as deciphering it does
 // (an empty or blank file is empty Base64, not a format error).
-std::optional<DataEncryptor::StoredText> ClearTextOf(const fs::path& path,
-                                                     const std::string& stored) {
-    try {
-        DataEncryptor::StoredText read = DataEncryptor::DecryptStored(stored);
-        if (read.form == DataEncryptor::StoredForm::Clear &&
-            stored.find_first_not_of(" \t\r\n") != std::string::npos)
-            engine::LogWarning("XMLParser") << "profile: XMLParser: '" << path.filename().string()
-                                            << "' is not Base64; it is read as clear text";
-        return read;
-    } catch (const DataEncryptor::CipherError&) {
-        return std::nullopt;
-    }
+DataEncryptor::CipherResult<DataEncryptor::StoredText> ClearTextOf(const fs::path& path,
+                                                                   const std::string& stored) {
+    auto read = DataEncryptor::DecryptStored(stored);
+    if (read && read.value.form == DataEncryptor::StoredForm::Clear &&
+        stored.find_first_not_of(" \t\r\n") != std::string::npos)
+        engine::LogWarning("XMLParser")
+            << "'" << path.filename().string() << "' is not Base64; it is read as clear text";
+    return read;
 }
 
 // A file that read only under the built-in key, while another key is configured, is written
@@ -68,33 +61,28 @@ std::optional<DataEncryptor::StoredText> ClearTextOf(const fs::path& path,
 void RekeyIfBuiltIn(const fs::path& path, const DataEncryptor::StoredText& read) {
     if (read.form != DataEncryptor::StoredForm::BuiltInKey)
         return;
-    engine::LogInfo("XMLParser") << "profile: XMLParser: '" << path.filename().string()
+    engine::LogInfo("XMLParser") << "'" << path.filename().string()
                                  << "' is enciphered under the built-in key; it is rewritten "
                                     "under the configured key";
-    try {
-        if (const FileResult written =
-                FileSystem::WriteText(path, DataEncryptor::Encrypt(read.clear));
-            !written)
-            engine::LogWarning("XMLParser")
-                << "profile: XMLParser could not rewrite it: " << written.message;
-    } catch (const DataEncryptor::CipherError& error) {
-        engine::LogWarning("XMLParser")
-            << "profile: XMLParser could not rewrite it: " << error.what();
-    }
+    const auto cipher = DataEncryptor::Encrypt(read.clear);
+    const FileResult written = cipher ? FileSystem::WriteText(path, cipher.value)
+                                      : FileResult::Failure(FileError::IoError, cipher.message);
+    if (!written)
+        engine::LogWarning("XMLParser") << "could not rewrite it: " << written.message;
 }
 
 FileResult WriteDocument(const fs::path& path, const pugi::xml_document& xDoc, bool doEncrypt) {
     std::string text = XMLParser::DocumentText(xDoc);
-    try {
-        if (doEncrypt)
-            text = DataEncryptor::Encrypt(text);
-    } catch (const DataEncryptor::CipherError& error) {
-        return Failed(FileError::IoError,
-                      "enciphering '" + path.native() + "' failed: " + error.what());
+    if (doEncrypt) {
+        auto cipher = DataEncryptor::Encrypt(text);
+        if (!cipher)
+            return Failed(FileError::IoError,
+                          "enciphering '" + path.native() + "' failed: " + cipher.message);
+        text = std::move(cipher.value);
     }
     FileResult result = FileSystem::WriteText(path, text);
     if (!result)
-        engine::LogError("XMLParser") << "profile: XMLParser could not save: " << result.message;
+        engine::LogError("XMLParser") << "could not save: " << result.message;
     return result;
 }
 
@@ -133,8 +121,12 @@ fs::path XMLParser::SubFolder(std::string_view directoryName, bool doEncrypt) {
     if (!FolderSet())
         return {};
     std::string name(directoryName);
-    if (doEncrypt)
-        name = DataEncryptor::GetEncryptedString(directoryName);
+    if (doEncrypt) {
+        auto enciphered = DataEncryptor::GetEncryptedString(directoryName);
+        if (!enciphered)
+            return {};
+        name = std::move(enciphered.value);
+    }
     if (!StaysInside(name) || name.find('/') != std::string::npos)
         return {};
     return DataFolder() / name;
@@ -191,9 +183,9 @@ XMLParser::Document XMLParser::ParseXML(std::string_view fileName, FileLocation 
             const auto read = ClearTextOf(path, stored.value);
             if (!read)
                 return nullptr;
-            Document document = ParseText(read->clear);
+            Document document = ParseText(read.value.clear);
             if (document)
-                RekeyIfBuiltIn(path, *read);
+                RekeyIfBuiltIn(path, read.value);
             return document;
         }
         case FileLocation::ApplicationResource: {

@@ -30,13 +30,6 @@ std::string_view Trimmed(const char* text) {
     return view.substr(first, last - first + 1);
 }
 
-[[noreturn]] void BadValue(const std::string& element, std::string_view text,
-                           std::string_view expected) {
-    throw XmlToClass::Error(XmlToClass::Failure::BadValue, "element '" + element + "' holds '" +
-                                                               std::string(text) + "', not " +
-                                                               std::string(expected));
-}
-
 template <class N>
 std::string ShortestText(N value) {
     char buffer[64];
@@ -63,47 +56,44 @@ std::string XmlToClass::PathOf(std::string_view fileName, std::string_view direc
 
 FileResult XmlToClass::WriteEnciphered(const std::string& path, const std::string& clear) {
     FileResult result;
-    try {
-        result = FileSystem::WriteText(path, DataEncryptor::Encrypt(clear));
-    } catch (const DataEncryptor::CipherError& error) {
-        result.error = FileError::IoError;
-        result.message = "enciphering '" + path + "' failed: " + error.what();
-    }
+    if (const auto cipher = DataEncryptor::Encrypt(clear); cipher)
+        result = FileSystem::WriteText(path, cipher.value);
+    else
+        result = FileResult::Failure(FileError::IoError,
+                                     "enciphering '" + path + "' failed: " + cipher.message);
     if (!result)
-        engine::LogError("XmlToClass")
-            << "profile: XmlToClass kept the previous file: " << result.message;
+        engine::LogError("XmlToClass") << "kept the previous file: " << result.message;
     return result;
 }
 
-XmlToClass::Loaded XmlToClass::LoadClearText(const std::string& path) {
+XmlToClass::ReadResult<XmlToClass::Loaded> XmlToClass::LoadClearText(const std::string& path) {
     auto stored = FileSystem::ReadText(path);
     if (!stored) {
         const Failure failure =
             stored.Error() == FileError::NotFound ? Failure::NotFound : Failure::Unreadable;
-        throw Error(failure, stored.result.message);
+        return ReadResult<Loaded>::Failure(failure, stored.result.message);
     }
     Loaded loaded;
     if (stored.value.empty())
-        return loaded;
-    DataEncryptor::StoredText text;
-    try {
-        text = DataEncryptor::DecryptStored(stored.value);
-    } catch (const DataEncryptor::CipherError& error) {
-        throw Error(Failure::Cipher, "'" + path + "' does not decipher: " + error.what());
-    }
-    switch (text.form) {
+        return ReadResult<Loaded>::Success(std::move(loaded));
+    DataEncryptor::CipherResult<DataEncryptor::StoredText> text =
+        DataEncryptor::DecryptStored(stored.value);
+    if (!text)
+        return ReadResult<Loaded>::Failure(Failure::Cipher,
+                                           "'" + path + "' does not decipher: " + text.message);
+    switch (text.value.form) {
         case DataEncryptor::StoredForm::Clear:
             engine::LogWarning("XmlToClass")
-                << "profile: XmlToClass: '" << path << "' is not Base64; it is read as clear text";
+                << "'" << path << "' is not Base64; it is read as clear text";
             loaded.olderForm = true;
             break;
         case DataEncryptor::StoredForm::DoublyEnciphered:
-            engine::LogWarning("XmlToClass") << "profile: XmlToClass: '" << path
-                                             << "' was enciphered twice; both layers are read";
+            engine::LogWarning("XmlToClass")
+                << "'" << path << "' was enciphered twice; both layers are read";
             loaded.olderForm = true;
             break;
         case DataEncryptor::StoredForm::BuiltInKey:
-            engine::LogInfo("XmlToClass") << "profile: XmlToClass: '" << path
+            engine::LogInfo("XmlToClass") << "'" << path
                                           << "' is enciphered under the built-in key; it is "
                                              "rewritten under the configured key";
             loaded.olderForm = true;
@@ -111,8 +101,8 @@ XmlToClass::Loaded XmlToClass::LoadClearText(const std::string& path) {
         case DataEncryptor::StoredForm::Enciphered:
             break;
     }
-    loaded.clear = std::move(text.clear);
-    return loaded;
+    loaded.clear = std::move(text.value.clear);
+    return ReadResult<Loaded>::Success(std::move(loaded));
 }
 
 void XmlToClass::Migrate(const std::string& path, const std::string& clear) {
@@ -131,21 +121,25 @@ pugi::xml_node XmlToClass::StartDocument(pugi::xml_document& document, const std
     return element;
 }
 
-pugi::xml_node XmlToClass::ParseRoot(pugi::xml_document& document, std::string_view text,
-                                     const std::string& root) {
+XmlToClass::ReadResult<pugi::xml_node> XmlToClass::ParseRoot(pugi::xml_document& document,
+                                                             std::string_view text,
+                                                             const std::string& root) {
+    using Root = ReadResult<pugi::xml_node>;
     const pugi::xml_parse_result parsed = document.load_buffer(
         text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
         pugi::encoding_utf8);
     if (!parsed)
-        throw Error(Failure::NotXml, std::string("the text is not XML: ") + parsed.description() +
-                                         " at offset " + std::to_string(parsed.offset));
+        return Root::Failure(Failure::NotXml, std::string("the text is not XML: ") +
+                                                  parsed.description() + " at offset " +
+                                                  std::to_string(parsed.offset));
     pugi::xml_node element = document.document_element();
     if (!element)
-        throw Error(Failure::NotXml, "the text holds no root element");
+        return Root::Failure(Failure::NotXml, "the text holds no root element");
     if (root != element.name())
-        throw Error(Failure::WrongRoot, "the root element is '" + std::string(element.name()) +
-                                            "', not '" + root + "'");
-    return element;
+        return Root::Failure(
+            Failure::WrongRoot,
+            "the root element is '" + std::string(element.name()) + "', not '" + root + "'");
+    return Root::Success(element);
 }
 
 std::string XmlToClass::DocumentText(const pugi::xml_document& document) {
@@ -177,16 +171,22 @@ std::string XmlToClass::FloatText(float value) {
     return FloatingText(value);
 }
 
-bool XmlToClass::ParseBool(const std::string& element, const char* text) {
+std::string XmlToClass::BadValueText(const std::string& element, const char* text,
+                                     std::string_view expected) {
+    return "element '" + element + "' holds '" + std::string(Trimmed(text)) + "', not " +
+           std::string(expected);
+}
+
+std::optional<bool> XmlToClass::ParseBool(const char* text) {
     const std::string_view value = Trimmed(text);
     if (value == "true" || value == "1")
         return true;
     if (value == "false" || value == "0")
         return false;
-    BadValue(element, value, "\"true\" or \"false\"");
+    return std::nullopt;
 }
 
-double XmlToClass::ParseDouble(const std::string& element, const char* text) {
+std::optional<double> XmlToClass::ParseDouble(const char* text) {
     std::string_view value = Trimmed(text);
     if (value == "INF" || value == "Infinity")
         return HUGE_VAL;
@@ -201,12 +201,11 @@ double XmlToClass::ParseDouble(const std::string& element, const char* text) {
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
         !std::isfinite(number))
-        BadValue(element, value, "a number");
+        return std::nullopt;
     return number;
 }
 
-long long XmlToClass::ParseSigned(const std::string& element, const char* text, long long min,
-                                  long long max) {
+std::optional<long long> XmlToClass::ParseSigned(const char* text, long long min, long long max) {
     const std::string_view value = Trimmed(text);
     std::string_view digits = value;
     if (!digits.empty() && digits.front() == '+')
@@ -215,12 +214,12 @@ long long XmlToClass::ParseSigned(const std::string& element, const char* text, 
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
         number < min || number > max)
-        BadValue(element, value, "an integer in range");
+        return std::nullopt;
     return number;
 }
 
-unsigned long long XmlToClass::ParseUnsigned(const std::string& element, const char* text,
-                                             unsigned long long max) {
+std::optional<unsigned long long> XmlToClass::ParseUnsigned(const char* text,
+                                                            unsigned long long max) {
     const std::string_view value = Trimmed(text);
     std::string_view digits = value;
     if (!digits.empty() && digits.front() == '+')
@@ -229,7 +228,7 @@ unsigned long long XmlToClass::ParseUnsigned(const std::string& element, const c
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
         number > max)
-        BadValue(element, value, "an integer in range");
+        return std::nullopt;
     return number;
 }
 

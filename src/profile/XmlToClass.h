@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include "engine/FileSystem.h"
+#include "engine/Result.h"
 
 namespace spotdiff {
 
@@ -36,7 +36,9 @@ class XmlToClass {
   public:
     XmlToClass() = delete;
 
+    // Why a record was not read.
     enum class Failure {
+        None,
         NotFound,    // no file at the path
         Unreadable,  // the file could not be read
         Cipher,      // Base64 that does not decipher under the key (torn, another key)
@@ -45,15 +47,8 @@ class XmlToClass {
         BadValue,    // a field whose text is not a value of its type
     };
 
-    class Error : public std::runtime_error {
-      public:
-        Error(Failure failure, const std::string& message)
-            : std::runtime_error(message), failure_(failure) {}
-        Failure GetFailure() const { return failure_; }
-
-      private:
-        Failure failure_;
-    };
+    template <class T>
+    using ReadResult = engine::Result<T, Failure>;
 
     // Writes `obj` to directoryPath + "/" + fileName + ".xml", enciphered, in one atomic write.
     // A failure is returned (and logged) and the previous file is kept.
@@ -63,24 +58,30 @@ class XmlToClass {
         return WriteEnciphered(PathOf(fileName, directoryPath), ClassToText(obj));
     }
 
-    // The record in dirPath + "/" + fileName + ".xml"; nothing for an empty file. Throws Error
-    // for a missing or unreadable file, a cipher text that does not decipher, a text that is
-    // not a document of this type, or a field that does not read.
+    // The record in dirPath + "/" + fileName + ".xml"; no record for an empty file. Fails for
+    // a missing or unreadable file, a cipher text that does not decipher, a text that is not a
+    // document of this type, or a field that does not read.
     template <class T>
-    static std::optional<T> xmlToClass(std::string_view fileName, std::string_view dirPath) {
+    static ReadResult<std::optional<T>> xmlToClass(std::string_view fileName,
+                                                   std::string_view dirPath) {
+        using Read = ReadResult<std::optional<T>>;
         const std::string path = PathOf(fileName, dirPath);
-        const Loaded loaded = LoadClearText(path);
-        if (loaded.clear.empty())
-            return std::nullopt;
-        T record = TextToRecord<T>(loaded.clear);
-        if (loaded.olderForm)
-            Migrate(path, loaded.clear);
-        return record;
+        ReadResult<Loaded> loaded = LoadClearText(path);
+        if (!loaded)
+            return Read::Failure(loaded.error, std::move(loaded.message));
+        if (loaded.value.clear.empty())
+            return Read::Success(std::nullopt);
+        ReadResult<T> record = TextToRecord<T>(loaded.value.clear);
+        if (!record)
+            return Read::Failure(record.error, std::move(record.message));
+        if (loaded.value.olderForm)
+            Migrate(path, loaded.value.clear);
+        return Read::Success(std::move(record.value));
     }
 
-    // The record an XML text holds; throws Error as xmlToClass does for the text.
+    // The record an XML text holds; fails as xmlToClass does for the text.
     template <class T>
-    static std::optional<T> stringToClass(std::string_view text) {
+    static ReadResult<T> stringToClass(std::string_view text) {
         return TextToRecord<T>(text);
     }
 
@@ -142,19 +143,31 @@ class XmlToClass {
         }
     };
 
+    // Reads the fields until the first that does not hold a value of its type; `badValue`
+    // then says which, and the fields after it are left as they are.
     struct Reader {
         pugi::xml_node node;
+        std::string* badValue;
 
         template <class M>
         void Field(std::string_view name, M& member) {
+            if (!badValue->empty())
+                return;
             const std::string element(name);
             const pugi::xml_node child = node.child(element.c_str());
             if (!child)
                 return;
+            const char* text = child.text().get();
             if constexpr (std::is_same_v<M, bool>) {
-                member = ParseBool(element, child.text().get());
+                if (const std::optional<bool> value = ParseBool(text))
+                    member = *value;
+                else
+                    *badValue = BadValueText(element, text, "\"true\" or \"false\"");
             } else if constexpr (kIsNumber<M>) {
-                ReadNumber(element, child.text().get(), member);
+                if (!ReadNumber(text, member))
+                    *badValue = BadValueText(
+                        element, text,
+                        std::is_floating_point_v<M> ? "a number" : "an integer in range");
             } else if constexpr (std::is_same_v<M, std::string>) {
                 member = child.text().get();
             } else if constexpr (std::is_same_v<M, std::vector<std::string>>) {
@@ -165,7 +178,7 @@ class XmlToClass {
                 static_assert(kIsRecord<M>,
                               "a field must be a number, bool, text, list of "
                               "texts or a record with VisitFields");
-                Reader nested{child};
+                Reader nested{child, badValue};
                 member.VisitFields(nested);
             }
         }
@@ -180,35 +193,51 @@ class XmlToClass {
     }
 
     template <class T>
-    static T TextToRecord(std::string_view text) {
+    static ReadResult<T> TextToRecord(std::string_view text) {
         pugi::xml_document document;
-        pugi::xml_node root = ParseRoot(document, text, RootName<T>());
+        ReadResult<pugi::xml_node> root = ParseRoot(document, text, RootName<T>());
+        if (!root)
+            return ReadResult<T>::Failure(root.error, std::move(root.message));
         T record{};
-        Reader reader{root};
+        std::string badValue;
+        Reader reader{root.value, &badValue};
         record.VisitFields(reader);
-        return record;
+        if (!badValue.empty())
+            return ReadResult<T>::Failure(Failure::BadValue, std::move(badValue));
+        return ReadResult<T>::Success(std::move(record));
     }
 
+    // Whether `text` holds a value of the member's type; the member is set only when it does.
     template <class M>
-    static void ReadNumber(const std::string& element, const char* text, M& member) {
+    static bool ReadNumber(const char* text, M& member) {
         if constexpr (std::is_floating_point_v<M>) {
-            member = static_cast<M>(ParseDouble(element, text));
+            const std::optional<double> value = ParseDouble(text);
+            if (value)
+                member = static_cast<M>(*value);
+            return value.has_value();
         } else if constexpr (std::is_signed_v<M>) {
-            member = static_cast<M>(ParseSigned(element, text, std::numeric_limits<M>::min(),
-                                                std::numeric_limits<M>::max()));
+            const std::optional<long long> value =
+                ParseSigned(text, std::numeric_limits<M>::min(), std::numeric_limits<M>::max());
+            if (value)
+                member = static_cast<M>(*value);
+            return value.has_value();
         } else {
-            member = static_cast<M>(ParseUnsigned(element, text, std::numeric_limits<M>::max()));
+            const std::optional<unsigned long long> value =
+                ParseUnsigned(text, std::numeric_limits<M>::max());
+            if (value)
+                member = static_cast<M>(*value);
+            return value.has_value();
         }
     }
 
     // Out of line: files, cipher, document set-up and the text forms of values.
     static std::string PathOf(std::string_view fileName, std::string_view directoryPath);
     static engine::FileResult WriteEnciphered(const std::string& path, const std::string& clear);
-    static Loaded LoadClearText(const std::string& path);
+    static ReadResult<Loaded> LoadClearText(const std::string& path);
     static void Migrate(const std::string& path, const std::string& clear);
     static pugi::xml_node StartDocument(pugi::xml_document& document, const std::string& root);
-    static pugi::xml_node ParseRoot(pugi::xml_document& document, std::string_view text,
-                                    const std::string& root);
+    static ReadResult<pugi::xml_node> ParseRoot(pugi::xml_document& document, std::string_view text,
+                                                const std::string& root);
     static std::string DocumentText(const pugi::xml_document& document);
     static std::string TypeNameOf(const std::type_info& type);
     static std::string NumberText(long long value);
@@ -226,12 +255,16 @@ class XmlToClass {
             return NumberText(static_cast<unsigned long long>(value));
     }
     static std::string FloatText(float value);
-    static bool ParseBool(const std::string& element, const char* text);
-    static double ParseDouble(const std::string& element, const char* text);
-    static long long ParseSigned(const std::string& element, const char* text, long long min,
-                                 long long max);
-    static unsigned long long ParseUnsigned(const std::string& element, const char* text,
-                                            unsigned long long max);
+    // The value a field's text holds, blanks around it ignored; none when it holds no value
+    // of the type (or one out of range).
+    static std::optional<bool> ParseBool(const char* text);
+    static std::optional<double> ParseDouble(const char* text);
+    static std::optional<long long> ParseSigned(const char* text, long long min, long long max);
+    static std::optional<unsigned long long> ParseUnsigned(const char* text,
+                                                           unsigned long long max);
+    // "element 'E' holds 'T', not <expected>", the text trimmed.
+    static std::string BadValueText(const std::string& element, const char* text,
+                                    std::string_view expected);
 };
 
 }  // namespace spotdiff

@@ -83,7 +83,7 @@ inline std::set<std::string> Listing(const fs::path& root) {
 // The `Levels` rows of an enciphered progress file.
 inline int ProgressRows(const fs::path& file) {
     spotdiff::XMLParser::Document document =
-        spotdiff::XMLParser::ParseText(spotdiff::DataEncryptor::Decrypt(ReadAll(file)));
+        spotdiff::XMLParser::ParseText(spotdiff::DataEncryptor::Decrypt(ReadAll(file)).value);
     if (!document)
         return -1;
     int rows = 0;

@@ -181,7 +181,7 @@ TEST_F(PersistentRunTest, DamagedRecordIsKeptAsideAndANewOneTakesItsPlace) {
         {"a torn cipher text", "QUJD", "QUJD", true},
         {"a torn plain record", torn, torn, true},
         {"a torn plain record of an install from before encipherment", torn,
-         DataEncryptor::Encrypt(torn), false},
+         DataEncryptor::Encrypt(torn).value, false},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);

@@ -151,8 +151,8 @@ Picture ShootAndRead(AppHost& host, int width, int height) {
     const auto bytes = FileSystem::ReadBytes(file);
     EXPECT_TRUE(bytes.Ok()) << bytes.result.message;
     DecodeResult decoded = ImageCodec::Decode(bytes.value, "shot");
-    EXPECT_TRUE(decoded) << decoded.error;
-    return decoded ? *decoded.picture : Picture();
+    EXPECT_TRUE(decoded) << decoded.message;
+    return decoded ? *decoded.value : Picture();
 }
 
 struct ScreenCase {

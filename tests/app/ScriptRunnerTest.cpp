@@ -118,8 +118,8 @@ class ScriptRunnerTest : public ::testing::Test {
         const auto bytes = FileSystem::ReadBytes(ShotFile(name));
         EXPECT_TRUE(bytes) << bytes.result.message;
         const DecodeResult decoded = ImageCodec::Decode(bytes.value, name);
-        EXPECT_TRUE(decoded) << decoded.error;
-        return decoded ? *decoded.picture : Picture();
+        EXPECT_TRUE(decoded) << decoded.message;
+        return decoded ? *decoded.value : Picture();
     }
 
     // The object's centre as a script writes it: reference-layout units from the screen's

@@ -36,7 +36,7 @@ std::vector<std::uint8_t> Png(int width, int height) {
         pixel = {shade, static_cast<std::uint8_t>(shade * 3), 40, 255};
         shade = static_cast<std::uint8_t>(shade + 7);
     }
-    return engine::ImageCodec::EncodePng(picture).bytes;
+    return engine::ImageCodec::EncodePng(picture).value;
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& text) {

@@ -35,7 +35,7 @@ std::vector<std::uint8_t> Png(int width, int height, engine::Color32 colour) {
     engine::Picture picture(width, height);
     for (auto& pixel : picture.MutablePixels())
         pixel = colour;
-    return engine::ImageCodec::EncodePng(picture).bytes;
+    return engine::ImageCodec::EncodePng(picture).value;
 }
 
 std::vector<std::string> Names(const LevelDifferenceData& level) {
@@ -114,7 +114,7 @@ TEST_F(ContentLoaderTest, BuiltInFoldersFollowTheBundleRules) {
     Write(builtIn / "8_h" / "pictures" / "8_bg.png", Png(4, 3, {9, 9, 9, 255}));
     Write(builtIn / "8_h" / "pictures" / "1_error_e.png", Png(2, 2, {1, 2, 3, 255}));
     Write(builtIn / "8_h" / "pictures" / "1_3_h.jpg",
-          engine::ImageCodec::EncodeJpeg(engine::Picture(2, 2)).bytes);
+          engine::ImageCodec::EncodeJpeg(engine::Picture(2, 2)).value);
     WriteText(builtIn / "8_h" / "pictures" / "broken.png", "not a picture");
     WriteText(builtIn / "event6_rm" / "6_rm.json", "{}");
 

@@ -483,7 +483,7 @@ TEST_F(DownloadingChapterFetchTest, ThePopupClosesWhenTheFetchCompletesOrFails) 
         for (int level = 51; level <= 75; ++level) {
             const std::string folder = "Assets/chapter3/" + std::to_string(level) + "/";
             writer.AddFile(folder + std::to_string(level) + ".json", std::string_view("{}"));
-            writer.AddFile(folder + "images/a.png", engine::ImageCodec::EncodePng(picture).bytes);
+            writer.AddFile(folder + "images/a.png", engine::ImageCodec::EncodePng(picture).value);
         }
         auto archive = platform::ZipArchive::Open(writer.Finish().value);
         return std::make_shared<platform::PackBundle>(std::move(archive.value));

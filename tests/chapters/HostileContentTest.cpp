@@ -34,7 +34,7 @@ std::vector<std::uint8_t> Png(int width, int height) {
     engine::Picture picture(width, height);
     for (auto& pixel : picture.MutablePixels())
         pixel = {50, 60, 70, 255};
-    return engine::ImageCodec::EncodePng(picture).bytes;
+    return engine::ImageCodec::EncodePng(picture).value;
 }
 
 class HostileContentTest : public ContentLoaderFixture {

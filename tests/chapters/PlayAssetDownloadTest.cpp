@@ -36,7 +36,7 @@ const fs::path kAssets = fs::path(__FILE__).parent_path().parent_path().parent_p
 
 std::vector<std::uint8_t> PictureBytes() {
     engine::Picture picture(2, 2);
-    return engine::ImageCodec::EncodePng(picture).bytes;
+    return engine::ImageCodec::EncodePng(picture).value;
 }
 
 // A pack bundle holding `paths`: layer documents get a short text, pictures a real picture.

@@ -43,12 +43,12 @@ class PictureStoreTest : public ::testing::Test {
         const bool jpeg = file.extension() == ".jpg" || file.extension() == ".jpeg";
         EncodeResult encoded =
             jpeg ? ImageCodec::EncodeJpeg(picture) : ImageCodec::EncodePng(picture);
-        ASSERT_TRUE(encoded) << encoded.error;
-        WriteFile(file, std::string(encoded.bytes.begin(), encoded.bytes.end()));
+        ASSERT_TRUE(encoded) << encoded.message;
+        WriteFile(file, std::string(encoded.value.begin(), encoded.value.end()));
     }
 
     static int WidthOf(const PictureLookup& lookup) {
-        return lookup.picture != nullptr ? lookup.picture->Width() : -1;
+        return lookup.value != nullptr ? lookup.value->Width() : -1;
     }
 
     fs::path base_;
@@ -82,14 +82,14 @@ TEST_F(PictureStoreTest, LookupsResolveExtensionsCaseAndRoots) {
     };
     for (const Case& c : cases) {
         PictureLookup lookup = store.Load(c.path);
-        EXPECT_EQ(WidthOf(lookup), c.width) << c.path << ": " << lookup.error;
-        EXPECT_EQ(lookup.error.empty(), c.width != -1) << c.path;
+        EXPECT_EQ(WidthOf(lookup), c.width) << c.path << ": " << lookup.message;
+        EXPECT_EQ(lookup.message.empty(), c.width != -1) << c.path;
     }
     const PictureLookup mixed = store.Load("UI/Mixed");
-    ASSERT_TRUE(mixed) << mixed.error;
-    EXPECT_EQ(mixed.picture->Name(), "mixed");
+    ASSERT_TRUE(mixed) << mixed.message;
+    EXPECT_EQ(mixed.value->Name(), "mixed");
 
-    const std::string missing = store.Load("ui/nope").error;
+    const std::string missing = store.Load("ui/nope").message;
     EXPECT_NE(missing.find("\"ui/nope\" not found"), std::string::npos) << missing;
     EXPECT_NE(missing.find(generated_.string()), std::string::npos) << missing;
 }
@@ -101,22 +101,22 @@ TEST_F(PictureStoreTest, InvalidPathsAreRefusedWithoutTouchingTheDisk) {
                              "./panel", "ui\\panel", "ui/"}) {
         PictureLookup lookup = store.Load(path);
         EXPECT_FALSE(lookup) << path;
-        EXPECT_FALSE(lookup.error.empty()) << path;
+        EXPECT_FALSE(lookup.message.empty()) << path;
     }
 }
 
 TEST_F(PictureStoreTest, EveryLookupOfOneFileSharesOnePictureUntilTheCacheIsCleared) {
     WritePicture(packaged_ / "ui/panel.png", 3);
     PictureStore store(packaged_);
-    const auto first = store.Load("ui/panel").picture;
+    const auto first = store.Load("ui/panel").value;
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(store.Load("ui/panel").picture, first);
-    EXPECT_EQ(store.Load("ui/panel.png").picture, first);
-    EXPECT_EQ(store.Load("Ui/Panel").picture, first);
+    EXPECT_EQ(store.Load("ui/panel").value, first);
+    EXPECT_EQ(store.Load("ui/panel.png").value, first);
+    EXPECT_EQ(store.Load("Ui/Panel").value, first);
     EXPECT_EQ(store.CachedCount(), 1u);
 
     store.ClearCache();
-    const auto second = store.Load("ui/panel").picture;
+    const auto second = store.Load("ui/panel").value;
     EXPECT_NE(second, first);
     EXPECT_EQ(first->Width(), 3);  // the earlier holder keeps its picture
 }
@@ -124,11 +124,11 @@ TEST_F(PictureStoreTest, EveryLookupOfOneFileSharesOnePictureUntilTheCacheIsClea
 TEST_F(PictureStoreTest, APathFoundOnceIsNotSearchedAgainUntilTheCacheIsCleared) {
     WritePicture(packaged_ / "ui/panel.png", 3);
     PictureStore store(packaged_);
-    const auto first = store.Load("ui/panel").picture;
+    const auto first = store.Load("ui/panel").value;
     ASSERT_NE(first, nullptr);
     fs::remove(packaged_ / "ui/panel.png");
-    EXPECT_EQ(store.Load("ui/panel").picture, first);  // answered without the folders
-    EXPECT_FALSE(store.Load("ui/panel.png"));          // another path is searched
+    EXPECT_EQ(store.Load("ui/panel").value, first);  // answered without the folders
+    EXPECT_FALSE(store.Load("ui/panel.png"));        // another path is searched
 
     store.ClearCache();
     EXPECT_FALSE(store.Load("ui/panel"));
@@ -138,7 +138,7 @@ TEST_F(PictureStoreTest, FailuresAreReportedAndNotRemembered) {
     WriteFile(packaged_ / "ui/broken.png", "\x89PNG\r\n\x1a\n but then nothing useful");
     PictureStore store(packaged_);
 
-    const std::string broken = store.Load("ui/broken").error;
+    const std::string broken = store.Load("ui/broken").message;
     EXPECT_NE(broken.find("broken.png"), std::string::npos) << broken;
     EXPECT_NE(broken.find("PNG:"), std::string::npos) << broken;
 
@@ -155,12 +155,12 @@ TEST_F(PictureStoreTest, RegisteredPicturesComeFirstAndCanBeWithdrawn) {
     const auto made = store.Register("UI/Panel.png", Picture(20, 1));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Name(), "panel");  // an unnamed picture takes the path's name
-    EXPECT_EQ(store.Load("ui/panel").picture, made);
-    EXPECT_EQ(store.Load("ui/panel.png").picture, made);
+    EXPECT_EQ(store.Load("ui/panel").value, made);
+    EXPECT_EQ(store.Load("ui/panel.png").value, made);
 
     auto named = std::make_shared<const Picture>(21, 1, "Custom");
     EXPECT_TRUE(store.Register("gen/thing", named));
-    EXPECT_EQ(store.Load("gen/thing").picture, named);
+    EXPECT_EQ(store.Load("gen/thing").value, named);
     EXPECT_EQ(named->Name(), "custom");
 
     EXPECT_EQ(store.Register("../escape", Picture(1, 1)), nullptr);
@@ -187,23 +187,24 @@ TEST_F(PictureStoreTest, FolderListingGivesPicturesInNameOrderAndTheFirstText) {
     const auto registered = store.Register("imagedata/regularmode/level7/d_made", Picture(9, 1));
 
     FolderListing listing = store.ListFolder("ImageData/RegularMode/Level7");
-    ASSERT_TRUE(listing) << listing.error;
+    ASSERT_TRUE(listing) << listing.message;
     std::vector<std::string> names;
     std::vector<int> widths;
-    for (const auto& picture : listing.pictures) {
+    for (const auto& picture : listing.value.pictures) {
         names.push_back(picture->Name());
         widths.push_back(picture->Width());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"a_bg", "b2_extra", "b_diff", "c_diff", "d_made"}));
     EXPECT_EQ(widths, (std::vector<int>{4, 7, 5, 3, 9}));
-    EXPECT_EQ(listing.pictures.back(), registered);
-    EXPECT_TRUE(listing.hasText);
-    EXPECT_EQ(listing.textName, "layers");
-    EXPECT_EQ(listing.text, "{\"layers\":[]}");
+    EXPECT_EQ(listing.value.pictures.back(), registered);
+    EXPECT_TRUE(listing.value.hasText);
+    EXPECT_EQ(listing.value.textName, "layers");
+    EXPECT_EQ(listing.value.text, "{\"layers\":[]}");
 
     // The listing shares its pictures with single lookups.
-    EXPECT_EQ(store.Load("ImageData/RegularMode/Level7/a_bg").picture, listing.pictures[0]);
-    EXPECT_EQ(store.ListFolder("imagedata/regularmode/level7/").pictures, listing.pictures);
+    EXPECT_EQ(store.Load("ImageData/RegularMode/Level7/a_bg").value, listing.value.pictures[0]);
+    EXPECT_EQ(store.ListFolder("imagedata/regularmode/level7/").value.pictures,
+              listing.value.pictures);
 }
 
 TEST_F(PictureStoreTest, FolderListingEdgeCases) {
@@ -216,31 +217,31 @@ TEST_F(PictureStoreTest, FolderListingEdgeCases) {
     store.Register("virtual/made", Picture(1, 1));
 
     FolderListing empty = store.ListFolder("empty");
-    EXPECT_TRUE(empty) << empty.error;
-    EXPECT_TRUE(empty.pictures.empty());
-    EXPECT_FALSE(empty.hasText);
+    EXPECT_TRUE(empty) << empty.message;
+    EXPECT_TRUE(empty.value.pictures.empty());
+    EXPECT_FALSE(empty.value.hasText);
 
     FolderListing texts = store.ListFolder("texts");
-    EXPECT_TRUE(texts.pictures.empty());
-    EXPECT_EQ(texts.text, "words");
+    EXPECT_TRUE(texts.value.pictures.empty());
+    EXPECT_EQ(texts.value.text, "words");
 
     FolderListing virtualOnly = store.ListFolder("virtual");
-    ASSERT_TRUE(virtualOnly) << virtualOnly.error;
-    EXPECT_EQ(virtualOnly.pictures.size(), 1u);
+    ASSERT_TRUE(virtualOnly) << virtualOnly.message;
+    EXPECT_EQ(virtualOnly.value.pictures.size(), 1u);
 
     FolderListing root = store.ListFolder("");
-    ASSERT_TRUE(root) << root.error;
-    ASSERT_EQ(root.pictures.size(), 1u);
-    EXPECT_EQ(root.pictures[0]->Name(), "top");
+    ASSERT_TRUE(root) << root.message;
+    ASSERT_EQ(root.value.pictures.size(), 1u);
+    EXPECT_EQ(root.value.pictures[0]->Name(), "top");
 
     FolderListing missing = store.ListFolder("nowhere");
     EXPECT_FALSE(missing);
-    EXPECT_NE(missing.error.find("\"nowhere\" not found"), std::string::npos) << missing.error;
+    EXPECT_NE(missing.message.find("\"nowhere\" not found"), std::string::npos) << missing.message;
 
     FolderListing bad = store.ListFolder("bad");
     EXPECT_FALSE(bad);
-    EXPECT_TRUE(bad.pictures.empty());
-    EXPECT_NE(bad.error.find("ruined.jpg"), std::string::npos) << bad.error;
+    EXPECT_TRUE(bad.value.pictures.empty());
+    EXPECT_NE(bad.message.find("ruined.jpg"), std::string::npos) << bad.message;
 
     EXPECT_FALSE(store.ListFolder("../packaged"));
 }

@@ -132,8 +132,8 @@ Picture PatternPicture(int width, int height) {
 
 Bytes PngOf(const Picture& picture) {
     EncodeResult encoded = ImageCodec::EncodePng(picture);
-    EXPECT_TRUE(encoded) << encoded.error;
-    return encoded.bytes;
+    EXPECT_TRUE(encoded) << encoded.message;
+    return encoded.value;
 }
 
 TEST(PngCodec, RoundTripKeepsEveryPixelIncludingColourUnderZeroAlpha) {
@@ -144,11 +144,11 @@ TEST(PngCodec, RoundTripKeepsEveryPixelIncludingColourUnderZeroAlpha) {
     const Bytes png = PngOf(original);
     EXPECT_EQ(ImageCodec::DetectFormat(png), ImageFormat::Png);
     DecodeResult decoded = ImageCodec::Decode(png, "Panel");
-    ASSERT_TRUE(decoded) << decoded.error;
-    EXPECT_EQ(decoded.picture->Name(), "panel");
-    ASSERT_EQ(decoded.picture->Width(), 17);
-    ASSERT_EQ(decoded.picture->Height(), 9);
-    EXPECT_TRUE(std::ranges::equal(decoded.picture->Pixels(), original.Pixels()));
+    ASSERT_TRUE(decoded) << decoded.message;
+    EXPECT_EQ(decoded.value->Name(), "panel");
+    ASSERT_EQ(decoded.value->Width(), 17);
+    ASSERT_EQ(decoded.value->Height(), 9);
+    EXPECT_TRUE(std::ranges::equal(decoded.value->Pixels(), original.Pixels()));
 }
 
 TEST(PngCodec, EmptyPictureCannotBeEncoded) {
@@ -337,13 +337,13 @@ TEST(PngCodec, EveryColourTypeBitDepthAndInterlaceBecomesRgba8) {
     for (const PngLayout& layout : layouts) {
         SCOPED_TRACE(layout.label);
         DecodeResult decoded = ImageCodec::Decode(WritePng(layout));
-        ASSERT_TRUE(decoded) << decoded.error;
-        ASSERT_EQ(decoded.picture->Width(), kLayoutWidth);
-        ASSERT_EQ(decoded.picture->Height(), kLayoutHeight);
+        ASSERT_TRUE(decoded) << decoded.message;
+        ASSERT_EQ(decoded.value->Width(), kLayoutWidth);
+        ASSERT_EQ(decoded.value->Height(), kLayoutHeight);
         int wrong = 0;
         for (int y = 0; y < kLayoutHeight; ++y) {
             for (int x = 0; x < kLayoutWidth; ++x) {
-                const Color32 got = decoded.picture->GetPixel(x, y);
+                const Color32 got = decoded.value->GetPixel(x, y);
                 const Color32 want = Expected(layout, x, y);
                 if (got != want && wrong++ < 3) {
                     ADD_FAILURE() << "pixel " << x << "," << y << ": got " << int(got.r) << " "
@@ -447,9 +447,9 @@ TEST(JpegCodec, BaselineProgressiveGreyAndCmykDecodeToApproximatelyTheirColours)
         const Bytes jpeg = WriteJpeg(kind);
         EXPECT_EQ(ImageCodec::DetectFormat(jpeg), ImageFormat::Jpeg);
         DecodeResult decoded = ImageCodec::Decode(jpeg, "Photo");
-        ASSERT_TRUE(decoded) << decoded.error;
-        EXPECT_EQ(decoded.picture->Name(), "photo");
-        ExpectQuadrants(*decoded.picture, kind == JpegKind::Grey);
+        ASSERT_TRUE(decoded) << decoded.message;
+        EXPECT_EQ(decoded.value->Name(), "photo");
+        ExpectQuadrants(*decoded.value, kind == JpegKind::Grey);
     }
 }
 
@@ -465,11 +465,11 @@ TEST(JpegCodec, EncodeDropsAlphaKeepsColoursAndClampsQuality) {
     for (int quality : {ImageCodec::kDefaultJpegQuality, 0, 1000}) {
         SCOPED_TRACE(quality);
         EncodeResult encoded = ImageCodec::EncodeJpeg(picture, quality);
-        ASSERT_TRUE(encoded) << encoded.error;
-        DecodeResult decoded = ImageCodec::Decode(encoded.bytes);
-        ASSERT_TRUE(decoded) << decoded.error;
+        ASSERT_TRUE(encoded) << encoded.message;
+        DecodeResult decoded = ImageCodec::Decode(encoded.value);
+        ASSERT_TRUE(decoded) << decoded.message;
         if (quality != 0)  // quality 1 smears the colours too much to compare
-            ExpectQuadrants(*decoded.picture, false);
+            ExpectQuadrants(*decoded.value, false);
     }
 }
 
@@ -565,8 +565,8 @@ TEST(ImageCodec, MalformedInputsGiveErrorsNamingTheProblem) {
         SCOPED_TRACE(c.label);
         DecodeResult decoded = ImageCodec::Decode(c.bytes);
         EXPECT_FALSE(decoded);
-        EXPECT_EQ(decoded.picture, nullptr);
-        EXPECT_NE(decoded.error.find(c.mentions), std::string::npos) << decoded.error;
+        EXPECT_EQ(decoded.value, nullptr);
+        EXPECT_NE(decoded.message.find(c.mentions), std::string::npos) << decoded.message;
     }
 }
 

@@ -48,5 +48,32 @@ TEST(ResultTest, ADefaultResultIsASuccessWithADefaultValue) {
     EXPECT_EQ(plain.value, 0);
 }
 
+// A call that reports only whether it worked: it passes on a failure of the call it makes
+// with that call's code and message.
+Status<LoadError> Check(const std::string& name) {
+    if (const auto loaded = Load(name); !loaded)
+        return Status<LoadError>::Failure(loaded.Error(), "checking: " + loaded.message);
+    return Status<LoadError>::Success();
+}
+
+TEST(ResultTest, TheValueLessFormCarriesOnlySuccessOrTheCodeAndMessage) {
+    struct Case {
+        std::string name;
+        LoadError error;
+        std::string message;
+    };
+    for (const Case& c : {Case{"levels", LoadError::None, ""},
+                          Case{"", LoadError::Malformed, "checking: an empty name"},
+                          Case{"shop", LoadError::NotFound, "checking: no shop"}}) {
+        const Status<LoadError> checked = Check(c.name);
+        const bool ok = c.error == LoadError::None;
+        EXPECT_EQ(checked.Ok(), ok) << c.name;
+        EXPECT_EQ(static_cast<bool>(checked), ok) << c.name;
+        EXPECT_EQ(checked.Error(), c.error) << c.name;
+        EXPECT_EQ(checked.message, c.message) << c.name;
+    }
+    EXPECT_TRUE(Status<LoadError>{}.Ok()) << "a default status is a success";
+}
+
 }  // namespace
 }  // namespace engine

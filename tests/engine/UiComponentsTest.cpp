@@ -199,9 +199,9 @@ TEST_F(UiComponentsTest, ImageSpritesAndNativeSize) {
     pictures.Register("ui/panel", Picture(40, 30));
     GameObject* o = GameObject::Create("Panel");
     auto* image = o->AddComponent<Image>();
-    std::string error;
-    EXPECT_FALSE(image->LoadSprite(pictures, "ui/none", &error));
-    EXPECT_FALSE(error.empty());
+    const auto missing = image->LoadSprite(pictures, "ui/none");
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.message.empty());
     image->SetNativeSize();  // no sprite: nothing changes
     EXPECT_FLOAT_EQ(o->rect().Width(), 100.0f);
     ASSERT_TRUE(image->LoadSprite(pictures, "ui/panel"));

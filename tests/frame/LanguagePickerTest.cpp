@@ -84,8 +84,8 @@ fs::path WriteResources(const std::vector<Language>& languages) {
                     flag.SetPixel(x, y, {static_cast<std::uint8_t>(40 * y), 20, 200, 255});
             const engine::EncodeResult png = engine::ImageCodec::EncodePng(flag);
             std::ofstream out(root / "flags" / (language.code + ".png"), std::ios::binary);
-            out.write(reinterpret_cast<const char*>(png.bytes.data()),
-                      static_cast<std::streamsize>(png.bytes.size()));
+            out.write(reinterpret_cast<const char*>(png.value.data()),
+                      static_cast<std::streamsize>(png.value.size()));
         }
         list << " />\n";
         std::ofstream table(root / "Locales" / ("strings-" + language.code + ".xml"));

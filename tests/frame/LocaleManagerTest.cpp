@@ -297,10 +297,10 @@ TEST_F(LocaleManagerTest, TablesUseTheUpperCaseCodeAndPicturesTheCodeAsWritten) 
     fs::create_directories(root / "titles");
     const auto write = [&](const std::string& name, int width) {
         const engine::EncodeResult png = engine::PngCodec::Encode(engine::Picture(width, 2));
-        ASSERT_TRUE(png) << png.error;
+        ASSERT_TRUE(png) << png.message;
         std::ofstream(root / "titles" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.bytes.data()),
-                   static_cast<std::streamsize>(png.bytes.size()));
+            .write(reinterpret_cast<const char*>(png.value.data()),
+                   static_cast<std::streamsize>(png.value.size()));
     };
     write("logo_ZHsi.png", 4);
     write("logo_ZHSI.png", 8);

@@ -37,7 +37,7 @@ TEST(CustomiseCatalogueTest, ShippedCatalogueLoadsAndItsPicturesExist) {
     store.AddSearchRoot(SPOT_ART_DIR);
     for (const std::string& path : pictures) {
         const engine::PictureLookup picture = store.Load(path);
-        EXPECT_TRUE(picture) << path << ": " << picture.error;
+        EXPECT_TRUE(picture) << path << ": " << picture.message;
     }
 
     // Exactly one default-on entry per kind, so a first launch has a selection of each.

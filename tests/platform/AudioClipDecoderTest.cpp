@@ -93,13 +93,13 @@ TEST(AudioClipDecoderTest, WavAndOggRecordingsBecomeClipsWithTheirSamples) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.bytes.empty());
         const platform::DecodedClip decoded = AudioClipDecoder::Decode(Bytes(c.bytes), "door_v2");
-        ASSERT_TRUE(decoded.Ok()) << decoded.error;
-        EXPECT_EQ(decoded.clip->Name(), "door_v2");
-        EXPECT_EQ(decoded.clip->Channels(), c.channels);
-        EXPECT_EQ(decoded.clip->Frequency(), c.frequency);
-        EXPECT_EQ(decoded.clip->Samples().size(), c.samples);
+        ASSERT_TRUE(decoded.Ok()) << decoded.message;
+        EXPECT_EQ(decoded.value->Name(), "door_v2");
+        EXPECT_EQ(decoded.value->Channels(), c.channels);
+        EXPECT_EQ(decoded.value->Frequency(), c.frequency);
+        EXPECT_EQ(decoded.value->Samples().size(), c.samples);
         float peak = 0.0f;
-        for (const float s : decoded.clip->Samples())
+        for (const float s : decoded.value->Samples())
             peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, 0.2f);  // the samples themselves came through, not silence
         EXPECT_LE(peak, 1.0f);
@@ -107,8 +107,8 @@ TEST(AudioClipDecoderTest, WavAndOggRecordingsBecomeClipsWithTheirSamples) {
     // The 16-bit square wave keeps its level: 8192 of 32768.
     const auto square = AudioClipDecoder::Decode(Bytes(WavBytes(16, 1, 8000)), "sq");
     ASSERT_TRUE(square.Ok());
-    EXPECT_FLOAT_EQ(square.clip->Samples()[0], 0.25f);
-    EXPECT_FLOAT_EQ(square.clip->Samples()[8], -0.25f);
+    EXPECT_FLOAT_EQ(square.value->Samples()[0], 0.25f);
+    EXPECT_FLOAT_EQ(square.value->Samples()[8], -0.25f);
 }
 
 TEST(AudioClipDecoderTest, AnythingButAPlayableWavOrOggIsRefusedWithAReason) {
@@ -128,14 +128,14 @@ TEST(AudioClipDecoderTest, AnythingButAPlayableWavOrOggIsRefusedWithAReason) {
         SCOPED_TRACE(name);
         const platform::DecodedClip decoded = AudioClipDecoder::Decode(Bytes(bytes), "x");
         EXPECT_FALSE(decoded.Ok());
-        EXPECT_EQ(decoded.clip, nullptr);
-        EXPECT_NE(decoded.error.find("\"x\""), std::string::npos) << decoded.error;
+        EXPECT_EQ(decoded.value, nullptr);
+        EXPECT_NE(decoded.message.find("\"x\""), std::string::npos) << decoded.message;
     }
     // An inflated size claim either decodes what is really there or is refused; it never
     // yields more samples than the file holds.
     const auto claimed = AudioClipDecoder::Decode(Bytes(hugeClaim), "x");
     if (claimed.Ok()) {
-        EXPECT_LE(claimed.clip->Samples().size(), 4u);
+        EXPECT_LE(claimed.value->Samples().size(), 4u);
     }
 }
 

@@ -54,13 +54,13 @@ void CheckParse(const std::string& text, const std::string& what) {
         for (const auto& [key, value] : reference.items())
             readable = readable && !value.is_null();
     }
-    ASSERT_EQ(parsed.Ok(), readable) << parsed.error << ": " << what;
+    ASSERT_EQ(parsed.Ok(), readable) << parsed.message << ": " << what;
     if (!parsed.Ok()) {
-        EXPECT_TRUE(parsed.values.empty()) << what;
+        EXPECT_TRUE(parsed.value.empty()) << what;
         return;
     }
-    EXPECT_EQ(parsed.values.size(), reference.size()) << what;
-    for (const auto& [key, value] : parsed.values) {
+    EXPECT_EQ(parsed.value.size(), reference.size()) << what;
+    for (const auto& [key, value] : parsed.value) {
         ASSERT_NO_THROW((void)RemoteSettingsService::ToBool(value)) << what;
         ASSERT_NO_THROW((void)RemoteSettingsService::ToLong(value)) << what;
         ASSERT_NO_THROW((void)RemoteSettingsService::ToDouble(value)) << what;
@@ -115,9 +115,9 @@ TEST(RemoteSettingsFileMutationTest, AFetchOfADamagedFileServesItWholeOrKeepsThe
             << what;
         if (status == RemoteFetchStatus::Success) {
             ASSERT_TRUE(service.Activate()) << what;
-            for (const auto& [key, value] : expected.values)
+            for (const auto& [key, value] : expected.value)
                 EXPECT_EQ(service.Value(key), value) << what;
-            EXPECT_EQ(service.Keys().size(), expected.values.size()) << what;
+            EXPECT_EQ(service.Keys().size(), expected.value.size()) << what;
             // Back to the known set, for the next failure to keep.
             ASSERT_TRUE(FileSystem::WriteText(file, kSmall).Ok());
             ASSERT_EQ(fetch(), RemoteFetchStatus::Success);

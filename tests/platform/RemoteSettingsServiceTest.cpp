@@ -96,11 +96,11 @@ TEST(RemoteSettingsParseTest, EachJsonValueBecomesItsText) {
     const auto parsed = LocalRemoteSettings::Parse(R"({
         "text": "5,10", "integer": 7, "negative": -3, "decimal": 2.5, "flag": true,
         "off": false, "object": {"a": [1, 2]}, "empty": ""})");
-    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    ASSERT_TRUE(parsed.Ok()) << parsed.message;
     const LocalRemoteSettings::Values expected = {
         {"text", "5,10"}, {"integer", "7"}, {"negative", "-3"},           {"decimal", "2.5"},
         {"flag", "true"}, {"off", "false"}, {"object", R"({"a":[1,2]})"}, {"empty", ""}};
-    EXPECT_EQ(parsed.values, expected);
+    EXPECT_EQ(parsed.value, expected);
 }
 
 TEST(RemoteSettingsParseTest, MalformedDocumentsAreRefusedWithAReason) {
@@ -120,8 +120,8 @@ TEST(RemoteSettingsParseTest, MalformedDocumentsAreRefusedWithAReason) {
         SCOPED_TRACE(c.json);
         const auto parsed = LocalRemoteSettings::Parse(c.json);
         EXPECT_FALSE(parsed.Ok());
-        EXPECT_NE(parsed.error.find(c.reasonPart), std::string::npos) << parsed.error;
-        EXPECT_TRUE(parsed.values.empty());
+        EXPECT_NE(parsed.message.find(c.reasonPart), std::string::npos) << parsed.message;
+        EXPECT_TRUE(parsed.value.empty());
     }
 }
 
@@ -223,12 +223,12 @@ TEST_F(LocalRemoteSettingsTest, TheShippedFileIsAWellFormedSetServedWhenTheDataF
     const auto shipped = FileSystem::ReadText(paths.Resources() / LocalRemoteSettings::FileName);
     ASSERT_TRUE(shipped.Ok()) << shipped.result.message;
     const auto parsed = LocalRemoteSettings::Parse(shipped.value);
-    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    ASSERT_TRUE(parsed.Ok()) << parsed.message;
 
     LocalRemoteSettings service(paths);
     ASSERT_EQ(FetchAndActivate(service, 0s), Status::Success) << service.LastFetchFailureReason();
     std::vector<std::string> keys;
-    for (const auto& [key, value] : parsed.values) {
+    for (const auto& [key, value] : parsed.value) {
         keys.push_back(key);
         EXPECT_EQ(service.GetString(key), value) << key;
     }

@@ -43,7 +43,7 @@ std::vector<std::uint8_t> Png(int width, int height) {
     engine::Picture picture(width, height);
     for (auto& pixel : picture.MutablePixels())
         pixel = {200, 40, 40, 255};
-    return engine::ImageCodec::EncodePng(picture).bytes;
+    return engine::ImageCodec::EncodePng(picture).value;
 }
 
 // A layer document placing each named patch at its rect.

@@ -44,7 +44,7 @@ std::string Png(int width, int height) {
     engine::Picture picture(width, height);
     for (auto& pixel : picture.MutablePixels())
         pixel = {30, 160, 90, 255};
-    const auto bytes = engine::ImageCodec::EncodePng(picture).bytes;
+    const auto bytes = engine::ImageCodec::EncodePng(picture).value;
     return std::string(bytes.begin(), bytes.end());
 }
 

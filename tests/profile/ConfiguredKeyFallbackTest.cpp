@@ -35,7 +35,7 @@ std::string Read(const fs::path& path) {
 bool UnderKey(const std::string& stored, const char* key, const std::string& clear) {
     DataEncryptor::SetKeyText(key);
     const bool reads =
-        DataEncryptor::IsCipherText(stored) && DataEncryptor::Decrypt(stored) == clear;
+        DataEncryptor::IsCipherText(stored) && DataEncryptor::Decrypt(stored).value == clear;
     return reads;
 }
 
@@ -93,7 +93,7 @@ TEST_F(ConfiguredKeyFallbackTest, ARecordUnderTheBuiltInKeyLoadsAndIsRewrittenUn
     const std::string rewritten = Read(file);
     EXPECT_NE(rewritten, written);
     DataEncryptor::SetKeyText("");
-    const std::string clear = DataEncryptor::Decrypt(written);
+    const std::string clear = DataEncryptor::Decrypt(written).value;
     EXPECT_TRUE(UnderKey(rewritten, kInstallKey, clear));
     DataEncryptor::SetKeyText(kInstallKey);
     EXPECT_EQ(engine::FileSystem::ListFiles(folder).value.size(), 1u) << "nothing kept aside";
@@ -161,7 +161,7 @@ TEST_F(ConfiguredKeyFallbackTest, AFileThatPassesTheNewKeysPaddingByChanceStillR
         DataEncryptor::SetKeyText("");
         // The cipher is ECB, so the number must fall in the last block: a text of one block.
         const std::string candidate = "<L n=\"" + std::to_string(n) + "\"/>";
-        const std::string cipher = DataEncryptor::Encrypt(candidate);
+        const std::string cipher = DataEncryptor::Encrypt(candidate).value;
         DataEncryptor::SetKeyText(kInstallKey);
         if (DataEncryptor::IsCipherText(cipher)) {
             clear = candidate;
@@ -171,7 +171,7 @@ TEST_F(ConfiguredKeyFallbackTest, AFileThatPassesTheNewKeysPaddingByChanceStillR
     ASSERT_FALSE(stored.empty()) << "no cipher text passed the other key's padding check";
 
     DataEncryptor::SetKeyText(kInstallKey);
-    const DataEncryptor::StoredText read = DataEncryptor::DecryptStored(stored);
+    const DataEncryptor::StoredText read = DataEncryptor::DecryptStored(stored).value;
     EXPECT_EQ(read.form, DataEncryptor::StoredForm::BuiltInKey);
     EXPECT_EQ(read.clear, clear);
 }

@@ -65,20 +65,20 @@ TEST_F(DataEncryptorTest, TextsSurviveTheRoundTripAndPadToWholeBlocks) {
         {std::string(1000, 'q'), 1344},
     };
     for (const Case& c : cases) {
-        const std::string cipher = DataEncryptor::Encrypt(c.clear);
+        const std::string cipher = DataEncryptor::Encrypt(c.clear).value;
         EXPECT_EQ(cipher.size(), c.base64Length) << c.clear.substr(0, 20);
         EXPECT_EQ(cipher.find_first_of("\r\n"), std::string::npos) << "no line breaks";
-        EXPECT_EQ(DataEncryptor::Decrypt(cipher), c.clear);
+        EXPECT_EQ(DataEncryptor::Decrypt(cipher).value, c.clear);
     }
-    const std::string abc = DataEncryptor::Encrypt("abc");
+    const std::string abc = DataEncryptor::Encrypt("abc").value;
     EXPECT_EQ(abc.substr(22), "==");
 }
 
 TEST_F(DataEncryptorTest, StoredFilesOfTheBuiltInKeyStayReadable) {
     const std::string fixture = ReadFile(kFixtures / "StoredRecord.b64");
     ASSERT_FALSE(fixture.empty()) << "fixture missing under " << kFixtures;
-    EXPECT_EQ(DataEncryptor::Decrypt(fixture), kFixtureClear);
-    EXPECT_EQ(DataEncryptor::Encrypt(kFixtureClear), fixture) << "ECB has no IV: same bytes";
+    EXPECT_EQ(DataEncryptor::Decrypt(fixture).value, kFixtureClear);
+    EXPECT_EQ(DataEncryptor::Encrypt(kFixtureClear).value, fixture) << "ECB has no IV: same bytes";
 }
 
 TEST_F(DataEncryptorTest, CipherTextDeciphersWithTheOpensslCommandLine) {
@@ -89,7 +89,8 @@ TEST_F(DataEncryptorTest, CipherTextDeciphersWithTheOpensslCommandLine) {
     const fs::path folder = fs::temp_directory_path() / ("encryptor-" + std::to_string(getpid()));
     fs::create_directories(folder);
     {
-        std::ofstream(folder / "cipher.b64", std::ios::binary) << DataEncryptor::Encrypt(clear);
+        std::ofstream(folder / "cipher.b64", std::ios::binary)
+            << DataEncryptor::Encrypt(clear).value;
         std::ofstream(folder / "clear.txt", std::ios::binary) << clear;
     }
     const std::string command = "openssl enc -d -aes-256-ecb -K " + Hex(kTestKey) +
@@ -101,12 +102,12 @@ TEST_F(DataEncryptorTest, CipherTextDeciphersWithTheOpensslCommandLine) {
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(folder / "out.txt"), clear);
     EXPECT_EQ(std::system(encipher.c_str()), 0);
-    EXPECT_EQ(DataEncryptor::Decrypt(ReadFile(folder / "theirs.b64")), clear);
+    EXPECT_EQ(DataEncryptor::Decrypt(ReadFile(folder / "theirs.b64")).value, clear);
     fs::remove_all(folder);
 }
 
 TEST_F(DataEncryptorTest, TextThatIsNotBase64ComesBackWithOneErrorLine) {
-    const std::string cipher = DataEncryptor::Encrypt("abcdefghijklmnopqrstuvwxyz");
+    const std::string cipher = DataEncryptor::Encrypt("abcdefghijklmnopqrstuvwxyz").value;
     const std::vector<std::string> cases = {
         "<LevelData><Level id=\"1\"/></LevelData>",  // a file written before encipherment
         "abc",                                       // not a multiple of four
@@ -116,33 +117,42 @@ TEST_F(DataEncryptorTest, TextThatIsNotBase64ComesBackWithOneErrorLine) {
     };
     for (const std::string& text : cases) {
         const engine::RecordingLog logged;
-        EXPECT_EQ(DataEncryptor::Decrypt(text), text);
+        EXPECT_EQ(DataEncryptor::Decrypt(text).value, text);
         EXPECT_EQ(logged.Entries().size(), 1u) << logged.Listing();
         EXPECT_TRUE(logged.HasOnce(engine::LogLevel::Warning, "DataEncryptor", "is not Base64"));
-        EXPECT_EQ(DataEncryptor::DecryptStored(text).form, DataEncryptor::StoredForm::Clear);
+        EXPECT_EQ(DataEncryptor::DecryptStored(text).value.form, DataEncryptor::StoredForm::Clear);
     }
 }
 
 TEST_F(DataEncryptorTest, Base64ThatDoesNotDecipherIsACipherErrorNotAFormatError) {
     ASSERT_TRUE(DataEncryptor::SetKeyText(kOtherKey));
-    const std::string otherKeys = DataEncryptor::Encrypt("a record under another key");
+    const std::string otherKeys = DataEncryptor::Encrypt("a record under another key").value;
     DataEncryptor::SetKeyText("");
-    const std::string cipher = DataEncryptor::Encrypt("0123456789abcdefXYZ");
-    const std::vector<std::string> cases = {
-        "AAAAAAAA",            // six bytes: not a whole block
-        cipher.substr(0, 24),  // cut at a Base64 quad, inside the second block
-        DataEncryptor::EncodeBase64(std::vector<std::uint8_t>(16, 0)),
-        otherKeys,
+    const std::string cipher = DataEncryptor::Encrypt("0123456789abcdefXYZ").value;
+    using Error = DataEncryptor::CipherError;
+    struct Case {
+        std::string text;
+        Error error;
     };
-    for (const std::string& text : cases) {
-        EXPECT_THROW(DataEncryptor::Decrypt(text), DataEncryptor::CipherError) << text;
-        EXPECT_THROW(DataEncryptor::DecryptStored(text), DataEncryptor::CipherError) << text;
-        EXPECT_FALSE(DataEncryptor::IsCipherText(text)) << text;
+    const std::vector<Case> cases = {
+        {"AAAAAAAA", Error::NotBlocks},            // six bytes: not a whole block
+        {cipher.substr(0, 24), Error::NotBlocks},  // cut at a Base64 quad, inside the 2nd block
+        {DataEncryptor::EncodeBase64(std::vector<std::uint8_t>(16, 0)), Error::BadPadding},
+        {otherKeys, Error::BadPadding},
+    };
+    for (const Case& c : cases) {
+        const auto clear = DataEncryptor::Decrypt(c.text);
+        EXPECT_FALSE(clear.Ok()) << c.text;
+        EXPECT_EQ(clear.Error(), c.error) << c.text << ": " << clear.message;
+        const auto stored = DataEncryptor::DecryptStored(c.text);
+        EXPECT_FALSE(stored.Ok()) << c.text;
+        EXPECT_EQ(stored.Error(), c.error) << c.text << ": " << stored.message;
+        EXPECT_FALSE(DataEncryptor::IsCipherText(c.text)) << c.text;
     }
 }
 
 TEST_F(DataEncryptorTest, WhiteSpaceInsideTheCipherTextIsIgnored) {
-    const std::string cipher = DataEncryptor::Encrypt("spaced out");
+    const std::string cipher = DataEncryptor::Encrypt("spaced out").value;
     std::string spaced = " \r\n";
     for (std::size_t i = 0; i < cipher.size(); ++i) {
         spaced += cipher[i];
@@ -150,7 +160,7 @@ TEST_F(DataEncryptorTest, WhiteSpaceInsideTheCipherTextIsIgnored) {
             spaced += (i % 2 == 0) ? "\r\n" : " \t";
     }
     spaced += "\n";
-    EXPECT_EQ(DataEncryptor::Decrypt(spaced), "spaced out");
+    EXPECT_EQ(DataEncryptor::Decrypt(spaced).value, "spaced out");
 }
 
 // What reads as Base64 and what does not, also past the first few kilobytes of a long text.
@@ -195,8 +205,8 @@ TEST_F(DataEncryptorTest, EncipheredNamesNeverHoldASlash) {
     int slashes = 0;
     for (int i = 0; i < 200; ++i) {
         const std::string text = "Folder" + std::to_string(i);
-        const std::string cipher = DataEncryptor::Encrypt(text);
-        const std::string name = DataEncryptor::GetEncryptedString(text);
+        const std::string cipher = DataEncryptor::Encrypt(text).value;
+        const std::string name = DataEncryptor::GetEncryptedString(text).value;
         EXPECT_EQ(name.find('/'), std::string::npos);
         std::string expected = cipher;
         std::replace(expected.begin(), expected.end(), '/', '#');
@@ -208,8 +218,8 @@ TEST_F(DataEncryptorTest, EncipheredNamesNeverHoldASlash) {
 
 TEST_F(DataEncryptorTest, StoredTextsAreReadInEveryFormTheyWereWritten) {
     const std::string clear = "<Root><A>1</A></Root>";
-    const std::string once = DataEncryptor::Encrypt(clear);
-    const std::string twice = DataEncryptor::Encrypt(once);
+    const std::string once = DataEncryptor::Encrypt(clear).value;
+    const std::string twice = DataEncryptor::Encrypt(once).value;
     struct Case {
         std::string stored;
         DataEncryptor::StoredForm form;
@@ -220,24 +230,24 @@ TEST_F(DataEncryptorTest, StoredTextsAreReadInEveryFormTheyWereWritten) {
         {twice, DataEncryptor::StoredForm::DoublyEnciphered},
     };
     for (const Case& c : cases) {
-        const auto read = DataEncryptor::DecryptStored(c.stored);
+        const auto read = DataEncryptor::DecryptStored(c.stored).value;
         EXPECT_EQ(read.form, c.form);
         EXPECT_EQ(read.clear, clear);
     }
     EXPECT_TRUE(DataEncryptor::IsCipherText(once));
     EXPECT_FALSE(DataEncryptor::IsCipherText(clear));
-    EXPECT_EQ(DataEncryptor::DecryptStored("").form, DataEncryptor::StoredForm::Clear);
+    EXPECT_EQ(DataEncryptor::DecryptStored("").value.form, DataEncryptor::StoredForm::Clear);
 }
 
 TEST_F(DataEncryptorTest, AKeyOfTheWrongLengthIsRefused) {
-    const std::string before = DataEncryptor::Encrypt("abc");
+    const std::string before = DataEncryptor::Encrypt("abc").value;
     EXPECT_FALSE(DataEncryptor::SetKeyText("short"));
     EXPECT_FALSE(DataEncryptor::SetKeyText(std::string(33, '1')));
-    EXPECT_EQ(DataEncryptor::Encrypt("abc"), before);
+    EXPECT_EQ(DataEncryptor::Encrypt("abc").value, before);
     ASSERT_TRUE(DataEncryptor::SetKeyText(kTestKey));
-    EXPECT_NE(DataEncryptor::Encrypt("abc"), before);
+    EXPECT_NE(DataEncryptor::Encrypt("abc").value, before);
     DataEncryptor::SetKeyText("");
-    EXPECT_EQ(DataEncryptor::Encrypt("abc"), before);
+    EXPECT_EQ(DataEncryptor::Encrypt("abc").value, before);
 }
 
 }  // namespace

@@ -334,9 +334,14 @@ TEST_F(ProfileStatsTest, TheChapterScanListsChaptersWhoseLevelsAreAllOnTheDevice
 // A plug-in whose queries fail.
 class BrokenPlugin : public platform::DevicePlugin {
   public:
-    int DeviceBrightness() const override { throw std::runtime_error("no activity"); }
-    std::string GetInternalStorageSizeinMB() const override {
-        throw std::runtime_error("no activity");
+    engine::Result<int, platform::DeviceQueryError> DeviceBrightness() const override {
+        return engine::Result<int, platform::DeviceQueryError>::Failure(
+            platform::DeviceQueryError::Unanswered, "no activity");
+    }
+    engine::Result<std::string, platform::DeviceQueryError> GetInternalStorageSizeinMB()
+        const override {
+        return engine::Result<std::string, platform::DeviceQueryError>::Failure(
+            platform::DeviceQueryError::Unanswered, "no activity");
     }
 };
 

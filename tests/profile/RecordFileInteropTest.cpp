@@ -185,8 +185,8 @@ TEST_F(RecordFileInteropTest, AFileTheStandardToolsEncipheredLoadsAsTheWholeReco
     const std::string stored = Read(kFixtures / "FullRecord.b64");
     ASSERT_FALSE(clear.empty());
     ASSERT_FALSE(stored.empty());
-    EXPECT_EQ(DataEncryptor::Decrypt(stored), clear);
-    EXPECT_EQ(DataEncryptor::Encrypt(clear), stored) << "the same bytes the tool wrote";
+    EXPECT_EQ(DataEncryptor::Decrypt(stored).value, clear);
+    EXPECT_EQ(DataEncryptor::Encrypt(clear).value, stored) << "the same bytes the tool wrote";
 
     ASSERT_TRUE(FileSystem::WriteText(RecordFile(), stored).Ok());
     settings_.SetInt(UserProfileData::kEncryptorFlagKey, 1);
@@ -245,7 +245,7 @@ TEST_F(RecordFileInteropTest, DamagedRecordFilesAreReadInTheirOlderFormOrKeptAsi
     old._TotalHints = 3;
     old._UserNickName = "old";
     const std::string clear = XmlToClass::ClassToText(old);
-    const std::string stored = DataEncryptor::Encrypt(clear);
+    const std::string stored = DataEncryptor::Encrypt(clear).value;
     ASSERT_GT(stored.size(), 1200u);
     std::string garbage;
     for (int i = 0; i < 700; ++i)
@@ -263,7 +263,7 @@ TEST_F(RecordFileInteropTest, DamagedRecordFilesAreReadInTheirOlderFormOrKeptAsi
         {"the tail torn off the last block", stored.substr(0, stored.size() - 4), false},
         {"a clear record cut short", clear.substr(0, clear.size() / 2), false},
         {"binary garbage", garbage, false},
-        {"a cipher text of a cipher text", DataEncryptor::Encrypt(stored), true},
+        {"a cipher text of a cipher text", DataEncryptor::Encrypt(stored).value, true},
         {"the clear record of an install that predates the cipher", clear, true},
     };
     for (const Case& c : cases) {
@@ -279,7 +279,7 @@ TEST_F(RecordFileInteropTest, DamagedRecordFilesAreReadInTheirOlderFormOrKeptAsi
 
         ASSERT_TRUE(load.record);
         const std::string now = Read(file);
-        const DataEncryptor::StoredText reread = DataEncryptor::DecryptStored(now);
+        const DataEncryptor::StoredText reread = DataEncryptor::DecryptStored(now).value;
         EXPECT_EQ(reread.form, DataEncryptor::StoredForm::Enciphered)
             << "whatever happened, the record file ends up enciphered once";
         if (c.readsOld) {

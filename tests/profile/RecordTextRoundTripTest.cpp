@@ -123,7 +123,7 @@ TEST_F(RecordTextRoundTripTest, TheFileStaysXmlThatAPlainReaderTakesAsWritten) {
     record._UserNickName = "a\r\nb\rc";
     ASSERT_TRUE(record.UserProfileDataClassToXml(false));
     const std::string clear =
-        DataEncryptor::Decrypt(engine::FileSystem::ReadText(folder / "UserData.xml").value);
+        DataEncryptor::Decrypt(engine::FileSystem::ReadText(folder / "UserData.xml").value).value;
     EXPECT_EQ(clear.find('\r'), std::string::npos) << "no bare carriage return in the file";
 
     // A reader with the usual options (line ends normalised, references decoded).
@@ -139,7 +139,7 @@ TEST_F(RecordTextRoundTripTest, AFileWithBareLineEndsFromAnOlderWriterStillLoads
         "  <_TotalCoins>250</_TotalCoins>\r\n  <_UserNickName>Old\r\nName</_UserNickName>\r\n"
         "</UserProfileData>\r\n";
     ASSERT_TRUE(
-        engine::FileSystem::WriteText(folder / "UserData.xml", DataEncryptor::Encrypt(old)));
+        engine::FileSystem::WriteText(folder / "UserData.xml", DataEncryptor::Encrypt(old).value));
     const UserProfileDataLoad load = Load();
     ASSERT_FALSE(load.created) << load.problem;
     EXPECT_EQ(load.record->_TotalCoins, 250);

@@ -126,7 +126,7 @@ class SaveCrashTest : public ::testing::Test {
     void PlantDecoy(int round) {
         UserProfileData decoy;
         Stamp(decoy, kDecoySave);
-        const std::string text = DataEncryptor::Encrypt(XmlToClass::ClassToText(decoy));
+        const std::string text = DataEncryptor::Encrypt(XmlToClass::ClassToText(decoy)).value;
         const fs::path name =
             DataFolder() / ("." + std::string(UserProfileData::kFileNameWithExtension) + ".tmp-1-" +
                             std::to_string(round));

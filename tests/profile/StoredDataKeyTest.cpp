@@ -27,13 +27,13 @@ constexpr const char* kInstallKey = "0123456789abcdef0123456789ABCDEF";
                                         const std::string& otherKey) {
     ::setenv(kVariable, variable.c_str(), 1);
     const std::string clear = "<UserProfileData><_TotalCoins>100</_TotalCoins></UserProfileData>";
-    const std::string underVariable = DataEncryptor::Encrypt(clear);
+    const std::string underVariable = DataEncryptor::Encrypt(clear).value;
     DataEncryptor::SetKeyText(expectedKey);
-    const std::string underExpected = DataEncryptor::Encrypt(clear);
+    const std::string underExpected = DataEncryptor::Encrypt(clear).value;
     DataEncryptor::SetKeyText(otherKey);
-    const std::string underOther = DataEncryptor::Encrypt(clear);
+    const std::string underOther = DataEncryptor::Encrypt(clear).value;
     DataEncryptor::SetKeyText("");
-    const bool readsBack = DataEncryptor::Decrypt(underVariable) == clear;
+    const bool readsBack = DataEncryptor::Decrypt(underVariable).value == clear;
     std::exit(underVariable == underExpected && underVariable != underOther && readsBack ? 0 : 1);
 }
 

@@ -69,10 +69,10 @@ std::vector<StoredMutant> StoredMutants(const std::string& clear, std::uint32_t 
     std::vector<StoredMutant> out;
     const auto clearMutants = mutation::Sweep(clear, seed, perForm, false, 48);
     for (std::size_t i = 0; i < clearMutants.size(); ++i)
-        out.push_back({DataEncryptor::Encrypt(clearMutants[i].text),
+        out.push_back({DataEncryptor::Encrypt(clearMutants[i].text).value,
                        "enciphered " + mutation::Describe(seed, i, clearMutants[i])});
     const auto storedMutants =
-        mutation::Sweep(DataEncryptor::Encrypt(clear), seed + 1, perForm, false, 48);
+        mutation::Sweep(DataEncryptor::Encrypt(clear).value, seed + 1, perForm, false, 48);
     for (std::size_t i = 0; i < storedMutants.size(); ++i)
         out.push_back(
             {storedMutants[i].text, "stored " + mutation::Describe(seed + 1, i, storedMutants[i])});
@@ -80,11 +80,8 @@ std::vector<StoredMutant> StoredMutants(const std::string& clear, std::uint32_t 
 }
 
 bool DeciphersToNothing(const std::string& bytes) {
-    try {
-        return DataEncryptor::DecryptStored(bytes).clear.empty();
-    } catch (const DataEncryptor::CipherError&) {
-        return false;
-    }
+    const auto read = DataEncryptor::DecryptStored(bytes);
+    return read && read.value.clear.empty();
 }
 
 class StoredFilesMutationTest : public ::testing::Test {
@@ -154,7 +151,7 @@ TEST_F(StoredFilesMutationTest, ADamagedRecordIsReadOrKeptAsideAndTheResultSaves
     EXPECT_LT(created, mutants.size());
 }
 
-// The text reader throws its own error, naming the failure, and nothing else.
+// The text reader fails with its own error, naming the failure, and throws nothing.
 TEST_F(StoredFilesMutationTest, ADamagedRecordTextGivesARecordOrTheReadersOwnError) {
     const std::string clear = Read(kFixtures / "FullRecord.xml");
     constexpr std::uint32_t kSeed = 1;
@@ -164,13 +161,14 @@ TEST_F(StoredFilesMutationTest, ADamagedRecordTextGivesARecordOrTheReadersOwnErr
             const auto record = XmlToClass::stringToClass<UserProfileData>(mutants[i].text);
             if (record) {
                 // What was read writes out and reads back to the same record.
-                const std::string text = XmlToClass::ClassToText(*record);
+                const std::string text = XmlToClass::ClassToText(record.value);
                 const auto reread = XmlToClass::stringToClass<UserProfileData>(text);
                 ASSERT_TRUE(reread) << mutation::Describe(kSeed, i, mutants[i]);
-                EXPECT_EQ(XmlToClass::ClassToText(*reread), text)
+                EXPECT_EQ(XmlToClass::ClassToText(reread.value), text)
                     << mutation::Describe(kSeed, i, mutants[i]);
+            } else {
+                EXPECT_FALSE(record.message.empty()) << mutation::Describe(kSeed, i, mutants[i]);
             }
-        } catch (const XmlToClass::Error&) {
         } catch (const std::exception& other) {
             ADD_FAILURE() << other.what() << ": " << mutation::Describe(kSeed, i, mutants[i]);
         }
@@ -178,7 +176,7 @@ TEST_F(StoredFilesMutationTest, ADamagedRecordTextGivesARecordOrTheReadersOwnErr
 }
 
 // The cipher layer: damaged Base64 and cipher texts give a text, nothing or the cipher's own
-// error, never another exception.
+// error, never an exception.
 TEST_F(StoredFilesMutationTest, DamagedCipherTextsDecipherOrFailWithTheCiphersOwnError) {
     const std::string stored = Read(kFixtures / "StoredRecord.b64");
     ASSERT_FALSE(stored.empty());
@@ -196,13 +194,13 @@ TEST_F(StoredFilesMutationTest, DamagedCipherTextsDecipherOrFailWithTheCiphersOw
         bool cipher = false;
         ASSERT_NO_THROW(cipher = DataEncryptor::IsCipherText(text)) << what;
         try {
-            const DataEncryptor::StoredText read = DataEncryptor::DecryptStored(text);
-            if (cipher) {
-                EXPECT_NE(read.form, DataEncryptor::StoredForm::Clear) << what;
+            const auto read = DataEncryptor::DecryptStored(text);
+            if (read && cipher) {
+                EXPECT_NE(read.value.form, DataEncryptor::StoredForm::Clear) << what;
             }
-            (void)DataEncryptor::Decrypt(text);
-        } catch (const DataEncryptor::CipherError&) {
-            EXPECT_FALSE(cipher) << what;
+            if (!read || !DataEncryptor::Decrypt(text)) {
+                EXPECT_FALSE(cipher) << what;
+            }
         } catch (const std::exception& other) {
             ADD_FAILURE() << other.what() << ": " << what;
         }

@@ -93,7 +93,7 @@ TEST_F(UserDataManagerTest, ANewPlayerGetsFiftyEncipheredRowsOfThePinnedForm) {
 
     const std::string stored = Stored();
     EXPECT_EQ(stored.find('<'), std::string::npos) << "the progress file is enciphered";
-    const std::string clear = DataEncryptor::Decrypt(stored);
+    const std::string clear = DataEncryptor::Decrypt(stored).value;
     EXPECT_NE(clear.find("<Levels LevelNo=\"1\" LevelRetryCount=\"0\" LevelCompleted=\"False\" "
                          "NightModePlayed=\"False\" SpeedModePlayed=\"False\" "
                          "RobotModePlayed=\"False\" DifferencesDone=\"\" "
@@ -231,7 +231,7 @@ TEST_F(UserDataManagerTest, AnUnreadableFileIsKeptAsideAndRebuilt) {
         {"Base64 that does not decipher (torn)", "QUJD"},
         {"a cipher text cut short", DataEncryptor::Encrypt("<LevelData><Levels LevelNo=\"1\" "
                                                            "LevelRetryCount=\"4\" /></LevelData>")
-                                        .substr(0, 24)},
+                                        .value.substr(0, 24)},
         {"clear text that is not XML", "<LevelData><Levels"},
     };
     classic_ = 4;

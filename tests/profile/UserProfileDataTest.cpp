@@ -372,7 +372,7 @@ TEST_F(UserProfileDataFileTest, AFirstStartMakesAndSavesANewProfile) {
 
     const std::string stored = ReadFile(RecordFile());
     EXPECT_TRUE(DataEncryptor::IsCipherText(stored)) << "the file is enciphered whole";
-    const std::string clear = DataEncryptor::Decrypt(stored);
+    const std::string clear = DataEncryptor::Decrypt(stored).value;
     EXPECT_NE(clear.find("<_UserName>" + load.record->_UserName + "</_UserName>"),
               std::string::npos)
         << clear;
@@ -442,7 +442,7 @@ TEST_F(UserProfileDataFileTest, MissingElementsKeepTheStartingValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
         settings.SetInt("DataEncryptorFlag", 1);
-        WriteFile(RecordFile(), DataEncryptor::Encrypt(PlainRecordXml(c.element)));
+        WriteFile(RecordFile(), DataEncryptor::Encrypt(PlainRecordXml(c.element)).value);
         const UserProfileDataLoad load = Load();
         ASSERT_FALSE(load.created) << load.problem;
         EXPECT_EQ((*load.record).*c.field, c.fallback);
@@ -468,11 +468,12 @@ TEST_F(UserProfileDataFileTest, APlainFileOfAnOldInstallIsEncipheredOnceAndRead)
     EXPECT_FALSE(load.record->ads_personalized_status);
     EXPECT_EQ(settings.GetInt("DataEncryptorFlag"), 1);
     const std::string stored = ReadFile(RecordFile());
-    EXPECT_EQ(DataEncryptor::DecryptStored(stored).form, DataEncryptor::StoredForm::Enciphered);
+    EXPECT_EQ(DataEncryptor::DecryptStored(stored).value.form,
+              DataEncryptor::StoredForm::Enciphered);
 }
 
 TEST_F(UserProfileDataFileTest, AnEncipheredFileIsNotEncipheredAgainWhenTheFlagIsLost) {
-    const std::string enciphered = DataEncryptor::Encrypt(PlainRecordXml());
+    const std::string enciphered = DataEncryptor::Encrypt(PlainRecordXml()).value;
     WriteFile(RecordFile(), enciphered);
     ASSERT_FALSE(settings.HasKey("DataEncryptorFlag"));
     int writes = 0;
@@ -508,11 +509,12 @@ TEST_F(UserProfileDataFileTest, AnUnreadableFileIsMovedAsideAndANewProfileStarts
     const std::vector<Case> cases = {
         {"Base64 that is not a whole cipher block", "QUJDREVG"},
         {"Base64 of another key", DataEncryptor::EncodeBase64(std::vector<std::uint8_t>(32, 7))},
-        {"text that is not XML", DataEncryptor::Encrypt("not a record at all")},
-        {"another record type", DataEncryptor::Encrypt("<LevelData><a>1</a></LevelData>")},
+        {"text that is not XML", DataEncryptor::Encrypt("not a record at all").value},
+        {"another record type", DataEncryptor::Encrypt("<LevelData><a>1</a></LevelData>").value},
         {"a field that is not a number",
          DataEncryptor::Encrypt("<UserProfileData><_TotalCoins>lots</_TotalCoins>"
-                                "</UserProfileData>")},
+                                "</UserProfileData>")
+             .value},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -60,7 +60,7 @@ TEST_F(XMLParserTest, AnEncipheredSaveHoldsOnlyBase64AndReadsBack) {
     EXPECT_EQ(stored.find_first_not_of(
                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
               std::string::npos);
-    const std::string clear = DataEncryptor::Decrypt(stored);
+    const std::string clear = DataEncryptor::Decrypt(stored).value;
     EXPECT_EQ(clear.rfind("<LevelData>\n  <Level id=\"1\" done=\"True\" />", 0), 0u) << clear;
     EXPECT_EQ(clear.find("<?xml"), std::string::npos) << "no declaration";
 
@@ -77,9 +77,10 @@ TEST_F(XMLParserTest, PlainAndDoublyEncipheredFilesStillLoad) {
         long errorLines;  // the clear text is reported as not Base64, once
     };
     const std::vector<Form> forms = {
-        {kLevels, 1},                                                  // before encipherment
-        {DataEncryptor::Encrypt(DataEncryptor::Encrypt(kLevels)), 0},  // enciphered twice
-        {DataEncryptor::Encrypt(kLevels), 0},                          // the current form
+        {kLevels, 1},  // before encipherment
+        {DataEncryptor::Encrypt(DataEncryptor::Encrypt(kLevels).value).value,
+         0},                                         // enciphered twice
+        {DataEncryptor::Encrypt(kLevels).value, 0},  // the current form
     };
     for (const Form& form : forms) {
         Put(Data("LevelData.xml"), form.stored);
@@ -98,15 +99,15 @@ TEST_F(XMLParserTest, PlainAndDoublyEncipheredFilesStillLoad) {
 }
 
 TEST_F(XMLParserTest, DamagedFilesGiveNothingAndStayAsTheyAre) {
-    const std::string cipher = DataEncryptor::Encrypt(kLevels);
+    const std::string cipher = DataEncryptor::Encrypt(kLevels).value;
     const std::vector<std::string> cases = {
-        "AAAAAAAA",                                // valid Base64, not a whole block
-        cipher.substr(0, 32),                      // torn at a quad boundary
-        cipher.substr(0, cipher.size() / 2 + 1),   // torn anywhere: not Base64, not XML
-        "<LevelData><Level id=\"1\">",             // torn clear text
-        std::string("\x00\xff\xfe garbage", 11),   // binary
-        "",                                        // empty
-        DataEncryptor::Encrypt("not xml at all"),  // deciphers, but is no document
+        "AAAAAAAA",                                      // valid Base64, not a whole block
+        cipher.substr(0, 32),                            // torn at a quad boundary
+        cipher.substr(0, cipher.size() / 2 + 1),         // torn anywhere: not Base64, not XML
+        "<LevelData><Level id=\"1\">",                   // torn clear text
+        std::string("\x00\xff\xfe garbage", 11),         // binary
+        "",                                              // empty
+        DataEncryptor::Encrypt("not xml at all").value,  // deciphers, but is no document
     };
     for (const std::string& stored : cases) {
         Put(Data("LevelData.xml"), stored);
@@ -170,7 +171,7 @@ TEST_F(XMLParserTest, PackagedResourcesAreFoundWithoutTheirExtension) {
 }
 
 TEST_F(XMLParserTest, SubFoldersAreNamedByTheirEncipheredText) {
-    const std::string folder = DataEncryptor::GetEncryptedString("CommonLevels");
+    const std::string folder = DataEncryptor::GetEncryptedString("CommonLevels").value;
     EXPECT_FALSE(XMLParser::DirectoryExists("CommonLevels"));
     ASSERT_TRUE(XMLParser::SaveXMLToPath(*Levels(), "Level1.xml", "CommonLevels", true).Ok());
     EXPECT_TRUE(FileSystem::FileExists(Data(folder) / "Level1.xml")) << "plain file name inside";

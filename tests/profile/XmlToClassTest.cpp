@@ -74,7 +74,7 @@ class XmlToClassTest : public ::testing::Test {
     fs::path File() const { return folder_ / "UserData.xml"; }
     std::string Stored() const { return FileSystem::ReadText(File()).value; }
     void Put(std::string_view text) { ASSERT_TRUE(FileSystem::WriteText(File(), text).Ok()); }
-    std::optional<SampleRecord> Load() {
+    XmlToClass::ReadResult<std::optional<SampleRecord>> Load() {
         return XmlToClass::xmlToClass<SampleRecord>("UserData", folder_.native());
     }
     static SampleRecord Changed() {
@@ -134,11 +134,11 @@ TEST_F(XmlToClassTest, ASavedRecordIsEncipheredWholeAndReadsBackEqual) {
     ASSERT_TRUE(XmlToClass::ClassToXml(record, "UserData", folder_.native()).Ok());
     const std::string stored = Stored();
     EXPECT_EQ(stored.find('<'), std::string::npos) << "nothing clear on the device";
-    EXPECT_EQ(DataEncryptor::Decrypt(stored), XmlToClass::ClassToText(record));
+    EXPECT_EQ(DataEncryptor::Decrypt(stored).value, XmlToClass::ClassToText(record));
 
     const auto read = Load();
-    ASSERT_TRUE(read.has_value());
-    ExpectSame(*read, record);
+    ASSERT_TRUE(read.Ok() && read.value.has_value()) << read.message;
+    ExpectSame(*read.value, record);
     EXPECT_EQ(Stored(), stored) << "reading an enciphered file writes nothing";
 }
 
@@ -147,30 +147,30 @@ TEST_F(XmlToClassTest, MissingElementsKeepDefaultsAndUnknownOnesAreIgnored) {
         "<SampleRecord><_UserName>Ann</_UserName><Unknown>9</Unknown>"
         "<_EnablePattern><string>5</string></_EnablePattern>"
         "<GDPR_user> 1 </GDPR_user></SampleRecord>");
-    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(read.Ok()) << read.message;
     SampleRecord expected;
     expected._UserName = "Ann";
     expected._EnablePattern = {"5"};  // a read list replaces the default one
     expected.GDPR_user = true;
-    ExpectSame(*read, expected);
+    ExpectSame(read.value, expected);
 }
 
 TEST_F(XmlToClassTest, LegacyFormsLoadAndAreRewrittenEncipheredOnce) {
     const std::string clear = XmlToClass::ClassToText(Changed());
     for (const std::string& stored :
-         {clear, DataEncryptor::Encrypt(DataEncryptor::Encrypt(clear))}) {
+         {clear, DataEncryptor::Encrypt(DataEncryptor::Encrypt(clear).value).value}) {
         Put(stored);
         engine::RecordingLog logged;
         const auto read = Load();
-        ASSERT_TRUE(read.has_value());
-        ExpectSame(*read, Changed());
+        ASSERT_TRUE(read.Ok() && read.value.has_value()) << read.message;
+        ExpectSame(*read.value, Changed());
         EXPECT_EQ(logged.CountAtOrAbove(engine::LogLevel::Warning), 1u)
             << "an older form is reported: " << logged.Listing();
-        EXPECT_EQ(Stored(), DataEncryptor::Encrypt(clear));
+        EXPECT_EQ(Stored(), DataEncryptor::Encrypt(clear).value);
     }
 }
 
-TEST_F(XmlToClassTest, DamagedFilesRaiseAClearErrorAndAreLeftUntouched) {
+TEST_F(XmlToClassTest, DamagedFilesFailWithAClearErrorAndAreLeftUntouched) {
     const std::string clear = XmlToClass::ClassToText(Changed());
     struct Case {
         std::string stored;
@@ -178,10 +178,10 @@ TEST_F(XmlToClassTest, DamagedFilesRaiseAClearErrorAndAreLeftUntouched) {
     };
     const std::vector<Case> cases = {
         {"AAAAAAAA", XmlToClass::Failure::Cipher},
-        {DataEncryptor::Encrypt(clear).substr(0, 64), XmlToClass::Failure::Cipher},
+        {DataEncryptor::Encrypt(clear).value.substr(0, 64), XmlToClass::Failure::Cipher},
         {"garbage that is no record", XmlToClass::Failure::NotXml},
         {clear.substr(0, clear.size() / 2), XmlToClass::Failure::NotXml},
-        {DataEncryptor::Encrypt("<Other><a>1</a></Other>"), XmlToClass::Failure::WrongRoot},
+        {DataEncryptor::Encrypt("<Other><a>1</a></Other>").value, XmlToClass::Failure::WrongRoot},
         {"<SampleRecord><_TotalCoins>12x</_TotalCoins></SampleRecord>",
          XmlToClass::Failure::BadValue},
         {"<SampleRecord><_TotalCoins>99999999999</_TotalCoins></SampleRecord>",
@@ -191,27 +191,23 @@ TEST_F(XmlToClassTest, DamagedFilesRaiseAClearErrorAndAreLeftUntouched) {
     for (const Case& c : cases) {
         Put(c.stored);
         const engine::RecordingLog logged;
-        try {
-            Load();
-            ADD_FAILURE() << "no error for " << c.stored.substr(0, 30);
-        } catch (const XmlToClass::Error& error) {
-            EXPECT_EQ(error.GetFailure(), c.failure) << error.what();
-        }
+        const auto loaded = Load();
+        EXPECT_FALSE(loaded.Ok()) << "no error for " << c.stored.substr(0, 30);
+        EXPECT_EQ(loaded.Error(), c.failure) << loaded.message;
         EXPECT_EQ(Stored(), c.stored) << "a failed read never rewrites the file";
     }
 }
 
-TEST_F(XmlToClassTest, AnEmptyFileGivesNothingAndAMissingOneRaises) {
+TEST_F(XmlToClassTest, AnEmptyFileGivesNothingAndAMissingOneFails) {
     Put("");
-    EXPECT_FALSE(Load().has_value());
+    const auto empty = Load();
+    ASSERT_TRUE(empty.Ok()) << empty.message;
+    EXPECT_FALSE(empty.value.has_value());
     EXPECT_EQ(Stored(), "");
     fs::remove(File());
-    try {
-        Load();
-        ADD_FAILURE() << "a missing file raises";
-    } catch (const XmlToClass::Error& error) {
-        EXPECT_EQ(error.GetFailure(), XmlToClass::Failure::NotFound);
-    }
+    const auto missing = Load();
+    EXPECT_FALSE(missing.Ok()) << "a missing file fails";
+    EXPECT_EQ(missing.Error(), XmlToClass::Failure::NotFound);
 }
 
 TEST_F(XmlToClassTest, AFailedSaveKeepsTheRecordThatWasThere) {
@@ -227,8 +223,8 @@ TEST_F(XmlToClassTest, AFailedSaveKeepsTheRecordThatWasThere) {
     FileSystem::SetWriteFaultHookForTest(previous);
     EXPECT_FALSE(saved.Ok());
     const auto read = Load();
-    ASSERT_TRUE(read.has_value());
-    ExpectSame(*read, Changed());
+    ASSERT_TRUE(read.Ok() && read.value.has_value()) << read.message;
+    ExpectSame(*read.value, Changed());
     EXPECT_FALSE(XmlToClass::ClassToXml(Changed(), "UserData", (folder_ / "absent").native()).Ok());
 }
 

@@ -19,8 +19,10 @@
 #include "artgen/ArtGenerator.h"
 #include "engine/ImageCodec.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 namespace {
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 
@@ -66,7 +68,7 @@ class ShippedArt : public ::testing::Test {
         run_->report = ArtGenerator().Generate(run_->catalogue, run_->outDir);
         for (const ArtEntry& entry : run_->catalogue.Entries()) {
             if (DecodeResult decoded = DecodeFile(run_->outDir / entry.FileName())) {
-                run_->pictures[entry.path] = decoded.picture;
+                run_->pictures[entry.path] = decoded.value;
             }
         }
     }
@@ -374,4 +376,4 @@ TEST(ArtCatalogue, ReadsOptionalFieldsAndReportsAMissingFile) {
 }
 
 }  // namespace
-}  // namespace engine::artgen
+}  // namespace tools::artgen

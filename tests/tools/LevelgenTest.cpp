@@ -21,8 +21,10 @@
 #include "levelgen/LevelGenerator.h"
 #include "levelgen/SideBySide.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 namespace {
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 
@@ -38,7 +40,7 @@ std::shared_ptr<Picture> DecodeFile(const fs::path& file) {
     const std::string bytes = ReadFile(file);
     const DecodeResult decoded =
         ImageCodec::Decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    return decoded.picture;
+    return decoded.value;
 }
 
 fs::path FreshDir(const std::string& tag) {
@@ -475,4 +477,4 @@ TEST(SideBySide, ShowsTheBackgroundBesideTheComposedPatches) {
 }
 
 }  // namespace
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

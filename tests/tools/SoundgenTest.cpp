@@ -14,7 +14,7 @@
 #include "soundgen/SoundCatalogue.h"
 #include "soundgen/WavFile.h"
 
-namespace engine::soundgen {
+namespace tools::soundgen {
 namespace {
 
 namespace fs = std::filesystem;
@@ -183,4 +183,4 @@ TEST(WavFileTest, EncodeParseRoundTripsAndBadInputIsRejectedWithAReason) {
 }
 
 }  // namespace
-}  // namespace engine::soundgen
+}  // namespace tools::soundgen

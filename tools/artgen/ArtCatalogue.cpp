@@ -9,7 +9,9 @@
 
 #include "engine/Picture.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 namespace {
 
@@ -240,4 +242,4 @@ const ArtEntry* ArtCatalogue::Find(std::string_view path) const {
     return nullptr;
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -8,7 +8,7 @@
 
 #include "artgen/Colour.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // What a picture is used as; decides the checks a picture must pass, not how it is drawn.
 enum class ArtKind {
@@ -80,4 +80,4 @@ struct CatalogueLoad {
     explicit operator bool() const { return catalogue.has_value(); }
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -15,7 +15,9 @@
 #include "common/GeneratedFile.h"
 #include "engine/ImageCodec.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 namespace {
 
@@ -24,9 +26,9 @@ namespace fs = std::filesystem;
 std::string EncodeOrThrow(const Picture& picture, const std::string& what) {
     const EncodeResult encoded = ImageCodec::EncodePng(picture);
     if (!encoded) {
-        throw std::runtime_error(what + ": " + encoded.error);
+        throw std::runtime_error(what + ": " + encoded.message);
     }
-    return {encoded.bytes.begin(), encoded.bytes.end()};
+    return {encoded.value.begin(), encoded.value.end()};
 }
 
 }  // namespace
@@ -150,4 +152,4 @@ GenerateReport ArtGenerator::Generate(const ArtCatalogue& catalogue, const fs::p
     return report;
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

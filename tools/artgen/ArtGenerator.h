@@ -8,7 +8,7 @@
 #include "artgen/PainterRegistry.h"
 #include "engine/Picture.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // What a generation run did.
 struct GenerateReport {
@@ -41,7 +41,7 @@ class ArtGenerator {
 
     // The picture of one entry; throws std::runtime_error for an unknown shape or when the
     // painter leaves the canvas in an error state.
-    Picture Draw(const ArtEntry& entry) const;
+    engine::Picture Draw(const ArtEntry& entry) const;
 
     GenerateReport Generate(const ArtCatalogue& catalogue, const std::filesystem::path& outDir,
                             bool contactSheet = true) const;
@@ -52,4 +52,4 @@ class ArtGenerator {
     const PainterRegistry& painters_;
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 namespace {
 
@@ -241,4 +243,4 @@ Picture CairoCanvas::ToPicture(std::string_view name) const {
     return picture;
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

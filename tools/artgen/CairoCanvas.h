@@ -9,7 +9,7 @@
 #include "artgen/Colour.h"
 #include "engine/Picture.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // Appends sub-paths to the current path of the context it is given; never fills or strokes.
 using PathFn = std::function<void(cairo_t*)>;
@@ -72,7 +72,7 @@ class CairoCanvas {
     void Clipped(const PathFn& clip, const std::function<void()>& draw);
 
     // The pixels as straight-alpha RGBA.
-    Picture ToPicture(std::string_view name = {}) const;
+    engine::Picture ToPicture(std::string_view name = {}) const;
 
   private:
     // Paints `colour` through `mark` rendered into a blurred alpha mask.
@@ -86,4 +86,4 @@ class CairoCanvas {
     cairo_t* cr_;
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

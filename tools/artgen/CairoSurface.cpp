@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 CairoSurface::CairoSurface(int width, int height, cairo_antialias_t antialias) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -24,4 +24,4 @@ CairoSurface::~CairoSurface() {
     cairo_surface_destroy(surface_);
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

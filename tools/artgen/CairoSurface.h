@@ -2,7 +2,7 @@
 
 #include <cairo.h>
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // An ARGB image surface and its drawing context, owned together: rounded joins and caps, the
 // given antialiasing. Not copyable.
@@ -23,4 +23,4 @@ class CairoSurface {
     cairo_t* cr_ = nullptr;
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

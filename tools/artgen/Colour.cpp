@@ -1,6 +1,6 @@
 #include "artgen/Colour.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 namespace {
 
@@ -40,4 +40,4 @@ Colour Colour::Mix(Colour other, double t) const {
             a + (other.a - a) * t};
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

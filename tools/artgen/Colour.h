@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // A colour as cairo takes it: straight (not premultiplied) channels in 0..1.
 struct Colour {
@@ -29,4 +29,4 @@ struct Colour {
     Colour WithAlpha(double alpha) const { return {r, g, b, alpha}; }
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

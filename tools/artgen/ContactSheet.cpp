@@ -6,7 +6,9 @@
 
 #include "artgen/CairoCanvas.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 namespace {
 
@@ -88,4 +90,4 @@ Picture ContactSheet::Render(const std::vector<Item>& items) {
     return canvas.ToPicture("contact_sheet");
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -5,7 +5,7 @@
 
 #include "engine/Picture.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // A review picture: every generated picture on one grid, scaled to fit its cell, over a
 // checkerboard so transparency shows, each labelled with its path. For people only; nothing in the
@@ -14,7 +14,7 @@ class ContactSheet {
   public:
     struct Item {
         std::string label;
-        Picture picture;
+        engine::Picture picture;
     };
 
     static constexpr int kColumns = 8;
@@ -22,7 +22,7 @@ class ContactSheet {
     static constexpr int kLabel = 22;  // label strip under it
     static constexpr int kGap = 12;
 
-    static Picture Render(const std::vector<Item>& items);
+    static engine::Picture Render(const std::vector<Item>& items);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

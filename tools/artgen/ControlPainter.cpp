@@ -5,7 +5,9 @@
 #include "artgen/Palette.h"
 #include "artgen/Shapes.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 namespace {
 
@@ -151,4 +153,4 @@ void ControlPainter::SliderTrack(CairoCanvas& canvas, const ArtEntry& entry) {
     canvas.Stroke(track, 1, base.Darker(0.2));
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -2,7 +2,7 @@
 
 #include "artgen/PainterRegistry.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // Pressable and adjustable parts: buttons (one face per colour, in the normal state), the
 // round icon button, progress and star-bar tracks, the progress fill, toggle and slider parts.
@@ -22,4 +22,4 @@ class ControlPainter {
     static void SliderTrack(CairoCanvas& canvas, const ArtEntry& entry);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -6,7 +6,9 @@
 #include "artgen/Palette.h"
 #include "artgen/Shapes.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 void EffectPainter::Register(PainterRegistry& registry) {
     registry.Add("found_ring", FoundRing);
@@ -132,4 +134,4 @@ void EffectPainter::Confetti(CairoCanvas& canvas, const ArtEntry&) {
     canvas.Stroke(piece, 0.6, Colour::Hex(0xC2C8D6));
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -2,7 +2,7 @@
 
 #include "artgen/PainterRegistry.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // Pictures drawn over the level pictures: the found-difference ring, the miss cross, the
 // tutorial hand, the torch light of the night mode and a confetti piece.
@@ -18,4 +18,4 @@ class EffectPainter {
     static void Confetti(CairoCanvas& canvas, const ArtEntry& entry);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -4,7 +4,9 @@
 #include "artgen/Palette.h"
 #include "artgen/Shapes.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 namespace {
 
@@ -89,4 +91,4 @@ void EyePainter::Eye(CairoCanvas& canvas, const ArtEntry& entry) {
     canvas.Stroke(almond, 4.5, Palette::kInk);
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -2,7 +2,7 @@
 
 #include "artgen/PainterRegistry.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // The loading screen's eye, one picture per frame of its animations: open and looking ahead
 // (the plain form), half shut, shut, and looking left, right or up.
@@ -14,4 +14,4 @@ class EyePainter {
     static void Eye(CairoCanvas& canvas, const ArtEntry& entry);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -12,7 +12,9 @@
 #include "artgen/Palette.h"
 #include "artgen/Shapes.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 namespace {
 
@@ -291,4 +293,4 @@ void FlagPainter::Register(PainterRegistry& registry) {
     registry.Add("flag", Flag, std::move(variants));
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -2,7 +2,7 @@
 
 #include "artgen/PainterRegistry.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // Small flags for the language list, one variant per language code in lower case ("en",
 // "de", "zhsi", ...): simple, recognisable designs on a 3:2 field with rounded corners, a thin
@@ -17,4 +17,4 @@ class FlagPainter {
     static void Register(PainterRegistry& registry);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

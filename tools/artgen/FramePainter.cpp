@@ -5,7 +5,9 @@
 #include "artgen/Palette.h"
 #include "artgen/Shapes.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 namespace {
 
@@ -189,4 +191,4 @@ void FramePainter::Divider(CairoCanvas& canvas, const ArtEntry& entry) {
     line(h / 2 + 0.5, 1.5, Palette::kWhite);
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -2,7 +2,7 @@
 
 #include "artgen/PainterRegistry.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // Panels and passive frames: the popup panel, header ribbon, backdrop, tooltip bubble, round
 // badge, list row, tabs, input-field box and divider. They are drawn in layout units from the
@@ -24,4 +24,4 @@ class FramePainter {
     static void Divider(CairoCanvas& canvas, const ArtEntry& entry);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

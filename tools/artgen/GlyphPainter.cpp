@@ -7,7 +7,9 @@
 #include "artgen/IconStyle.h"
 #include "artgen/Shapes.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 namespace {
 
@@ -213,4 +215,4 @@ void GlyphPainter::Register(PainterRegistry& registry) {
     add("minus", [] { return IconStyle::Stroked(Shapes::Line(22, 48, 74, 48), 14); });
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -2,7 +2,7 @@
 
 #include "artgen/PainterRegistry.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // White interface glyphs for buttons: settings gear, play, pause, close, back, next, home,
 // retry, sound and music on/off, vibrate, share, info, question, check, plus, minus.
@@ -11,4 +11,4 @@ class GlyphPainter {
     static void Register(PainterRegistry& registry);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

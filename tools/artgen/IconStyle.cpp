@@ -2,7 +2,9 @@
 
 #include "artgen/Palette.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 void IconStyle::Begin(CairoCanvas& canvas) {
     canvas.UseGrid(kGrid);
@@ -69,4 +71,4 @@ Mark IconStyle::Together(Mark first, Mark second) {
     };
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

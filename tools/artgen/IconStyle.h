@@ -2,7 +2,7 @@
 
 #include "artgen/CairoCanvas.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // The two looks every icon is drawn in, on a 96-unit grid:
 // - objects: full colour, a vertical gradient from a light top to the base tone, a darker rim
@@ -37,4 +37,4 @@ class IconStyle {
     static Mark Together(Mark first, Mark second);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

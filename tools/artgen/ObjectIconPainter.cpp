@@ -7,7 +7,9 @@
 #include "artgen/Palette.h"
 #include "artgen/Shapes.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 namespace {
 
@@ -404,4 +406,4 @@ void ObjectIconPainter::Crown(CairoCanvas& canvas, const ArtEntry&) {
     IconStyle::Shine(canvas, crown, Shapes::Ellipse(36, 48, 16, 8, -20), 38, 58, 0.45);
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -2,7 +2,7 @@
 
 #include "artgen/PainterRegistry.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // Full-colour icons of the economy and progress: coin, coin stack, hint bulb, heart and star
 // (full or empty), lock, alarm clock, stopwatch, trophy and crown.
@@ -24,4 +24,4 @@ class ObjectIconPainter {
     static void Crown(CairoCanvas& canvas, const ArtEntry& entry);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

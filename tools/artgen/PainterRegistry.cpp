@@ -11,7 +11,9 @@
 #include "artgen/ObjectIconPainter.h"
 #include "artgen/SymbolIconPainter.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 const PainterRegistry& PainterRegistry::Standard() {
     static const PainterRegistry registry = [] {
@@ -48,4 +50,4 @@ bool PainterRegistry::Accepts(std::string_view shape, std::string_view variant) 
                found->second.variants.end();
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

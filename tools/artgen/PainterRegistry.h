@@ -9,7 +9,7 @@
 #include "artgen/ArtCatalogue.h"
 #include "artgen/CairoCanvas.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // Draws one catalogue entry onto a fresh canvas of the entry's size.
 using Painter = std::function<void(CairoCanvas&, const ArtEntry&)>;
@@ -35,4 +35,4 @@ class PainterRegistry {
     std::map<std::string, Entry, std::less<>> painters_;
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

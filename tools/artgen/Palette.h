@@ -2,7 +2,7 @@
 
 #include "artgen/Colour.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // The shared tones of the interface: warm golds and creams, candy accents, a soft ink for
 // outlines and shadows. Shapes derive lighter and darker steps from these instead of
@@ -40,4 +40,4 @@ struct Palette {
     static constexpr Colour kWoodDeep = Colour::Hex(0x7E4620);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

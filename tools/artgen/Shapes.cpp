@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 double Shapes::Radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;
@@ -141,4 +143,4 @@ PathFn Shapes::Both(PathFn first, PathFn second) {
     };
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

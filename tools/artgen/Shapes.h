@@ -5,7 +5,7 @@
 
 #include "artgen/CairoCanvas.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // Path builders shared by the painters. Every closed outline runs clockwise on screen, so
 // several of them appended to one path form their union under cairo's default winding rule;
@@ -37,4 +37,4 @@ class Shapes {
     static double Radians(double degrees);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

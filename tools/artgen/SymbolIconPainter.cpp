@@ -8,7 +8,9 @@
 #include "artgen/Palette.h"
 #include "artgen/Shapes.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
+
+using namespace engine;
 
 namespace {
 
@@ -348,4 +350,4 @@ void SymbolIconPainter::Avatar(CairoCanvas& canvas, const ArtEntry&) {
     IconStyle::Shine(canvas, disc, Shapes::Ellipse(34, 24, 16, 8, -30), 14, 32, 0.45);
 }
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -2,7 +2,7 @@
 
 #include "artgen/PainterRegistry.h"
 
-namespace engine::artgen {
+namespace tools::artgen {
 
 // Full-colour icons of rewards, modes and people: gift box, calendar, shop bag, video camera,
 // league shield, combo lightning, night moon, bonus chest, computer-opponent robot, duel
@@ -26,4 +26,4 @@ class SymbolIconPainter {
     static void Avatar(CairoCanvas& canvas, const ArtEntry& entry);
 };
 
-}  // namespace engine::artgen
+}  // namespace tools::artgen

@@ -14,6 +14,8 @@
 #include "artgen/ArtCatalogue.h"
 #include "artgen/ArtGenerator.h"
 
+namespace tools::artgen {
+
 namespace {
 
 int Usage(const char* problem) {
@@ -24,7 +26,7 @@ int Usage(const char* problem) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::filesystem::path catalogueFile;
     std::filesystem::path outDir;
     bool sheet = true;
@@ -43,13 +45,13 @@ int main(int argc, char** argv) {
     }
 
     try {
-        const auto loaded = engine::artgen::ArtCatalogue::Load(catalogueFile);
+        const auto loaded = tools::artgen::ArtCatalogue::Load(catalogueFile);
         if (!loaded) {
             std::fprintf(stderr, "artgen: %s\n", loaded.error.c_str());
             return 1;
         }
-        const engine::artgen::ArtGenerator generator;
-        const engine::artgen::GenerateReport report =
+        const tools::artgen::ArtGenerator generator;
+        const tools::artgen::GenerateReport report =
             generator.Generate(*loaded.catalogue, outDir, sheet);
         if (!report) {
             std::fprintf(stderr, "artgen: %s\n", report.error.c_str());
@@ -63,4 +65,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace tools::artgen
+
+int main(int argc, char** argv) {
+    return tools::artgen::Run(argc, argv);
 }

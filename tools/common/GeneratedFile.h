@@ -8,14 +8,15 @@
 
 #include "engine/FileSystem.h"
 
-namespace engine::generated {
+namespace tools::generated {
 
 // Whether `file` already holds exactly `bytes` (a missing or unreadable file does not).
 inline bool HoldsBytes(const std::filesystem::path& file, std::string_view bytes) {
     std::error_code error;
     if (std::filesystem::file_size(file, error) != bytes.size() || error)
         return false;
-    const FileValue<std::vector<std::uint8_t>> existing = FileSystem::ReadBytes(file);
+    const engine::FileValue<std::vector<std::uint8_t>> existing =
+        engine::FileSystem::ReadBytes(file);
     return existing.result.Ok() &&
            std::string_view(reinterpret_cast<const char*>(existing.value.data()),
                             existing.value.size()) == bytes;
@@ -35,11 +36,11 @@ inline std::string WriteIfChanged(const std::filesystem::path& file, std::string
     std::filesystem::create_directories(file.parent_path(), error);
     if (error)
         return file.parent_path().string() + ": " + error.message();
-    if (const FileResult result = FileSystem::WriteText(file, bytes); !result.Ok())
+    if (const engine::FileResult result = engine::FileSystem::WriteText(file, bytes); !result.Ok())
         return file.string() + ": " + result.message;
     if (written != nullptr)
         *written = true;
     return {};
 }
 
-}  // namespace engine::generated
+}  // namespace tools::generated

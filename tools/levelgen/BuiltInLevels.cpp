@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 bool BuiltInLevels::IsHard(int level) {
     static constexpr std::array<int, 8> kHard{8, 12, 18, 24, 31, 36, 42, 48};
@@ -25,4 +25,4 @@ std::uint32_t BuiltInLevels::Seed(int level) {
     return 0x5107D1FFu ^ (static_cast<std::uint32_t>(level) * 2654435761u);
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

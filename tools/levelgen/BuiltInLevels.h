@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // The game's built-in levels 1 to 50 and how their content is named on disk.
 class BuiltInLevels {
@@ -22,4 +22,4 @@ class BuiltInLevels {
     static std::uint32_t Seed(int level);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 namespace {
 
@@ -85,4 +85,4 @@ double ColourTools::ChannelDistance(Colour a, Colour b) {
     return 255.0 * std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -2,7 +2,7 @@
 
 #include "artgen/Colour.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 using artgen::Colour;
 
@@ -32,4 +32,4 @@ class ColourTools {
     static double ChannelDistance(Colour a, Colour b);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

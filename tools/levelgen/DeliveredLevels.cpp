@@ -12,7 +12,9 @@
 
 namespace fs = std::filesystem;
 
-namespace engine::levelgen {
+namespace tools::levelgen {
+
+using namespace engine;
 
 namespace {
 
@@ -134,4 +136,4 @@ std::vector<std::string> DeliveredLevels::Write(const fs::path& out, int threads
     return errors;
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

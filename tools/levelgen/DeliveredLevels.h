@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // The levels the game downloads, drawn like the built-in ones and packed as the delivery
 // paths serve them: chapters 3 and 4 as store packs ("<packs>/chapterN.zip", assets under
@@ -29,4 +29,4 @@ class DeliveredLevels {
     static std::vector<std::string> Write(const std::filesystem::path& out, int threads);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

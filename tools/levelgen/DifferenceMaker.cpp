@@ -1,6 +1,6 @@
 #include "levelgen/DifferenceMaker.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 char VariantLetter(Variant variant) {
     switch (variant) {
@@ -108,4 +108,4 @@ std::vector<Change> DifferenceMaker::Options(const SceneItem& item, Variant vari
     return options;
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

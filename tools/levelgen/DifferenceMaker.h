@@ -6,7 +6,7 @@
 #include "levelgen/SceneItem.h"
 #include "levelgen/SeededRandom.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // How hard one variant of a difference is to spot.
 enum class Variant { Easy, Medium, Hard };
@@ -32,4 +32,4 @@ class DifferenceMaker {
                                        SeededRandom& random);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

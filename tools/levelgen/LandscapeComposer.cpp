@@ -5,7 +5,7 @@
 
 #include "levelgen/Placement.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 namespace {
 
@@ -300,4 +300,4 @@ Scene LandscapeComposer::Compose(SeededRandom& random) {
     return scene;
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

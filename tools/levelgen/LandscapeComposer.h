@@ -3,7 +3,7 @@
 #include "levelgen/SceneItem.h"
 #include "levelgen/SeededRandom.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // Outdoor scenes: a sky at some hour of the day over hills, with a sun or moon, clouds,
 // trees, houses, bushes, flowers, rocks and a fence.
@@ -12,4 +12,4 @@ class LandscapeComposer {
     static Scene Compose(SeededRandom& random);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -24,7 +24,9 @@
 #include "levelgen/ScenePainter.h"
 #include "levelgen/StillLifeComposer.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
+
+using namespace engine;
 
 namespace {
 
@@ -228,10 +230,10 @@ Attempt MakeDifferences(const Scene& scene, const Pixels& base, SceneCanvas& can
 std::string EncodePng(const Picture& picture, std::string& error) {
     const EncodeResult encoded = ImageCodec::EncodePng(picture);
     if (!encoded) {
-        error = encoded.error;
+        error = encoded.message;
         return {};
     }
-    return {encoded.bytes.begin(), encoded.bytes.end()};
+    return {encoded.value.begin(), encoded.value.end()};
 }
 
 }  // namespace
@@ -383,4 +385,4 @@ std::vector<std::string> LevelGenerator::WriteLevels(const std::vector<int>& lev
     return errors;
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

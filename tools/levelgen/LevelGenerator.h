@@ -9,7 +9,7 @@
 #include "levelgen/DifferenceMaker.h"
 #include "levelgen/SceneItem.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // A patch's place in the picture: left, top, right, bottom in pixels, right and bottom
 // exclusive, so right - left is the patch width.
@@ -39,14 +39,14 @@ struct Patch {
     PatchRect rect;
     PatchMeasure measure;
     std::string what;
-    Picture picture;
+    engine::Picture picture;
 };
 
 // One level's content: the background and every patch, in id order and e, m, h within an id.
 struct LevelContent {
     int level = 0;
     std::string bundle;
-    Picture background;
+    engine::Picture background;
     std::vector<Patch> patches;
     int differences = 0;
 
@@ -85,4 +85,4 @@ class LevelGenerator {
                                                 const std::filesystem::path& dir, int threads);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -5,7 +5,9 @@
 
 #include "levelgen/PaintKit.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
+
+using namespace engine;
 
 namespace {
 
@@ -500,4 +502,4 @@ bool OutdoorPainter::Paint(SceneCanvas& canvas, const SceneItem& item) {
     }
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -3,7 +3,7 @@
 #include "levelgen/SceneCanvas.h"
 #include "levelgen/SceneItem.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // Draws the landscape kinds (sky down to fences). Returns false for a kind it does not know.
 class OutdoorPainter {
@@ -11,4 +11,4 @@ class OutdoorPainter {
     static bool Paint(SceneCanvas& canvas, const SceneItem& item);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

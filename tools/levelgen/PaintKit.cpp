@@ -3,7 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace engine::levelgen {
+namespace tools::levelgen {
+
+using namespace engine;
 
 void PaintKit::Rounded(SceneCanvas& canvas, const PathFn& path, double cx, double cy, double r,
                        Colour colour) {
@@ -58,4 +60,4 @@ PathFn PaintKit::Blob(double cx, double cy, double rx, double ry, double wobble,
     return SmoothLoop(std::move(points));
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

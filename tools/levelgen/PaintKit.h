@@ -6,7 +6,7 @@
 #include "levelgen/SceneCanvas.h"
 #include "levelgen/SeededRandom.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 using artgen::Shapes;
 
@@ -30,4 +30,4 @@ class PaintKit {
                        std::uint32_t seed);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

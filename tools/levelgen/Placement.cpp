@@ -1,6 +1,6 @@
 #include "levelgen/Placement.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 Box Placement::Footprint(const SceneItem& item) {
     const double halfW = item.w / 2.0;
@@ -52,4 +52,4 @@ bool Placement::Fits(const SceneItem& item, double gap, const Box& bounds) const
     return true;
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

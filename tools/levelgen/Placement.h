@@ -4,7 +4,7 @@
 
 #include "levelgen/SceneItem.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // Axis-aligned pixel box, right and bottom exclusive.
 struct Box {
@@ -36,4 +36,4 @@ class Placement {
     std::vector<Box> taken_;
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

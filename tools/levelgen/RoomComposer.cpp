@@ -5,7 +5,7 @@
 #include "levelgen/Placement.h"
 #include "levelgen/TableSetting.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 namespace {
 
@@ -169,4 +169,4 @@ Scene RoomComposer::Compose(SeededRandom& random) {
     return scene;
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

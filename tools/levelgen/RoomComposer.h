@@ -3,7 +3,7 @@
 #include "levelgen/SceneItem.h"
 #include "levelgen/SeededRandom.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // Living rooms: a papered wall with a window, shelves, pictures and a clock over a wooden
 // floor with a sofa, a lamp and a potted plant.
@@ -12,4 +12,4 @@ class RoomComposer {
     static Scene Compose(SeededRandom& random);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

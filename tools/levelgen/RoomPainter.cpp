@@ -5,7 +5,9 @@
 
 #include "levelgen/PaintKit.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
+
+using namespace engine;
 
 namespace {
 
@@ -398,4 +400,4 @@ bool RoomPainter::Paint(SceneCanvas& canvas, const SceneItem& item) {
     }
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -3,7 +3,7 @@
 #include "levelgen/SceneCanvas.h"
 #include "levelgen/SceneItem.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // Draws the room kinds (walls down to sofas). Returns false for a kind it does not know.
 class RoomPainter {
@@ -11,4 +11,4 @@ class RoomPainter {
     static bool Paint(SceneCanvas& canvas, const SceneItem& item);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace engine::levelgen {
+namespace tools::levelgen {
+
+using namespace engine;
 
 namespace {
 
@@ -160,4 +162,4 @@ std::vector<std::uint32_t> SceneCanvas::Pixels() const {
     return out;
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -10,7 +10,7 @@
 #include "artgen/CairoSurface.h"
 #include "levelgen/ColourTools.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 using artgen::PathFn;
 
@@ -57,4 +57,4 @@ class SceneCanvas {
     cairo_t* cr_;
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 namespace {
 
@@ -75,4 +75,4 @@ void SceneItemTraits::Centre(const SceneItem& item, double& cx, double& cy) {
     cy = Of(item.kind).standing ? item.y - item.h / 2.0 : item.y;
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

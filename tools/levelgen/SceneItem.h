@@ -5,7 +5,7 @@
 
 #include "levelgen/ColourTools.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // Everything a scene is made of. The backdrop kinds fill large areas and are never changed;
 // the others are the objects a difference can remove, recolour, reshape or nudge.
@@ -102,4 +102,4 @@ struct Scene {
     std::vector<SceneItem> items;
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

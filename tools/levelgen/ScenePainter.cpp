@@ -7,7 +7,9 @@
 #include "levelgen/RoomPainter.h"
 #include "levelgen/TablePainter.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
+
+using namespace engine;
 
 void ScenePainter::Paint(const Scene& scene, SceneCanvas& canvas) {
     canvas.Clear({0.5, 0.5, 0.5, 1.0});
@@ -32,4 +34,4 @@ std::vector<std::uint32_t> ScenePainter::Render(const Scene& scene, SceneCanvas&
     return canvas.Pixels();
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -6,7 +6,7 @@
 #include "levelgen/SceneCanvas.h"
 #include "levelgen/SceneItem.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // Draws whole scenes. Painting is a pure function of the scene: the same items give the same
 // pixels, which is what lets a difference be cut out by comparing two renders.
@@ -22,4 +22,4 @@ class ScenePainter {
     static std::vector<std::uint32_t> Render(const Scene& scene, SceneCanvas& canvas);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -1,6 +1,6 @@
 #include "levelgen/SeededRandom.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 int SeededRandom::Int(int lo, int hi) {
     if (hi <= lo) {
@@ -16,4 +16,4 @@ int SeededRandom::Int(int lo, int hi) {
     return lo + static_cast<int>(draw % span);
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

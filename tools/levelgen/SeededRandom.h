@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // A seeded stream of numbers that is the same on every platform and standard library: the
 // Mersenne Twister's output is fixed by the C++ standard, while the std distributions are not,
@@ -39,4 +39,4 @@ class SeededRandom {
     std::mt19937 engine_;
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

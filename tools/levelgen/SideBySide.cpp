@@ -8,7 +8,9 @@
 
 #include "engine/ImageCodec.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
+
+using namespace engine;
 
 namespace {
 
@@ -68,10 +70,10 @@ SideBySideResult SideBySide::FromBundle(const fs::path& dir, const std::string& 
         const DecodeResult decoded = ImageCodec::Decode(
             {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, name);
         if (!decoded) {
-            error = name + ": " + decoded.error;
+            error = name + ": " + decoded.message;
             return {};
         }
-        return *decoded.picture;
+        return *decoded.value;
     };
     std::string error;
     Picture background;
@@ -127,4 +129,4 @@ SideBySideResult SideBySide::FromBundle(const fs::path& dir, const std::string& 
     return {std::move(out), {}};
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -7,11 +7,11 @@
 #include "levelgen/DifferenceMaker.h"
 #include "levelgen/LevelGenerator.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // Result of reading a written level back for viewing.
 struct SideBySideResult {
-    Picture picture;
+    engine::Picture picture;
     std::string error;  // empty on success
 };
 
@@ -22,11 +22,11 @@ class SideBySide {
     static constexpr int kGap = 16;
 
     // From generated content in memory. A difference without the variant shows its easy one.
-    static Picture Compose(const LevelContent& content, Variant variant);
+    static engine::Picture Compose(const LevelContent& content, Variant variant);
     // From a written bundle (<dir>/<bundle>/...), through its layer document, exactly as the
     // game would place the patches.
     static SideBySideResult FromBundle(const std::filesystem::path& dir, const std::string& bundle,
                                        Variant variant);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

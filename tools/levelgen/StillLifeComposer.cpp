@@ -5,7 +5,7 @@
 #include "levelgen/Placement.h"
 #include "levelgen/TableSetting.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 Scene StillLifeComposer::Compose(SeededRandom& random) {
     Scene scene;
@@ -111,4 +111,4 @@ Scene StillLifeComposer::Compose(SeededRandom& random) {
     return scene;
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

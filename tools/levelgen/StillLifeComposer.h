@@ -3,7 +3,7 @@
 #include "levelgen/SceneItem.h"
 #include "levelgen/SeededRandom.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // Still lifes: a table with vases, bottles, teapots, cups and fruit in two rows before a wall
 // with pictures and a clock.
@@ -12,4 +12,4 @@ class StillLifeComposer {
     static Scene Compose(SeededRandom& random);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

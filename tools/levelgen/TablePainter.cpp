@@ -5,7 +5,9 @@
 
 #include "levelgen/PaintKit.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
+
+using namespace engine;
 
 namespace {
 
@@ -422,4 +424,4 @@ bool TablePainter::Paint(SceneCanvas& canvas, const SceneItem& item) {
     }
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

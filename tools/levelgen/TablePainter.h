@@ -3,7 +3,7 @@
 #include "levelgen/SceneCanvas.h"
 #include "levelgen/SceneItem.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // Draws the table and what stands on it (fruit, bowls, vases, cups, bottles, candles,
 // teapots). Returns false for a kind it does not know.
@@ -12,4 +12,4 @@ class TablePainter {
     static bool Paint(SceneCanvas& canvas, const SceneItem& item);
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

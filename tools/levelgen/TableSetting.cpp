@@ -1,6 +1,6 @@
 #include "levelgen/TableSetting.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 TableSetting::TableSetting(SeededRandom& random) : random_(random), baseHue_(random.Unit()) {}
 
@@ -124,4 +124,4 @@ SceneItem TableSetting::Tall(double x, double y, double scale) {
     return item;
 }
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -3,7 +3,7 @@
 #include "levelgen/SceneItem.h"
 #include "levelgen/SeededRandom.h"
 
-namespace engine::levelgen {
+namespace tools::levelgen {
 
 // Makes the small things that stand on tables and shelves (fruit, cups, candles, bowls) and
 // the tall ones (vases, bottles, teapots), with colours from one palette so a scene's objects
@@ -25,4 +25,4 @@ class TableSetting {
     int glazeCount_ = 0;
 };
 
-}  // namespace engine::levelgen
+}  // namespace tools::levelgen

@@ -28,10 +28,12 @@
 #include "levelgen/LevelGenerator.h"
 #include "levelgen/SideBySide.h"
 
+namespace tools::levelgen {
+
 namespace {
 
-using engine::levelgen::BuiltInLevels;
-using engine::levelgen::Variant;
+using tools::levelgen::BuiltInLevels;
+using tools::levelgen::Variant;
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr,
@@ -56,11 +58,11 @@ int SideBySideMain(int level, const std::filesystem::path& out, Variant variant,
                    const std::filesystem::path& from) {
     engine::Picture picture;
     if (from.empty()) {
-        picture = engine::levelgen::SideBySide::Compose(
-            engine::levelgen::LevelGenerator::Generate(level), variant);
+        picture = tools::levelgen::SideBySide::Compose(
+            tools::levelgen::LevelGenerator::Generate(level), variant);
     } else {
         auto read =
-            engine::levelgen::SideBySide::FromBundle(from, BuiltInLevels::Bundle(level), variant);
+            tools::levelgen::SideBySide::FromBundle(from, BuiltInLevels::Bundle(level), variant);
         if (!read.error.empty()) {
             std::fprintf(stderr, "levelgen: %s\n", read.error.c_str());
             return 1;
@@ -69,12 +71,12 @@ int SideBySideMain(int level, const std::filesystem::path& out, Variant variant,
     }
     const engine::EncodeResult encoded = engine::ImageCodec::EncodePng(picture);
     if (!encoded) {
-        std::fprintf(stderr, "levelgen: %s\n", encoded.error.c_str());
+        std::fprintf(stderr, "levelgen: %s\n", encoded.message.c_str());
         return 1;
     }
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(encoded.bytes.data()),
-               static_cast<std::streamsize>(encoded.bytes.size()));
+    file.write(reinterpret_cast<const char*>(encoded.value.data()),
+               static_cast<std::streamsize>(encoded.value.size()));
     if (!file) {
         std::fprintf(stderr, "levelgen: %s: write failed\n", out.string().c_str());
         return 1;
@@ -86,7 +88,7 @@ int SideBySideMain(int level, const std::filesystem::path& out, Variant variant,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::filesystem::path out;
     std::filesystem::path from;
     std::vector<int> levels;
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
         }
         if (delivered) {
             const std::vector<std::string> errors =
-                engine::levelgen::DeliveredLevels::Write(out, threads);
+                tools::levelgen::DeliveredLevels::Write(out, threads);
             for (const std::string& error : errors) {
                 std::fprintf(stderr, "levelgen: %s\n", error.c_str());
             }
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
             }
         }
         const std::vector<std::string> errors =
-            engine::levelgen::LevelGenerator::WriteLevels(levels, out, threads);
+            tools::levelgen::LevelGenerator::WriteLevels(levels, out, threads);
         for (const std::string& error : errors) {
             std::fprintf(stderr, "levelgen: %s\n", error.c_str());
         }
@@ -167,4 +169,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace tools::levelgen
+
+int main(int argc, char** argv) {
+    return tools::levelgen::Run(argc, argv);
 }

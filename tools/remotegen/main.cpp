@@ -18,9 +18,11 @@
 #include "profile/RemoteLevelKeys.h"
 #include "profile/RemoteRewardKeys.h"
 
+namespace tools::remotegen {
+
 using namespace spotdiff;
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: remotegen OUTPUT.json\n";
         return 2;
@@ -58,4 +60,10 @@ int main(int argc, char** argv) {
     }
     std::cout << out.size() << " keys written to " << argv[1] << "\n";
     return 0;
+}
+
+}  // namespace tools::remotegen
+
+int main(int argc, char** argv) {
+    return tools::remotegen::Run(argc, argv);
 }

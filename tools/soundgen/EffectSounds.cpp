@@ -4,7 +4,7 @@
 
 #include "soundgen/SoundSynth.h"
 
-namespace engine::soundgen {
+namespace tools::soundgen {
 
 namespace {
 
@@ -96,4 +96,4 @@ WavFile EffectSounds::Lose() {
     return synth.ToWav(kEffectPeak * 0.85);
 }
 
-}  // namespace engine::soundgen
+}  // namespace tools::soundgen

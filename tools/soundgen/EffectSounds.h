@@ -2,7 +2,7 @@
 
 #include "soundgen/WavFile.h"
 
-namespace engine::soundgen {
+namespace tools::soundgen {
 
 // The game's short effect sounds, each rendered from scratch (deterministic, mono, 44.1 kHz).
 class EffectSounds {
@@ -27,4 +27,4 @@ class EffectSounds {
     static WavFile Lose();
 };
 
-}  // namespace engine::soundgen
+}  // namespace tools::soundgen

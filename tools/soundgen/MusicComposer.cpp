@@ -6,7 +6,7 @@
 
 #include "soundgen/SoundSynth.h"
 
-namespace engine::soundgen {
+namespace tools::soundgen {
 
 namespace {
 
@@ -132,4 +132,4 @@ WavFile MusicComposer::DuelLoop() {
     return synth.ToWav(kMusicPeak);
 }
 
-}  // namespace engine::soundgen
+}  // namespace tools::soundgen

@@ -2,7 +2,7 @@
 
 #include "soundgen/WavFile.h"
 
-namespace engine::soundgen {
+namespace tools::soundgen {
 
 // The game's background tunes: mono loops whose last sample runs on into the first, so the
 // player can repeat them without a seam (note tails past the end sound at the start).
@@ -17,4 +17,4 @@ class MusicComposer {
     static WavFile DuelLoop();
 };
 
-}  // namespace engine::soundgen
+}  // namespace tools::soundgen

@@ -8,7 +8,9 @@
 #include "soundgen/EffectSounds.h"
 #include "soundgen/MusicComposer.h"
 
-namespace engine::soundgen {
+namespace tools::soundgen {
+
+using namespace engine;
 
 const std::vector<SoundCatalogue::Entry>& SoundCatalogue::Entries() {
     static const std::vector<Entry> entries{
@@ -49,4 +51,4 @@ bool SoundCatalogue::WriteAll(const std::filesystem::path& dir, std::string& err
     return true;
 }
 
-}  // namespace engine::soundgen
+}  // namespace tools::soundgen

@@ -7,7 +7,7 @@
 
 #include "soundgen/WavFile.h"
 
-namespace engine::soundgen {
+namespace tools::soundgen {
 
 // Every sound the game plays by clip name, and the step that writes them as "<name>.wav".
 class SoundCatalogue {
@@ -28,4 +28,4 @@ class SoundCatalogue {
     static bool WriteAll(const std::filesystem::path& dir, std::string& error);
 };
 
-}  // namespace engine::soundgen
+}  // namespace tools::soundgen

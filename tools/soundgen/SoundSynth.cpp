@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace engine::soundgen {
+namespace tools::soundgen {
 
 namespace {
 
@@ -145,4 +145,4 @@ WavFile SoundSynth::ToWav(double peak) const {
     return wav;
 }
 
-}  // namespace engine::soundgen
+}  // namespace tools::soundgen

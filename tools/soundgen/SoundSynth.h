@@ -5,7 +5,7 @@
 
 #include "soundgen/WavFile.h"
 
-namespace engine::soundgen {
+namespace tools::soundgen {
 
 // Amplitude over a note's life: linear attack to 1, linear decay to `sustain`, held until the
 // note's length, then a linear release to 0. A note shorter than attack + decay is released
@@ -69,4 +69,4 @@ class SoundSynth {
     bool loop_;
 };
 
-}  // namespace engine::soundgen
+}  // namespace tools::soundgen

@@ -7,7 +7,7 @@
 
 #include <sndfile.h>
 
-namespace engine::soundgen {
+namespace tools::soundgen {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::optional<WavFile> WavFile::Parse(const std::string& bytes, std::string* err
     return Fail(error, haveFormat ? "no data chunk" : "no format chunk");
 }
 
-}  // namespace engine::soundgen
+}  // namespace tools::soundgen

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::soundgen {
+namespace tools::soundgen {
 
 // A 16-bit PCM WAV recording: interleaved samples with their channel count and rate.
 struct WavFile {
@@ -31,4 +31,4 @@ struct WavFile {
     static std::optional<WavFile> Parse(const std::string& bytes, std::string* error = nullptr);
 };
 
-}  // namespace engine::soundgen
+}  // namespace tools::soundgen

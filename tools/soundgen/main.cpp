@@ -11,7 +11,9 @@
 
 #include "soundgen/SoundCatalogue.h"
 
-int main(int argc, char** argv) {
+namespace tools::soundgen {
+
+int Run(int argc, char** argv) {
     std::filesystem::path outDir;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -29,9 +31,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!engine::soundgen::SoundCatalogue::WriteAll(outDir, error)) {
+    if (!tools::soundgen::SoundCatalogue::WriteAll(outDir, error)) {
         std::fprintf(stderr, "soundgen: %s\n", error.c_str());
         return 1;
     }
     return 0;
+}
+
+}  // namespace tools::soundgen
+
+int main(int argc, char** argv) {
+    return tools::soundgen::Run(argc, argv);
 }

@@ -399,12 +399,12 @@ engine::Routine AudioReplaceManager::DownloadAudioFromDataPath(std::string fileN
     const std::string stem = StemOf(fileName);
     platform::DecodedClip decoded = platform::AudioClipDecoder::Decode(bytes.value, stem);
     if (!decoded.Ok()) {
-        Log(decoded.error + "; deleted");
+        Log(decoded.message + "; deleted");
         FileSystem::DeleteFile(path);
         co_return;
     }
     if (const std::string* tag = FirstTagOf(dict_audioToReplace, entryOrder_, stem))
-        dict_downloadedFiles.emplace(*tag, std::move(decoded.clip));  // a held clip stays
+        dict_downloadedFiles.emplace(*tag, std::move(decoded.value));  // a held clip stays
 }
 
 engine::Routine AudioReplaceManager::StartProcess() {
@@ -548,8 +548,8 @@ engine::Routine AudioReplaceManager::DownloadAudio(std::string soundName, std::s
     const std::string stem = StemOf(soundName);
     platform::DecodedClip decoded = platform::AudioClipDecoder::Decode(answer.body, stem);
     if (!decoded.Ok()) {
-        Log(decoded.error);
-        AppendStatus("\nrefused recording \"" + soundName + "\": " + decoded.error);
+        Log(decoded.message);
+        AppendStatus("\nrefused recording \"" + soundName + "\": " + decoded.message);
         co_return;
     }
     if (const engine::FileResult written =
@@ -563,7 +563,7 @@ engine::Routine AudioReplaceManager::DownloadAudio(std::string soundName, std::s
     if (tag == nullptr || pending_->downloaded.contains(*tag))
         co_return;
     AppendStatus("\n" + StemOf(*tag) + "-->" + stem);
-    pending_->downloaded.emplace(*tag, std::move(decoded.clip));
+    pending_->downloaded.emplace(*tag, std::move(decoded.value));
 }
 
 bool AudioReplaceManager::Commit() {

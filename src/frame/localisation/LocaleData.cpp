@@ -101,10 +101,10 @@ Locale ReadEntry(const pugi::xml_node& node, LocaleData& data, engine::PictureSt
     const std::string flag(Trim(Field(node, "languageFlag").value_or("")));
     if (!flag.empty() && flags != nullptr) {
         if (const engine::PictureLookup picture = flags->Load(flag))
-            entry.languageFlag = std::make_shared<engine::Sprite>(picture.picture);
+            entry.languageFlag = std::make_shared<engine::Sprite>(picture.value);
         else
             data.problems.push_back("language list: flag of \"" + entry.languageName +
-                                    "\": " + picture.error);
+                                    "\": " + picture.message);
     }
     return entry;
 }

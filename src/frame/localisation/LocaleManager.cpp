@@ -304,7 +304,7 @@ std::shared_ptr<engine::Sprite> LocaleManager::GetSpriteFromID(std::string_view 
     const engine::PictureLookup found = pictures->Load(path);
     if (!found)
         return nullptr;
-    return std::make_shared<engine::Sprite>(found.picture);
+    return std::make_shared<engine::Sprite>(found.value);
 }
 
 void LocaleManager::initXDocLocale_English() {
