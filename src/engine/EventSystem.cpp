@@ -22,7 +22,6 @@ namespace engine {
 
 namespace {
 
-
 bool Eligible(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
     return b == nullptr || b->IsActiveAndEnabled();
