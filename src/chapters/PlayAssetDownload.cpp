@@ -13,6 +13,7 @@
 #include "chapters/GoogleAssetBundleManager.h"
 #include "chapters/LevelIndexBuilder.h"
 #include "cloud/DataBaseManager.h"
+#include "cloud/LevelArchiveUnpacker.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/ImageCodec.h"
@@ -382,7 +383,7 @@ void PlayAssetDownload::WriteAsset(const platform::PackBundle& bundle, const std
     engine::EncodeResult png = engine::ImageCodec::EncodePng(*picture.value);
     if (!png)
         return skip(png.message);
-    std::reverse(png.value.begin(), png.value.end());
+    ReverseBytes(png.value);
     const fs::path subFolder = levelFolder / place.subFolder;
     engine::FileSystem::CreateFolder(subFolder);
     if (auto written = engine::FileSystem::WriteBytes(subFolder / place.fileName, png.value);

@@ -9,6 +9,7 @@
 #include "frame/ChapterScreenPort.h"
 #include "frame/Ports.h"
 #include "frame/windows/StackManager.h"
+#include "game/WhenPresent.h"
 #include "play/HelpTapToSelect.h"
 #include "play/ResultWindowsPort.h"
 #include "results/RescueAttemptPopup.h"
@@ -29,8 +30,8 @@ class ChapterScreenAnswer final : public ChapterScreenPort {
   public:
     bool Exists() override { return Episodes::Instance() != nullptr; }
     void ChapterDownloadEnded(int chapterNo) override {
-        if (Episodes* screen = Episodes::Instance())
-            screen->OnCompleteChapterDownload(chapterNo);
+        WhenPresent(Episodes::Instance(),
+                    [&](Episodes& screen) { screen.OnCompleteChapterDownload(chapterNo); });
     }
     void Refresh() override {
         Episodes* screen = Episodes::Instance();
@@ -53,8 +54,8 @@ class ChapterScreenAnswer final : public ChapterScreenPort {
             screen->SetBannerHideLayoutForEpisode();
     }
     void RebuildLevelIndex() override {
-        if (AssetBundleManager* loader = AssetBundleManager::Existing())
-            loader->LoadDataFromBundleAndStorage(false);
+        WhenPresent(AssetBundleManager::Existing(),
+                    [](AssetBundleManager& loader) { loader.LoadDataFromBundleAndStorage(false); });
     }
     // The shop's own action, not its press: a help card's close has just blocked input, and
     // the press would be dropped at the gate.
@@ -93,8 +94,9 @@ class ResultWindowsAnswer final : public ResultWindowsPort {
     }
     void OpenSkipOffer(int levelNo) override { StuckOnLevelPopup::OpenFromChapterScreen(levelNo); }
     void UnwindToHome(engine::Ref<engine::GameObject>& previousScreen) override {
-        if (StackManager* stack = StackManager::Instance())
-            WindowUnwinding::ToHomeWindow(*stack, previousScreen);
+        WhenPresent(StackManager::Instance(), [&](StackManager& stack) {
+            WindowUnwinding::ToHomeWindow(stack, previousScreen);
+        });
     }
 };
 
