@@ -260,15 +260,20 @@ TEST_F(EpisodesTest, BackFromTheChapterScreenReturnsHome) {
     EXPECT_EQ(GameObject::Find("UICanvas/Episodes"), nullptr);
 }
 
+// A list shown after one that switched vertical scrolling off (the event list) scrolls again:
+// the screen is hidden and shown, as a refresh does, and keeps its scroll view.
 TEST_F(EpisodesTest, EveryListBuildSwitchesVerticalScrollingOn) {
     Index(50);
     Open();
-    auto* scroll = GameObject::Find("UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll")
-                       ->GetComponent<engine::ScrollRect>();
-    harness.Stack().OnBackButtonPressed(true);
+    Episodes* screen = Episodes::Instance();
+    ASSERT_NE(screen, nullptr);
+    engine::ScrollRect* scroll = screen->scrollRect.Get();
+    ASSERT_NE(scroll, nullptr);
+    screen->gameObject()->SetActive(false);
     scroll->SetVertical(false);  // as a list without scrolling leaves it
     harness.Advance(0.1);
-    Open();
+    screen->gameObject()->SetActive(true);
+    harness.Advance(kSettled);
     EXPECT_TRUE(scroll->Vertical());
 }
 
