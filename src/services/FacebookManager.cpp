@@ -28,8 +28,7 @@ void FacebookManager::InitFacebook() {
     platform::SocialLogin* client = platform::SocialLogin::Current();
     if (client == nullptr) {
         // Nothing failed: a device without the client skips it.
-        engine::LogInfo("FacebookManager")
-            << "services: FacebookManager: no social-network client on this device";
+        engine::LogInfo("FacebookManager") << "no social-network client on this device";
         return;
     }
     if (client->IsInitialized()) {

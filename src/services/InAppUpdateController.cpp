@@ -47,8 +47,7 @@ engine::Routine InAppUpdateController::CheckForUpdate() {
     platform::StoreUpdates* store = platform::StoreUpdates::Current();
     if (store == nullptr) {
         // Nothing failed: a device without a store has nothing to check.
-        engine::LogInfo("InAppUpdateController")
-            << "services: InAppUpdateController: no app store on this device; no update check";
+        engine::LogInfo("InAppUpdateController") << "no app store on this device; no update check";
         co_return;
     }
     // Shared with the store's continuation, which may outlive this routine.
