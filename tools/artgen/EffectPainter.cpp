@@ -48,7 +48,7 @@ void PaintMark(CairoCanvas& canvas, const ArtEntry& entry, Outline outline) {
     if (entry.variant == "shadow") {
         // A dark halo just wider than the band, a little below it: the game tints it black and
         // faint, so the band reads on light and busy pictures alike.
-        canvas.Shadow(band, 0, 1.5, 2.5, Palette::kWhite.WithAlpha(0.8), 13);
+        canvas.Shadow(band, 0, 1.5, 1.5, Palette::kWhite.WithAlpha(0.8), 10);
         canvas.Stroke(band, 8, Palette::kWhite);
         return;
     }
@@ -71,8 +71,10 @@ PathFn StarOutline(double scale) {
 }
 
 PathFn HeartOutline(double scale) {
-    const double size = 72 * scale;
-    return Shapes::Heart(48 - size / 2, 49 - size / 2, size);
+    // The middle of the picture lies a little below the middle of the heart's box, so the dip
+    // between the lobes keeps away from it.
+    const double size = 76 * scale;
+    return Shapes::Heart(48 - size / 2, 48 - 0.55 * size, size);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ constexpr int kHeight = ScenePainter::kHeight;
 constexpr double kMinShare[3] = {0.25, 0.12, 0.05};
 constexpr int kMinPixels[3] = {500, 220, 90};
 constexpr int kMaxSide = 220;
+// A patch is at least this wide and high (where the picture allows), so a small change still
+// gives a finger something to tap.
+constexpr int kMinSide = 40;
 // An easy variant must carry at least this many times the hard one's difference energy.
 constexpr double kEasyOverHard = 2.0;
 // The grades by what changes: a medium variant (a part) changes fewer pixels than the easy one
@@ -56,7 +59,8 @@ int Channel(std::uint32_t word, int shift) {
     return static_cast<int>((word >> shift) & 0xFFu);
 }
 
-// Bounding box of the differing pixels plus the margin; empty rect when there are none.
+// Bounding box of the differing pixels plus the margin, grown to the smallest patch size; empty
+// rect when there are none.
 PatchRect DiffRect(const Pixels& base, const Pixels& changed) {
     int left = kWidth;
     int top = kHeight;
@@ -77,9 +81,29 @@ PatchRect DiffRect(const Pixels& base, const Pixels& changed) {
     if (right < 0) {
         return {};
     }
-    return {std::max(0, left - LevelGenerator::kMargin), std::max(0, top - LevelGenerator::kMargin),
-            std::min(kWidth, right + 1 + LevelGenerator::kMargin),
-            std::min(kHeight, bottom + 1 + LevelGenerator::kMargin)};
+    // Grows [lo, hi) to at least kMinSide around its middle, inside [0, limit).
+    auto widen = [](int& lo, int& hi, int limit) {
+        const int missing = kMinSide - (hi - lo);
+        if (missing > 0) {
+            lo -= missing / 2;
+            hi += missing - missing / 2;
+            if (lo < 0) {
+                hi -= lo;
+                lo = 0;
+            }
+            if (hi > limit) {
+                lo = std::max(0, lo - (hi - limit));
+                hi = limit;
+            }
+        }
+    };
+    int l = std::max(0, left - LevelGenerator::kMargin);
+    int t = std::max(0, top - LevelGenerator::kMargin);
+    int r = std::min(kWidth, right + 1 + LevelGenerator::kMargin);
+    int b = std::min(kHeight, bottom + 1 + LevelGenerator::kMargin);
+    widen(l, r, kWidth);
+    widen(t, b, kHeight);
+    return {l, t, r, b};
 }
 
 PatchMeasure Measure(const Pixels& base, const Pixels& changed, const PatchRect& rect) {
@@ -341,7 +365,9 @@ LevelContent LevelGenerator::GenerateNamed(int level, const std::string& bundle)
     for (int turn = 0; turn < kFamilyCount && best.differences < needed; ++turn) {
         const auto family =
             static_cast<SceneFamily>((static_cast<int>(first) + turn) % kFamilyCount);
-        for (int round = 0; round < 8 && best.differences < wanted; ++round) {
+        // The level's own family gets more tries than the ones standing in for it.
+        const int rounds = turn == 0 ? 16 : 8;
+        for (int round = 0; round < rounds && best.differences < wanted; ++round) {
             const Scene scene = Compose(family, random);
             const Pixels base = ScenePainter::Render(scene, canvas);
             Attempt attempt = MakeDifferences(scene, base, canvas, wanted, random);
