@@ -268,6 +268,20 @@ Attempt MakeDifferences(const Scene& scene, const Pixels& base, SceneCanvas& can
     return result;
 }
 
+// How many quarters of the picture hold the middle of an easy patch: a level whose
+// differences crowd into one half is not worth keeping.
+int QuartersCovered(const Attempt& attempt) {
+    std::set<int> quarters;
+    for (const Patch& patch : attempt.patches) {
+        if (patch.variant == Variant::Easy) {
+            const int cx = (patch.rect.left + patch.rect.right) / 2;
+            const int cy = (patch.rect.top + patch.rect.bottom) / 2;
+            quarters.insert((cx < kWidth / 2 ? 0 : 1) + (cy < kHeight / 2 ? 0 : 2));
+        }
+    }
+    return static_cast<int>(quarters.size());
+}
+
 std::string EncodePng(const Picture& picture, std::string& error) {
     const EncodeResult encoded = ImageCodec::EncodePng(picture);
     if (!encoded) {
@@ -371,7 +385,7 @@ LevelContent LevelGenerator::GenerateNamed(int level, const std::string& bundle)
             const Scene scene = Compose(family, random);
             const Pixels base = ScenePainter::Render(scene, canvas);
             Attempt attempt = MakeDifferences(scene, base, canvas, wanted, random);
-            if (attempt.differences > best.differences) {
+            if (attempt.differences > best.differences && QuartersCovered(attempt) >= 3) {
                 best = std::move(attempt);
                 content.background = Crop(base, {0, 0, kWidth, kHeight});
                 content.family = family;
