@@ -268,7 +268,8 @@ TEST_F(GeneratedLevels, HardLevelsOfferMoreDifferencesThanTheAverage) {
 // The share of clearly changed pixels each variant must reach over the background it covers.
 // A channel off by more than 24 of 255 is a change a player sees on a phone; an easy variant
 // (an object gone, added or in a new colour) changes most of its crop, a medium one (another
-// shape or colour) a good extra, a hard one (a detail, a pattern or a count) at least a visible band.
+// shape or colour) a good extra, a hard one (a detail, a pattern or a count) at least a visible
+// band.
 struct VariantBar {
     char variant;
     double minChangedShare;
