@@ -13,7 +13,7 @@ namespace spotdiff {
 namespace {
 
 void Log(std::string_view message) {
-    engine::LogWarning("FacebookManager") << "services: FacebookManager: " << message;
+    engine::LogWarning("FacebookManager") << message;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kIntervalKey = "eap_inappudpate_sessioncount";
 
 void Log(std::string_view message) {
-    engine::LogWarning("InAppUpdateController") << "services: InAppUpdateController: " << message;
+    engine::LogWarning("InAppUpdateController") << message;
 }
 
 // The remote interval, or its built-in value while no remote settings store is up.
