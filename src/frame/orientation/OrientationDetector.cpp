@@ -168,24 +168,17 @@ void OrientationDetector::InvokeUnlockOrientationAfterDelay() {
 }
 
 void OrientationDetector::CheckOrientation() {
-    bool screenTurned = false;
     if (IsAutoRotationActivated) {
         const bool wide =
             ScreenManager::GetScreenWidth(true) > ScreenManager::GetScreenHeight(true);
         orientation = wide ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
         TakeUsableReading(DeviceOrientation::Current());
-        screenTurned = wide != (currentOrientation == ScreenOrientation::LandscapeLeft ||
-                                currentOrientation == ScreenOrientation::LandscapeRight);
     } else {
         orientation = DeviceDefaultOrientation == "portrait" ? ScreenOrientation::Portrait
                                                              : ScreenOrientation::LandscapeLeft;
     }
-    if (orientation == currentOrientation && orientationDevice == currentOrientationDevice)
-        return;
-    // A lock keeps the screen's shape, so while it holds only the device turns and nothing is
-    // announced. A screen that took the other shape all the same (a desktop window the player
-    // reshaped) is announced, so every layout follows what is shown.
-    if (isOrientationLocked && !screenTurned)
+    if ((orientation == currentOrientation && orientationDevice == currentOrientationDevice) ||
+        isOrientationLocked)
         return;
     currentOrientation = orientation;
     currentOrientationDevice = orientationDevice;
