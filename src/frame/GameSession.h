@@ -60,10 +60,15 @@ class GameSession {
     // stays valid until the block is dropped.
     template <typename Block>
     Block& Get() {
-        std::shared_ptr<void>& slot = SlotIn(blocks_, SlotOf<Block>());
-        if (!slot)
-            slot = std::make_shared<Block>();
-        return *static_cast<Block*>(slot.get());
+        const std::size_t slot = SlotOf<Block>();
+        if (auto* held = static_cast<Block*>(Held(blocks_, slot)))
+            return *held;
+        // Made before its slot is looked up: a block's constructor may use other blocks,
+        // which can grow the table.
+        auto made = std::make_shared<Block>();
+        Block& block = *made;
+        SlotIn(blocks_, slot) = std::move(made);
+        return block;
     }
 
     // The block of type Block when it was used since the last reset; never creates it.
