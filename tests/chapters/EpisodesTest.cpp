@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ChapterScreenFixture.h"
+#include "engine/Ref.h"
 #include "engine/ScrollRect.h"
 #include "engine/Toggle.h"
 #include "support/RecordingReachability.h"
@@ -183,12 +184,18 @@ TEST_F(EpisodesTest, BackFromTheChapterScreenReturnsHome) {
 TEST_F(EpisodesTest, EveryListBuildSwitchesVerticalScrollingOn) {
     Index(50);
     Open();
-    auto* scroll = GameObject::Find("UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll")
+    GameObject* screen = GameObject::Find("UICanvas/Episodes");
+    ASSERT_NE(screen, nullptr);
+    auto* scroll = screen->FindChild("SafeArea/Container/MiddleContainer/Scroll")
                        ->GetComponent<engine::ScrollRect>();
-    harness.Stack().OnBackButtonPressed(true);
+    // The same screen hidden and shown again: the back rule would destroy this loaded one.
+    const engine::Ref<GameObject> live(screen);
+    screen->SetActive(false);
     scroll->SetVertical(false);  // as a list without scrolling leaves it
     harness.Advance(0.1);
     Open();
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(screen->ActiveSelf());
     EXPECT_TRUE(scroll->Vertical());
 }
 
