@@ -436,10 +436,8 @@ class Gameplay : public engine::Behaviour,
 
     void Bind(engine::Binder& binder) override;
 
-    // The level chosen for play (MainMenu::SelectLevelData); null when none is.
+    // The level chosen for play (LevelChoice::SelectLevelData); null when none is.
     static std::shared_ptr<LevelImageData> SelectedLevel();
-    // Makes `level` the level chosen for play.
-    static void SelectLevel(std::shared_ptr<LevelImageData> level);
     // The lifecycle of this screen (activation, start routine, deactivation).
     LevelStart& levelStart() { return *levelStart_; }
 

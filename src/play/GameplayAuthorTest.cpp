@@ -13,6 +13,7 @@
 #include "play/PlayState.h"
 #include "play/TestLevelLoader.h"
 #include "play/TestScript.h"
+#include "profile/LevelSelection.h"
 
 using Quillmoor::Controllers::StackManager;
 
@@ -82,7 +83,7 @@ void Gameplay::OnNextButtonPressed() {
         return;
     }
     stack->OnBackButtonPressed(true);
-    stack->SpawnUIScreen("Gameplay", false, 0.0f, true);
+    LevelSelection::OpenLevelScreen();
 }
 
 void Gameplay::ConnectAuthorButtons() {

@@ -12,6 +12,7 @@
 #include "play/Gameplay.h"
 #include "play/LevelEnd.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -57,12 +58,12 @@ class LevelEndTest : public ::testing::Test {
         rows = H().World().CreateObject("UserDataManager")->AddComponent<UserDataManager>();
         rows->neighbours().nooflevel_chapter_episode = 10;
         rows->ParseXML_LevelData();
-        Profile()._GameType(GameType::NormalMode);
-        Profile()._GameMode(GameModes::RegularMode);
-        Profile().isLevelReplay = false;
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
+        LevelSelection::SetReplay(false);
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         harness_.reset();
         XMLParser::SetFolders({}, {});
     }
@@ -72,7 +73,8 @@ class LevelEndTest : public ::testing::Test {
     GameHarness& H() { return *harness_; }
 
     Gameplay* Start(int levelNo) {
-        Gameplay::SelectLevel(Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
+        LevelSelection::SelectLevel(
+            Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;
@@ -138,7 +140,7 @@ TEST_F(LevelEndTest, AWonLevelIsOnDiskBeforeItsWindowOpens) {
         Boot(c.unlock, 1);
         if (c.cloudUnlock > 0)
             DataBaseManager::Instance()->TempClassicLastUnlockLevel = c.cloudUnlock;
-        Profile().isLevelReplay = c.replay;
+        LevelSelection::SetReplay(c.replay);
         Gameplay* level = Start(c.level);
         ASSERT_NE(level, nullptr);
         Win(*level);
@@ -178,8 +180,8 @@ TEST_F(LevelEndTest, ARobotLevelCommitsOnlyWhenWon) {
         SCOPED_TRACE(c.what);
         Boot(10, 5);
         H().WriteWindow("LevelCompleteFunMode_New");
-        Profile()._GameType(GameType::FunMode);
-        Profile()._GameMode(GameModes::RobotMode);
+        LevelSelection::SetGameType(GameType::FunMode);
+        LevelSelection::SetMode(GameModes::RobotMode);
         Gameplay* level = Start(5);
         ASSERT_NE(level, nullptr);
         Profile().MePlayerProfileData.score = c.myScore;
@@ -232,8 +234,8 @@ TEST_F(LevelEndTest, TheStarFillIsTheShareOfTimeLeftCapped) {
     ASSERT_NE(level, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Profile()._GameMode(c.mode);
-        Profile().isLevelReplay = c.replay;
+        LevelSelection::SetMode(c.mode);
+        LevelSelection::SetReplay(c.replay);
         level->timeDifference() = c.left;
         level->speedmodeTimeValue() = c.banked;
         level->totalDifference() = 3;

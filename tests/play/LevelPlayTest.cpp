@@ -14,6 +14,7 @@
 #include "play/Gameplay.h"
 #include "play/LevelScreenFixture.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 
 using namespace spotdiff;
@@ -39,9 +40,9 @@ TEST(LevelPlayTest, TappingEveryDifferenceOnAlternatePicturesEndsTheLevel) {
     record->levelNo = 2;
     record->levelName = "2";
     record->levelRetryCount = 1;
-    MainMenu::SelectLevelData() = record;
-    UserProfile::Instance()->gameType = GameType::NormalMode;
-    UserProfile::Instance()->gameMode = GameModes::RegularMode;
+    LevelSelection::SelectLevel(record);
+    LevelSelection::SetGameType(GameType::NormalMode);
+    LevelSelection::SetMode(GameModes::RegularMode);
     screen.totalDifference() = 5;
     const engine::RoutineHandle loading =
         screen.StartCoroutine("FillImageData", screen.FillImageData());
@@ -66,7 +67,7 @@ TEST(LevelPlayTest, TappingEveryDifferenceOnAlternatePicturesEndsTheLevel) {
     EXPECT_FALSE(screen.isLevelFailed());
     EXPECT_EQ(screen.wrongAttemptCount(), 0);
     EXPECT_EQ(harness.RecordedLog().CountText("level complete after"), 1u);
-    MainMenu::SelectLevelData().reset();
+    LevelSelection::SelectLevel(nullptr);
 #endif
 }
 
@@ -111,9 +112,9 @@ Gameplay* OpenLevelTwo(engine::GameHarness& harness) {
         entry->isLevelCompleted = n == 1;
         profile.levelDataList.push_back(entry);
     }
-    profile._GameType(GameType::NormalMode);
-    profile._GameMode(GameModes::RegularMode);
-    Gameplay::SelectLevel(profile.levelDataList[1]);
+    LevelSelection::SetGameType(GameType::NormalMode);
+    LevelSelection::SetMode(GameModes::RegularMode);
+    LevelSelection::SelectLevel(profile.levelDataList[1]);
     engine::GameObject* window = harness.Stack().SpawnUIScreen("Gameplay", false, 0, true);
     if (window == nullptr)
         return nullptr;
@@ -164,7 +165,7 @@ TEST(LevelPlayTest, TheShippedScreenPlaysAGeneratedLevelToItsEnd) {
         ASSERT_NE(ring, nullptr) << part;
         EXPECT_NE(ring->GetComponent<engine::Image>()->GetSprite(), nullptr) << part;
     }
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
 #endif
 }
 
@@ -240,7 +241,7 @@ TEST(LevelPlayTest, OnAZoomedPictureATapFindsTheDifferenceUnderTheFingerAndNothi
         }
     }
     EXPECT_TRUE(triedOutside) << "no difference of the zoomed picture went out of view";
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
 #endif
 }
 

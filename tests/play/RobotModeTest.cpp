@@ -18,6 +18,7 @@
 #include "play/LevelEnd.h"
 #include "play/RobotMode.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -63,13 +64,13 @@ class RobotModeTest : public ::testing::Test {
             entry->levelName = std::to_string(n);
             Profile().levelDataList.push_back(entry);
         }
-        Profile()._GameType(GameType::FunMode);
-        Profile()._GameMode(GameModes::RobotMode);
+        LevelSelection::SetGameType(GameType::FunMode);
+        LevelSelection::SetMode(GameModes::RobotMode);
         H().WriteWindow("LevelCompleteFunMode_New");
         H().WriteWindow("LevelFailedPopup_New");
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         Constants::isGamePlaying() = false;
         Constants::isAIPlayer() = false;
         Constants::isGamePause() = false;
@@ -81,7 +82,7 @@ class RobotModeTest : public ::testing::Test {
 
     // Opens level 5 and steps until its countdown runs; the opponent's first wait has begun.
     Gameplay* Start() {
-        Gameplay::SelectLevel(Profile().levelDataList[4]);
+        LevelSelection::SelectLevel(Profile().levelDataList[4]);
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;
@@ -304,9 +305,9 @@ TEST_F(RobotModeTest, ARoundOfAMissingLevelEndsTheMatchUnplayed) {
     InstallPort<DuelPort>(duel);
     const std::string& reason = duel->reason;
     Profile().receiveImageData_List = {{"400", "1_e", ""}};
-    Profile()._GameType(GameType::MultiplayerMode);
-    Profile()._GameMode(GameModes::RegularMode);
-    Gameplay::SelectLevel(Profile().levelDataList[4]);
+    LevelSelection::SetGameType(GameType::MultiplayerMode);
+    LevelSelection::SetMode(GameModes::RegularMode);
+    LevelSelection::SelectLevel(Profile().levelDataList[4]);
     GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
     ASSERT_NE(window, nullptr);
     H().Advance(3.0);

@@ -26,6 +26,7 @@
 #include "play/Gameplay.h"
 #include "play/TestScript.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "profile/XMLParser.h"
 #include "support/GameHarness.h"
@@ -83,17 +84,17 @@ class TestLevelLoaderTest : public ::testing::Test {
         // and the tests hand it its list.
         loader = GameObject::Create("TestScript")->AddComponent<TestScript>();
         RunUntil([&] { return harness.RecordedLog().CountText("no listing") > 0; });
-        Profile()._GameType(GameType::NormalMode);
-        Profile()._GameMode(GameModes::RegularMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
         auto level = std::make_shared<LevelImageData>();
         // An early level: no start boost over the screen.
         level->levelNo = 3;
         level->chapterNo = 1;
         level->levelName = "3";
-        Gameplay::SelectLevel(level);
+        LevelSelection::SelectLevel(level);
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         XMLParser::SetFolders(savedData_, savedResources_);
     }
 
