@@ -74,9 +74,9 @@ void Gameplay::OnNextButtonPressed() {
             }
         }
     }
+    // Closed as a level left by its home button: the back rule takes this screen off the
+    // stack and puts the chapter screen under the level screen that opens next.
     isHomeButtonPressed() = true;
-    // The new screen replaces this one: no chapter screen in between.
-    isNextButtonPressed() = true;
     StackManager* stack = StackManager::Instance();
     if (stack == nullptr) {
         engine::LogWarning("Gameplay") << "Next: no window stack to reopen the level screen on";

@@ -217,6 +217,7 @@ TEST_F(TestLevelLoaderTest, NextOpensTheFollowingTestLevelAndTheLastOneAgain) {
     MainMenu::SelectImageData() = loader->listOfImageData[0];
     Gameplay* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
+    std::size_t openings = 0;
     for (const std::string expected : {"6", "6"}) {
         SCOPED_TRACE("to " + expected);
         ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList().size() == 2; }));
@@ -228,9 +229,15 @@ TEST_F(TestLevelLoaderTest, NextOpensTheFollowingTestLevelAndTheLastOneAgain) {
         ASSERT_NE(next, nullptr);
         EXPECT_NE(next, screen);
         screen = next;
+        // Left as by its home button: the back rule puts the chapter screen under the level
+        // screen that the level choice's one opening opens.
+        EXPECT_EQ(harness.RecordedLog().Count(LogLevel::Info, "LevelSelection", " opens"),
+                  ++openings);
         const Strings stack = harness.StackNames();
         EXPECT_EQ(std::count(stack.begin(), stack.end(), "Gameplay"), 1);
-        EXPECT_EQ(std::count(stack.begin(), stack.end(), "Episodes"), 0);
+        EXPECT_EQ(std::count(stack.begin(), stack.end(), "Episodes"), 1);
+        ASSERT_GE(stack.size(), 2u);
+        EXPECT_EQ(stack[stack.size() - 2], "Episodes");
         EXPECT_EQ(harness.TopWindowName(), "Gameplay");
     }
     ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList().size() == 2; }));
