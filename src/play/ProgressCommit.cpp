@@ -17,6 +17,7 @@
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "profile/XMLParser.h"
 
 namespace spotdiff {
 
@@ -50,7 +51,10 @@ void SaveAndSendUnlock(UserProfileData& record, int& unlock, int cloudUnlock, co
     unlock = std::max(unlock, cloudUnlock);
     const engine::FileResult saved = record.UserProfileDataClassToXml(true);
     if (!saved)
-        engine::LogWarning("Gameplay") << "the new unlock was not saved: " << saved.message;
+        // A run that keeps the player's data in memory skips the write: nothing failed.
+        engine::Log::Write(
+            XMLParser::KeepsDataInMemory() ? engine::LogLevel::Debug : engine::LogLevel::Warning,
+            "Gameplay", "the new unlock was not saved: " + saved.message);
     if (!ahead)
         return;
     attributes.emplace_back(name, std::to_string(unlock), DataType::Number);
