@@ -294,7 +294,7 @@ TEST_F(EpisodeHelpCardsTest, EveryShowingLocksTheScreenToPortrait) {
         ASSERT_EQ(harness.Orientation().Orientation() == platform::ScreenOrientation::Portrait,
                   !c.landscape);
 
-        profile->_GameType(GameType::NormalMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
         harness.Stack().SpawnUIScreen("Episodes", false, 0.0f, true);
         harness.Advance(0.9);
         EXPECT_FALSE(detector->isHardLocked) << "not yet";
