@@ -59,21 +59,6 @@ int FindRoutine::CollectSound(int index, int total) {
     return index % 8 + 1;
 }
 
-bool FindRoutine::ListsName(std::string_view differencesDone, std::string_view name) {
-    std::size_t start = 0;
-    while (start <= differencesDone.size()) {
-        const std::size_t end = differencesDone.find(',', start);
-        const std::string_view entry = differencesDone.substr(
-            start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!name.empty() && entry == name)
-            return true;
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
-
 std::string_view FindRoutine::ColourSet(bool robotOrDuel, bool isOtherPlayer) {
     if (!robotOrDuel)
         return "green";

@@ -69,12 +69,11 @@ class FindRoutine {
     // `total` differences: the last find plays the last sound whatever its index; earlier
     // finds 0..9 play 1..8, 1, 2; later ones play none.
     static int CollectSound(int index, int total);
-    // Whether `differencesDone` (names joined by ",") lists `name` exactly.
-    static bool ListsName(std::string_view differencesDone, std::string_view name);
     // The name of a colour set: "green", "Blue" or "Red".
     static std::string_view ColourSet(bool robotOrDuel, bool isOtherPlayer);
 
-    // Bonus mode: pays the coin of `name` unless the level record already lists it; appends
+    // Bonus mode: pays the coin of `name` unless the level record already holds it (see
+    // BonusCoins::IsPaid); appends
     // it and writes the record's row (BonusCoins::Pay). True when it paid. Coin and text
     // objects are placed on `patch` and returned through the out parameters (null when not
     // made).

@@ -457,9 +457,11 @@ engine::Routine LevelStart::LevelStartBanner() {
     }
 
     banner->SetActive(true);
+    // A one-shot on the sound channel, as the round banner's: the music channel would drop it
+    // while the mode's tune plays.
     if (s.speedTransitionSound()) {
         if (UIAudioController* audio = UIAudioController::Instance())
-            audio->EnableBGSoundForUI(s.speedTransitionSound(), true, false);
+            audio->OnPlayAudioOneShot(s.speedTransitionSound());
     }
     co_await engine::WaitForSeconds(3.0);
     banner->SetActive(false);
@@ -619,7 +621,12 @@ engine::Routine LevelStart::HandOver() {
     } else if (duel) {
         engine::RoutineWait w = engine::WaitUntil([ready] { return *ready; });
         co_await std::move(w);
-        // The round banner of a duel of several rounds comes with the duel rounds.
+        // A duel of several rounds announces its first round before the help; the later
+        // rounds are announced by the round change.
+        if (start.currentRoundNo > 1) {
+            engine::RoutineHandle banner = s.StartCoroutine("RoundAnimation", s.RoundAnimation());
+            co_await banner;
+        }
         duelTutorial = true;
     }
     if (duelTutorial) {
@@ -803,8 +810,12 @@ void LevelStart::StartCountdown() {
         if (hub != nullptr && hub->analytics)
             hub->analytics->LogLevelStart(start.levelNo);
     }
-    if (Constants::isCreatorCopy())
+    if (Constants::isCreatorCopy()) {
+        // The author's run starts its count anew and its automatic finder marks the first
+        // difference.
         s.correctAttemptCount() = 0;
+        s.StartCoroutine("AlldifferenceDone", s.AlldifferenceDone());
+    }
     s.endTime() = static_cast<float>(RealNow()) + s.modeTime();
     s.isTimeStarted() = true;
     FreeHintTimer::Start(s);

@@ -18,6 +18,7 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
+#include "services/Analytics.h"
 
 namespace spotdiff {
 
@@ -181,23 +182,30 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
     if (profile->_GameType() == GameType::FunMode) {
         bool* played = nullptr;
         int achievement = 0;
+        const char* word = nullptr;
         switch (profile->_GameMode()) {
             case GameModes::NightMode:
                 played = &entry->isNightModePlayed;
                 achievement = 6;
+                word = "torch";
                 break;
             case GameModes::SpeedMode:
                 played = &entry->isSpeedModePlayed;
                 achievement = 8;
+                word = "speed";
                 break;
             case GameModes::RobotMode:
                 played = &entry->isRobotModePlayed;
                 achievement = 10;
+                word = "robot";
                 break;
             default:
                 break;
         }
+        Analytics* analytics = Analytics::Reporter();
         if (played != nullptr) {
+            if (analytics != nullptr)
+                analytics->LogFunmodeModewiseEvent(word, std::to_string(levelNo));
             if (!*played) {
                 profile->isFunmodeRewardLevelComplete = true;
                 ReportAchievement(achievement);
@@ -206,8 +214,11 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
         }
         const bool all =
             entry->isNightModePlayed && entry->isSpeedModePlayed && entry->isRobotModePlayed;
-        if (profile->isFunmodeRewardLevelComplete && all)
+        if (profile->isFunmodeRewardLevelComplete && all) {
             ReportAchievement(3);
+            if (analytics != nullptr)
+                analytics->LogFunmodeAllModeCompleteEvent(std::to_string(levelNo));
+        }
         const bool any =
             entry->isNightModePlayed || entry->isSpeedModePlayed || entry->isRobotModePlayed;
         if (any && levelNo >= record._LastUnlockFunLevel) {
