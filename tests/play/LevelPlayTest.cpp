@@ -226,7 +226,7 @@ TEST(LevelPlayTest, TheShippedScreenSoundsTheMissTheFindsAndTheLastFind) {
         << harness.RecordedLog().Listing();
     EXPECT_EQ(harness.RecordedLog().CountText("no clip for a one-shot"), 0u)
         << harness.RecordedLog().Listing();
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
 #endif
 }
 
