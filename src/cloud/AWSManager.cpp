@@ -29,10 +29,6 @@ engine::SettingsStore* Settings() {
     return current != nullptr ? &current->Settings() : nullptr;
 }
 
-void Log(std::string_view message) {
-    engine::LogWarning("AWSManager") << "cloud: AWSManager: " << message;
-}
-
 // `text` with every `part` in it removed.
 std::string RemoveAll(std::string text, std::string_view part) {
     if (part.empty())
@@ -181,7 +177,8 @@ engine::Routine AWSManager::AWSCognitoFatchRecursion(int occurance) {
                 OnAWSUniqueIdFatched.Raise(true);
                 break;
             case RequestStatus::Exception:
-                Log("AWS Exception");
+                // Also what offline play answers, so not a warning.
+                engine::LogInfo("AWSManager") << "cloud: AWSManager: AWS Exception";
                 break;
         }
     });

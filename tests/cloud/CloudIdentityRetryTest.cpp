@@ -58,10 +58,10 @@ class CloudIdentityRetryTest : public ::testing::Test {
 TEST_F(CloudIdentityRetryTest, AServiceThatIsDownEndsTheRoutineAfterOneAttempt) {
     Start("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::UnusedPort()));
     FramesUntil([&] {
-        return game.RecordedLog().Count(LogLevel::Warning, "AWSManager", "AWS Exception") > 0;
+        return game.RecordedLog().Count(LogLevel::Info, "AWSManager", "AWS Exception") > 0;
     });
     game.Advance(2.0);
-    EXPECT_EQ(game.RecordedLog().Count(LogLevel::Warning, "AWSManager", "AWS Exception"), 1u);
+    EXPECT_EQ(game.RecordedLog().Count(LogLevel::Info, "AWSManager", "AWS Exception"), 1u);
     EXPECT_EQ(game.RecordedLog().Count(LogLevel::Warning, "CloudGateway", "unreachable"), 1u);
     EXPECT_EQ(idNotices, 0);
     EXPECT_TRUE(AWSManager::UniqueId().empty());
