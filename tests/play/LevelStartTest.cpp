@@ -207,6 +207,21 @@ TEST_F(LevelStartTest, ClassicLevelOneHasNoClockHeartsZoomOrBoostAndTheBackKeyDo
     EXPECT_EQ(level->timerText()->GetText(), "00:00") << "level 1 shows no countdown";
 }
 
+// While a tutorial holds the start, the clock shows the time the level will give, not a spent
+// "00:00"; the countdown takes over from there.
+TEST_F(LevelStartTest, WhileATutorialHoldsTheStartTheClockShowsTheLevelsTime) {
+    H().GetEngine().Settings().SetInt("AttemptDone", 0);  // level 3 explains the hearts first
+    Gameplay* level = Open(3);
+    ASSERT_NE(level, nullptr);
+    H().Advance(2.0);
+    ASSERT_TRUE(level->isHelpAvailable()) << "the hearts tutorial holds the start";
+    EXPECT_FALSE(level->isTimeStarted());
+    EXPECT_EQ(level->timerText()->GetText(), "02:00");
+    H().Advance(5.0);
+    EXPECT_FALSE(level->isTimeStarted()) << "the tutorial waits for the player";
+    EXPECT_EQ(level->timerText()->GetText(), "02:00");
+}
+
 TEST_F(LevelStartTest, FromLevelSixTheBoostWindowPausesTheCountdownUntilItClears) {
     struct Case {
         bool takesBoost;
