@@ -138,6 +138,8 @@ TEST_F(CloudIdentityMotoTest, AWrongSecretIsRefusedOnceWithAClearLine) {
                                        ""});
     AWSManager::UniqueId(moto.testRegion + ":11111111-2222-3333-4444-555555555555");
     AWSManager* aws = GameObject::Create("AWSManager")->AddComponent<AWSManager>();
+    // A development build without a web API stays Local when the address step runs.
+    Constants::isDevelopmentBuild() = true;
     IpAddressManager::Instance()->gameUserType = GameUser::Local;
     aws->callInitOfAwsData();
     int answers = 0;
@@ -194,6 +196,8 @@ TEST_F(CloudIdentityMotoTest, ALiveDeviceIsATestDeviceOnlyWhenTheTableHoldsItsAd
 // After a social login the profile rows are found through the social-id index.
 TEST_F(CloudIdentityMotoTest, TheSocialReReadFindsTheRowsByTheSocialIndex) {
     auto gateway = Install(platform::SigV4Credentials{moto.accessKeyId, moto.secretAccessKey, ""});
+    // A development build without a web API stays Local when the address step runs.
+    Constants::isDevelopmentBuild() = true;
     IpAddressManager::Instance()->gameUserType = GameUser::Local;
     AWSManager::UniqueId(moto.testRegion + ":aaaaaaaa-2222-3333-4444-555555555555");
     AWSManager* aws = GameObject::Create("AWSManager")->AddComponent<AWSManager>();
