@@ -11,7 +11,7 @@ void MoreGamesMainMenu::Awake() {
 }
 
 void MoreGamesMainMenu::AdjestPaggingLandScapeOriChg() {
-    engine::LogDebug("MoreGamesMainMenu") << "MoreGamesMainMenu: landscape pages re-snapped";
+    engine::LogDebug("MoreGamesMainMenu") << "landscape pages re-snapped";
 }
 
 }  // namespace spotdiff

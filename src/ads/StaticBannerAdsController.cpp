@@ -23,7 +23,7 @@ void StaticBannerAdsController::ScaleContent(float scale) {
     engine::GameObject* content = gameObject()->FindChild("MainContent");
     if (content == nullptr) {
         engine::LogWarning("StaticBannerAdsController")
-            << "StaticBannerAdsController: \"" << Name() << "\" has no \"MainContent\"";
+            << "\"" << Name() << "\" has no \"MainContent\"";
         return;
     }
     content->rect().SetLocalScale({scale, scale, scale});

@@ -11,6 +11,7 @@
 #include "engine/CanvasScaler.h"
 #include "engine/Clock.h"
 #include "engine/GraphicRaycaster.h"
+#include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/SqliteSettings.h"
 #include "engine/UiComponents.h"
@@ -49,6 +50,10 @@ std::filesystem::path RunningProgram() {
 }
 
 }  // namespace
+
+std::filesystem::path AppHost::PackagedResources() {
+    return Paths::Resolve(ProcessVariable, RunningProgram(), SPOT_SOURCE_ASSETS).Resources();
+}
 
 std::filesystem::path AppHost::BuildArtRoot() {
     if (const auto overridden = ProcessVariable("SPOTDIFF_ART_DIR"))
@@ -110,27 +115,52 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
     }
     host->engine_ = std::make_unique<Engine>(std::move(clock));
 
+    std::filesystem::path crashFolder;
     if (options.persistent) {
-        const Paths paths = Paths::FromEnvironment();
+        const Paths paths = options.paths ? *options.paths : Paths::FromEnvironment();
+        if (options.paths)
+            (void)paths.CreateFolders();
         host->resources_ = paths.Resources();
         host->engine_->SetSettings(std::make_unique<SqliteSettings>(paths.SettingsFile()));
         host->remoteSettings_ = std::make_unique<platform::LocalRemoteSettings>(paths);
         host->analytics_ = std::make_unique<platform::LocalAnalytics>(paths);
-        host->reachability_ = std::make_unique<platform::DesktopReachability>();
-        host->urlOpener_ = std::make_unique<SdlUrlOpener>();
-        host->storeUpdates_ = std::make_unique<platform::DesktopStoreUpdates>();
-        host->socialLogin_ = std::make_unique<platform::DesktopSocialLogin>();
-        host->objectStore_ = OpenObjectStore(ProcessVariable, host->resources_);
-        host->packStore_ = std::make_unique<platform::LocalPackStore>(PackFolder(host->resources_));
+        if (options.desktopFacilities) {
+            host->reachability_ = std::make_unique<platform::DesktopReachability>();
+            host->urlOpener_ = std::make_unique<SdlUrlOpener>();
+            host->storeUpdates_ = std::make_unique<platform::DesktopStoreUpdates>();
+            host->socialLogin_ = std::make_unique<platform::DesktopSocialLogin>();
+        }
         // The player record and progress files live in the data folder; their templates are
         // packaged resources.
         XMLParser::SetFolders(paths.Data(), paths.Resources());
+        if (!options.paths) {
+            crashFolder = paths.Data() / platform::CrashReport::kFolderName;
+            // A crash of an earlier run is told once, at the next start.
+            for (const std::filesystem::path& report :
+                 platform::CrashReport::TakePending(crashFolder))
+                engine::LogWarning("CrashReport")
+                    << "the game crashed in an earlier run; its crash report is "
+                    << report.string();
+        }
     } else {
-        host->resources_ =
-            Paths::Resolve(ProcessVariable, RunningProgram(), SPOT_SOURCE_ASSETS).Resources();
+        host->resources_ = PackagedResources();
         // Nothing of the player's is written; the packaged templates are still readable.
         XMLParser::SetFolders({}, host->resources_);
+        if (options.services) {
+            host->remoteSettings_ = std::make_unique<platform::LocalRemoteSettings>(
+                std::filesystem::path(),
+                host->resources_ / platform::LocalRemoteSettings::FileName);
+            host->analytics_ = std::make_unique<platform::LocalAnalytics>(std::filesystem::path());
+        }
     }
+    if (options.persistent || options.services) {
+        host->objectStore_ = OpenObjectStore(ProcessVariable, host->resources_);
+        host->packStore_ = std::make_unique<platform::LocalPackStore>(PackFolder(host->resources_));
+    }
+    // A crash writes the breadcrumbs into the player's data folder, or to standard error in a
+    // run that has none of its own.
+    host->crashReport_ = std::make_unique<platform::CrashReport>(host->analytics_.get());
+    host->crashReport_->Install(crashFolder, "spotdiff " SPOT_VERSION);
 
     // The lower game folders reach the higher ones through links; they are in place before
     // the first component comes up.

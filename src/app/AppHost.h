@@ -16,11 +16,13 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Notice.h"
 #include "engine/ObjectWorld.h"
+#include "engine/Paths.h"
 #include "engine/PictureStore.h"
 #include "engine/Ref.h"
 #include "engine/SceneFiles.h"
 #include "engine/WindowLibrary.h"
 #include "frame/GameSession.h"
+#include "platform/CrashReport.h"
 #include "platform/LocalAnalytics.h"
 #include "platform/LocalRemoteSettings.h"
 #include "platform/LocalRewardedVideos.h"
@@ -61,6 +63,18 @@ class AppHost {
         // The player's data folder and a settings database in it; off, settings stay in
         // memory and nothing is written (screenshots, tests).
         bool persistent = false;
+        // With `persistent`: the roots to run in instead of the player's own (a script run's
+        // private copy of the data it was given). Crash reports then go to standard error,
+        // and earlier ones are not looked for.
+        std::optional<engine::Paths> paths;
+        // The outside services of this machine without a data folder (a script run that goes
+        // online): remote settings from the packaged file, an analytics log that keeps
+        // nothing, the object store and the store packs. A persistent run always has them.
+        bool services = false;
+        // With `persistent`: the desktop's own link and stand-ins (reachability from
+        // SPOTDIFF_OFFLINE, the browser for links, the store's and the social network's
+        // answers). A script run brings its own link and leaves the others out.
+        bool desktopFacilities = true;
         // A manual clock stepped by the caller (screenshots, tests); off, the system clock.
         bool manualClock = false;
         std::filesystem::path fontRoot = FontLibrary::kSystemFonts;
@@ -100,6 +114,9 @@ class AppHost {
     // one came up and once the object is gone.
     engine::GameObject* InterfaceRoot() const { return interfaceRoot_.Get(); }
 
+    // The packaged resources found for this program (SPOTDIFF_ASSETS_DIR, beside the program,
+    // or the source tree's).
+    static std::filesystem::path PackagedResources();
     // The generated interface art of this build.
     static std::filesystem::path BuildArtRoot();
     // The generated sounds of this build (SPOTDIFF_SOUND_DIR overrides it).
@@ -146,6 +163,8 @@ class AppHost {
     // before the engine whose main loop their worker threads post to.
     std::unique_ptr<platform::LocalRemoteSettings> remoteSettings_;
     std::unique_ptr<platform::LocalAnalytics> analytics_;
+    // Keeps the breadcrumbs for a crash report and passes them on to the analytics log.
+    std::unique_ptr<platform::CrashReport> crashReport_;
     std::unique_ptr<platform::DesktopReachability> reachability_;
     std::unique_ptr<platform::UrlOpener> urlOpener_;
     std::unique_ptr<platform::DesktopStoreUpdates> storeUpdates_;

@@ -18,6 +18,7 @@
 #include "app/MixerAudioSink.h"
 #include "app/Renderer.h"
 #include "app/ScreenFit.h"
+#include "app/VideoDriverChoice.h"
 #include "engine/FileSystem.h"
 #include "engine/ImageCodec.h"
 #include "engine/Log.h"
@@ -296,6 +297,7 @@ int DesktopApp::Run(const Options& options) {
         NoDisplay("SDL_VIDEODRIVER selects a driver without a screen");
         return 1;
     }
+    const std::string waylandNote = VideoDriverChoice::Apply();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         NoDisplay(SDL_GetError());
         return 1;
@@ -304,7 +306,8 @@ int DesktopApp::Run(const Options& options) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
         std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0) {
-        NoDisplay("no X11 or Wayland display found");
+        NoDisplay(waylandNote.empty() ? "no X11 or Wayland display found"
+                                      : ("no X11 display found; " + waylandNote).c_str());
         SDL_Quit();
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "app/PlayScript.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -20,7 +21,7 @@ struct Verb {
     std::size_t count;
 };
 
-constexpr std::array<Verb, 8> kVerbs{{
+constexpr std::array<Verb, 10> kVerbs{{
     {"tap", PlayScript::Action::Tap, "X Y", 2},
     {"back", PlayScript::Action::Back, "", 0},
     {"pinch", PlayScript::Action::Pinch, "FACTOR", 1},
@@ -28,6 +29,8 @@ constexpr std::array<Verb, 8> kVerbs{{
     {"pause", PlayScript::Action::Pause, "SECONDS", 1},
     {"shot", PlayScript::Action::Shot, "FILE.png", 1},
     {"video", PlayScript::Action::Video, "", 0},
+    {"offline", PlayScript::Action::Offline, "", 0},
+    {"online", PlayScript::Action::Online, "", 0},
     {"quit", PlayScript::Action::Quit, "", 0},
 }};
 
@@ -115,7 +118,7 @@ bool ParseLine(std::string_view line, PlayScript::Command& command, std::string&
     if (words.size() < 3) {
         message =
             "a command is missing after the time (tap, back, pinch, rotate, pause, shot, "
-            "video or quit)";
+            "video, offline, online or quit)";
         return false;
     }
     const Verb* verb = nullptr;
@@ -125,7 +128,7 @@ bool ParseLine(std::string_view line, PlayScript::Command& command, std::string&
     }
     if (verb == nullptr) {
         message = "unknown command " + Quoted(words[2]) +
-                  " (tap, back, pinch, rotate, pause, shot, video or quit)";
+                  " (tap, back, pinch, rotate, pause, shot, video, offline, online or quit)";
         return false;
     }
     command.action = verb->action;
@@ -164,6 +167,8 @@ bool ParseLine(std::string_view line, PlayScript::Command& command, std::string&
             return true;
         case PlayScript::Action::Back:
         case PlayScript::Action::Video:
+        case PlayScript::Action::Offline:
+        case PlayScript::Action::Online:
         case PlayScript::Action::Quit:
             return true;
     }
@@ -206,6 +211,11 @@ bool PlayScript::Parse(std::string_view text, PlayScript& out, Error& error) {
     }
     out.commands_ = std::move(commands);
     return true;
+}
+
+bool PlayScript::Has(Action action) const {
+    return std::any_of(commands_.begin(), commands_.end(),
+                       [action](const Command& command) { return command.action == action; });
 }
 
 bool PlayScript::Load(const std::filesystem::path& file, PlayScript& out, std::string& error) {

@@ -17,6 +17,8 @@ namespace desktop {
 //     at SECONDS pause SECONDS             the app in the background for that long
 //     at SECONDS shot FILE.png             the current frame written as PNG
 //     at SECONDS video                     a rewarded video asked for, as a game button would
+//     at SECONDS offline                   the device loses its network
+//     at SECONDS online                    the device has its network again
 //     at SECONDS quit                      the end of the run
 //
 // Blank lines are skipped and "#" starts a comment that runs to the end of its line. Words
@@ -42,7 +44,7 @@ class PlayScript {
     static constexpr double kLargestFactor = 100.0;
     static constexpr double kLongestPause = 30.0 * 24.0 * 3600.0;
 
-    enum class Action { Tap, Back, Pinch, Rotate, Pause, Shot, Video, Quit };
+    enum class Action { Tap, Back, Pinch, Rotate, Pause, Shot, Video, Offline, Online, Quit };
 
     struct Command {
         int line = 0;       // where the command stands in its file, from 1
@@ -69,6 +71,8 @@ class PlayScript {
     static bool Load(const std::filesystem::path& file, PlayScript& out, std::string& error);
 
     const std::vector<Command>& Commands() const { return commands_; }
+    // Whether a command of the script does `action`.
+    bool Has(Action action) const;
 
   private:
     std::vector<Command> commands_;

@@ -9,9 +9,12 @@
 #include "app/AppHost.h"
 #include "app/ScreenFit.h"
 #include "app/Screenshot.h"
+#include "app/ScriptData.h"
+#include "app/VideoDriverChoice.h"
 #include "engine/CanvasScaler.h"
 #include "engine/GameObject.h"
 #include "engine/Numbers.h"
+#include "platform/Reachability.h"
 
 using namespace spotdiff;
 
@@ -27,6 +30,7 @@ class ScriptRunner::Window {
             error = "--visible needs a display; SDL_VIDEODRIVER selects a driver without one";
             return nullptr;
         }
+        const std::string waylandNote = VideoDriverChoice::Apply();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("--visible needs a display: ") + SDL_GetError();
             return nullptr;
@@ -35,7 +39,9 @@ class ScriptRunner::Window {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
             std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0) {
-            error = "--visible needs a display; no X11 or Wayland display found";
+            error = "--visible needs a display; " +
+                    (waylandNote.empty() ? std::string("no X11 or Wayland display found")
+                                         : "no X11 display found; " + waylandNote);
             return nullptr;
         }
         window->window_ =
@@ -106,8 +112,20 @@ class ScriptRunner::Window {
     Uint64 shown_ = 0;
 };
 
+// The device's network as the script sets it.
+class ScriptRunner::Link : public platform::Reachability {
+  public:
+    explicit Link(bool online) : online_(online) {}
+    bool IsReachable() const override { return online_; }
+    void Set(bool online) { online_ = online; }
+
+  private:
+    bool online_;
+};
+
 ScriptRunner::ScriptRunner(AppHost& host, const Options& options)
     : host_(host),
+      link_(std::make_unique<Link>(options.online)),
       lifecycle_([this] { sendAway_ = true; }),
       orientation_([this](int width, int height) { requestedSize_.emplace(width, height); }),
       mapper_(host.GetInput(), nullptr, &lifecycle_, &orientation_),
@@ -367,6 +385,10 @@ bool ScriptRunner::Execute(const PlayScript::Command& command, std::string& erro
         case Action::Video:
             Video();
             return true;
+        case Action::Offline:
+        case Action::Online:
+            link_->Set(command.action == Action::Online);
+            return true;
         case Action::Quit:
             return true;
     }
@@ -386,6 +408,23 @@ bool ScriptRunner::Run(const PlayScript& script, std::string& error) {
     return true;
 }
 
+bool ScriptRunner::Online() const {
+    return link_->IsReachable();
+}
+
+AppHost::Options ScriptRunner::HostOptions(const Options& options, const PlayScript& script,
+                                           const engine::Paths* data) {
+    AppHost::Options host;
+    host.manualClock = true;  // the script's seconds are game seconds at fixed steps
+    host.services = options.online || script.Has(PlayScript::Action::Online);
+    if (data != nullptr) {
+        host.persistent = true;
+        host.paths = *data;
+        host.desktopFacilities = false;
+    }
+    return host;
+}
+
 int ScriptRunner::Main(const std::filesystem::path& file, const Options& options) {
     PlayScript script;
     std::string error;
@@ -393,9 +432,16 @@ int ScriptRunner::Main(const std::filesystem::path& file, const Options& options
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    AppHost::Options hostOptions;
-    hostOptions.manualClock = true;  // the script's seconds are game seconds at fixed steps
-    std::unique_ptr<AppHost> host = AppHost::Create(hostOptions, error);
+    std::unique_ptr<ScriptData> data;
+    if (!options.data.empty()) {
+        data = ScriptData::Copy(options.data, error);
+        if (!data) {
+            std::fprintf(stderr, "spotdiff: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    std::unique_ptr<AppHost> host =
+        AppHost::Create(HostOptions(options, script, data ? &data->Paths() : nullptr), error);
     if (!host) {
         std::fprintf(stderr, "spotdiff: %s\n", error.c_str());
         return 1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "app/AppHost.h"
 #include "app/InputMapper.h"
 #include "app/PlayScript.h"
 #include "app/Renderer.h"
@@ -16,8 +17,6 @@
 #include "platform/DesktopDeviceOrientation.h"
 
 namespace desktop {
-
-class AppHost;
 
 // Plays a PlayScript against the program: `spotdiff --script FILE [--size WxH] [--visible]`.
 //
@@ -44,6 +43,8 @@ class AppHost;
 //   back, and the time away is handed to the engine as a background gap (real and wall time
 //   advance, no frame runs, game time stands still). The script's clock does not move.
 // - shot FILE: draws the world as it stands and writes it as PNG.
+// - offline, online: the device's network goes away or comes back (the reachability every
+//   cloud, download, video and social action asks first).
 // - quit: ends the run.
 // The game itself may ask for a window of the other shape (the orientation control) or to go to
 // the background (quitting from the home screen): the target is resized after the frame that
@@ -67,13 +68,28 @@ class ScriptRunner {
         int width = 640;  // the target (window) size in pixels
         int height = 1136;
         bool visible = false;
+        // The run starts with the device online; off, offline until an `online` command.
+        bool online = false;
+        // A data folder to start from (Main plays on a private copy, see ScriptData); empty:
+        // a first launch with the data in memory.
+        std::filesystem::path data;
     };
 
     // The whole run: reads the script (status 2 with "FILE:LINE: message" on standard error
     // for a bad line), boots the game from its first scene with its data in memory (nothing of
-    // the player's is read or written), plays the script and returns the exit status: 0 at the
-    // end, 1 when the game or a window cannot start or a shot cannot be written.
+    // the player's is read or written) or on a private copy of `options.data`, plays the
+    // script and returns the exit status: 0 at the end, 1 when the game, a window or the copy
+    // cannot start or a shot cannot be written. A run that is online or goes online has this
+    // machine's outside services (AppHost::Options::services): the test adverts, remote
+    // settings from the packaged file (or the copy's own), the object store the process
+    // variables choose (SPOTDIFF_S3_ENDPOINT and its keys, SPOTDIFF_OBJECT_DIR) and the store
+    // packs.
     static int Main(const std::filesystem::path& script, const Options& options);
+
+    // The host a run of `script` needs: a manual clock, and the services when it may go
+    // online; with `data` (the copy of options.data), persistent in its roots.
+    static AppHost::Options HostOptions(const Options& options, const PlayScript& script,
+                                        const engine::Paths* data);
 
     // Connects to a host on a manual clock, before it opens its scene (the game's objects find
     // the lifecycle and orientation as they come up). Null with `error` set when the window or
@@ -100,8 +116,12 @@ class ScriptRunner {
     // The target pixel a reference-layout point falls on.
     engine::Vector2 ToTarget(double x, double y) const;
 
+    // Whether the device is online now.
+    bool Online() const;
+
   private:
     class Window;
+    class Link;
 
     ScriptRunner(AppHost& host, const Options& options);
     bool MakeTarget(int width, int height, std::string& error);
@@ -121,6 +141,7 @@ class ScriptRunner {
     float ReferenceScale() const;
 
     AppHost& host_;
+    std::unique_ptr<Link> link_;
     platform::DesktopAppLifecycle lifecycle_;
     platform::DesktopDeviceOrientation orientation_;
     InputMapper mapper_;

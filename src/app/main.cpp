@@ -31,10 +31,13 @@ void Usage(std::FILE* out) {
         "      renders N frames (default 60) offscreen, without a display, and writes the\n"
         "      last one to FILE as PNG; the size defaults to 640x1136 (a few frames show the\n"
         "      loading screen, about 180 the home screen); nothing of the player's is saved\n"
-        "  spotdiff --script FILE [--size WxH] [--visible]\n"
+        "  spotdiff --script FILE [--size WxH] [--visible] [--online] [--data FOLDER]\n"
         "      plays the script FILE from the first scene on the game's clock (60 frames per\n"
         "      game second), offscreen unless --visible shows it in a window; the data stays\n"
-        "      in memory; a bad line is reported as FILE:LINE and exits with status 2\n"
+        "      in memory, or starts from a private copy of the data folder FOLDER (which is\n"
+        "      never written); --online starts it online with this machine's services (the\n"
+        "      script's offline and online commands switch); a bad line is reported as\n"
+        "      FILE:LINE and exits with status 2\n"
         "  spotdiff --engine-demo\n"
         "      steps the engine core headless and prints what it schedules\n"
         "  spotdiff --version | --help\n"
@@ -48,6 +51,8 @@ void Usage(std::FILE* out) {
         "data:\n"
         "  progress and settings  $XDG_DATA_HOME/spotdiff (~/.local/share/spotdiff),\n"
         "                         or SPOTDIFF_DATA_DIR; saved as each change happens\n"
+        "  crash reports          CrashReports/ in the data folder; the next start says\n"
+        "                         where a crash's report went\n"
         "  cache                  $XDG_CACHE_HOME/spotdiff (~/.cache/spotdiff),\n"
         "                         or SPOTDIFF_CACHE_DIR\n"
         "  game content           SPOTDIFF_ASSETS_DIR, else beside the program (assets/, or\n"
@@ -123,6 +128,8 @@ struct Arguments {
     std::string window;
     std::string script;
     bool visible = false;
+    bool online = false;
+    std::string data;
 };
 
 bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
@@ -161,6 +168,16 @@ bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
             args.script = v;
         } else if (arg == "--visible") {
             args.visible = true;
+        } else if (arg == "--online") {
+            args.online = true;
+        } else if (arg == "--data") {
+            if (!value(v))
+                return false;
+            if (v.empty()) {
+                error = "--data needs a folder";
+                return false;
+            }
+            args.data = v;
         } else if (arg == "--frames") {
             if (!value(v))
                 return false;
@@ -196,11 +213,13 @@ bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
     }
     if (!args.script.empty() && (!args.screenshot.empty() || args.engineDemo ||
                                  !args.scene.empty() || !args.window.empty())) {
-        error = "--script plays from the first scene and takes only --size and --visible";
+        error =
+            "--script plays from the first scene and takes only --size, --visible, --online and "
+            "--data";
         return false;
     }
-    if (args.visible && args.script.empty()) {
-        error = "--visible goes with --script";
+    if ((args.visible || args.online || !args.data.empty()) && args.script.empty()) {
+        error = "--visible, --online and --data go with --script";
         return false;
     }
     return true;
@@ -258,7 +277,7 @@ int main(int argc, char** argv) {
     if (!args.script.empty())
         return desktop::ScriptRunner::Main(
             args.script, {args.width > 0 ? args.width : 640, args.height > 0 ? args.height : 1136,
-                          args.visible});
+                          args.visible, args.online, args.data});
     if (!args.screenshot.empty())
         return TakeScreenshot(args);
     desktop::DesktopApp::Options options;

@@ -98,7 +98,8 @@ void AWSManager::FetchUniqueId() {
         OnAWSUniqueIdFatched.Raise(true);
     });
     if (status == CloudSendStatus::Offline)
-        Log("offline: no cloud id is fetched");
+        // Nothing failed: offline, or no cloud on this machine.
+        engine::LogInfo("AWSManager") << "cloud: AWSManager: offline: no cloud id is fetched";
 }
 
 bool AWSManager::isTestDevice() {

@@ -35,90 +35,95 @@ constexpr int kMaxCyclesPerAdvance = 1000;
 
 }  // namespace
 
-bool Animator::ParseController(const nlohmann::json& definition, Controller& out,
-                               std::string& error) {
-    Controller c;
-    if (!definition.is_object()) {
-        error = "the controller must be a JSON object";
+namespace {
+
+using Controller = Animator::Controller;
+
+// Reads a state's events: each {"time": seconds, "handler": name} inside the state's length,
+// kept in time order (equal times keep their written order).
+bool ParseEvents(const nlohmann::json& v, const std::string& where, Animator::State& state,
+                 std::string& error) {
+    if (!v.is_array()) {
+        error = where + ".events: expected an array";
         return false;
     }
-    error =
-        UnknownKeys(definition, {"states", "transitions", "default", "parameters"}, "controller");
+    for (const auto& e : v) {
+        const bool ok = e.is_object() && e.size() == 2 && e.contains("time") && Number(e["time"]) &&
+                        e.contains("handler") && e["handler"].is_string() &&
+                        !e["handler"].get<std::string>().empty();
+        if (!ok) {
+            error = where + ".events: expected {\"time\": seconds, \"handler\": name}";
+            return false;
+        }
+        const float t = e["time"].get<float>();
+        if (t < 0.0f || t > state.length) {
+            error = where + ".events: time " + e["time"].dump() + " is outside the state's length";
+            return false;
+        }
+        state.events.push_back({t, e["handler"].get<std::string>()});
+    }
+    std::stable_sort(
+        state.events.begin(), state.events.end(),
+        [](const Animator::Event& a, const Animator::Event& b) { return a.time < b.time; });
+    return true;
+}
+
+bool ParseState(const nlohmann::json& s, const std::string& where, Animator::State& state,
+                std::string& error) {
+    if (!s.is_object()) {
+        error = where + ": expected an object";
+        return false;
+    }
+    error = UnknownKeys(s, {"length", "loop", "speed", "speedParameter", "events", "next"}, where);
     if (!error.empty())
         return false;
+    if (auto v = s.find("length"); v != s.end()) {
+        if (!Number(*v) || v->get<double>() <= 0.0) {
+            error = where + ".length: expected a number > 0";
+            return false;
+        }
+        state.length = v->get<float>();
+    }
+    if (auto v = s.find("loop"); v != s.end()) {
+        if (!v->is_boolean()) {
+            error = where + ".loop: expected true or false";
+            return false;
+        }
+        state.loop = v->get<bool>();
+    }
+    if (auto v = s.find("speed"); v != s.end()) {
+        if (!Number(*v) || v->get<double>() < 0.0) {
+            error = where + ".speed: expected a number >= 0";
+            return false;
+        }
+        state.speed = v->get<float>();
+    }
+    for (const char* key : {"speedParameter", "next"}) {
+        if (auto v = s.find(key); v != s.end()) {
+            if (!v->is_string()) {
+                error = where + "." + key + ": expected a string";
+                return false;
+            }
+            (std::string_view(key) == "next" ? state.next : state.speedParameter) =
+                v->get<std::string>();
+        }
+    }
+    if (auto v = s.find("events"); v != s.end())
+        return ParseEvents(*v, where, state, error);
+    return true;
+}
+
+// Reads the named states, then checks every "next" names one of them.
+bool ParseStates(const nlohmann::json& definition, Controller& c, std::string& error) {
     if (auto it = definition.find("states"); it != definition.end()) {
         if (!it->is_object()) {
             error = "states: expected an object of named states";
             return false;
         }
         for (const auto& item : it->items()) {
-            const std::string where = "states." + item.key();
-            const nlohmann::json& s = item.value();
-            if (!s.is_object()) {
-                error = where + ": expected an object";
+            Animator::State state;
+            if (!ParseState(item.value(), "states." + item.key(), state, error))
                 return false;
-            }
-            error = UnknownKeys(s, {"length", "loop", "speed", "speedParameter", "events", "next"},
-                                where);
-            if (!error.empty())
-                return false;
-            State state;
-            if (auto v = s.find("length"); v != s.end()) {
-                if (!Number(*v) || v->get<double>() <= 0.0) {
-                    error = where + ".length: expected a number > 0";
-                    return false;
-                }
-                state.length = v->get<float>();
-            }
-            if (auto v = s.find("loop"); v != s.end()) {
-                if (!v->is_boolean()) {
-                    error = where + ".loop: expected true or false";
-                    return false;
-                }
-                state.loop = v->get<bool>();
-            }
-            if (auto v = s.find("speed"); v != s.end()) {
-                if (!Number(*v) || v->get<double>() < 0.0) {
-                    error = where + ".speed: expected a number >= 0";
-                    return false;
-                }
-                state.speed = v->get<float>();
-            }
-            for (const char* key : {"speedParameter", "next"}) {
-                if (auto v = s.find(key); v != s.end()) {
-                    if (!v->is_string()) {
-                        error = where + "." + key + ": expected a string";
-                        return false;
-                    }
-                    (std::string_view(key) == "next" ? state.next : state.speedParameter) =
-                        v->get<std::string>();
-                }
-            }
-            if (auto v = s.find("events"); v != s.end()) {
-                if (!v->is_array()) {
-                    error = where + ".events: expected an array";
-                    return false;
-                }
-                for (const auto& e : *v) {
-                    const bool ok = e.is_object() && e.size() == 2 && e.contains("time") &&
-                                    Number(e["time"]) && e.contains("handler") &&
-                                    e["handler"].is_string() &&
-                                    !e["handler"].get<std::string>().empty();
-                    if (!ok) {
-                        error = where + ".events: expected {\"time\": seconds, \"handler\": name}";
-                        return false;
-                    }
-                    const float t = e["time"].get<float>();
-                    if (t < 0.0f || t > state.length) {
-                        error = where + ".events: time " + e["time"].dump() +
-                                " is outside the state's length";
-                        return false;
-                    }
-                    state.events.push_back({t, e["handler"].get<std::string>()});
-                }
-                std::stable_sort(state.events.begin(), state.events.end(),
-                                 [](const Event& a, const Event& b) { return a.time < b.time; });
-            }
             c.states.emplace(item.key(), std::move(state));
         }
     }
@@ -128,58 +133,73 @@ bool Animator::ParseController(const nlohmann::json& definition, Controller& out
             return false;
         }
     }
-    if (auto it = definition.find("transitions"); it != definition.end()) {
-        if (!it->is_array()) {
-            error = "transitions: expected an array";
+    return true;
+}
+
+bool ParseTransition(const nlohmann::json& t, const std::string& where, const Controller& c,
+                     Animator::Transition& tr, std::string& error) {
+    if (!t.is_object()) {
+        error = where + ": expected an object";
+        return false;
+    }
+    error = UnknownKeys(t, {"trigger", "bool", "value", "to", "from"}, where);
+    if (!error.empty())
+        return false;
+    auto str = [&t](const char* key, std::string& target) {
+        auto v = t.find(key);
+        if (v == t.end())
+            return true;
+        if (!v->is_string() || v->get<std::string>().empty())
+            return false;
+        target = v->get<std::string>();
+        return true;
+    };
+    if (!str("trigger", tr.trigger) || !str("bool", tr.boolName) || !str("to", tr.to) ||
+        !str("from", tr.from)) {
+        error = where + ": names must be non-empty strings";
+        return false;
+    }
+    if (tr.trigger.empty() == tr.boolName.empty()) {
+        error = where + ": needs exactly one of \"trigger\" and \"bool\"";
+        return false;
+    }
+    if (auto v = t.find("value"); v != t.end()) {
+        if (!v->is_boolean() || tr.boolName.empty()) {
+            error = where + ".value: expected true or false, with \"bool\"";
             return false;
         }
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const nlohmann::json& t = (*it)[i];
-            const std::string where = "transitions[" + std::to_string(i) + "]";
-            if (!t.is_object()) {
-                error = where + ": expected an object";
-                return false;
-            }
-            error = UnknownKeys(t, {"trigger", "bool", "value", "to", "from"}, where);
-            if (!error.empty())
-                return false;
-            Transition tr;
-            auto str = [&t](const char* key, std::string& target) {
-                auto v = t.find(key);
-                if (v == t.end())
-                    return true;
-                if (!v->is_string() || v->get<std::string>().empty())
-                    return false;
-                target = v->get<std::string>();
-                return true;
-            };
-            if (!str("trigger", tr.trigger) || !str("bool", tr.boolName) || !str("to", tr.to) ||
-                !str("from", tr.from)) {
-                error = where + ": names must be non-empty strings";
-                return false;
-            }
-            if (tr.trigger.empty() == tr.boolName.empty()) {
-                error = where + ": needs exactly one of \"trigger\" and \"bool\"";
-                return false;
-            }
-            if (auto v = t.find("value"); v != t.end()) {
-                if (!v->is_boolean() || tr.boolName.empty()) {
-                    error = where + ".value: expected true or false, with \"bool\"";
-                    return false;
-                }
-                tr.boolValue = v->get<bool>();
-            }
-            if (tr.to.empty() || c.states.find(tr.to) == c.states.end()) {
-                error = where + ".to: no state \"" + tr.to + "\"";
-                return false;
-            }
-            if (!tr.from.empty() && c.states.find(tr.from) == c.states.end()) {
-                error = where + ".from: no state \"" + tr.from + "\"";
-                return false;
-            }
-            c.transitions.push_back(std::move(tr));
-        }
+        tr.boolValue = v->get<bool>();
     }
+    if (tr.to.empty() || c.states.find(tr.to) == c.states.end()) {
+        error = where + ".to: no state \"" + tr.to + "\"";
+        return false;
+    }
+    if (!tr.from.empty() && c.states.find(tr.from) == c.states.end()) {
+        error = where + ".from: no state \"" + tr.from + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool ParseTransitions(const nlohmann::json& definition, Controller& c, std::string& error) {
+    auto it = definition.find("transitions");
+    if (it == definition.end())
+        return true;
+    if (!it->is_array()) {
+        error = "transitions: expected an array";
+        return false;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        Animator::Transition tr;
+        if (!ParseTransition((*it)[i], "transitions[" + std::to_string(i) + "]", c, tr, error))
+            return false;
+        c.transitions.push_back(std::move(tr));
+    }
+    return true;
+}
+
+// The default state: named, or the only state; required when there are several.
+bool ParseDefault(const nlohmann::json& definition, Controller& c, std::string& error) {
     if (auto it = definition.find("default"); it != definition.end()) {
         if (!it->is_string() || c.states.find(it->get<std::string>()) == c.states.end()) {
             error = "default: no state " + it->dump();
@@ -192,33 +212,57 @@ bool Animator::ParseController(const nlohmann::json& definition, Controller& out
         error = "default: required when there is more than one state";
         return false;
     }
-    if (auto it = definition.find("parameters"); it != definition.end()) {
-        if (!it->is_object()) {
-            error = "parameters: expected an object";
+    return true;
+}
+
+// Parameters: a boolean, an integer, a real number or the word "trigger" gives the kind.
+bool ParseParameters(const nlohmann::json& definition, Controller& c, std::string& error) {
+    auto it = definition.find("parameters");
+    if (it == definition.end())
+        return true;
+    if (!it->is_object()) {
+        error = "parameters: expected an object";
+        return false;
+    }
+    for (const auto& item : it->items()) {
+        const nlohmann::json& v = item.value();
+        Animator::Parameter p;
+        if (v.is_boolean()) {
+            p.kind = Animator::ParameterKind::Bool;
+            p.flag = v.get<bool>();
+        } else if (v.is_number_integer()) {
+            p.kind = Animator::ParameterKind::Int;
+            p.number = v.get<float>();
+        } else if (Number(v)) {
+            p.kind = Animator::ParameterKind::Float;
+            p.number = v.get<float>();
+        } else if (v == "trigger") {
+            p.kind = Animator::ParameterKind::Trigger;
+        } else {
+            error = "parameters." + item.key() + ": expected true/false, a number or \"trigger\"";
             return false;
         }
-        for (const auto& item : it->items()) {
-            const nlohmann::json& v = item.value();
-            Parameter p;
-            if (v.is_boolean()) {
-                p.kind = ParameterKind::Bool;
-                p.flag = v.get<bool>();
-            } else if (v.is_number_integer()) {
-                p.kind = ParameterKind::Int;
-                p.number = v.get<float>();
-            } else if (Number(v)) {
-                p.kind = ParameterKind::Float;
-                p.number = v.get<float>();
-            } else if (v == "trigger") {
-                p.kind = ParameterKind::Trigger;
-            } else {
-                error =
-                    "parameters." + item.key() + ": expected true/false, a number or \"trigger\"";
-                return false;
-            }
-            c.parameters.emplace(item.key(), p);
-        }
+        c.parameters.emplace(item.key(), p);
     }
+    return true;
+}
+
+}  // namespace
+
+bool Animator::ParseController(const nlohmann::json& definition, Controller& out,
+                               std::string& error) {
+    if (!definition.is_object()) {
+        error = "the controller must be a JSON object";
+        return false;
+    }
+    error =
+        UnknownKeys(definition, {"states", "transitions", "default", "parameters"}, "controller");
+    if (!error.empty())
+        return false;
+    Controller c;
+    if (!ParseStates(definition, c, error) || !ParseTransitions(definition, c, error) ||
+        !ParseDefault(definition, c, error) || !ParseParameters(definition, c, error))
+        return false;
     out = std::move(c);
     error.clear();
     return true;

@@ -262,19 +262,20 @@ std::vector<LayoutError> ToErrors(const LoadContext& ctx) {
     return out;
 }
 
-}  // namespace
-
-LayoutLoader::LayoutLoader(ObjectWorld& world) : world_(world) {}
-
-ParsedLayout LayoutLoader::Parse(std::string_view text, std::string source, Kind kind) {
-    ParsedLayout out;
-    auto fileError = [&](std::string path, std::string message) {
-        out.errors.push_back(
+// Collects a file's errors under its source name.
+struct FileErrors {
+    const std::string& source;
+    std::vector<LayoutError>& errors;
+    void Add(std::string path, std::string message) const {
+        errors.push_back(
             LayoutError{LayoutError::Severity::Error, source, std::move(path), std::move(message)});
-    };
+    }
+};
 
+// Reads the text as one JSON object, naming every duplicate key by where it sits. Answers
+// false (with the error added) when the text is not such an object.
+bool ReadDocument(std::string_view text, Kind kind, const FileErrors& errors, Json& doc) {
     DuplicateKeys duplicates;
-    Json doc;
     try {
         doc = Json::parse(
             text.begin(), text.end(),
@@ -283,73 +284,95 @@ ParsedLayout LayoutLoader::Parse(std::string_view text, std::string source, Kind
             },
             true, false);
     } catch (const Json::parse_error& e) {
-        fileError("", MalformedMessage(e, text));
-        return out;
+        errors.Add("", MalformedMessage(e, text));
+        return false;
     } catch (const std::exception& e) {
-        fileError("", std::string("malformed JSON: ") + e.what());
-        return out;
+        errors.Add("", std::string("malformed JSON: ") + e.what());
+        return false;
     }
     if (duplicates.TooDeep()) {
-        fileError("", "nested deeper than " + std::to_string(DuplicateKeys::kMaxDepth) + " levels");
-        return out;
+        errors.Add("",
+                   "nested deeper than " + std::to_string(DuplicateKeys::kMaxDepth) + " levels");
+        return false;
     }
     if (!doc.is_object()) {
-        fileError("", kind == Kind::Window
-                          ? "a window file holds one object tree {\"name\": ..., ...}"
-                          : "a scene file holds {\"name\": ..., \"roots\": [...]}");
-        return out;
+        errors.Add("", kind == Kind::Window
+                           ? "a window file holds one object tree {\"name\": ..., ...}"
+                           : "a scene file holds {\"name\": ..., \"roots\": [...]}");
+        return false;
     }
     for (const auto& found : duplicates.Duplicates()) {
         auto [path, inside] = LocateTokens(doc, kind, found.tokens);
-        fileError(path, "duplicate key \"" + found.key + "\"" +
-                            (inside.empty() ? std::string() : " in " + inside));
+        errors.Add(path, "duplicate key \"" + found.key + "\"" +
+                             (inside.empty() ? std::string() : " in " + inside));
     }
+    return true;
+}
 
+// A window file: one named tree that may place other windows inside but is no placement itself.
+void ReadWindow(Json doc, const FileErrors& errors, LayoutDocument& document) {
+    auto name = doc.find("name");
+    if (name == doc.end() || !name->is_string() || name->get<std::string>().empty()) {
+        errors.Add("", "the root object has no \"name\"");
+        return;
+    }
+    if (IsPlacement(doc)) {
+        errors.Add(NodeName(doc), "a window file's root cannot place another window");
+        return;
+    }
+    document.name = name->get<std::string>();
+    document.placesWindows = ScanPlacements(doc, document.name, errors.source, errors.errors);
+    document.roots.push_back(MakeRoot(std::move(doc), errors.source, errors.errors));
+}
+
+// A scene file: {"name": ..., "roots": [trees]}; every bad root is named, the good ones kept.
+void ReadScene(Json& doc, const FileErrors& errors, LayoutDocument& document) {
+    for (const auto& item : doc.items()) {
+        if (item.key() != "name" && item.key() != "roots")
+            errors.Add("", "unknown scene property \"" + item.key() +
+                               "\" (a scene takes \"name\" and \"roots\")");
+    }
+    auto name = doc.find("name");
+    if (name == doc.end() || !name->is_string() || name->get<std::string>().empty())
+        errors.Add("", "the scene has no \"name\"");
+    else
+        document.name = name->get<std::string>();
+    auto roots = doc.find("roots");
+    if (roots == doc.end() || !roots->is_array()) {
+        errors.Add("", "\"roots\" must be an array of object trees");
+        return;
+    }
+    for (std::size_t i = 0; i < roots->size(); ++i) {
+        Json& tree = (*roots)[i];
+        if (!tree.is_object()) {
+            errors.Add("", "root #" + std::to_string(i) + " must be an object tree");
+            continue;
+        }
+        const std::string path = NodeName(tree);
+        document.placesWindows = IsPlacement(tree) || document.placesWindows;
+        document.placesWindows =
+            ScanPlacements(tree, path, errors.source, errors.errors) || document.placesWindows;
+        document.roots.push_back(MakeRoot(std::move(tree), errors.source, errors.errors));
+    }
+}
+
+}  // namespace
+
+LayoutLoader::LayoutLoader(ObjectWorld& world) : world_(world) {}
+
+ParsedLayout LayoutLoader::Parse(std::string_view text, std::string source, Kind kind) {
+    ParsedLayout out;
+    const FileErrors errors{source, out.errors};
+    Json doc;
+    if (!ReadDocument(text, kind, errors, doc))
+        return out;
     auto document = std::make_shared<LayoutDocument>();
     document->kind = kind;
     document->source = source;
-    if (kind == Kind::Window) {
-        auto name = doc.find("name");
-        if (name == doc.end() || !name->is_string() || name->get<std::string>().empty()) {
-            fileError("", "the root object has no \"name\"");
-            return out;
-        }
-        if (IsPlacement(doc)) {
-            fileError(NodeName(doc), "a window file's root cannot place another window");
-            return out;
-        }
-        document->name = name->get<std::string>();
-        document->placesWindows = ScanPlacements(doc, document->name, source, out.errors);
-        document->roots.push_back(MakeRoot(std::move(doc), source, out.errors));
-    } else {
-        for (const auto& item : doc.items()) {
-            if (item.key() != "name" && item.key() != "roots")
-                fileError("", "unknown scene property \"" + item.key() +
-                                  "\" (a scene takes \"name\" and \"roots\")");
-        }
-        auto name = doc.find("name");
-        if (name == doc.end() || !name->is_string() || name->get<std::string>().empty())
-            fileError("", "the scene has no \"name\"");
-        else
-            document->name = name->get<std::string>();
-        auto roots = doc.find("roots");
-        if (roots == doc.end() || !roots->is_array()) {
-            fileError("", "\"roots\" must be an array of object trees");
-        } else {
-            for (std::size_t i = 0; i < roots->size(); ++i) {
-                Json& tree = (*roots)[i];
-                if (!tree.is_object()) {
-                    fileError("", "root #" + std::to_string(i) + " must be an object tree");
-                    continue;
-                }
-                const std::string path = NodeName(tree);
-                document->placesWindows = IsPlacement(tree) || document->placesWindows;
-                document->placesWindows =
-                    ScanPlacements(tree, path, source, out.errors) || document->placesWindows;
-                document->roots.push_back(MakeRoot(std::move(tree), source, out.errors));
-            }
-        }
-    }
+    if (kind == Kind::Window)
+        ReadWindow(std::move(doc), errors, *document);
+    else
+        ReadScene(doc, errors, *document);
     for (const auto& error : out.errors) {
         if (error.IsError())
             return out;

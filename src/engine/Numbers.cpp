@@ -51,24 +51,25 @@ bool ParseInteger(std::string_view text, std::int64_t& out) {
     return true;
 }
 
-// Checks the en-US decimal grammar and hands the separator-free text to from_chars.
-template <typename T>
-bool ParseReal(std::string_view text, T& out) {
-    text = TrimBlanks(text);
-    std::string clean;
-    clean.reserve(text.size());
-    std::size_t pos = 0;
+// A decimal text checked against the en-US grammar, with its group separators dropped.
+struct CleanDecimal {
+    std::string text;  // what from_chars reads
     bool negative = false;
+    // Decimal scale of the first significant digit (value = 0.d1d2... x 10^scale) and the
+    // written exponent, used only to tell an overflow from an underflow.
+    long scale = 0;
+    long exponent = 0;
+};
+
+// Reads the sign, the integer digits (commas between them are group separators) and the
+// fraction; false when there is no digit at all.
+bool ScanMantissa(std::string_view text, std::size_t& pos, CleanDecimal& out) {
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        if (negative)
-            clean.push_back('-');
+        out.negative = text[pos] == '-';
+        if (out.negative)
+            out.text.push_back('-');
         ++pos;
     }
-
-    // Decimal scale of the first significant digit (value = 0.d1d2... x 10^scale), used only
-    // to tell an overflow from an underflow when the result is out of range.
-    long scale = 0;
     bool significant = false;
     bool mantissaDigit = false;
     for (; pos < text.size(); ++pos) {
@@ -77,8 +78,8 @@ bool ParseReal(std::string_view text, T& out) {
             mantissaDigit = true;
             significant = significant || c != '0';
             if (significant)
-                ++scale;
-            clean.push_back(c);
+                ++out.scale;
+            out.text.push_back(c);
         } else if (c == ',' && mantissaDigit) {
             continue;
         } else {
@@ -86,53 +87,70 @@ bool ParseReal(std::string_view text, T& out) {
         }
     }
     if (pos < text.size() && text[pos] == '.') {
-        clean.push_back('.');
+        out.text.push_back('.');
         for (++pos; pos < text.size() && IsDigit(text[pos]); ++pos) {
             mantissaDigit = true;
             if (!significant && text[pos] == '0')
-                --scale;
+                --out.scale;
             significant = significant || text[pos] != '0';
-            clean.push_back(text[pos]);
+            out.text.push_back(text[pos]);
         }
     }
-    if (!mantissaDigit)
-        return false;
+    return mantissaDigit;
+}
 
-    long exponent = 0;
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        clean.push_back('e');
+// Reads an optional exponent ("e", a sign, at least one digit); false when it has no digit.
+bool ScanExponent(std::string_view text, std::size_t& pos, CleanDecimal& out) {
+    if (pos >= text.size() || (text[pos] != 'e' && text[pos] != 'E'))
+        return true;
+    out.text.push_back('e');
+    ++pos;
+    bool negativeExponent = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negativeExponent = text[pos] == '-';
+        out.text.push_back(text[pos]);
         ++pos;
-        bool negativeExponent = false;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-            negativeExponent = text[pos] == '-';
-            clean.push_back(text[pos]);
-            ++pos;
-        }
-        const std::size_t firstExponentDigit = pos;
-        for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
-            // Saturates far beyond any representable magnitude; only the sign of the total
-            // matters once it is that large.
-            exponent = std::min(exponent * 10 + (text[pos] - '0'), 1'000'000L);
-            clean.push_back(text[pos]);
-        }
-        if (pos == firstExponentDigit)
-            return false;
-        if (negativeExponent)
-            exponent = -exponent;
     }
-    if (pos != text.size())
+    const std::size_t firstExponentDigit = pos;
+    for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+        // Saturates far beyond any representable magnitude; only the sign of the total
+        // matters once it is that large.
+        out.exponent = std::min(out.exponent * 10 + (text[pos] - '0'), 1'000'000L);
+        out.text.push_back(text[pos]);
+    }
+    if (pos == firstExponentDigit)
         return false;
+    if (negativeExponent)
+        out.exponent = -out.exponent;
+    return true;
+}
 
+std::optional<CleanDecimal> CheckDecimal(std::string_view text) {
+    text = TrimBlanks(text);
+    CleanDecimal out;
+    out.text.reserve(text.size());
+    std::size_t pos = 0;
+    if (!ScanMantissa(text, pos, out) || !ScanExponent(text, pos, out) || pos != text.size())
+        return std::nullopt;
+    return out;
+}
+
+// Checks the en-US decimal grammar and hands the separator-free text to from_chars.
+template <typename T>
+bool ParseReal(std::string_view text, T& out) {
+    const std::optional<CleanDecimal> clean = CheckDecimal(text);
+    if (!clean)
+        return false;
     T value{};
-    const char* first = clean.data();
-    const char* last = first + clean.size();
+    const char* first = clean->text.data();
+    const char* last = first + clean->text.size();
     const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
     if (end != last)
         return false;
     if (error == std::errc::result_out_of_range) {
-        if (scale + exponent > 0)
+        if (clean->scale + clean->exponent > 0)
             return false;
-        out = negative ? -T(0) : T(0);
+        out = clean->negative ? -T(0) : T(0);
         return true;
     }
     if (error != std::errc() || !std::isfinite(value))

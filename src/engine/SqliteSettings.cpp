@@ -117,16 +117,19 @@ SqliteSettings::~SqliteSettings() {
     Close();
 }
 
-SqliteSettings::OpenOutcome SqliteSettings::TryOpen(std::string& reason) {
-    auto fail = [&](int code, std::string what) {
-        reason = what + ": " + Describe(db_, code);
-        OpenOutcome outcome = IsCorruption(code) ? OpenOutcome::Corrupt
-                              : IsBusy(code)     ? OpenOutcome::Busy
-                                                 : OpenOutcome::Unavailable;
-        Close();
-        return outcome;
-    };
+constexpr const char* kSelectAll = "SELECT key, type, value FROM settings";
 
+SqliteSettings::OpenOutcome SqliteSettings::Fail(int code, const std::string& what,
+                                                 std::string& reason) {
+    reason = what + ": " + Describe(db_, code);
+    OpenOutcome outcome = IsCorruption(code) ? OpenOutcome::Corrupt
+                          : IsBusy(code)     ? OpenOutcome::Busy
+                                             : OpenOutcome::Unavailable;
+    Close();
+    return outcome;
+}
+
+SqliteSettings::OpenOutcome SqliteSettings::TryOpen(std::string& reason) {
     if (file_.has_parent_path())
         if (FileResult created = FileSystem::CreateFolder(file_.parent_path()); !created) {
             reason = created.message;
@@ -137,58 +140,79 @@ SqliteSettings::OpenOutcome SqliteSettings::TryOpen(std::string& reason) {
         sqlite3_open_v2(file_.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
-        return fail(rc, "cannot open");
+        return Fail(rc, "cannot open", reason);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kOpenBusyMs);
 
-    // Everything that can show the file is not ours, or damaged, runs before anything is
-    // written, so a file set aside keeps its bytes exactly.
+    if (auto stopped = CheckFileIsOurs(reason))
+        return *stopped;
+    if (auto stopped = ConfigureJournal(reason))
+        return *stopped;
+    MemorySettings loaded;
+    if (auto stopped = LoadValues(loaded, reason))
+        return *stopped;
+    if (!PrepareStatements())
+        return Fail(sqlite3_errcode(db_), "cannot prepare statements", reason);
+    values_ = std::move(loaded);
+    return OpenOutcome::Opened;
+}
+
+// Everything that can show the file is not ours, or damaged, runs before anything is written,
+// so a file set aside keeps its bytes exactly.
+std::optional<SqliteSettings::OpenOutcome> SqliteSettings::CheckFileIsOurs(std::string& reason) {
+    int rc = SQLITE_OK;
     std::string check;
     if ((rc = RunPragma(db_, "PRAGMA quick_check", &check)) != SQLITE_OK)
-        return fail(rc, "cannot check");
+        return Fail(rc, "cannot check", reason);
     if (check != "ok") {
         reason = "damaged (" + check + ")";
         Close();
         return OpenOutcome::Corrupt;
     }
-    const char* selectAll = "SELECT key, type, value FROM settings";
     std::string table;
     if ((rc = RunPragma(db_, "SELECT name FROM sqlite_schema WHERE name = 'settings'", &table)) !=
         SQLITE_OK)
-        return fail(rc, "cannot read the schema");
-    if (!table.empty()) {
-        sqlite3_stmt* probe = nullptr;
-        rc = sqlite3_prepare_v2(db_, selectAll, -1, &probe, nullptr);
-        sqlite3_finalize(probe);
-        if (rc != SQLITE_OK) {
-            // A "settings" table with other columns belongs to another program: set the file
-            // aside like a damaged one rather than write into it.
-            OpenOutcome outcome = fail(rc, "not a settings database");
-            return (rc & 0xff) == SQLITE_ERROR ? OpenOutcome::Corrupt : outcome;
-        }
-    }
+        return Fail(rc, "cannot read the schema", reason);
+    if (table.empty())
+        return std::nullopt;
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (rc == SQLITE_OK)
+        return std::nullopt;
+    // A "settings" table with other columns belongs to another program: set the file aside
+    // like a damaged one rather than write into it.
+    OpenOutcome outcome = Fail(rc, "not a settings database", reason);
+    return (rc & 0xff) == SQLITE_ERROR ? OpenOutcome::Corrupt : outcome;
+}
 
+std::optional<SqliteSettings::OpenOutcome> SqliteSettings::ConfigureJournal(std::string& reason) {
+    int rc = SQLITE_OK;
     std::string mode;
     if ((rc = RunPragma(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
-        return fail(rc, "cannot switch journal mode");
+        return Fail(rc, "cannot switch journal mode", reason);
     if (mode != "wal") {
         reason = "cannot switch to write-ahead journal (mode stays '" + mode + "')";
         Close();
         return OpenOutcome::Unavailable;
     }
     if ((rc = RunPragma(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK)
-        return fail(rc, "cannot configure");
+        return Fail(rc, "cannot configure", reason);
     rc = sqlite3_exec(db_,
                       "CREATE TABLE IF NOT EXISTS settings("
                       "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        return fail(rc, "cannot create the settings table");
+        return Fail(rc, "cannot create the settings table", reason);
+    return std::nullopt;
+}
 
+std::optional<SqliteSettings::OpenOutcome> SqliteSettings::LoadValues(MemorySettings& loaded,
+                                                                      std::string& reason) {
     sqlite3_stmt* select = nullptr;
-    if ((rc = sqlite3_prepare_v2(db_, selectAll, -1, &select, nullptr)) != SQLITE_OK)
-        return fail(rc, "cannot load");
-    MemorySettings loaded;
+    int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr);
+    if (rc != SQLITE_OK)
+        return Fail(rc, "cannot load", reason);
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         // Rows of a type this program does not know are skipped (and kept in the file).
         const void* keyBytes = sqlite3_column_blob(select, 0);
@@ -199,12 +223,8 @@ SqliteSettings::OpenOutcome SqliteSettings::TryOpen(std::string& reason) {
     }
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE)
-        return fail(rc, "cannot load");
-
-    if (!PrepareStatements())
-        return fail(sqlite3_errcode(db_), "cannot prepare statements");
-    values_ = std::move(loaded);
-    return OpenOutcome::Opened;
+        return Fail(rc, "cannot load", reason);
+    return std::nullopt;
 }
 
 bool SqliteSettings::PrepareStatements() {

@@ -63,6 +63,12 @@ class SqliteSettings : public SettingsStore {
     enum class OpenOutcome { Opened, Corrupt, Busy, Unavailable };
 
     OpenOutcome TryOpen(std::string& reason);
+    // The steps of TryOpen; each answers nothing to go on, or the outcome it stopped with
+    // (the database closed, `reason` saying why).
+    std::optional<OpenOutcome> CheckFileIsOurs(std::string& reason);
+    std::optional<OpenOutcome> ConfigureJournal(std::string& reason);
+    std::optional<OpenOutcome> LoadValues(MemorySettings& loaded, std::string& reason);
+    OpenOutcome Fail(int code, const std::string& what, std::string& reason);
     bool PrepareStatements();
     void Close();
     void OpenOrRecover();

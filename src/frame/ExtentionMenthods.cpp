@@ -30,9 +30,8 @@ constexpr float kContentOpenDelay = 0.1f;
 bool Usable(const engine::GameObject* obj, const char* helper) {
     if (obj != nullptr && !obj->IsDestroying())
         return true;
-    engine::LogWarning("ExtentionMenthods")
-        << "frame: ExtentionMenthods::" << helper << " ignored a "
-        << (obj == nullptr ? "null" : "destroyed") << " object";
+    engine::LogWarning("ExtentionMenthods") << "ExtentionMenthods::" << helper << " ignored a "
+                                            << (obj == nullptr ? "null" : "destroyed") << " object";
     return false;
 }
 
@@ -163,9 +162,8 @@ bool ExtentionMenthods::AddOrUpdate(nlohmann::json& table, const std::string& ke
     if (table.is_null())
         table = nlohmann::json::object();
     if (!table.is_object()) {
-        engine::LogWarning("ExtentionMenthods")
-            << "frame: ExtentionMenthods::AddOrUpdate: the property table is a "
-            << table.type_name() << ", not an object; \"" << key << "\" not stored";
+        engine::LogWarning("ExtentionMenthods") << "the property table is a " << table.type_name()
+                                                << ", not an object; \"" << key << "\" not stored";
         return false;
     }
     table[key] = value;

@@ -24,7 +24,7 @@ void HideHomeScreenAndOpenEpisodes() {
     if (stack == nullptr)
         return;
     if (!stack->CanSpawnUIScreen("Episodes")) {
-        engine::LogWarning("MainMenu") << "home: no chapter screen to open; the home screen stays";
+        engine::LogWarning("MainMenu") << "no chapter screen to open; the home screen stays";
         return;
     }
     if (stack->PeekScreenName() == "MainMenu")

@@ -79,6 +79,8 @@ engine::FileResult LocalAnalytics::LastWriteError() const {
 }
 
 void LocalAnalytics::Append(const std::string& line) {
+    if (logFile_.empty())
+        return;
     std::lock_guard lock(mutex_);
     // An append log: lines are added in place (a crash may cut the last line short, never
     // the earlier ones).

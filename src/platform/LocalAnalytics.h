@@ -34,6 +34,8 @@ class LocalAnalytics : public AnalyticsService, public CrashLog {
 
     static constexpr const char* FileName = "Analytics.log";
 
+    // An empty `logFile` keeps nothing: every report is dropped and the check answers
+    // Available (a run that writes nothing of the player's).
     explicit LocalAnalytics(Path logFile);
     // The log in the data folder.
     explicit LocalAnalytics(const engine::Paths& paths);

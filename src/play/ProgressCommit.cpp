@@ -17,6 +17,8 @@
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "profile/XMLParser.h"
+#include "services/Analytics.h"
 
 namespace spotdiff {
 
@@ -50,7 +52,10 @@ void SaveAndSendUnlock(UserProfileData& record, int& unlock, int cloudUnlock, co
     unlock = std::max(unlock, cloudUnlock);
     const engine::FileResult saved = record.UserProfileDataClassToXml(true);
     if (!saved)
-        engine::LogWarning("Gameplay") << "the new unlock was not saved: " << saved.message;
+        // A run that keeps the player's data in memory skips the write: nothing failed.
+        engine::Log::Write(
+            XMLParser::KeepsDataInMemory() ? engine::LogLevel::Debug : engine::LogLevel::Warning,
+            "Gameplay", "the new unlock was not saved: " + saved.message);
     if (!ahead)
         return;
     attributes.emplace_back(name, std::to_string(unlock), DataType::Number);
@@ -177,23 +182,30 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
     if (profile->gameType == GameType::FunMode) {
         bool* played = nullptr;
         int achievement = 0;
+        const char* word = nullptr;
         switch (profile->gameMode) {
             case GameModes::NightMode:
                 played = &entry->isNightModePlayed;
                 achievement = 6;
+                word = "torch";
                 break;
             case GameModes::SpeedMode:
                 played = &entry->isSpeedModePlayed;
                 achievement = 8;
+                word = "speed";
                 break;
             case GameModes::RobotMode:
                 played = &entry->isRobotModePlayed;
                 achievement = 10;
+                word = "robot";
                 break;
             default:
                 break;
         }
+        Analytics* analytics = Analytics::Reporter();
         if (played != nullptr) {
+            if (analytics != nullptr)
+                analytics->LogFunmodeModewiseEvent(word, std::to_string(levelNo));
             if (!*played) {
                 profile->isFunmodeRewardLevelComplete = true;
                 ReportAchievement(achievement);
@@ -202,8 +214,11 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
         }
         const bool all =
             entry->isNightModePlayed && entry->isSpeedModePlayed && entry->isRobotModePlayed;
-        if (profile->isFunmodeRewardLevelComplete && all)
+        if (profile->isFunmodeRewardLevelComplete && all) {
             ReportAchievement(3);
+            if (analytics != nullptr)
+                analytics->LogFunmodeAllModeCompleteEvent(std::to_string(levelNo));
+        }
         const bool any =
             entry->isNightModePlayed || entry->isSpeedModePlayed || entry->isRobotModePlayed;
         if (any && levelNo >= record._LastUnlockFunLevel) {

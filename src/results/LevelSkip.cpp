@@ -18,6 +18,7 @@
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "profile/XMLParser.h"
 #include "results/LevelCompleteFunMode_New.h"
 #include "results/WindowUnwinding.h"
 #include "services/Analytics.h"
@@ -73,7 +74,10 @@ void CheckDuelUnlock(const UserProfileData& record) {
 void SaveAndSendUnlock(UserProfileData& record, int unlock, int cloudUnlock, const char* name) {
     const engine::FileResult saved = record.UserProfileDataClassToXml(true);
     if (!saved)
-        engine::LogWarning("LevelSkip") << "the new unlock was not saved: " << saved.message;
+        // A run that keeps the player's data in memory skips the write: nothing failed.
+        engine::Log::Write(
+            XMLParser::KeepsDataInMemory() ? engine::LogLevel::Debug : engine::LogLevel::Warning,
+            "LevelSkip", "the new unlock was not saved: " + saved.message);
     if (unlock < cloudUnlock)
         return;
     std::vector<AttributeField> attributes;

@@ -13,7 +13,7 @@ namespace spotdiff {
 namespace {
 
 void Log(std::string_view message) {
-    engine::LogWarning("FacebookManager") << "services: FacebookManager: " << message;
+    engine::LogWarning("FacebookManager") << message;
 }
 
 }  // namespace
@@ -27,7 +27,8 @@ void FacebookManager::Awake() {
 void FacebookManager::InitFacebook() {
     platform::SocialLogin* client = platform::SocialLogin::Current();
     if (client == nullptr) {
-        Log("no social-network client on this device");
+        // Nothing failed: a device without the client skips it.
+        engine::LogInfo("FacebookManager") << "no social-network client on this device";
         return;
     }
     if (client->IsInitialized()) {

@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kIntervalKey = "eap_inappudpate_sessioncount";
 
 void Log(std::string_view message) {
-    engine::LogWarning("InAppUpdateController") << "services: InAppUpdateController: " << message;
+    engine::LogWarning("InAppUpdateController") << message;
 }
 
 // The remote interval, or its built-in value while no remote settings store is up.
@@ -46,7 +46,8 @@ void InAppUpdateController::StartInAppUpdateFlow() {
 engine::Routine InAppUpdateController::CheckForUpdate() {
     platform::StoreUpdates* store = platform::StoreUpdates::Current();
     if (store == nullptr) {
-        Log("no app store on this device; no update check");
+        // Nothing failed: a device without a store has nothing to check.
+        engine::LogInfo("InAppUpdateController") << "no app store on this device; no update check";
         co_return;
     }
     // Shared with the store's continuation, which may outlive this routine.

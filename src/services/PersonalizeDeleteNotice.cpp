@@ -8,8 +8,8 @@
 namespace spotdiff {
 
 bool PersonalizeDeleteNotice::OnBackButton() {
-    engine::LogDebug("PersonalizeDeleteNotice") << "PersonalizeDeleteNotice: back key, erasure "
-                                                << (OnCancelErase ? "cancelled" : "pending");
+    engine::LogDebug("PersonalizeDeleteNotice")
+        << "back key, erasure " << (OnCancelErase ? "cancelled" : "pending");
     if (OnCancelErase)
         return true;
     if (auto* stack = Quillmoor::Controllers::StackManager::Instance())

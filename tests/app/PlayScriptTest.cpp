@@ -45,6 +45,8 @@ TEST(PlayScriptTest, ReadsEveryCommandWithItsArguments) {
         {"at 4 pause 1.5e2", Action::Pause, 4.0, 150.0},
         {"at 5e0 rotate landscape", Action::Rotate, 5.0},
         {"at 5 video", Action::Video, 5.0},
+        {"at 5 offline", Action::Offline, 5.0},
+        {"at 5.5 online # back in range", Action::Online, 5.5},
         {"at +6 quit", Action::Quit, 6.0},
         {"at 3600 quit\r", Action::Quit, 3600.0},
     };
@@ -124,6 +126,9 @@ const std::vector<BadScript>& BadScripts() {
         {"at 1 tap 1 -2", 1, "Y -2 is outside 0 to 16384"},
         {"at 1 back now", 1, "back takes no arguments, got 1"},
         {"at 1 video 9", 1, "video takes no arguments, got 1"},
+        {"at 1 offline wifi", 1, "offline takes no arguments, got 1"},
+        {"at 1 online now", 1, "online takes no arguments, got 1"},
+        {"at 1 Online", 1, "unknown command \"Online\""},
         {"at 1 quit 0", 1, "quit takes no arguments"},
         {"at 1 pinch", 1, "pinch takes FACTOR, got 0"},
         {"at 1 pinch 0", 1, "the factor 0 is outside 0.01 to 100"},
@@ -294,6 +299,48 @@ TEST_F(ScriptProgramTest, ARunLeavesTheCurrentFolderAsItWas) {
     EXPECT_EQ(listing(), before);
     for (const auto& [path, text] : planted)
         EXPECT_EQ(FileSystem::ReadText(folder_ / path).value, text) << path;
+}
+
+// What a run prints: one line a shot on standard output and nothing on standard error, from
+// the loading screen through a language list, a turn and a pause; a level won in memory does
+// not call its skipped save a failure.
+TEST_F(ScriptProgramTest, ARunPrintsOnlyItsShotsLines) {
+    const auto run = [&](const std::string& script, std::string& out, std::string& errors) {
+        const std::string command = "cd '" + folder_.string() +
+                                    "' && '" SPOTDIFF_PROGRAM "' --script '" + script +
+                                    "' >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        out = FileSystem::ReadText(folder_ / "out.txt").value;
+        errors = FileSystem::ReadText(folder_ / "err.txt").value;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    ASSERT_TRUE(FileSystem::WriteText(folder_ / "tour.txt",
+                                      "at 4 shot home.png\n"
+                                      "at 4 tap 590 62\n"
+                                      "at 5 shot list.png\n"
+                                      "at 5 back\n"
+                                      "at 6 rotate landscape\n"
+                                      "at 7 shot landscape.png\n"
+                                      "at 7.5 pause 30\n"
+                                      "at 8 quit\n"));
+    std::string out;
+    std::string errors;
+    ASSERT_EQ(run((folder_ / "tour.txt").string(), out, errors), 0) << errors;
+    EXPECT_EQ(errors, "");
+    const std::vector<std::string> shots = {"home.png", "list.png", "landscape.png"};
+    std::size_t at = 0;
+    for (const std::string& shot : shots) {
+        const std::string line = "spotdiff: wrote " + shot + " (";
+        EXPECT_EQ(out.compare(at, line.size(), line), 0) << out;
+        at = out.find('\n', at);
+        ASSERT_NE(at, std::string::npos) << out;
+        ++at;
+    }
+    EXPECT_EQ(at, out.size()) << out;
+
+    ASSERT_EQ(run(std::string(SPOT_SCRIPT_DIR) + "/level-won.txt", out, errors), 0) << errors;
+    EXPECT_EQ(errors.find("not saved"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("XDG_RUNTIME_DIR"), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST_F(ScriptRunnerTest, ReferencePointsFollowTheScreensScaleAndLetterbox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        Start({c.width, c.height, false});
+        Start({c.width, c.height, false, false, {}});
         const Viewport& screen = runner_->Screen();
         EXPECT_EQ(screen.x, c.screen.x);
         EXPECT_EQ(screen.y, c.screen.y);
@@ -281,7 +281,7 @@ TEST_F(ScriptRunnerTest, ATapOnTheGlobeOpensTheLanguageListAndBackClosesIt) {
     for (const auto& size :
          std::vector<std::pair<int, int>>{{640, 1136}, {960, 1704}, {900, 1136}}) {
         SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
-        Start({size.first, size.second, false});
+        Start({size.first, size.second, false, false, {}});
         Play(Shot(kHomeUp, "home.png"));
         ASSERT_EQ(Top(), "MainMenu");
         const std::string globe = ReferencePoint(kLanguageButton);

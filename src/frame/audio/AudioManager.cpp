@@ -35,7 +35,7 @@ void WriteStored(std::string_view key, bool on) {
     engine::SettingsStore* store = Store();
     if (store == nullptr) {
         engine::LogWarning("AudioManager")
-            << "frame: AudioManager kept \"" << key << "\" in memory only: no engine is running";
+            << "AudioManager kept \"" << key << "\" in memory only: no engine is running";
         return;
     }
     store->SetInt(key, on ? kStoredOn : kStoredOff);

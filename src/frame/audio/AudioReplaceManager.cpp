@@ -34,7 +34,7 @@ constexpr const char* kPreviousFolderName = "Sounds.previous";
 constexpr std::size_t kMaxNameLength = 255;
 
 void Log(const std::string& text) {
-    engine::LogWarning("AudioReplaceManager") << "frame: AudioReplaceManager: " << text;
+    engine::LogWarning("AudioReplaceManager") << text;
 }
 
 // The text with control and non-ASCII bytes written as \xNN, for status lines and the log.

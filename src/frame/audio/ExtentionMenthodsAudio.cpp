@@ -21,7 +21,7 @@ using ClipPtr = std::shared_ptr<engine::AudioClip>;
 
 void Ignored(const char* helper, const char* why) {
     engine::LogWarning("ExtentionMenthods")
-        << "frame: ExtentionMenthods::" << helper << " played nothing: " << why;
+        << "ExtentionMenthods::" << helper << " played nothing: " << why;
 }
 
 // The object's first audio source; null (reported) for a null or destroyed object or one

@@ -21,8 +21,8 @@ constexpr double kFadeOutSeconds = 0.2;
 
 void FadeGameObjectAnim::DoFadeInAnim() {
     if (TargetImage() == nullptr) {
-        engine::LogWarning("FadeGameObjectAnim") << "frame: FadeGameObjectAnim on \"" << Name()
-                                                 << "\" has no image; the fade-in is skipped";
+        engine::LogWarning("FadeGameObjectAnim")
+            << "FadeGameObjectAnim on \"" << Name() << "\" has no image; the fade-in is skipped";
         return;
     }
     fade_.Kill();
@@ -33,8 +33,8 @@ void FadeGameObjectAnim::DoFadeInAnim() {
 void FadeGameObjectAnim::DoFadeOutAnim(float delay) {
     (void)delay;  // the close fade always starts at once
     if (!CrossFade(kFadeOutTo, kFadeOutSeconds)) {
-        engine::LogWarning("FadeGameObjectAnim") << "frame: FadeGameObjectAnim on \"" << Name()
-                                                 << "\" has no image; the fade-out is skipped";
+        engine::LogWarning("FadeGameObjectAnim")
+            << "FadeGameObjectAnim on \"" << Name() << "\" has no image; the fade-out is skipped";
     }
 }
 

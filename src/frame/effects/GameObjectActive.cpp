@@ -39,7 +39,7 @@ void GameObjectActive::OnEnable() {
     const engine::GameObject* window = screen.Get();
     if (window == nullptr)
         engine::LogWarning("GameObjectActive")
-            << "frame: element \"" << gameObject()->Name() << "\" has no window to follow; hidden";
+            << "element \"" << gameObject()->Name() << "\" has no window to follow; hidden";
     if (window == nullptr || stack->PeekScreenName() != window->Name())
         gameObject()->SetActive(false);
 }

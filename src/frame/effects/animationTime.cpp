@@ -21,7 +21,7 @@ engine::Routine animationTime::EnableAnimatorAfterDelay() {
         animator->SetEnabled(true);
     else
         engine::LogWarning("animationTime")
-            << "frame: animationTime on \"" << Name() << "\" has no animator to start";
+            << "animationTime on \"" << Name() << "\" has no animator to start";
 }
 
 void animationTime::WriteProperties(nlohmann::json& out) const {

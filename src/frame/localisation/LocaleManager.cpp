@@ -196,10 +196,10 @@ void LocaleManager::Awake() {
     std::string error;
     if (auto data = LocaleData::Load(resourcesRoot, Pictures(), &error)) {
         for (const std::string& problem : data->problems)
-            engine::LogWarning("LocaleManager") << "frame: " << problem;
+            engine::LogWarning("LocaleManager") << problem;
         locales = std::move(data->LocaleManagerData);
     } else {
-        engine::LogError("LocaleManager") << "frame: " << error << "; no languages are offered";
+        engine::LogError("LocaleManager") << error << "; no languages are offered";
     }
     ChangeLocale(GetCurrentLocale());
     Invoke("flurryEventCall", 0.0, [this] { flurryEventCall(); });

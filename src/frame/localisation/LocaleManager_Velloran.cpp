@@ -134,7 +134,7 @@ void LocaleManager_Velloran::init() {
     engine::GameObject* holder = engine::GameObject::Create(std::string(kHolderName));
     if (holder == nullptr) {
         engine::LogError("LocaleManager_Velloran")
-            << "frame: LocaleManager_Velloran::init found no object world";
+            << "LocaleManager_Velloran::init found no object world";
         return;
     }
     holder->SetHideFlags(engine::HideFlags::HideInHierarchy);
@@ -156,7 +156,7 @@ void LocaleManager_Velloran::Awake() {
         locale = static_cast<Locales>(stored);
     else if (stored != -1)
         engine::LogWarning("LocaleManager_Velloran")
-            << "frame: stored \"" << kLastSelectedKey << "\" " << stored
+            << "stored \"" << kLastSelectedKey << "\" " << stored
             << " is not a language; English is used";
     totalLanguage = kLocaleCount;
     currentLocale = locale;
@@ -171,7 +171,7 @@ std::unique_ptr<pugi::xml_document> LocaleManager_Velloran::LoadTable(Locales lo
 bool LocaleManager_Velloran::ChangeLocale(Locales locale) {
     if (!IsListed(static_cast<int>(locale))) {
         engine::LogWarning("LocaleManager_Velloran")
-            << "frame: " << static_cast<int>(locale) << " is not a scene-text language";
+            << static_cast<int>(locale) << " is not a scene-text language";
         return false;
     }
     std::unique_ptr<pugi::xml_document> table = LoadTable(locale);
@@ -193,7 +193,7 @@ void LocaleManager_Velloran::ChangeToNextLocale() {
             return;
     }
     engine::LogWarning("LocaleManager_Velloran")
-        << "frame: no other scene-text language has a table; " << NameOf(currentLocale) << " stays";
+        << "no other scene-text language has a table; " << NameOf(currentLocale) << " stays";
 }
 
 Locales LocaleManager_Velloran::getSystemLanguage() {
@@ -237,13 +237,13 @@ std::optional<LocaleManager_Velloran::Entry> LocaleManager_Velloran::GetEntry(
     const pugi::xml_attribute factor = found.attribute("ScaleFactor");
     if (!factor) {
         engine::LogWarning("LocaleManager_Velloran")
-            << "frame: scene-text entry \"" << txtID << "\" of " << NameOf(currentLocale)
+            << "scene-text entry \"" << txtID << "\" of " << NameOf(currentLocale)
             << " has no ScaleFactor; 1 is used";
     } else if (const std::optional<float> parsed = Constants::FloatParseHandle(factor.value())) {
         entry.scaleFactor = *parsed;
     } else {
         engine::LogWarning("LocaleManager_Velloran")
-            << "frame: scene-text entry \"" << txtID << "\" of " << NameOf(currentLocale)
+            << "scene-text entry \"" << txtID << "\" of " << NameOf(currentLocale)
             << " has ScaleFactor \"" << factor.value() << "\", not a number; 1 is used";
     }
     return entry;

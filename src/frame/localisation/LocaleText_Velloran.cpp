@@ -58,7 +58,7 @@ engine::TextMesh* LocaleText_Velloran::RequireLabel() {
     if (label == nullptr && !reportedMissingLabel_) {
         reportedMissingLabel_ = true;
         engine::LogWarning("LocaleText_Velloran")
-            << "frame: LocaleText_Velloran on \"" << gameObject()->Name()
+            << "LocaleText_Velloran on \"" << gameObject()->Name()
             << "\" has no TextMesh to show its texts";
     }
     return label;

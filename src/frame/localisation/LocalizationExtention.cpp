@@ -20,7 +20,7 @@ bool Usable(const void* target, const char* operation) {
     if (target != nullptr)
         return true;
     engine::LogWarning("LocalizationExtention")
-        << "frame: LocalizationExtention::" << operation << " ignored a null label";
+        << "LocalizationExtention::" << operation << " ignored a null label";
     return false;
 }
 

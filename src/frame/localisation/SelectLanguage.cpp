@@ -111,7 +111,7 @@ void SelectLanguage::CreateLanguageList() {
     engine::GameObject* rowTemplate = langaugeButtonTemplate.Get();
     const LocaleManager* manager = LocaleManager::Instance();
     if (panel == nullptr || rowTemplate == nullptr || manager == nullptr) {
-        engine::LogWarning("SelectLanguage") << "frame: the language list has no "
+        engine::LogWarning("SelectLanguage") << "the language list has no "
                                              << (panel == nullptr         ? "row panel"
                                                  : rowTemplate == nullptr ? "row template"
                                                                           : "language controller")

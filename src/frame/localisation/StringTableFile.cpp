@@ -34,13 +34,12 @@ std::unique_ptr<pugi::xml_document> Load(const fs::path& resourcesRoot, std::str
         if (parsed && table->document_element())
             return table;
         engine::LogError("StringTableFile")
-            << "frame: " << what << " " << file.string()
+            << what << " " << file.string()
             << " is not XML: " << (parsed ? "no root element" : parsed.description());
         return nullptr;
     }
-    engine::LogError("StringTableFile")
-        << "frame: " << what << " \"Locales/" << base << "\" is missing from \""
-        << resourcesRoot.string() << "\"";
+    engine::LogError("StringTableFile") << what << " \"Locales/" << base << "\" is missing from \""
+                                        << resourcesRoot.string() << "\"";
     return nullptr;
 }
 

@@ -14,8 +14,7 @@ void ExtraTallDeviceController::Start() {
     const int height = ScreenManager::GetScreenHeight(false);
     if (std::min(width, height) <= 0) {
         engine::LogWarning("ExtraTallDeviceController")
-            << "ExtraTallDeviceController: screen " << width << " x " << height
-            << " has no area; the canvas keeps its match";
+            << "screen " << width << " x " << height << " has no area; the canvas keeps its match";
         return;
     }
     screenAspectRatio =

@@ -30,8 +30,8 @@ bool IconSizeHandler::ShapeFactor(float& ratio, float& factor) {
     const int width = ScreenManager::GetScreenWidth(false);
     const int height = ScreenManager::GetScreenHeight(false);
     if (width <= 0 || height <= 0) {
-        engine::LogWarning("IconSizeHandler") << "IconSizeHandler: screen " << width << " x "
-                                              << height << " has no area; the icon keeps its scale";
+        engine::LogWarning("IconSizeHandler")
+            << "screen " << width << " x " << height << " has no area; the icon keeps its scale";
         return false;
     }
     ratio = static_cast<float>(width) / static_cast<float>(height);

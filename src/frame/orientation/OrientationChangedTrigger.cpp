@@ -42,8 +42,8 @@ void OrientationChangedTrigger::OnEnable() {
     const int height = ScreenManager::GetScreenHeight(false);
     if (std::min(width, height) <= 0) {
         engine::LogWarning("OrientationChangedTrigger")
-            << "OrientationChangedTrigger: screen " << width << " x " << height
-            << " has no area; aspect ratio left at " << screenAspectRatio;
+            << "screen " << width << " x " << height << " has no area; aspect ratio left at "
+            << screenAspectRatio;
     } else {
         screenAspectRatio = static_cast<float>(std::max(width, height)) /
                             static_cast<float>(std::min(width, height));

@@ -46,8 +46,8 @@ void OrientationDetector::Awake() {
 
     double interval = frequency;
     if (!(interval > 0.0)) {
-        engine::LogWarning("OrientationDetector") << "OrientationDetector: check interval "
-                                                  << frequency << " s is not positive; using 0.2 s";
+        engine::LogWarning("OrientationDetector")
+            << "check interval " << frequency << " s is not positive; using 0.2 s";
         interval = 0.2;
     }
     InvokeRepeating(kCheckOrientation, kFirstCheckDelay, interval, [this] { CheckOrientation(); });
@@ -61,8 +61,8 @@ void OrientationDetector::Start() {
     const int shortSide = std::min(width, height);
     if (shortSide <= 0) {
         engine::LogWarning("OrientationDetector")
-            << "OrientationDetector: screen " << width << " x " << height
-            << " has no area; aspect ratio left at " << screenAspectRatio;
+            << "screen " << width << " x " << height << " has no area; aspect ratio left at "
+            << screenAspectRatio;
         return;
     }
     screenAspectRatio = static_cast<float>(std::max(width, height)) / static_cast<float>(shortSide);

@@ -17,7 +17,7 @@ void ScaleMainMenuEventBg::ManageScaleOfTransform() {
     const engine::GameObject* canvas = Port<PlayerRecordPort>().MainCanvas();
     if (canvas == nullptr) {
         engine::LogWarning("ScaleMainMenuEventBg")
-            << "ScaleMainMenuEventBg: no main canvas; \"" << Name() << "\" keeps its size";
+            << "no main canvas; \"" << Name() << "\" keeps its size";
         return;
     }
     const float height = canvas->rect().Height();

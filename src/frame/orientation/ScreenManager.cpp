@@ -75,9 +75,8 @@ int ScreenManager::GetSafeAreaBottom() {
 engine::Rect ScreenManager::GetSafeAreaCameraRect() {
     const engine::ScreenSize screen = FullScreen();
     if (screen.width <= 0 || screen.height <= 0) {
-        engine::LogWarning("ScreenManager")
-            << "ScreenManager: screen " << screen.width << " x " << screen.height
-            << " has no area; the camera keeps the whole viewport";
+        engine::LogWarning("ScreenManager") << "screen " << screen.width << " x " << screen.height
+                                            << " has no area; the camera keeps the whole viewport";
         return {0.0f, 0.0f, 1.0f, 1.0f};
     }
     engine::Rect safeArea = GetSafeArea();
@@ -115,8 +114,8 @@ float ScreenManager::GetChangedAspect() {
     const float safeHeight = static_cast<float>(GetScreenHeight(true));
     if (width <= 0.0f || height <= 0.0f || safeWidth <= 0.0f || safeHeight <= 0.0f) {
         engine::LogWarning("ScreenManager")
-            << "ScreenManager: screen " << width << " x " << height << " with safe area "
-            << safeWidth << " x " << safeHeight << " has no area; aspect change 1";
+            << "screen " << width << " x " << height << " with safe area " << safeWidth << " x "
+            << safeHeight << " has no area; aspect change 1";
         return 1.0f;
     }
     if (width < height)

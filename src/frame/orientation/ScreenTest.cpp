@@ -19,7 +19,7 @@ void ScreenTest::CheckForPauseGame() {
     auto* stack = Quillmoor::Controllers::StackManager::Instance();
     engine::GameObject* overlay = stack != nullptr ? stack->LoadResolutionPauseScreen() : nullptr;
     if (overlay == nullptr) {
-        engine::LogWarning("ScreenTest") << "ScreenTest: the resolution alert could not be shown"
+        engine::LogWarning("ScreenTest") << "the resolution alert could not be shown"
                                          << (stack == nullptr ? " (no window stack)" : "");
         return;
     }

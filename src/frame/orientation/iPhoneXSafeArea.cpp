@@ -18,7 +18,7 @@ void iPhoneXSafeArea::Awake() {
     thisCamera = gameObject()->GetComponent<engine::Camera>();
     if (!thisCamera)
         engine::LogWarning("iPhoneXSafeArea")
-            << "iPhoneXSafeArea: \"" << Name() << "\" has no camera; its viewport is left alone";
+            << "\"" << Name() << "\" has no camera; its viewport is left alone";
 }
 
 void iPhoneXSafeArea::OnEnable() {

@@ -121,8 +121,7 @@ void ConnectionLostPopup::ModeShortcut(GameType type) {
     if (StackManager* stack = StackManager::Instance())
         UnwindToHomeScreen(*stack);
     if (!Port<HomeScreenPort>().EnterMode(type)) {
-        engine::LogWarning("ConnectionLostPopup")
-            << "frame: no home screen to start the chosen mode from";
+        engine::LogWarning("ConnectionLostPopup") << "no home screen to start the chosen mode from";
         return;
     }
 }
@@ -144,7 +143,7 @@ bool ConnectionLostPopup::UnwindToHomeScreen(StackManager& stack) {
         for (const engine::Ref<engine::GameObject>& earlier : seen) {
             if (next != nullptr && earlier.Get() == next) {
                 engine::LogWarning("ConnectionLostPopup")
-                    << "frame: window \"" << next->Name()
+                    << "window \"" << next->Name()
                     << "\" stays on top; the way back to the home screen ends there";
                 return false;
             }

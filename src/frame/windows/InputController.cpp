@@ -24,8 +24,8 @@ void InputController::DisableInputForDelay(float delay) {
     if (OrientationDetector* detector = OrientationDetector::Existing())
         detector->LockOrientation(false);
     if (self == nullptr) {
-        engine::LogWarning("InputController") << "InputController: no controller to end a " << delay
-                                              << " s input block; the gate stays open";
+        engine::LogWarning("InputController")
+            << "no controller to end a " << delay << " s input block; the gate stays open";
         EndTimedBlock();
         return;
     }
@@ -35,8 +35,7 @@ void InputController::DisableInputForDelay(float delay) {
         // The routine was refused (a hidden controller runs none): nothing would
         // end the block.
         engine::LogWarning("InputController")
-            << "InputController: the controller cannot run routines; a " << delay
-            << " s input block ends at once";
+            << "the controller cannot run routines; a " << delay << " s input block ends at once";
         self->blockPending_ = false;
         EndTimedBlock();
     }

@@ -129,7 +129,7 @@ void PopUpTrasitionAnim::BeginStretch() {
     engine::GameObject* white = WhiteImageToStretch.Get();
     if (white == nullptr) {
         engine::LogWarning("PopUpTrasitionAnim")
-            << "frame: PopUpTrasitionAnim on \"" << Name()
+            << "PopUpTrasitionAnim on \"" << Name()
             << "\" has no white image to stretch; the reveal follows on time";
         stretch_ =
             TimingOnly(BetweenDelay, delayForContent).OnStart([this] { StartIntroRoutine(); });
@@ -211,7 +211,7 @@ engine::Routine PopUpTrasitionAnim::IntroStartFailSafe() {
     if (introStarted_ || !holdsGate_)
         co_return;
     engine::LogWarning("PopUpTrasitionAnim")
-        << "frame: PopUpTrasitionAnim on \"" << Name() << "\": the intro did not start within "
+        << "PopUpTrasitionAnim on \"" << Name() << "\": the intro did not start within "
         << kIntroStartTimeout << " s; input is opened again";
     ReleaseInputGate();
 }
@@ -227,7 +227,7 @@ void PopUpTrasitionAnim::DispawnAnim() {
     engine::GameObject* content = Content.Get();
     if (content == nullptr) {
         engine::LogWarning("PopUpTrasitionAnim")
-            << "frame: PopUpTrasitionAnim on \"" << Name()
+            << "PopUpTrasitionAnim on \"" << Name()
             << "\" has no inner panel to collapse; the slide-out follows on time";
         TimingOnly(0.0, delayForContent).OnComplete([this] { SlideOut(); });
         return;

@@ -90,8 +90,8 @@ engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName,
     if (setUIParent) {
         parent = UICanvas.Get();
         if (parent == nullptr)
-            engine::LogWarning("StackManager") << "frame: no interface root; window \""
-                                               << _screenName << "\" opens as a root of the scene";
+            engine::LogWarning("StackManager") << "no interface root; window \"" << _screenName
+                                               << "\" opens as a root of the scene";
     }
     engine::GameObject* window = LoadWindow(_screenName, parent);
     if (window == nullptr)
@@ -146,7 +146,7 @@ engine::GameObject* StackManager::PopScreeen() {
 void StackManager::PushScreen(engine::GameObject* PushObject) {
     if (PushObject == nullptr || PushObject->IsDestroying()) {
         engine::LogWarning("StackManager")
-            << "frame: refused to push a missing window on the window stack";
+            << "refused to push a missing window on the window stack";
         return;
     }
     if (!IsOnStack(PushObject))
@@ -245,8 +245,7 @@ void StackManager::QuitThisGame() {
     if (platform::AppLifecycle* lifecycle = platform::AppLifecycle::Current())
         lifecycle->SendToBackground();
     else
-        engine::LogWarning("StackManager")
-            << "frame: no app lifecycle to send the app to the background";
+        engine::LogWarning("StackManager") << "no app lifecycle to send the app to the background";
 }
 
 engine::GameObject* StackManager::LoadResolutionPauseScreen() {
@@ -414,17 +413,17 @@ engine::GameObject* StackManager::LoadWindow(const std::string& name, engine::Ga
     engine::WindowLibrary* library = GetWindowLibrary();
     if (library == nullptr) {
         engine::LogError("StackManager")
-            << "frame: no window library to load window \"" << name << "\" from";
+            << "no window library to load window \"" << name << "\" from";
         return nullptr;
     }
     if (!library->Exists(name)) {
         engine::LogWarning("StackManager")
-            << "frame: window \"" << name << "\" is neither placed in the scene nor packaged";
+            << "window \"" << name << "\" is neither placed in the scene nor packaged";
         return nullptr;
     }
     const engine::LayoutResult result = library->Instantiate(name, parent);
     if (!result.Ok()) {
-        engine::LogError("StackManager") << "frame: window \"" << name << "\" failed to load";
+        engine::LogError("StackManager") << "window \"" << name << "\" failed to load";
         return nullptr;
     }
     return result.Root();
