@@ -22,13 +22,17 @@ class LevelContentAnswer : public LevelContentPort {
     void DownloadNextLevel(int firstLevelNo) override;
 };
 
-// The computer opponent (duel layer) for the level screen's robot mode and computer duels.
+// The computer opponent (duel layer) for the level screen's robot mode and computer duels,
+// and the opponent search the result windows hand over to.
 class DuelAnswer : public DuelPort {
   public:
     void InitAIData() override;
     void CancelComputerFind() override;
     void AIResetForSeedMode() override;
     void MatchEnded() override;
+    // Opens "opponentFindScreen" on the window stack (over "MainMenu", where the callers have
+    // unwound to).
+    void FindOpponent() override;
 };
 
 }  // namespace spotdiff

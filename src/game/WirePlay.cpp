@@ -5,8 +5,10 @@
 #include "chapters/PlayAssetDownload.h"
 #include "cloud/DataBaseManager.h"
 #include "duel/AIManager.h"
+#include "engine/Log.h"
 #include "frame/Constants.h"
 #include "frame/Ports.h"
+#include "frame/windows/StackManager.h"
 #include "game/WiringParts.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
@@ -74,6 +76,14 @@ void DuelAnswer::MatchEnded() {
         ai->OnMatchEnded();
     else
         Constants::isAIPlayer() = false;
+}
+
+void DuelAnswer::FindOpponent() {
+    WithController(Quillmoor::Controllers::StackManager::Instance(),
+                   [](Quillmoor::Controllers::StackManager& stack) {
+                       if (stack.SpawnUIScreen("opponentFindScreen", false, true) == nullptr)
+                           engine::LogWarning("Duel") << "the opponent search did not open";
+                   });
 }
 
 void WirePlay() {

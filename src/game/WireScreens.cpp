@@ -12,6 +12,9 @@
 #include "game/WhenPresent.h"
 #include "play/HelpTapToSelect.h"
 #include "play/ResultWindowsPort.h"
+#include "profile/UserProfile.h"
+#include "results/LevelCompleteFunMode_New.h"
+#include "results/LevelCompletedPopup_New.h"
 #include "results/RescueAttemptPopup.h"
 #include "results/RescueRemainingPopup.h"
 #include "results/RescueTimePopup.h"
@@ -93,6 +96,14 @@ class ResultWindowsAnswer final : public ResultWindowsPort {
                 &RescueRemainingPopup::OnHintStatusUpdate, &HelpTapToSelect::OnHintStatusUpdate};
     }
     void OpenSkipOffer(int levelNo) override { StuckOnLevelPopup::OpenFromChapterScreen(levelNo); }
+    // The window that follows the win: the fun mode's own, else the level-complete window.
+    void CommitWin(int levelNo, float starShare) override {
+        const UserProfile* profile = UserProfile::Instance();
+        if (profile != nullptr && profile->_GameType() == GameType::FunMode)
+            LevelCompleteFunMode_New::CommitWin(levelNo, profile->_GameMode());
+        else
+            LevelCompletedPopup_New::CommitWin(levelNo, starShare);
+    }
     void UnwindToHome(engine::Ref<engine::GameObject>& previousScreen) override {
         WhenPresent(StackManager::Instance(), [&](StackManager& stack) {
             WindowUnwinding::ToHomeWindow(stack, previousScreen);

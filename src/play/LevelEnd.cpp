@@ -13,6 +13,7 @@
 #include "play/Gameplay.h"
 #include "play/NightTorch.h"
 #include "play/ProgressCommit.h"
+#include "play/ResultWindowsPort.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
@@ -67,6 +68,18 @@ void LevelEnd::Commit() {
         return;
     committed_ = true;
     ProgressCommit::ManageNextLevelPref(screen_);
+    CommitStarShare();
+}
+
+void LevelEnd::CommitStarShare() {
+    if (starCommitted_)
+        return;
+    starCommitted_ = true;
+    StarFillManage();
+    const UserProfile* profile = UserProfile::Instance();
+    const auto level = Gameplay::SelectedLevel();
+    if (profile != nullptr && level && !Gameplay::IsDuel())
+        Port<ResultWindowsPort>().CommitWin(level->levelNo, profile->currStarFillPercentage);
 }
 
 engine::Routine LevelEnd::LevelCompleteAnimationComplete() {
@@ -140,7 +153,7 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
     if (Gameplay::CurrentMode() == GameModes::RobotMode) {
         RobotMode::MatchEnded();
         Commit();
-        StarFillManage();
+        CommitStarShare();
         InputController::DisableInputForDelay(4.0f);
         s.StartCoroutine("InitSatisfationText", s.InitSatisfationText(true, 0.0f));
         co_await engine::WaitForSeconds(kFunModeWonDelay);
@@ -155,7 +168,7 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
     }
     if (isBonusModeRescue && RescueDeclineCountsAsWon())
         Commit();
-    StarFillManage();
+    CommitStarShare();
     InputController::DisableInputForDelay(1.0f);
     if (FirebaseController* hub = FirebaseController::Existing(); hub && hub->analytics) {
         if (const auto level = Gameplay::SelectedLevel())

@@ -23,7 +23,10 @@ class Gameplay;
 // once outside the robot mode; the robot mode commits when its score has decided a win; a
 // declined rescue commits when the loss still counts as won (bonus levels, and night and speed
 // levels of classic chapters 1 and 2 while `abtest_level_difficulty` is 3). The level is
-// committed at most once.
+// committed at most once. Right after the progress, outside duels, the star share is worked
+// out (StarFillManage) and what the result window pays for the win is committed too
+// (ResultWindowsPort::CommitWin), so a kill during the wait before the window loses none of
+// it; the share is worked out once per level.
 //
 // Owed rewarded videos (the deferred-video variant) need the adverts layer's rewarded videos;
 // until it offers them no video is available and the level ends normally.
@@ -49,6 +52,8 @@ class LevelEnd {
     void SpawnLevelFailedOrComplete();
     // The commit, at most once per level.
     void Commit();
+    // The star share and what the result window pays for the win, at most once per level.
+    void CommitStarShare();
     // Sets `UserProfile::RemainingGameTimes` and `currStarFillPercentage`: seconds left over
     // the mode's time, divided by `StarFill_calculate`, capped at `StarFill_Max_value`; 0 for a
     // replay. Classic level 1, which has no countdown, counts a random 30 to 49 s left.
@@ -63,6 +68,7 @@ class LevelEnd {
 
     Gameplay& screen_;
     bool committed_ = false;
+    bool starCommitted_ = false;
 };
 
 }  // namespace spotdiff

@@ -28,6 +28,12 @@ class ResultWindowsPort {
     virtual std::vector<engine::Notice<>*> HintNotices() { return {}; }
     // Opens the skip offer for level `levelNo`; without result windows nothing opens.
     virtual void OpenSkipOffer(int /*levelNo*/) {}
+    // Level `levelNo` was won (outside duels) and its progress committed, earning `starShare`
+    // of the star bar: what its result window pays for the win is committed now, with the win,
+    // not when the window opens seconds later (classic and event: the bar's new fill, the
+    // completed-level count, a filled bar's reward; fun mode: a first clear's coins). Without
+    // result windows nothing is committed.
+    virtual void CommitWin(int /*levelNo*/, float /*starShare*/) {}
     // Unwinds the window stack down to "MainMenu", leaving the last top window looked at in
     // `previousScreen`; it stops on an empty stack and when a window does not leave.
     virtual void UnwindToHome(engine::Ref<engine::GameObject>& /*previousScreen*/) {}

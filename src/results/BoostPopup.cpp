@@ -9,6 +9,7 @@
 #include "engine/ElementTweens.h"
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
+#include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/TextFormation.h"
 #include "frame/windows/ButtonPattern.h"
@@ -18,6 +19,7 @@
 #include "play/TimeAdditions.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
+#include "results/UprightWindow.h"
 #include "results/VideoOffer.h"
 #include "services/Analytics.h"
 
@@ -153,6 +155,8 @@ void BoostPopup::OnCoinButtonPressed() {
     if (!InputController::canInput())
         return;
     InputController::DisableInputForDelay(kCoinInputBlock);
+    if (UIAudioController* audio = UIAudioController::Instance())
+        audio->OnButtonTap();
     Invoke("OnCoinButton", kCoinActionDelay, [this] { OnCoinButton(); });
 }
 
@@ -182,8 +186,7 @@ void BoostPopup::OnCoinButton() {
     UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr || profile->GetTotalCoin() < coinValue ||
         !profile->UpdateTotalCoin(-coinValue, CoinType::spentCoins)) {
-        if (StackManager* stack = StackManager::Instance())
-            stack->SpawnUIScreen("CoinShopPopup", false, true);
+        UprightWindow::Open("CoinShopPopup", UprightWindow::LevelLock::Leave);
         return;
     }
     profile->OnSpentCoinUpdate(kSpendLocation, coinValue);

@@ -13,8 +13,9 @@ namespace spotdiff {
 // BoostPopup) or for `boost_coin_value` coins, or a start without extra time.
 //
 // Contract:
-// - The coin boost charges once, booked as spent coins at the location "boost"; with too few
-//   coins it opens "CoinShopPopup" and takes nothing.
+// - The coin button's press closes input for 2 s and plays the tap sound; its action, 0.5 s
+//   later, charges once, booked as spent coins at the location "boost"; with too few coins it
+//   opens "CoinShopPopup" upright (UprightWindow) and takes nothing.
 // - A completed video counts only when this window asked for it: "VideoPlayedInGamePlay" = 1,
 //   "StartOrNotNow" + 1 and "DirectStart" = 0 unless it was 1. Coin boosts count nothing.
 // - Either boost sets `Gameplay::isBoostTimeAdd` (the level screen adds the time once when the

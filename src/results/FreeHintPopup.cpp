@@ -1,5 +1,7 @@
 #include "results/FreeHintPopup.h"
 
+#include <algorithm>
+
 #include "ads/AdMobController.h"
 #include "engine/Log.h"
 #include "frame/windows/ButtonPattern.h"
@@ -61,14 +63,15 @@ void FreeHintPopup::OnVideoAdCompleted() {
 
 void FreeHintPopup::OnClaimButton() {
     const RemoteConfig* config = RemoteConfig::Existing();
-    Grant(config != nullptr && config->free_hint_count > 0 ? config->free_hint_count : 1);
+    // The remote count as it is (1 built in); a negative one would take hints away.
+    Grant(config != nullptr ? std::max(0, config->free_hint_count) : 1);
 }
 
 void FreeHintPopup::Grant(int hints) {
     if (done_)
         return;
     done_ = true;
-    if (UserProfile* profile = UserProfile::Instance())
+    if (UserProfile* profile = UserProfile::Instance(); profile != nullptr && hints > 0)
         if (!profile->UpdateTotalHint(hints, HintType::freeHints))
             engine::LogWarning("FreeHint") << "the " << hints << " free hints were not booked";
     if (StackManager* stack = StackManager::Instance())

@@ -8,6 +8,7 @@
 #include "engine/CanvasScaler.h"
 #include "engine/ElementTweens.h"
 #include "engine/Log.h"
+#include "frame/GameSession.h"
 #include "frame/GameType.h"
 #include "frame/Ports.h"
 #include "frame/audio/UIAudioController.h"
@@ -26,6 +27,7 @@
 #include "profile/UserProfileData.h"
 #include "results/LevelCompletedPopup_New.h"
 #include "results/SharingPort.h"
+#include "results/UprightWindow.h"
 #include "results/VideoOffer.h"
 #include "results/WindowUnwinding.h"
 #include "services/Analytics.h"
@@ -54,6 +56,13 @@ void PlayClip(const std::shared_ptr<engine::AudioClip>& clip) {
     if (UIAudioController* audio = UIAudioController::Instance())
         audio->OnPlayAudioOneShot(clip);
 }
+
+// The first-clear coins the win of a fun level paid, until its window takes them.
+struct PaidFirstClear {
+    int levelNo = 0;
+    GameModes mode = GameModes::RegularMode;
+    int coins = 0;
+};
 
 // The face names of a mode's button under the mode parent.
 struct ModeFaces {
@@ -188,9 +197,41 @@ int LevelCompleteFunMode_New::ModeIndex() const {
     }
 }
 
+void LevelCompleteFunMode_New::CommitWin(int levelNo, GameModes mode) {
+    UserProfile* profile = UserProfile::Instance();
+    const int coins = ModeCoins(mode);
+    if (profile == nullptr || !profile->isFunmodeRewardLevelComplete || coins < 0)
+        return;
+    if (mode != GameModes::NightMode && mode != GameModes::SpeedMode &&
+        mode != GameModes::RobotMode)
+        return;
+    // The mark belongs to this win: consumed here, it can never pay a second time.
+    profile->isFunmodeRewardLevelComplete = false;
+    PaidFirstClear& paid = GameSession::Current().Get<PaidFirstClear>();
+    paid.levelNo = levelNo;
+    paid.mode = mode;
+    paid.coins = coins;
+    if (coins > 0 && !profile->UpdateTotalCoin(coins, CoinType::freeCoins).Saved())
+        engine::LogWarning("LevelComplete")
+            << "fun-mode coins of level " << levelNo << " credited but not yet written";
+    engine::LogInfo("LevelComplete") << "fun level " << levelNo << ": " << coins << " coins";
+}
+
 void LevelCompleteFunMode_New::PayOnce() {
     if (shown_)
         return;
+    GameSession& session = GameSession::Current();
+    if (const PaidFirstClear* paid = session.Find<PaidFirstClear>()) {
+        const bool mine = paid->levelNo == LevelNo && paid->mode == mode_;
+        const int coins = paid->coins;
+        session.Drop<PaidFirstClear>();
+        if (mine) {
+            // Paid with the win: shown, not paid again.
+            firstClear_ = true;
+            paid_ += coins;
+            return;
+        }
+    }
     UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr || !profile->isFunmodeRewardLevelComplete || ModeIndex() < 0)
         return;
@@ -225,11 +266,12 @@ void LevelCompleteFunMode_New::OnEnable() {
         if (placement == AdPlacement::levelcomplete2x)
             videoAsked_ = false;
     });
+    // Every activation counts, also after a window above it closed.
+    ++AdsAttemptCounter::currentAttemptCount();
     if (shown_)
         return;  // shown again after a window above it closed: the show has run or runs on
     const UserProfile* profile = UserProfile::Instance();
     mode_ = profile != nullptr ? profile->_GameMode() : GameModes::RegularMode;
-    ++AdsAttemptCounter::currentAttemptCount();
     if (const auto level = Gameplay::SelectedLevel())
         LevelNo = level->levelNo;
     LocalizationExtention::setFormattedTextWithID(levelNoText.Get(), "txt_levelFunMode",
@@ -430,8 +472,8 @@ void LevelCompleteFunMode_New::OnMultiplayerButtonPressed() {
         // after the unwinding.
         Port<DuelPort>().ConnectDuel();
         Invoke("OnMultiplayerButtonUnwind", 0.5, [this] {
-            DestroyOtherScreen();
-            Port<DuelPort>().FindOpponent();
+            if (StackManager* stack = StackManager::Instance())
+                WindowUnwinding::ToOpponentSearch(*stack, previousScreen);
         });
     });
 }
@@ -503,19 +545,7 @@ void LevelCompleteFunMode_New::OnRobotModeButton() {
 }
 
 void LevelCompleteFunMode_New::OpenShop(const char* name) {
-    StackManager* stack = StackManager::Instance();
-    if (stack == nullptr)
-        return;
-    if (engine::GameObject* canvas = stack->UICanvas.Get())
-        if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>())
-            scaler->SetReferenceResolution({640.0f, 1136.0f});
-    if (OrientationDetector* orientation = OrientationDetector::Existing())
-        orientation->LockOrientationToPortrait(false, platform::ScreenOrientation::Portrait);
-    if (!stack->CanSpawnUIScreen(name)) {
-        engine::LogWarning("LevelComplete") << "no window \"" << name << "\" to open";
-        return;
-    }
-    stack->SpawnUIScreen(name, false, true);
+    UprightWindow::Open(name, UprightWindow::LevelLock::Leave);
 }
 
 void LevelCompleteFunMode_New::OnAddCoinButton() {

@@ -26,13 +26,16 @@ namespace spotdiff {
 // doubles them.
 //
 // Contract:
-// - The first activation decides and pays the first-clear coins at once (the level's end set
-//   `UserProfile::isFunmodeRewardLevelComplete` for a mode not played before on the level;
-//   the window consumes that mark). The star show afterwards only displays the reward, so
-//   leaving the window at any moment loses no coins, and a later activation (a shop closing
-//   over it) pays nothing again. A mode already played pays nothing and offers no video. The
-//   played flags are in the progress file since the level's end, so a replay after a
-//   relaunch pays nothing either.
+// - The first-clear coins are paid with the win itself (CommitWin, called by the level
+//   screen's end through ResultWindowsPort 4.5 s before this window opens): the level's end
+//   set `UserProfile::isFunmodeRewardLevelComplete` for a mode not played before on the level
+//   and wrote the level's row with the mode played; CommitWin consumes that mark and pays. The
+//   window shows what was paid for its level and mode; opened without that commit, its first
+//   activation consumes the mark and pays itself. The star show afterwards only displays the
+//   reward, so leaving the window at any moment loses no coins, and a later activation (a shop
+//   closing over it) pays nothing again. A mode already played pays nothing and offers no video.
+//   The played flags are in the progress file since the level's end, so a replay after a relaunch
+//   pays nothing either.
 // - The double video (placement `levelcomplete2x`) exists only after a first clear: offline
 //   "ConnectionLostPopup", with no video loaded "WatchMoreVideosPopup" in its no-video look.
 //   Only the video this window asked for pays: completed, it pays the coins once more, shows "x "
@@ -42,15 +45,16 @@ namespace spotdiff {
 //   classic one. No level is chosen, no chapter unlocked, no content fetched.
 // - A mode button unwinds the stack down to "MainMenu" and opens the same level in that mode
 //   (played or not) in the fun game type.
-// - The duel button unwinds the stack down to "MainMenu" and hands over to the duel layer
-//   (DuelPort: connect, then the opponent search); offline it opens "ConnectionLostPopup".
+// - The duel button connects the duel (DuelPort::ConnectDuel) 0.3 s later, then 0.5 s later
+//   unwinds the stack down to "MainMenu", opens "MainMenu" again and the opponent search over
+//   it (WindowUnwinding::ToOpponentSearch); offline it opens "ConnectionLostPopup".
 // - The shops turn the screen to portrait and open "CoinShopPopup" or "CustomizeShopPopup"
 //   when they exist. Share hands the mode's share text to the sharing service (SharingPort);
 //   rate opens the store page through the profile.
 // - After the show, when the level just won was the last fun level of the game and the newest
 //   one, "MoreGamesMainMenu" opens 8.5 s after activation when the adverts layer can show it, with
 //   the screen turned to portrait; no store review is asked then.
-// - The first activation counts one interstitial attempt.
+// - Every activation counts one interstitial attempt (AdsAttemptCounter).
 // - The back key is not handled here: the window stack's rule for a "LevelComplete" window
 //   closes it and the level screen and opens "Episodes".
 //
@@ -109,6 +113,10 @@ class LevelCompleteFunMode_New : public engine::Behaviour,
     int PaidCoins() const { return paid_; }
     bool IsFirstClear() const { return firstClear_; }
     bool IsRewardDoubled() const { return doubled_; }
+
+    // Pays the first-clear coins of fun level `levelNo` just won in `mode` (see the contract)
+    // for the window that follows; nothing when the level's end marked no first clear.
+    static void CommitWin(int levelNo, GameModes mode);
 
     // The share text id of a mode.
     static const char* ShareTextId(GameModes mode);

@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "frame/GameSession.h"
+#include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/localisation/TextFormation.h"
 #include "frame/orientation/OrientationDetector.h"
@@ -35,6 +37,14 @@ namespace {
 constexpr float kFullValueDefault = 0.93f;
 constexpr const char* kRewardDefault = "200,1";
 constexpr int kStarFillAchievement = 5;
+constexpr int kBonusLevelAchievement = 4;
+
+// What the win of a level committed for the window that follows, until the window takes it.
+struct CommittedWin {
+    int levelNo = 0;
+    StarReward::Outcome outcome;
+    StarReward::Amounts amounts;
+};
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* o = object.Get())
@@ -76,33 +86,56 @@ void LevelCompletedPopup_New::ShowLabels(int coins, int hints) {
                                                   TextFormation("###", std::to_string(hints)));
 }
 
-void LevelCompletedPopup_New::CommitOnce() {
-    if (committed_)
+void LevelCompletedPopup_New::CommitWin(int levelNo, float starShare) {
+    engine::Engine* current = engine::Engine::Current();
+    if (current == nullptr)
         return;
-    committed_ = true;
     const RemoteConfig* config = RemoteConfig::Existing();
-    amounts_ = StarReward::ParseReward(config != nullptr && !config->Star_Reward_Coin_Hint.empty()
-                                           ? std::string_view(config->Star_Reward_Coin_Hint)
-                                           : std::string_view(kRewardDefault));
-    coinValue = amounts_.coins;
-    hintValue = amounts_.hints;
+    CommittedWin& win = GameSession::Current().Get<CommittedWin>();
+    win.levelNo = levelNo;
+    win.amounts =
+        StarReward::ParseReward(config != nullptr && !config->Star_Reward_Coin_Hint.empty()
+                                    ? std::string_view(config->Star_Reward_Coin_Hint)
+                                    : std::string_view(kRewardDefault));
     const float fullValue = config != nullptr && config->star_full_value > 0.0f
                                 ? config->star_full_value
                                 : kFullValueDefault;
     UserProfile* profile = UserProfile::Instance();
-    const float share = profile != nullptr ? profile->currStarFillPercentage : 0.0f;
-    engine::Engine* current = engine::Engine::Current();
-    if (current == nullptr)
+    win.outcome =
+        StarReward::CommitWin(current->Settings(), profile, starShare, fullValue, win.amounts);
+    if (UserDataManager* rows = UserDataManager::Existing()) {
+        if (win.outcome.full)
+            rows->UpdateAchievementsProgress(kStarFillAchievement, 1, false);
+        if (profile != nullptr && !profile->isLevelReplay &&
+            profile->_GameMode() == GameModes::BonusMode)
+            rows->UpdateAchievementsProgress(kBonusLevelAchievement, 1, false);
+    }
+    engine::LogInfo("LevelComplete")
+        << "level " << levelNo << ": star fill " << win.outcome.before << " -> "
+        << win.outcome.stored << (win.outcome.full ? " (full: reward paid)" : "");
+}
+
+void LevelCompletedPopup_New::CommitOnce() {
+    if (committed_)
         return;
-    outcome_ = StarReward::CommitWin(current->Settings(), profile, share, fullValue, amounts_);
+    committed_ = true;
+    GameSession& session = GameSession::Current();
+    const CommittedWin* win = session.Find<CommittedWin>();
+    if (win == nullptr || win->levelNo != LevelNo) {
+        // Opened without the win's own commit: the window commits it now.
+        const UserProfile* profile = UserProfile::Instance();
+        CommitWin(LevelNo, profile != nullptr ? profile->currStarFillPercentage : 0.0f);
+        win = session.Find<CommittedWin>();
+    }
+    if (win == nullptr)
+        return;
+    outcome_ = win->outcome;
+    amounts_ = win->amounts;
+    session.Drop<CommittedWin>();
+    coinValue = amounts_.coins;
+    hintValue = amounts_.hints;
     PreStarFillValue = outcome_.before;
     starValue = outcome_.shown;
-    if (outcome_.full)
-        if (UserDataManager* rows = UserDataManager::Existing())
-            rows->UpdateAchievementsProgress(kStarFillAchievement, 1, false);
-    engine::LogInfo("LevelComplete")
-        << "level " << LevelNo << ": star fill " << outcome_.before << " -> " << outcome_.stored
-        << (outcome_.full ? " (full: reward paid)" : "");
 }
 
 void LevelCompletedPopup_New::OnEnable() {
@@ -145,6 +178,11 @@ void LevelCompletedPopup_New::OnEnable() {
     if (engine::Image* bar = barImage.Get())
         bar->SetFillAmount(PreStarFillValue);
     StartCoroutine("StarFillAnim", StarFillAnim());
+}
+
+void LevelCompletedPopup_New::Start() {
+    if (UIAudioController* audio = UIAudioController::Instance())
+        audio->DisableBGSoundForUI(true);
 }
 
 void LevelCompletedPopup_New::OnDisable() {

@@ -20,12 +20,16 @@ namespace spotdiff {
 // (the home screen).
 //
 // Contract:
-// - The first time the window becomes active it decides and commits everything the win is
-//   worth (StarReward::CommitWin: the new stored fill, "totalStarFillCount",
-//   "TotalCompletedLevels" and the reward itself, with achievement 5 for a filled bar). The
-//   star routine afterwards is only the show of it: leaving the window at any moment loses
-//   nothing and counts nothing twice, and a later activation (a window above it closing)
-//   commits nothing again.
+// - Everything the win is worth is committed with the win itself, by the level screen's end
+//   (CommitWin, through ResultWindowsPort), 2 s before this window opens: StarReward::CommitWin
+//   (the new stored fill, "totalStarFillCount", "TotalCompletedLevels" and the reward itself),
+//   achievement 5 for a filled bar and achievement 4 for a bonus level not replayed. The window
+//   shows what was committed for its level; opened without such a commit it commits the same
+//   itself on its first activation. The star routine afterwards is only the show of it:
+//   leaving the window or killing the game at any moment loses nothing and counts nothing
+//   twice, and a later activation (a window above it closing) commits nothing again.
+// - On its first frame the window fades the background music out
+//   (UIAudioController::DisableBGSoundForUI with the fade).
 // - The double video (placement `levelcomplete2x`) exists only for a filled bar: offline it
 //   opens "ConnectionLostPopup", with no video loaded "WatchMoreVideosPopup" in its no-video
 //   look. Its completed notice credits the reward once more (behind the same pending mark),
@@ -103,6 +107,10 @@ class LevelCompletedPopup_New : public engine::Behaviour, public engine::LayoutB
     void DestroyOtherScreen();
     // "mm:ss" of the whole seconds (75.6 s gives "01:15"); below 0 counts as 0.
     static std::string FormatSecondsLeft(float seconds);
+    // Commits what the win of level `levelNo` is worth (see the contract) for the window that
+    // follows; `starShare` is the share of the bar it earned. Nothing without an engine.
+    static void CommitWin(int levelNo, float starShare);
+
     // Whether `levelNo`, just won, was the newest level and the last of the last chapter,
     // `newestLevel` being the unlock level of its game type (classic or fun mode).
     static bool WonTheWholeGame(int newestLevel, int levelNo);
@@ -110,6 +118,7 @@ class LevelCompletedPopup_New : public engine::Behaviour, public engine::LayoutB
   protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override;
 
   private:
     void CommitOnce();

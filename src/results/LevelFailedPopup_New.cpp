@@ -1,5 +1,7 @@
 #include "results/LevelFailedPopup_New.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "ads/AdMobController.h"
@@ -30,6 +32,7 @@
 #include "profile/UserProfileData.h"
 #include "results/LevelSkip.h"
 #include "results/SkipButtonDesign.h"
+#include "results/UprightWindow.h"
 #include "results/VideoOffer.h"
 #include "results/WindowUnwinding.h"
 #include "services/Analytics.h"
@@ -137,8 +140,9 @@ void LevelFailedPopup_New::SetUp() {
     const UserProfile* profile = UserProfile::Instance();
     const auto level = Gameplay::SelectedLevel();
     const int levelNo = level ? level->levelNo : 0;
-    if (config != nullptr && config->level_skip_coin > 0)
-        skipCoinValue = config->level_skip_coin;
+    // The remote price as it is; a negative one would pay the player for the skip.
+    if (config != nullptr)
+        skipCoinValue = std::max(0, config->level_skip_coin);
     if (skipcoinText)
         skipcoinText->SetText(std::to_string(skipCoinValue));
     Analytics* analytics = Analytics::Reporter();
@@ -311,17 +315,13 @@ void LevelFailedPopup_New::OnMultiplayerButtonPressed() {
             if (stack == nullptr)
                 return;
             engine::Ref<engine::GameObject> last;
-            WindowUnwinding::ToHomeWindow(*stack, last);
-            Port<DuelPort>().FindOpponent();
+            WindowUnwinding::ToOpponentSearch(*stack, last);
         });
     });
 }
 
 void LevelFailedPopup_New::OpenCoinShop() {
-    if (Gameplay* screen = Gameplay::Existing())
-        screen->isOrientationLock() = true;
-    if (StackManager* stack = StackManager::Instance())
-        stack->SpawnUIScreen("CoinShopPopup", false, true);
+    UprightWindow::Open("CoinShopPopup", UprightWindow::LevelLock::Set);
 }
 
 void LevelFailedPopup_New::OnAddCoinButton() {
@@ -426,9 +426,7 @@ void LevelFailedPopup_New::OnSkipButton() {
         return;
     }
     if (isFreeNext) {
-        done_ = true;
-        Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay,
-               [] { LevelSkip::CompleteSelectedLevel(); });
+        ScheduleSkip(0);
         return;
     }
     // The face on show decides how the skip is paid; a window without faces asks the adverts.
@@ -456,15 +454,26 @@ bool LevelFailedPopup_New::SkipAvailable() {
 void LevelFailedPopup_New::OnSkipCoinButton() {
     if (done_ || !SkipAvailable() || pendingVideo_ != Purpose::None)
         return;
-    UserProfile* profile = UserProfile::Instance();
-    if (profile == nullptr || profile->GetTotalCoin() < skipCoinValue ||
-        !profile->UpdateTotalCoin(-skipCoinValue, CoinType::spentCoins)) {
+    const UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr || profile->GetTotalCoin() < skipCoinValue) {
         OpenCoinShop();
         return;
     }
+    // The price is taken by the completion itself, where the skip is recorded.
+    ScheduleSkip(skipCoinValue);
+}
+
+void LevelFailedPopup_New::ScheduleSkip(int price) {
     done_ = true;
-    Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay,
-           [] { LevelSkip::CompleteSelectedLevel(); });
+    // Closed until the completion: the back key would destroy this window (the stack's rule
+    // for a lost level's window) with the skip still pending.
+    InputController::DisableInputForDelay(static_cast<float>(kSkipDelay) + kSkipMargin);
+    Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this, price] {
+        if (LevelSkip::CompleteSelectedLevel(price))
+            return;
+        // The balance fell below the price meanwhile: nothing was taken, the window stays.
+        done_ = false;
+    });
 }
 
 void LevelFailedPopup_New::LeaveToChapters() {

@@ -31,7 +31,10 @@ class RemoteConfig;
 //   early-robot case, else the video face (`skip_text`) while a video is ready, else the coin
 //   face (`skip_coin`) with `skipCoinValue` (`level_skip_coin`) in `skipCoinText`; `skip_icon`
 //   always hides. `skipcoinText` shows the price too. `commonObj` shows, `amazonObj` hides.
-//   A press takes the face that shows: free next, coins, or (online) a video.
+//   A press takes the face that shows: free next, coins, or (online) a video. The coin price
+//   (`level_skip_coin` as it is, a negative one as 0) is taken by the skip's completion 0.5 s
+//   after the action, where the skip is recorded (LevelSkip::Complete); input stays closed
+//   from the action until the completion, so the back key cannot close the window between.
 // - The coin retry charges `videoCoinValue` once, booked as spent coins at "retry_levelfail";
 //   with too few coins it opens "CoinShopPopup" and takes nothing. The video retry shows a
 //   video at placement LevelFailedPopup. Either restarts the level with its added time (the
@@ -44,8 +47,8 @@ class RemoteConfig;
 //   newest level (classic, fun mode or event), except the early-robot free next. Its
 //   completion belongs to the level skip (LevelSkip::CompleteSelectedLevel); while
 //   LevelSkip::CanSkip says no for the selected level, nothing is charged.
-// - The duel exit unwinds the stack down to "MainMenu" (never "the two top windows") and hands
-//   over to the duel layer's opponent search (DuelPort::FindOpponent).
+// - The duel exit unwinds the stack down to "MainMenu" (never "the two top windows"), opens
+//   "MainMenu" again and the opponent search over it (WindowUnwinding::ToOpponentSearch).
 // - When hidden: unless a retry video was asked for, one interstitial attempt is counted; then,
 //   online and in the classic and fun-mode game types, the adverts are asked for an
 //   interstitial (AdvertsPort::ShowInterstitialAfterLoss) with the lost level's number (a lost
@@ -66,6 +69,8 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
   public:
     static constexpr double kVideoResultDelay = 0.5;
     static constexpr double kSkipDelay = 0.5;
+    // Input stays closed this much past a pending skip's completion.
+    static constexpr float kSkipMargin = 0.3f;
     static constexpr double kDuelConnectDelay = 0.3;
     static constexpr double kDuelUnwindDelay = 0.5;
     static constexpr const char* kRetrySpendLocation = "retry_levelfail";
@@ -138,6 +143,8 @@ class LevelFailedPopup_New : public engine::Behaviour, public engine::LayoutBoun
     void LeaveToChapters();
     void OnVideoCompleted(int placement);
     void OpenCoinShop();
+    // The skip's completion kSkipDelay from now, charging `price` coins there (0: free).
+    void ScheduleSkip(int price);
     void ShowSkipFace(const RemoteConfig* config);
     static bool SkipAvailable();
 

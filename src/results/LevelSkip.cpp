@@ -19,6 +19,7 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
+#include "results/LevelCompleteFunMode_New.h"
 #include "results/WindowUnwinding.h"
 #include "services/Analytics.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int kBuiltInChapters = 200;
 constexpr int kBuiltInDuelUnlock = 40;
-constexpr int kBuiltInFormReward = 5;
 
 using LevelList = std::vector<std::shared_ptr<LevelImageData>>;
 
@@ -85,10 +85,6 @@ void SaveAndSendUnlock(UserProfileData& record, int unlock, int cloudUnlock, con
     record.UpdateLastUnlockLevelInAWS(std::move(attributes));
 }
 
-int FormReward(int configured) {
-    return configured > 0 ? configured : kBuiltInFormReward;
-}
-
 }  // namespace
 
 LevelSkip::Target LevelSkip::SelectedLevel() {
@@ -124,64 +120,77 @@ bool LevelSkip::CanSkip(const Target& target) {
     return EntryOf(ListOf(*profile, target.gameType), target.level->levelNo) != nullptr;
 }
 
-bool LevelSkip::Complete(const Target& target, const Options& options) {
-    if (!CanSkip(target)) {
-        engine::LogWarning("LevelSkip") << "no level to skip (no player record or the level is "
-                                           "not in its list); nothing changes";
+bool LevelSkip::CanPay(const Target& target, int price) {
+    if (!CanSkip(target))
+        return false;
+    return price <= 0 || UserProfile::Instance()->GetTotalCoin() >= price;
+}
+
+bool LevelSkip::Complete(const Target& target, const Options& options, int price) {
+    if (!CanPay(target, price)) {
+        engine::LogWarning("LevelSkip") << "no level to skip (no player record, the level is "
+                                           "not in its list, or too few coins); nothing changes";
         return false;
     }
-    OnVideoAdCompletedRescueSkipLevel(target, options);
+    OnVideoAdCompletedRescueSkipLevel(target, options, price);
     if (options.routeOnward)
         OnNextLevelButton(target);
     return true;
 }
 
-void LevelSkip::OnVideoAdCompletedRescueSkipLevel(const Target& target, const Options& options) {
-    if (!CanSkip(target))
+void LevelSkip::OnVideoAdCompletedRescueSkipLevel(const Target& target, const Options& options,
+                                                  int price) {
+    if (!CanPay(target, price))
         return;
+    Recorded recorded;
     switch (target.gameType) {
         case GameType::MultiplayerMode:
-            return;
+            break;
         case GameType::FunMode:
-            RecordFunMode(target);
-            return;
+            recorded = RecordFunMode(target);
+            break;
         case GameType::SpecialEvent:
-            RecordEvent(target, options);
-            return;
+            recorded = RecordEvent(target, options);
+            break;
         default:
-            RecordClassic(target);
-            return;
+            recorded = RecordClassic(target);
+            break;
     }
-}
-
-void LevelSkip::RecordFunMode(const Target& target) {
+    // The row is written: now the record, which every balance change saves whole.
     UserProfile& profile = *UserProfile::Instance();
     UserProfileData& record = *profile._UserProfileData;
-    const RemoteConfig* config = RemoteConfig::Existing();
+    if (price > 0 && !profile.UpdateTotalCoin(-price, CoinType::spentCoins))
+        engine::LogWarning("LevelSkip") << "the skip's price of " << price << " was refused";
+    if (recorded.reward > 0)
+        profile.UpdateTotalCoin(recorded.reward, CoinType::freeCoins);
+    if (recorded.unlocked)
+        SaveAndSendUnlock(record, *recorded.unlock, recorded.cloudUnlock, recorded.name);
+}
+
+LevelSkip::Recorded LevelSkip::RecordFunMode(const Target& target) {
+    UserProfile& profile = *UserProfile::Instance();
+    UserProfileData& record = *profile._UserProfileData;
     const int levelNo = target.level->levelNo;
     const auto entry = EntryOf(profile.levelDataList, levelNo);
+    Recorded recorded;
     bool* played = nullptr;
     const char* word = nullptr;
     int achievement = 0;
-    int reward = 0;
     switch (target.gameMode) {
         case GameModes::NightMode:
             played = &entry->isNightModePlayed;
             word = "torch";
             achievement = 6;
-            reward = FormReward(config != nullptr ? config->funmode_night_coin_value : 0);
             break;
         case GameModes::SpeedMode:
             played = &entry->isSpeedModePlayed;
             word = "speed";
             achievement = 8;
-            reward = FormReward(config != nullptr ? config->funmode_speed_coin_value : 0);
             break;
         case GameModes::RobotMode:
             played = &entry->isRobotModePlayed;
             word = "robot";
             achievement = 10;
-            reward = FormReward(config != nullptr ? config->funmode_robot_coin_value : 0);
             break;
         default:
             break;
@@ -193,7 +202,8 @@ void LevelSkip::RecordFunMode(const Target& target) {
         const bool first = !*played;
         if (first) {
             ReportAchievement(achievement);
-            profile.UpdateTotalCoin(reward, CoinType::freeCoins);
+            // The amount the fun-mode window pays for the same first clear.
+            recorded.reward = LevelCompleteFunMode_New::ModeCoins(target.gameMode);
         }
         *played = true;
         if (first && entry->isNightModePlayed && entry->isSpeedModePlayed &&
@@ -208,18 +218,22 @@ void LevelSkip::RecordFunMode(const Target& target) {
     const bool unlocked = any && levelNo >= record._LastUnlockFunLevel;
     if (unlocked)
         record._LastUnlockFunLevel = levelNo + 1;
+    // The row carries the form played: written before the reward is paid, a kill between
+    // the two can never pay the form a second time.
     if (UserDataManager* rows = UserDataManager::Existing())
         rows->UpdateLevelProgress(levelNo, true, true);
     if (!unlocked)
-        return;
+        return recorded;
     CheckDuelUnlock(record);
     const DataBaseManager* cloud = DataBaseManager::Existing();
-    SaveAndSendUnlock(record, record._LastUnlockFunLevel,
-                      cloud != nullptr ? cloud->TempFunmodeLastUnlockLevel : 0,
-                      "LastUnlockFunLevel");
+    recorded.unlocked = true;
+    recorded.unlock = &record._LastUnlockFunLevel;
+    recorded.cloudUnlock = cloud != nullptr ? cloud->TempFunmodeLastUnlockLevel : 0;
+    recorded.name = "LastUnlockFunLevel";
+    return recorded;
 }
 
-void LevelSkip::RecordEvent(const Target& target, const Options& options) {
+LevelSkip::Recorded LevelSkip::RecordEvent(const Target& target, const Options& options) {
     UserProfile& profile = *UserProfile::Instance();
     const int levelNo = target.level->levelNo;
     const auto entry = EntryOf(profile.eventLevelDataList, levelNo);
@@ -232,9 +246,10 @@ void LevelSkip::RecordEvent(const Target& target, const Options& options) {
     entry->isLevelCompleted = true;
     if (UserDataManager* rows = UserDataManager::Existing())
         rows->UpdateEventLevelProgress(levelNo, true, true);
+    return {};
 }
 
-void LevelSkip::RecordClassic(const Target& target) {
+LevelSkip::Recorded LevelSkip::RecordClassic(const Target& target) {
     UserProfile& profile = *UserProfile::Instance();
     UserProfileData& record = *profile._UserProfileData;
     const int levelNo = target.level->levelNo;
@@ -248,11 +263,14 @@ void LevelSkip::RecordClassic(const Target& target) {
     if (UserDataManager* rows = UserDataManager::Existing())
         rows->UpdateLevelProgress(levelNo, true, true);
     if (!unlocked)
-        return;
+        return {};
     const DataBaseManager* cloud = DataBaseManager::Existing();
-    SaveAndSendUnlock(record, record._LastUnlockClassicLevel,
-                      cloud != nullptr ? cloud->TempClassicLastUnlockLevel : 0,
-                      "LastUnlockClassicLevel");
+    Recorded recorded;
+    recorded.unlocked = true;
+    recorded.unlock = &record._LastUnlockClassicLevel;
+    recorded.cloudUnlock = cloud != nullptr ? cloud->TempClassicLastUnlockLevel : 0;
+    recorded.name = "LastUnlockClassicLevel";
+    return recorded;
 }
 
 void LevelSkip::OnNextLevelButton(const Target& target) {

@@ -19,7 +19,9 @@
 #include "profile/UserProfile.h"
 #include "results/LevelSkip.h"
 #include "results/SkipButtonDesign.h"
+#include "results/UprightWindow.h"
 #include "results/VideoOffer.h"
+#include "results/WindowUnwinding.h"
 #include "services/Analytics.h"
 
 using Quillmoor::Controllers::InputController;
@@ -28,14 +30,6 @@ using Quillmoor::Controllers::StackManager;
 namespace spotdiff {
 
 namespace {
-
-constexpr int kDefaultSkipPrice = 350;
-
-void OpenWindow(const char* name) {
-    if (StackManager* stack = StackManager::Instance())
-        if (stack->SpawnUIScreen(name, false, true) == nullptr)
-            engine::LogWarning("Rescue") << "the window " << name << " did not open";
-}
 
 // The reports of a completed rescue video.
 void ReportRescueVideo(std::string_view location) {
@@ -243,8 +237,9 @@ void RescueOffer::SetUp() {
     if (config != nullptr)
         coinValue = later ? LaterPrice(*config) : FirstPrice(*config);
     freeHints = later && config != nullptr ? std::max(0, config->rescue_free_hint_count) : 0;
-    skipCoinValue = config != nullptr && config->level_skip_coin > 0 ? config->level_skip_coin
-                                                                     : kDefaultSkipPrice;
+    // The remote price as it is; a negative one would pay the player for the skip.
+    if (config != nullptr)
+        skipCoinValue = std::max(0, config->level_skip_coin);
     SetUpAmounts();
     WriteLabels();
     ShowOfferDisplay();
@@ -299,12 +294,13 @@ void RescueOffer::OnCloseButtonPressed() {
 void RescueOffer::OnGetItFreeButton() {
     if (accepted_ || gaveUp_)
         return;
-    if (Kind().blockBeforeVideo > 0.0f)
-        InputController::DisableInputForDelay(Kind().blockBeforeVideo);
     if (!VideoOffer::Show(Kind().placement)) {
         isButtonClicked = false;
         return;
     }
+    // Only a video that shows holds input; offline or without a video the window waits again.
+    if (Kind().blockBeforeVideo > 0.0f)
+        InputController::DisableInputForDelay(Kind().blockBeforeVideo);
     pendingVideo_ = Purpose::Rescue;
     if (Analytics* analytics = Analytics::Reporter()) {
         analytics->Log_abtest_oldnew_watchvideo_clickEvent();
@@ -335,9 +331,7 @@ void RescueOffer::OnPlayOnButton() {
 }
 
 void RescueOffer::OpenCoinShop() {
-    if (Gameplay* screen = Gameplay::Existing())
-        screen->isOrientationLock() = true;
-    OpenWindow("CoinShopPopup");
+    UprightWindow::Open("CoinShopPopup", UprightWindow::LevelLock::Set);
 }
 
 void RescueOffer::OnAddCoinButton() {
@@ -383,7 +377,7 @@ void RescueOffer::OnVideoCompleted(AdPlacement placement) {
         Invoke("OnVideoAdCompleted", kVideoResultDelay, [this] { OnVideoAdCompleted(); });
         ReportRescueVideo(Kind().videoLocation);
     } else {
-        Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this] { RunSkip(); });
+        Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this] { RunSkip(0); });
         ReportSkip(true);
     }
 }
@@ -429,26 +423,25 @@ void RescueOffer::OnCloseButton() {
     if (accepted_ || gaveUp_ || isButtonClicked)
         return;
     gaveUp_ = true;
-    // Marked first: the back rule asks this window again while closing it, and must then
-    // answer "close" instead of giving up a second time.
     isButtonClicked = true;
     if (engine::Engine* current = engine::Engine::Current())
         current->Settings().SetInt(std::string(Kind().giveUpKey), 1);
+    if (Gameplay* screen = Gameplay::Existing()) {
+        // The end starts on the level screen a frame later, once this window is gone, so the
+        // result window opens above the level screen.
+        const bool won = GiveUpCountsAsWon();
+        screen->Invoke("RescueGiveUp", 0.0, [screen, won] {
+            if (won)
+                screen->SpawnLevelComplete(true);
+            else
+                screen->SpawnLevelFailed(false);
+        });
+    }
+    // Off the stack without the back rule: no closed notice, no input block of its own.
     if (StackManager* stack = StackManager::Instance())
-        stack->OnBackButtonPressed(true);
-    Gameplay* screen = Gameplay::Existing();
-    if (screen == nullptr)
-        return;
-    // The end starts on the level screen a frame later: the back rule may still be closing
-    // this window (a close asked for inside the rule runs after it), and the result window
-    // must open above the level screen only once this one is gone.
-    const bool won = GiveUpCountsAsWon();
-    screen->Invoke("RescueGiveUp", 0.0, [screen, won] {
-        if (won)
-            screen->SpawnLevelComplete(true);
-        else
-            screen->SpawnLevelFailed(false);
-    });
+        WindowUnwinding::TakeOff(*stack, *gameObject());
+    else
+        engine::Object::Destroy(gameObject());
 }
 
 bool RescueOffer::GiveUpCountsAsWon() const {
@@ -475,7 +468,10 @@ void RescueOffer::OnSkipLevelButton() {
     }
     switch (skipForm) {
         case SkipForm::Free:
-            Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this] { RunSkip(); });
+            // Closed until the completion: a back key in between would close this window and
+            // drop the pending skip with the level screen paused beneath.
+            InputController::DisableInputForDelay(static_cast<float>(kSkipDelay) + kSkipMargin);
+            Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this] { RunSkip(0); });
             return;
         case SkipForm::Coins:
             OnSkipCoinButton();
@@ -501,22 +497,29 @@ void RescueOffer::OnSkipCoinButton() {
         isButtonClicked = false;
         return;
     }
-    if (!Charge(skipCoinValue, nullptr)) {
+    const UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr || profile->GetTotalCoin() < skipCoinValue) {
         isButtonClicked = false;
         OpenCoinShop();
         return;
     }
+    // The price is taken by the completion itself, where the skip is recorded.
     InputController::DisableInputForDelay(kVideoInputBlock);
-    Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this] { RunSkip(); });
+    const int price = skipCoinValue;
+    Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this, price] { RunSkip(price); });
     ReportSkip(false);
 }
 
-void RescueOffer::RunSkip() {
+void RescueOffer::RunSkip(int price) {
     if (accepted_ || gaveUp_)
         return;
     accepted_ = true;
-    // The skip of the selected level unwinds the stack and opens what follows.
-    LevelSkip::CompleteSelectedLevel();
+    // The skip of the selected level charges, unwinds the stack and opens what follows.
+    if (LevelSkip::CompleteSelectedLevel(price))
+        return;
+    // The balance fell below the price meanwhile: nothing was taken, the window waits again.
+    accepted_ = false;
+    isButtonClicked = false;
 }
 
 }  // namespace spotdiff

@@ -32,16 +32,21 @@ class RemoteConfig;
 //   the grant never depends on a listener.
 // - Coins: a balance below the price opens "CoinShopPopup" and takes nothing; otherwise the
 //   price is booked as spent coins, reported at the kind's spend location, and the rescue is
-//   accepted. Each offer charges at most once.
+//   accepted. Each offer charges at most once. The skip's price (`level_skip_coin` as it is,
+//   a negative one as 0) is taken by the skip's completion 0.5 s after the press, where the
+//   skip is recorded (LevelSkip::Complete), with input closed until then.
+// - The rescue video of the time rescue closes input for 2 s once it shows (not offline, not
+//   without a video).
 // - Videos: the window remembers the purpose it asked a video for (rescue or skip) and acts on
 //   a completed notice only for that placement and that purpose, whatever window is on top; a
 //   failed or early-closed video grants nothing and the window waits again.
 // - Accepting closes the window through the stack's back rule, books the free hints, then
 //   hands the grant to the level screen.
-// - Giving up (the give-up button, or the back key while waiting) stores the kind's key, closes
-//   the window and starts the level screen's end: a win for bonus levels (and night and speed
-//   levels of the early-chapter test group; the remaining-difference rescue: the group alone),
-//   else a loss, which opens "LevelFailedPopup_New".
+// - Giving up (the give-up button, or the back key while waiting) takes the window off the
+//   stack (PopScreeen: no closed notice, no back rule), stores the kind's key, destroys the
+//   window and starts the level screen's end a frame later: a win for bonus levels (and night and
+//   speed levels of the early-chapter test group; the remaining-difference rescue: the group
+//   alone), else a loss, which opens "LevelFailedPopup_New".
 // - The skip takes its form once, 0.1 s after opening: free, by video or by coins
 //   (`level_skip_coin`). The completion itself belongs to the level skip
 //   (LevelSkip::CompleteSelectedLevel); while LevelSkip::CanSkip says no for the selected
@@ -76,6 +81,8 @@ class RescueOffer : public engine::Behaviour,
     static constexpr double kVideoResultDelay = 0.5;
     static constexpr double kSkipDelay = 0.5;
     static constexpr float kVideoInputBlock = 2.0f;
+    // Input stays closed this much past a pending skip's completion.
+    static constexpr float kSkipMargin = 0.3f;
 
     // Raised after any rescue granted free hints (hint buttons refresh). No arguments.
     static inline engine::Notice<> OnAnyHintStatusUpdate;
@@ -212,7 +219,8 @@ class RescueOffer : public engine::Behaviour,
     void OnVideoCompleted(AdPlacement placement);
     void OnVideoFailed(AdPlacement placement);
     void OpenCoinShop();
-    void RunSkip();
+    // Completes the skip, charging `price` coins there (0: free or paid by a video).
+    void RunSkip(int price);
     void ReportSkip(bool byVideo) const;
     bool Charge(int price, const char* location);
     bool SkipAvailable() const;

@@ -1,5 +1,7 @@
 #include "results/StuckOnLevelPopup.h"
 
+#include <algorithm>
+
 #include "ads/AdMobController.h"
 #include "chapters/Episodes.h"
 #include "engine/Log.h"
@@ -11,6 +13,7 @@
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
+#include "results/UprightWindow.h"
 #include "results/VideoOffer.h"
 #include "services/Analytics.h"
 
@@ -57,8 +60,9 @@ void StuckOnLevelPopup::OnEnable() {
         videoFailed_ = AdMobController::OnAdVideoFailed.Subscribe(
             [this](AdPlacement placement) { AdMobAds_OnAdVideoFailed(placement); });
     const RemoteConfig* config = RemoteConfig::Existing();
-    if (config != nullptr && config->level_skip_coin > 0)
-        coinValue = config->level_skip_coin;
+    // The remote price as it is; a negative one would pay the player for the skip.
+    if (config != nullptr)
+        coinValue = std::max(0, config->level_skip_coin);
     if (coinText)
         coinText->SetText(std::to_string(coinValue));
 }
@@ -143,24 +147,18 @@ void StuckOnLevelPopup::OnSkipCoinButton() {
     if (done_ || videoAsked_ || profile == nullptr)
         return;
     if (profile->GetTotalCoin() < coinValue) {
-        if (Gameplay* screen = Gameplay::Existing())
-            screen->isOrientationLock() = true;
-        if (StackManager* stack = StackManager::Instance())
-            stack->SpawnUIScreen("CoinShopPopup", false, true);
+        UprightWindow::Open("CoinShopPopup", UprightWindow::LevelLock::Set);
         return;
     }
     // The conditions first: coins are taken only for a skip that will run.
     if (!CanCompleteNow(source))
         return;
-    if (!profile->UpdateTotalCoin(-coinValue, CoinType::spentCoins))
-        return;
     onVideoBtnPress = false;
-    CompleteSkip(source, false);
+    CompleteSkip(source, false, coinValue);
 }
 
 void StuckOnLevelPopup::OnAddCoinButton() {
-    if (StackManager* stack = StackManager::Instance())
-        stack->SpawnUIScreen("CoinShopPopup", false, true);
+    UprightWindow::Open("CoinShopPopup", UprightWindow::LevelLock::Leave);
 }
 
 void StuckOnLevelPopup::OnCloseButton() {
@@ -177,7 +175,7 @@ void StuckOnLevelPopup::AdMobAds_OnAdVideoCompleted(AdPlacement placement) {
         engine::LogWarning("SkipOffer") << "a skip video ended while the offer cannot skip";
         return;
     }
-    CompleteSkip(source, true);
+    CompleteSkip(source, true, 0);
 }
 
 void StuckOnLevelPopup::AdMobAds_OnAdVideoFailed(AdPlacement placement) {
@@ -185,13 +183,15 @@ void StuckOnLevelPopup::AdMobAds_OnAdVideoFailed(AdPlacement placement) {
         videoAsked_ = false;
 }
 
-void StuckOnLevelPopup::CompleteSkip(Source source, bool byVideo) {
+void StuckOnLevelPopup::CompleteSkip(Source source, bool byVideo, int price) {
     done_ = true;
     Report(source, byVideo);
     if (source == Source::Episode) {
         InputController::DisableInputForDelay(kEpisodeSkipBlock);
-        if (!LevelSkip::Complete(target, LevelSkip::kFromChapterScreen))
+        if (!LevelSkip::Complete(target, LevelSkip::kFromChapterScreen, price)) {
+            done_ = false;
             return;
+        }
         if (Episodes* screen = Episodes::Instance())
             screen->OnVideoAdCompletedEpisodeSkipLevel(target.level->levelNo,
                                                        target.gameType == GameType::SpecialEvent);
@@ -201,8 +201,10 @@ void StuckOnLevelPopup::CompleteSkip(Source source, bool byVideo) {
     }
     InputController::DisableInputForDelay(kLevelSkipBlock);
     const LevelSkip::Target skipped = target;
-    Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay,
-           [skipped] { LevelSkip::Complete(skipped, LevelSkip::kFromLevelWindow); });
+    Invoke("OnVideoAdCompletedRescueSkipLevel", kSkipDelay, [this, skipped, price] {
+        if (!LevelSkip::Complete(skipped, LevelSkip::kFromLevelWindow, price))
+            done_ = false;
+    });
 }
 
 void StuckOnLevelPopup::Report(Source source, bool byVideo) const {

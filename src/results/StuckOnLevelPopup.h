@@ -23,13 +23,16 @@ namespace spotdiff {
 // - The level skipped is the one the offer was opened for (`target`), decided with the game
 //   type and the open-levels variant when it opens; an event skip reports and records that
 //   event level.
-// - On becoming active `coinValue` becomes `level_skip_coin` and shows in `coinText`.
+// - On becoming active `coinValue` becomes `level_skip_coin` (as it is; a negative one as 0)
+//   and shows in `coinText`.
 // - Video: the button asks through VideoOffer (offline: "ConnectionLostPopup"; no video:
 //   "WatchMoreVideosPopup"), at the source's placement. The window acts only on the completed
 //   notice of the video it asked for; a failed video changes nothing.
-// - Coins: too few opens "CoinShopPopup" and takes nothing. Otherwise the skip's conditions
-//   are checked first (a source, this offer on top, the chapter screen open for "Episode", a
-//   level that can be skipped); only then are the coins taken as spent coins, once.
+// - Coins: too few opens "CoinShopPopup" upright (UprightWindow) and takes nothing. Otherwise
+//   the skip's conditions are checked first (a source, this offer on top, the chapter screen
+//   open for "Episode", a level that can be skipped); the coins are then taken as spent
+//   coins, once, by the skip's completion where it records the level (LevelSkip::Complete).
+//   The add-coins button opens the coin shop upright too.
 // - A chapter-screen skip records the level (LevelSkip, kFromChapterScreen), lets the chapter
 //   screen show it done and its next level as the newest, and opens
 //   "SuccessFullySkipLevelPopup" over the offer, whose OK closes both. The other sources run
@@ -89,7 +92,8 @@ class StuckOnLevelPopup : public engine::Behaviour, public engine::LayoutBound {
     // The skip's conditions for `source`, checked before anything is charged.
     bool CanCompleteNow(Source source) const;
     // Runs the skip of `source`; `byVideo` says which currency paid.
-    void CompleteSkip(Source source, bool byVideo);
+    // Completes the skip, charging `price` coins where it is recorded (0: paid by a video).
+    void CompleteSkip(Source source, bool byVideo, int price);
     void Report(Source source, bool byVideo) const;
 
     bool done_ = false;

@@ -7,6 +7,7 @@
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/StackManager.h"
+#include "results/WindowUnwinding.h"
 
 namespace spotdiff {
 
@@ -37,14 +38,17 @@ void VideoClosePopup::OnContinueButtonPressed() {
 void VideoClosePopup::OnContinueButton() {
     if (isContinuePressed)
         return;
-    // Marked first: the back rule asks this window again while closing it.
     isContinuePressed = true;
     const AdPlacement placement =
         isForHint ? AdPlacement::FreeHintGamePlay : AdPlacement::FreeExtraTimeGamePlay;
+    // Off the stack first, without the back rule (no closed notice, no input block of its
+    // own), so the video's own window opens over the level screen.
+    if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
+        WindowUnwinding::TakeOff(*stack, *gameObject());
+    else
+        engine::Object::Destroy(gameObject());
     if (auto* current = engine::Engine::Current())
         current->Settings().SetInt("VideoClosePopupDone", 1);
-    if (auto* stack = Quillmoor::Controllers::StackManager::Instance())
-        stack->OnBackButtonPressed(true);
     if (AdMobController* ads = AdMobController::Existing())
         ads->ShowRewardedVideo(placement);
     else

@@ -13,8 +13,9 @@ namespace spotdiff {
 // The notice shown at a level's end before a rewarded video the player still owes (window
 // "VideoClosePopup"). On its first frame it says what the video pays ("txtWatchForReward" for
 // a hint, "txtWatchForRewardTime" for extra time). Continuing records that the notice was seen
-// ("VideoClosePopupDone" = 1, so the next such video plays without it), closes the window
-// through the window stack's back rule and shows the owed video (placement `FreeHintGamePlay`
+// ("VideoClosePopupDone" = 1, so the next such video plays without it), takes the window off
+// the stack (PopScreeen: no closed notice, no back rule), shows the owed video and destroys the
+// window (placement `FreeHintGamePlay`
 // or `FreeExtraTimeGamePlay`); the level screen handles its result, not this window. The back
 // key acts as the continue button until it was pressed.
 //

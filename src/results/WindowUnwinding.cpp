@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "frame/Ports.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 
 namespace spotdiff {
@@ -21,6 +23,17 @@ bool WindowUnwinding::RemoveTop(StackManager& stack) {
     else
         engine::Object::Destroy(window);
     return true;
+}
+
+void WindowUnwinding::TakeOff(StackManager& stack, engine::GameObject& window) {
+    if (stack.PeekScreen() == &window) {
+        stack.PopScreeen();
+        stack.ManageUIInput(false);
+    }
+    if (stack.GetPrespawnedScreenData(&window) != nullptr)
+        window.SetActive(false);
+    else
+        engine::Object::Destroy(&window);
 }
 
 void WindowUnwinding::ToLevelScreen(StackManager& stack) {
@@ -42,6 +55,15 @@ void WindowUnwinding::ToHomeWindow(StackManager& stack,
             return;
         previousScreen = engine::Ref<engine::GameObject>(stack.PeekScreen());
     }
+}
+
+void WindowUnwinding::ToOpponentSearch(StackManager& stack,
+                                       engine::Ref<engine::GameObject>& previousScreen) {
+    ToHomeWindow(stack, previousScreen);
+    stack.SpawnUIScreen("MainMenu", false, true);
+    DuelPort& duel = Port<DuelPort>();
+    duel.ClearRematch();
+    duel.FindOpponent();
 }
 
 void WindowUnwinding::LeaveLevelByBackRule(StackManager& stack, int closes) {

@@ -30,6 +30,18 @@ class WindowUnwinding {
     // `previousScreen` is left at the last top window looked at.
     static void ToHomeWindow(StackManager& stack, engine::Ref<engine::GameObject>& previousScreen);
 
+    // Takes `window` off the top of the stack without the back rule: no closed notice and no
+    // input block; the window now on top takes taps again. A pre-placed window is hidden, a
+    // loaded one destroyed (also when it was not on top, which leaves the stack as it is).
+    static void TakeOff(StackManager& stack, engine::GameObject& window);
+
+    // The duel exit of a result window: ToHomeWindow, then "MainMenu" is opened again (the
+    // unwinding leaves it hidden under the windows it took off), the duel's rematch mark is
+    // cleared and the duel layer opens its opponent search over the home window
+    // (DuelPort::ClearRematch, DuelPort::FindOpponent).
+    static void ToOpponentSearch(StackManager& stack,
+                                 engine::Ref<engine::GameObject>& previousScreen);
+
     // Leaves the level by the back rule, as the result windows' back buttons do: the level
     // screen is marked as left for home (its own back rule then brings the chapter screen
     // back), then `closes` windows are closed from the top, the level screen last.

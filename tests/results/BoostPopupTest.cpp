@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/AudioSource.h"
 #include "engine/Text.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/InputController.h"
 #include "play/TimeAdditions.h"
@@ -190,6 +193,38 @@ TEST_F(BoostPopupTest, WithoutAReadyVideoTheCoinOfferTakesTheVideoOffersPlace) {
         EXPECT_EQ(boost->desc_text->GetText(),
                   description.substr(0, at) + "12.5" + description.substr(at + 3));
         EXPECT_NE(boost->coinBtn_text->GetText().find("12.5"), std::string::npos);
+    }
+}
+
+// Every button of the offer sounds its tap on the press, the coin button too (whose action
+// follows 0.5 s later under its longer block).
+TEST_F(BoostPopupTest, EveryPressPlaysTheTapSound) {
+    struct Case {
+        const char* what;
+        void (BoostPopup::*press)();
+    };
+    const std::vector<Case> cases = {
+        {"video", &BoostPopup::OnGetItFreeButtonPressed},
+        {"coins", &BoostPopup::OnCoinButtonPressed},
+        {"start", &BoostPopup::OnStartButtonPressed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        Quillmoor::Controllers::AudioManager::SoundStatus() = true;
+        GameObject* holder = H().World().CreateObject("UIAudioController");
+        holder->AddComponent<engine::AudioSource>()->SetPlayOnAwake(false);
+        auto* player = holder->AddComponent<UIAudioController>();
+        player->ButtonTapSound = std::make_shared<engine::AudioClip>("ButtonTapSound");
+        BoostPopup* offer = Offer();
+        ASSERT_NE(offer, nullptr);
+        OpenGate();
+        (offer->*c.press)();
+        int taps = 0;
+        for (const auto& request : player->thisAudioSource->Log())
+            taps += request.kind == engine::AudioSource::Request::Kind::PlayOneShot &&
+                    request.clip == "ButtonTapSound";
+        EXPECT_EQ(taps, 1);
     }
 }
 

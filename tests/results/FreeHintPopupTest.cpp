@@ -57,4 +57,27 @@ TEST_F(FreeHintPopupTest, TheVideoGrantsFourHintsAndTheClaimTheRemoteCountOnce) 
     }
 }
 
+// The claim grants the remote count as it is: 0 grants nothing, and a count below 0 takes no
+// hints away.
+TEST_F(FreeHintPopupTest, TheClaimGrantsTheRemoteCountAsItIs) {
+    struct Case {
+        int count;
+        int hintsAdded;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0}, {-2, 0}, {2, 2}}) {
+        SCOPED_TRACE(c.count);
+        Boot();
+        config->free_hint_count = c.count;
+        H().WriteWindow("FreeHintPopup", {{{"type", "FreeHintPopup"}}});
+        GameObject* window = H().Stack().SpawnUIScreen("FreeHintPopup", false, true);
+        ASSERT_NE(window, nullptr);
+        auto* offer = window->GetComponent<FreeHintPopup>();
+        OpenGate();
+        offer->OnClaimButton();
+        H().Advance(0.5);
+        EXPECT_EQ(Record()._TotalHints, 5 + c.hintsAdded);
+        EXPECT_NE(H().TopWindowName(), "FreeHintPopup") << "the claim closes the offer";
+    }
+}
+
 }  // namespace

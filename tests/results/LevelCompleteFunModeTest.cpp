@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdMobController.h"
+#include "ads/AdsAttemptCounter.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
+#include "frame/Ports.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
@@ -23,6 +25,7 @@
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
 #include "results/LevelCompleteFunMode_New.h"
+#include "support/CountingDuel.h"
 #include "support/GameHarness.h"
 #include "support/RecordingReachability.h"
 #include "support/ScriptedRewardedVideos.h"
@@ -410,6 +413,80 @@ TEST_F(LevelCompleteFunModeTest, TheLastFunLevelOfTheGameOpensTheAllLevelsScreen
         EXPECT_EQ(H().TopWindowName(),
                   c.allLevels ? "MoreGamesMainMenu" : "LevelCompleteFunMode_New");
     }
+}
+
+// The first clear's coins are paid with the win, 4.5 s before the window opens: a kill in
+// that wait (a relaunch on the files as they are) keeps them, and the mode, played since the
+// win, pays nothing again.
+TEST_F(LevelCompleteFunModeTest, AKillBeforeTheWindowOpensKeepsTheFirstClearCoins) {
+    const int before = CoinsOnDisk();
+    Profile()._GameMode(GameModes::SpeedMode);
+    Gameplay::SelectLevel(Profile().levelDataList.at(1));
+    GameObject* screen = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
+    ASSERT_NE(screen, nullptr);
+    auto* level = screen->GetComponent<Gameplay>();
+    for (int i = 0; i < 600 && !level->isTimeStarted(); ++i)
+        H().Frame();
+    level->StartCoroutine("LevelCompleteAnimationComplete",
+                          level->LevelCompleteAnimationComplete());
+    H().Advance(1.0);
+    ASSERT_EQ(H().TopWindowName(), "Gameplay") << "the window is not open yet";
+    EXPECT_EQ(CoinsOnDisk(), before + 5);
+
+    Boot(true);
+    ASSERT_TRUE(Entry(2).isSpeedModePlayed);
+    EXPECT_EQ(CoinsOnDisk(), before + 5);
+    LevelCompleteFunMode_New* again = Win(2, GameModes::SpeedMode);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->IsFirstClear());
+    ShowEnds();
+    EXPECT_EQ(CoinsOnDisk(), before + 5);
+}
+
+TEST_F(LevelCompleteFunModeTest, TheWindowPaysWhatTheWinPaidAndShowsItAsPaid) {
+    const int before = CoinsOnDisk();
+    LevelCompleteFunMode_New* window = Win(1, GameModes::RobotMode);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsFirstClear());
+    EXPECT_EQ(window->PaidCoins(), 5);
+    ShowEnds();
+    EXPECT_EQ(CoinsOnDisk(), before + 5) << "once, by the win";
+    EXPECT_EQ(Label(*window, "MainContent/Reward/WithReward/Value"), "+5");
+}
+
+TEST_F(LevelCompleteFunModeTest, EveryActivationCountsAnInterstitialAttempt) {
+    LevelCompleteFunMode_New* window = Win(1, GameModes::NightMode);
+    ASSERT_NE(window, nullptr);
+    const int afterOpening = AdsAttemptCounter::currentAttemptCount();
+    EXPECT_GE(afterOpening, 1);
+    H().WriteWindow("CoinShopPopup");
+    InputController::_canInput() = true;
+    window->OnAddCoinButton();
+    window->gameObject()->SetActive(false);
+    H().Frame();
+    H().Stack().OnBackButtonPressed(true);
+    window->gameObject()->SetActive(true);
+    H().Frame();
+    EXPECT_EQ(AdsAttemptCounter::currentAttemptCount(), afterOpening + 1);
+}
+
+// The duel button leaves the level for the opponent search over the home window, which is
+// shown again: nothing is left hidden under the search.
+TEST_F(LevelCompleteFunModeTest, TheDuelExitOpensTheSearchOverTheHomeWindow) {
+    H().WriteWindow("opponentFindScreen");
+    LevelCompleteFunMode_New* window = Win(1, GameModes::NightMode);
+    ASSERT_NE(window, nullptr);
+    ShowEnds();
+    GameObject* home = H().Stack().GameWindowStack.front().Get();
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->Name(), "MainMenu");
+    home->SetActive(false);  // hidden under the full-screen level, as in the game
+    reachability_->SetOnline(true);
+    window->OnMultiplayerButtonPressed();
+    H().Advance(1.0);
+    EXPECT_EQ(H().StackNames(), (std::vector<std::string>{"MainMenu", "opponentFindScreen"}));
+    EXPECT_TRUE(home->ActiveSelf()) << "the home window is shown again";
+    EXPECT_EQ(Gameplay::Existing(), nullptr);
 }
 
 }  // namespace

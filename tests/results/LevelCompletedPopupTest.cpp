@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,10 +10,14 @@
 #include "ads/AdMobController.h"
 #include "cloud/AWSManager.h"
 #include "cloud/DataBaseManager.h"
+#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
@@ -127,6 +132,21 @@ class LevelCompletedPopupTest : public ::testing::Test {
         H().Advance(LevelEnd::kWonDelay + 0.1);
         GameObject* top = H().Stack().PeekScreen();
         return top != nullptr ? top->GetComponent<LevelCompletedPopup_New>() : nullptr;
+    }
+    // Plays level `levelNo` and finds every difference; returns as the level-won routine
+    // starts, 2 s before the window opens.
+    Gameplay* FindAll(int levelNo) {
+        Gameplay::SelectLevel(Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
+        GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
+        if (window == nullptr)
+            return nullptr;
+        auto* level = window->GetComponent<Gameplay>();
+        for (int i = 0; i < 600 && !level->isTimeStarted(); ++i)
+            H().Frame();
+        level->StartCoroutine("LevelCompleteAnimationComplete",
+                              level->LevelCompleteAnimationComplete());
+        H().Frame();
+        return level;
     }
     void OpenGate() {
         H().Advance(2.5);
@@ -615,6 +635,135 @@ TEST_F(LevelCompletedPopupTest, TheDoubleButtonOfflineOrWithoutAVideoOpensItsNot
         H().Advance(5.0);
         EXPECT_EQ(CoinsOnDisk(), coins);
         EXPECT_FALSE(window->IsRewardDoubled());
+    }
+}
+
+// What the win is worth is committed with the win itself, not 2 s later when its window
+// opens: a kill during that wait loses neither the bar's fill, the counters nor the reward,
+// while the level's unlock is already saved. The window then shows what was committed and
+// commits nothing more.
+TEST_F(LevelCompletedPopupTest, TheWinIsCommittedBeforeItsWindowOpens) {
+    struct Case {
+        const char* what;
+        float storedFill;
+        bool full;
+        int coinsPaid;
+    };
+    const std::vector<Case> cases = {
+        {"a bar that fills", 0.85f, true, 200},
+        {"a bar that grows", 0.10f, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        Settings().SetFloat(StarReward::kFillKey, c.storedFill);
+        const int coinsBefore = CoinsOnDisk();
+        ASSERT_NE(FindAll(3), nullptr);
+        H().Advance(LevelEnd::kWonDelay / 2);
+        ASSERT_EQ(H().TopWindowName(), "Gameplay") << "the window is not open yet";
+        const float share = Profile().currStarFillPercentage;
+        ASSERT_GT(share, 0.08f);
+        EXPECT_EQ(Profile()._UserProfileData->_LastUnlockClassicLevel, 4);
+        EXPECT_EQ(CoinsOnDisk(), coinsBefore + c.coinsPaid);
+        EXPECT_NEAR(Settings().GetFloat(StarReward::kFillKey, -1.0f),
+                    c.full ? 0.0f : c.storedFill + share, 1e-6);
+        EXPECT_EQ(Settings().GetInt(StarReward::kFillCountKey, 0), c.full ? 1 : 0);
+        EXPECT_EQ(Settings().GetInt(StarReward::kCompletedLevelsKey, 0), 1);
+
+        H().Advance(LevelEnd::kWonDelay / 2 + 0.1);
+        GameObject* top = H().Stack().PeekScreen();
+        auto* window = top != nullptr ? top->GetComponent<LevelCompletedPopup_New>() : nullptr;
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Outcome().full, c.full);
+        EXPECT_NEAR(window->PreStarFillValue, c.storedFill, 1e-6);
+        H().Advance(10.0);
+        EXPECT_EQ(CoinsOnDisk(), coinsBefore + c.coinsPaid) << "the window pays nothing more";
+        EXPECT_EQ(Settings().GetInt(StarReward::kCompletedLevelsKey, 0), 1);
+    }
+}
+
+TEST_F(LevelCompletedPopupTest, ABonusLevelWonForTheFirstTimeCountsForItsAchievement) {
+    struct Case {
+        const char* what;
+        GameModes mode;
+        bool replay;
+        int progress;
+    };
+    const std::vector<Case> cases = {
+        {"a bonus level", GameModes::BonusMode, false, 1},
+        {"a bonus level replayed", GameModes::BonusMode, true, 0},
+        {"a regular level", GameModes::RegularMode, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        Profile()._GameMode(c.mode);
+        Profile().isLevelReplay = c.replay;
+        ASSERT_NE(Win(3), nullptr);
+        H().Advance(10.0);
+        EXPECT_EQ(rows->achievementProgress[4], c.progress);
+    }
+}
+
+TEST_F(LevelCompletedPopupTest, TheWindowFadesTheMusicOutOnItsFirstFrame) {
+    Quillmoor::Controllers::AudioManager::MusicStatus() = true;
+    GameObject* holder = H().World().CreateObject("UIAudioController");
+    holder->AddComponent<engine::AudioSource>()->SetPlayOnAwake(false);
+    auto* player = holder->AddComponent<UIAudioController>();
+    auto* music = H().World().CreateObject("BGMusic")->AddComponent<engine::AudioSource>();
+    music->SetPlayOnAwake(false);
+    player->BGAudioSource = music;
+    player->MainManuBG = std::make_shared<engine::AudioClip>("MainManuBG");
+    LevelCompletedPopup_New* window = Win(3);
+    ASSERT_NE(window, nullptr);
+    H().Frame();
+    EXPECT_TRUE(player->IsMusicFadingOut());
+    H().Advance(3.0);
+    EXPECT_FALSE(music->IsPlaying());
+}
+
+// Once the bar has filled the confetti shows until the window closes; it never lies over the
+// window's title or its headline.
+TEST_F(LevelCompletedPopupTest, TheConfettiLeavesTheTitleAndHeadlineInSight) {
+    Settings().SetFloat(StarReward::kFillKey, 0.85f);
+    LevelCompletedPopup_New* window = Win(3);
+    ASSERT_NE(window, nullptr);
+    H().Advance(LevelCompletedPopup_New::kRewardShown);
+    ASSERT_TRUE(window->confity && window->confity->ActiveInHierarchy());
+    struct Box {
+        float left, bottom, right, top;
+    };
+    const auto box = [](const GameObject& object) {
+        const auto corners = object.rect().WorldCorners();
+        Box b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+        for (const auto& corner : corners) {
+            b.left = std::min(b.left, corner.x);
+            b.right = std::max(b.right, corner.x);
+            b.bottom = std::min(b.bottom, corner.y);
+            b.top = std::max(b.top, corner.y);
+        }
+        return b;
+    };
+    const auto overlap = [](const Box& a, const Box& b) {
+        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    };
+    std::vector<GameObject*> pieces;
+    std::function<void(GameObject&)> collect = [&](GameObject& object) {
+        if (!object.ActiveInHierarchy())
+            return;
+        if (object.GetComponent<engine::Image>() != nullptr)
+            pieces.push_back(&object);
+        for (GameObject* child : object.Children())
+            collect(*child);
+    };
+    collect(*window->confity);
+    ASSERT_FALSE(pieces.empty());
+    for (const char* path : {"MainContent/Ribbon/Title", "MainContent/Awesome"}) {
+        SCOPED_TRACE(path);
+        GameObject* label = window->gameObject()->FindChild(path);
+        ASSERT_NE(label, nullptr);
+        for (GameObject* piece : pieces)
+            EXPECT_FALSE(overlap(box(*piece), box(*label))) << piece->Name();
     }
 }
 

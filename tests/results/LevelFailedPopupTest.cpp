@@ -408,4 +408,50 @@ TEST_F(LevelFailedPopupTest, ReportsTheLossAndItsVideosAndAsksForAnInterstitialO
     }
 }
 
+// The plain retry plays the same level again with its normal time: nothing is charged, no time
+// is added, and its start may offer the boost, which a paid retry never does.
+TEST_F(LevelFailedPopupTest, ThePlainRetryRestartsTheLevelWithItsNormalTime) {
+    config->LevelFailed_extra_timer = 60;
+    LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
+    ASSERT_NE(failed, nullptr);
+    OpenGate();
+    failed->OnTryAgainButtonPressed();
+    failed->OnTryAgainButtonPressed();
+    H().Advance(0.6);
+    EXPECT_EQ(Record()._TotalCoins, 1000);
+    EXPECT_FALSE(Constants::isRetryTimeAdd());
+    Gameplay* again = Gameplay::Existing();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, level) << "a new level screen";
+    ASSERT_NE(Gameplay::SelectedLevel(), nullptr);
+    EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 60);
+    EXPECT_EQ(Gameplay::CurrentMode(), GameModes::RegularMode);
+    for (int i = 0; i < 600 && H().TopWindowName() != "BoostPopup"; ++i)
+        H().Frame();
+    ASSERT_EQ(H().TopWindowName(), "BoostPopup") << "a plain retry may offer the boost";
+    H().Stack().OnBackButtonPressed(true);
+    for (int i = 0; i < 600 && !again->isTimeStarted(); ++i)
+        H().Frame();
+    H().Advance(1.0);
+    EXPECT_NEAR(again->endTime() - Now(), again->modeTime(), 3.0) << "no time added";
+}
+
+// The duel exit ends on the opponent search over the home window, which is shown again.
+TEST_F(LevelFailedPopupTest, TheDuelExitOpensTheSearchOverTheHomeWindow) {
+    H().WriteWindow("opponentFindScreen");
+    LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
+    ASSERT_NE(failed, nullptr);
+    GameObject* home = H().Stack().GameWindowStack.front().Get();
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->Name(), "MainMenu");
+    home->SetActive(false);  // hidden under the full-screen level, as in the game
+    OpenGate();
+    failed->OnMultiplayerButtonPressed();
+    H().Advance(LevelFailedPopup_New::kDuelConnectDelay + LevelFailedPopup_New::kDuelUnwindDelay +
+                0.2);
+    EXPECT_EQ(H().StackNames(), (std::vector<std::string>{"MainMenu", "opponentFindScreen"}));
+    EXPECT_TRUE(home->ActiveSelf()) << "the home window is shown again";
+    EXPECT_EQ(Gameplay::Existing(), nullptr);
+}
+
 }  // namespace

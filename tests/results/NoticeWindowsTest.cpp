@@ -163,4 +163,27 @@ TEST_F(NoticeWindowsTest, TheOwedVideoNoticeSaysWhatItPaysAndPlaysItsVideoOnce) 
     EXPECT_EQ(videos.Shows(), 2);
 }
 
+// Continue takes the notice off the stack without the back rule: it is gone with no closed
+// notice, by its button and by the back key alike.
+TEST_F(NoticeWindowsTest, TheOwedVideoNoticeLeavesWithoutAClosedNotice) {
+    for (bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "the back key" : "continue");
+        GameObject* window = h.Stack().SpawnUIScreen("VideoClosePopup", false, true);
+        ASSERT_NE(window, nullptr);
+        h.Frame();
+        h.ClearNotices();
+        if (byBackKey)
+            h.PressBack();
+        else
+            window->GetComponent<VideoClosePopup>()->OnContinueButton();
+        EXPECT_EQ(h.TopWindowName(), "MainMenu");
+        for (const auto& notice : h.Notices())
+            EXPECT_FALSE(!notice.isSpawned && notice.name == "VideoClosePopup");
+        h.Advance(0.1);
+        EXPECT_EQ(GameObject::Find("UICanvas/VideoClosePopup"), nullptr) << "destroyed";
+        videos.Finish();
+        h.Advance(2.0);
+    }
+}
+
 }  // namespace

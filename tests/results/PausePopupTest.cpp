@@ -8,9 +8,11 @@
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "frame/audio/AudioManager.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
 #include "profile/LevelSelection.h"
@@ -171,6 +173,55 @@ TEST_F(PausePopupTest, TheChapterScreenButtonLeavesTheLevelForTheChapterScreen) 
     h.Advance(0.6);
     EXPECT_EQ(h.StackNames(), (std::vector<std::string>{"MainMenu", "Episodes"}));
     EXPECT_FALSE(Constants::isGamePause());
+}
+
+// In a duel the chapter-screen button leads to the home window, shown again on top; against a
+// person the duel room is left first, against the computer opponent nothing is sent.
+TEST_F(PausePopupTest, InADuelTheChapterScreenButtonLeadsToTheHomeWindow) {
+    struct RoomLeaves : DuelPort {
+        int leaves = 0;
+        void LeaveDuelRoom() override { ++leaves; }
+    };
+    struct Case {
+        const char* what;
+        bool computer;
+        int leaves;
+    };
+    const std::vector<Case> cases = {
+        {"against the computer opponent", true, 0},
+        {"against a person", false, 1},
+    };
+    GameObject* home = h.Stack().GameWindowStack.front().Get();
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->Name(), "MainMenu");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (h.TopWindowName() != "PausePopup") {
+            // The next case pauses a new level.
+            GameObject* window = h.Stack().SpawnUIScreen("Gameplay", false, 0, true);
+            ASSERT_NE(window, nullptr);
+            level = window->GetComponent<Gameplay>();
+            for (int i = 0; i < 600 && !level->isTimeStarted(); ++i)
+                h.Frame();
+            h.Advance(3.0);
+            h.PressBack();
+            ASSERT_EQ(h.TopWindowName(), "PausePopup");
+            pause = h.Stack().PeekScreen()->GetComponent<PausePopup>();
+            h.Advance(1.0);
+        }
+        const auto duel = std::make_shared<RoomLeaves>();
+        InstallPort<DuelPort>(duel);
+        Profile()._GameType(GameType::MultiplayerMode);
+        Constants::isAIPlayer() = c.computer;
+        home->SetActive(false);  // hidden under the full-screen level
+        pause->OnEpisodeButtonPressed();
+        h.Advance(0.6);
+        EXPECT_EQ(h.StackNames(), (std::vector<std::string>{"MainMenu"}));
+        EXPECT_TRUE(home->ActiveSelf()) << "the home window is shown again";
+        EXPECT_EQ(duel->leaves, c.leaves);
+        Profile()._GameType(GameType::NormalMode);
+        Constants::isAIPlayer() = false;
+    }
 }
 
 }  // namespace

@@ -656,4 +656,58 @@ TEST_F(RescueOfferTest, BothSkipButtonsShowTheChildrenOfTheirFormAndItsDesign) {
     }
 }
 
+// Giving up leaves the stack without the back rule: the rescue window is taken off and gone
+// with no closed notice, and input is not held for the back rule's half second.
+TEST_F(RescueOfferTest, GivingUpTakesTheWindowOffWithoutTheBackRule) {
+    for (Kind kind : {Kind::Time, Kind::Attempt, Kind::Remaining}) {
+        SCOPED_TRACE(Info(kind).window);
+        Boot();
+        Gameplay* level = Start(Info(kind).mode);
+        ASSERT_NE(level, nullptr);
+        RescueOffer* rescue = Open(kind, *level);
+        ASSERT_NE(rescue, nullptr);
+        OpenGate();
+        H().ClearNotices();
+        rescue->OnCloseButton();
+        EXPECT_TRUE(InputController::canInput()) << "no input block of the back rule";
+        EXPECT_EQ(H().TopWindowName(), "Gameplay");
+        for (const auto& notice : H().Notices())
+            EXPECT_FALSE(!notice.isSpawned && notice.name == Info(kind).window)
+                << "no closed notice";
+        H().Advance(3.2);
+        EXPECT_EQ(H().TopWindowName(), "LevelFailedPopup_New");
+        EXPECT_EQ(GameObject::Find("UICanvas/" + std::string(Info(kind).window)), nullptr);
+    }
+}
+
+// The time rescue holds input for its video only when the video shows: offline, or without a
+// video, the notice opens and the window takes taps again at once.
+TEST_F(RescueOfferTest, TheTimeRescueHoldsInputOnlyForAVideoThatShows) {
+    struct Case {
+        const char* what;
+        bool online;
+        bool ready;
+        bool held;
+    };
+    const std::vector<Case> cases = {
+        {"offline", false, true, false},
+        {"no video", true, false, false},
+        {"a video", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        reachability_->SetOnline(c.online);
+        videos_->SetReady(c.ready);
+        Gameplay* level = Start(GameModes::RegularMode);
+        ASSERT_NE(level, nullptr);
+        RescueOffer* rescue = Open(Kind::Time, *level);
+        ASSERT_NE(rescue, nullptr);
+        OpenGate();
+        rescue->OnGetItFreeButton();
+        H().Advance(1.0);
+        EXPECT_EQ(InputController::canInput(), !c.held);
+    }
+}
+
 }  // namespace

@@ -37,38 +37,42 @@ struct PopupCase {
     std::function<bool(GameObject&)> used;
     // The stored setting the button writes as 1; empty when it writes none.
     std::string storedKey;
+    // The window's own close raises the stack's closed notice (it closes through the back
+    // rule); the rescue windows and the owed-video notice leave the stack without it.
+    bool announced;
 };
 
 template <typename T>
 PopupCase Case(std::string window, bool (T::*back)(), void (T::*button)(), bool T::*flag,
-               std::string storedKey) {
+               std::string storedKey, bool announced) {
     return {std::move(window),
             [](GameObject& o) { o.AddComponent<T>(); },
             [back](GameObject& o) { return (o.GetComponent<T>()->*back)(); },
             [button](GameObject& o) { (o.GetComponent<T>()->*button)(); },
             [flag](GameObject& o) { return o.GetComponent<T>()->*flag; },
-            std::move(storedKey)};
+            std::move(storedKey),
+            announced};
 }
 
 std::vector<PopupCase> Cases() {
     return {
         Case<RescueTimePopup>("RescueTimeABTestPopup", &RescueTimePopup::OnBackButton,
                               &RescueTimePopup::OnCloseButton, &RescueTimePopup::isButtonClicked,
-                              ""),
+                              "", false),
         Case<RescueAttemptPopup>("RescueAttemptABTestPopup", &RescueAttemptPopup::OnBackButton,
                                  &RescueAttemptPopup::OnCloseButton,
-                                 &RescueAttemptPopup::isButtonClicked, ""),
+                                 &RescueAttemptPopup::isButtonClicked, "", false),
         Case<RescueRemainingPopup>("RescueRemainingABTestPopup",
                                    &RescueRemainingPopup::OnBackButton,
                                    &RescueRemainingPopup::OnCloseButton,
-                                   &RescueRemainingPopup::isButtonClicked, "RescueTime"),
+                                   &RescueRemainingPopup::isButtonClicked, "RescueTime", false),
         Case<SuccessFullySkipLevelPopup>("SuccessFullySkipLevelPopup",
                                          &SuccessFullySkipLevelPopup::OnBackButton,
                                          &SuccessFullySkipLevelPopup::OnOkButton,
-                                         &SuccessFullySkipLevelPopup::isButtonClicked, ""),
+                                         &SuccessFullySkipLevelPopup::isButtonClicked, "", true),
         Case<VideoClosePopup>("VideoClosePopup", &VideoClosePopup::OnBackButton,
                               &VideoClosePopup::OnContinueButton,
-                              &VideoClosePopup::isContinuePressed, "VideoClosePopupDone"),
+                              &VideoClosePopup::isContinuePressed, "VideoClosePopupDone", false),
     };
 }
 
@@ -184,7 +188,8 @@ TEST_F(ResultPopupBackTest, TheBackKeyClosesTheWindowExactlyOnceAndKeepsTheLevel
         EXPECT_FALSE(window) << "the window's own action closed it";
         EXPECT_TRUE(level) << "the refusal must not let the rule close what lies below";
         EXPECT_EQ(stack.PeekScreenName(), "Gameplay");
-        EXPECT_EQ(closed, std::vector<std::string>{c.window});
+        EXPECT_EQ(closed,
+                  c.announced ? std::vector<std::string>{c.window} : std::vector<std::string>{});
         EXPECT_FALSE(InputController::canInput()) << "the back rule blocks input";
 
         listen.Reset();
