@@ -106,7 +106,7 @@ void LevelCompletedPopup_New::CommitWin(int levelNo, float starShare) {
     if (UserDataManager* rows = UserDataManager::Existing()) {
         if (win.outcome.full)
             rows->UpdateAchievementsProgress(kStarFillAchievement, 1, false);
-        if (profile != nullptr && !profile->isLevelReplay &&
+        if (profile != nullptr && !profile->isLevelReplay() &&
             profile->_GameMode() == GameModes::BonusMode)
             rows->UpdateAchievementsProgress(kBonusLevelAchievement, 1, false);
     }

@@ -420,8 +420,8 @@ TEST_F(LevelCompleteFunModeTest, TheLastFunLevelOfTheGameOpensTheAllLevelsScreen
 // win, pays nothing again.
 TEST_F(LevelCompleteFunModeTest, AKillBeforeTheWindowOpensKeepsTheFirstClearCoins) {
     const int before = CoinsOnDisk();
-    Profile()._GameMode(GameModes::SpeedMode);
-    Gameplay::SelectLevel(Profile().levelDataList.at(1));
+    LevelSelection::SetMode(GameModes::SpeedMode);
+    LevelSelection::SelectLevel(Profile().levelDataList.at(1));
     GameObject* screen = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
     ASSERT_NE(screen, nullptr);
     auto* level = screen->GetComponent<Gameplay>();

@@ -136,7 +136,8 @@ class LevelCompletedPopupTest : public ::testing::Test {
     // Plays level `levelNo` and finds every difference; returns as the level-won routine
     // starts, 2 s before the window opens.
     Gameplay* FindAll(int levelNo) {
-        Gameplay::SelectLevel(Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
+        LevelSelection::SelectLevel(
+            Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;
@@ -697,8 +698,8 @@ TEST_F(LevelCompletedPopupTest, ABonusLevelWonForTheFirstTimeCountsForItsAchieve
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Boot();
-        Profile()._GameMode(c.mode);
-        Profile().isLevelReplay = c.replay;
+        LevelSelection::SetMode(c.mode);
+        LevelSelection::SetReplay(c.replay);
         ASSERT_NE(Win(3), nullptr);
         H().Advance(10.0);
         EXPECT_EQ(rows->achievementProgress[4], c.progress);

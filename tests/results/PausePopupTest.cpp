@@ -211,7 +211,7 @@ TEST_F(PausePopupTest, InADuelTheChapterScreenButtonLeadsToTheHomeWindow) {
         }
         const auto duel = std::make_shared<RoomLeaves>();
         InstallPort<DuelPort>(duel);
-        Profile()._GameType(GameType::MultiplayerMode);
+        LevelSelection::SetGameType(GameType::MultiplayerMode);
         Constants::isAIPlayer() = c.computer;
         home->SetActive(false);  // hidden under the full-screen level
         pause->OnEpisodeButtonPressed();
@@ -219,7 +219,7 @@ TEST_F(PausePopupTest, InADuelTheChapterScreenButtonLeadsToTheHomeWindow) {
         EXPECT_EQ(h.StackNames(), (std::vector<std::string>{"MainMenu"}));
         EXPECT_TRUE(home->ActiveSelf()) << "the home window is shown again";
         EXPECT_EQ(duel->leaves, c.leaves);
-        Profile()._GameType(GameType::NormalMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
         Constants::isAIPlayer() = false;
     }
 }

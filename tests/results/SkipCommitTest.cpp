@@ -13,6 +13,7 @@
 #include "frame/GameDataType.h"
 #include "frame/windows/InputController.h"
 #include "game/GameWiring.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserDataManager.h"
 #include "profile/XMLParser.h"
 #include "results/LevelSkip.h"
@@ -144,8 +145,9 @@ TEST_F(SkipCommitTest, TheRowIsWrittenBeforeAnyCoinMoves) {
         config->funmode_speed_coin_value = 5;
         config->funmode_night_coin_value = 5;
         Writable()._LastUnlockFunLevel = 12;
-        Profile()._GameType(c.gameType);
-        Gameplay::SelectLevel(Profile().levelDataList.at(static_cast<std::size_t>(c.levelNo - 1)));
+        LevelSelection::SetGameType(c.gameType);
+        LevelSelection::SelectLevel(
+            Profile().levelDataList.at(static_cast<std::size_t>(c.levelNo - 1)));
         LevelSkip::Target target = LevelSkip::SelectedLevel();
         target.gameMode = c.mode;
         std::vector<std::string> rowAtEachCoinChange;
@@ -170,7 +172,7 @@ TEST_F(SkipCommitTest, TheRowIsWrittenBeforeAnyCoinMoves) {
 }
 
 TEST_F(SkipCommitTest, ASkipPricedAboveTheBalanceAtItsCompletionChangesNothing) {
-    Gameplay::SelectLevel(Profile().levelDataList.at(59));
+    LevelSelection::SelectLevel(Profile().levelDataList.at(59));
     Writable()._TotalCoins = 349;
     EXPECT_FALSE(LevelSkip::Complete(LevelSkip::SelectedLevel(), LevelSkip::kFromLevelWindow, 350));
     EXPECT_EQ(Record()._TotalCoins, 349);
@@ -212,8 +214,8 @@ TEST_F(SkipCommitTest, RemoteAmountsOfZeroOrBelowAreUsedAsNothing) {
         H().Advance(1.5);
         EXPECT_TRUE(Entry(60).isLevelCompleted);
         // Then a fun-mode skip of level 12 in the robot form for the first time.
-        Profile()._GameType(GameType::FunMode);
-        Gameplay::SelectLevel(Profile().levelDataList.at(11));
+        LevelSelection::SetGameType(GameType::FunMode);
+        LevelSelection::SelectLevel(Profile().levelDataList.at(11));
         LevelSkip::Target fun = LevelSkip::SelectedLevel();
         fun.gameMode = GameModes::RobotMode;
         ASSERT_TRUE(LevelSkip::Complete(fun, LevelSkip::kFromChapterScreen));
