@@ -18,6 +18,7 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
+#include "services/Analytics.h"
 
 namespace spotdiff {
 
@@ -197,6 +198,9 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
             default:
                 break;
         }
+        if (Analytics* analytics = Analytics::Reporter(); analytics && played != nullptr)
+            analytics->LogFunmodeModewiseEvent(Analytics::FunModeWord(profile->gameMode),
+                                               std::to_string(levelNo));
         if (played != nullptr) {
             if (!*played) {
                 profile->isFunmodeRewardLevelComplete = true;
@@ -206,8 +210,11 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
         }
         const bool all =
             entry->isNightModePlayed && entry->isSpeedModePlayed && entry->isRobotModePlayed;
-        if (profile->isFunmodeRewardLevelComplete && all)
+        if (profile->isFunmodeRewardLevelComplete && all) {
             ReportAchievement(3);
+            if (Analytics* analytics = Analytics::Reporter())
+                analytics->LogFunmodeAllModeCompleteEvent(std::to_string(levelNo));
+        }
         const bool any =
             entry->isNightModePlayed || entry->isSpeedModePlayed || entry->isRobotModePlayed;
         if (any && levelNo >= record._LastUnlockFunLevel) {

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
 #include "platform/AnalyticsService.h"
+#include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -301,6 +302,47 @@ void Analytics::LogChapterUnlockEvent(int chapter) {
 
 void Analytics::LogErrorLevelEvent(std::string_view levelNo) {
     SendWithParameter("level_error", "level", "level-" + std::string(levelNo));
+}
+
+void Analytics::LogClassicLevelWon(int levelNo, int chapterNo, bool firstTime) {
+    if (levelNo == 5)
+        EndTutorial();
+    LogLevelEnd(levelNo);
+    // The milestone levels are the chapters' last ones: 25, 50, ... 125.
+    if (chapterNo < 1 || chapterNo > 5 || levelNo != chapterNo * 25)
+        return;
+    LogLevelDifficultyChapterComplete(chapterNo);
+    if (chapterNo != 2 || !firstTime)
+        return;
+    LogChapter2Completed();
+    const UserProfile* profile = UserProfile::Instance();
+    bool level51Ready = false;
+    if (profile != nullptr) {
+        for (const auto& entry : profile->levelDataList)
+            level51Ready =
+                level51Ready || (entry && entry->levelNo == 51 && entry->isDataAvailable);
+    }
+    if (profile != nullptr && profile->isInternetAvailable())
+        LogChapter3InternetAvailable();
+    else
+        LogChapter3InternetNotAvailable();
+    if (level51Ready)
+        LogChapter3Ready();
+    else
+        LogChapter3NotReady();
+}
+
+const char* Analytics::FunModeWord(GameModes mode) {
+    switch (mode) {
+        case GameModes::NightMode:
+            return "torch";
+        case GameModes::SpeedMode:
+            return "speed";
+        case GameModes::RobotMode:
+            return "robot";
+        default:
+            return nullptr;
+    }
 }
 
 void Analytics::LogFunmodeModewiseEvent(std::string_view modeWord, std::string_view level) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "profile/GameModes.h"
 #include "profile/UserProperty.h"
 
 namespace platform {
@@ -132,6 +133,15 @@ class Analytics {
     void LogChapterUnlockEvent(int chapter);
     // "level_error" with "level" = "level-" + the level or bundle that failed to load.
     void LogErrorLevelEvent(std::string_view levelNo);
+
+    // A classic level won (level `levelNo` of chapter `chapterNo`): the tutorial end for level
+    // 5, the level end, and the chapter milestones: chapter 1 level 25, chapter 2 level 50
+    // (with, the first time it is completed, "chapter_2_completed", the profile's online test
+    // and whether the level index holds level 51's content), chapter 3 level 75, chapter 4
+    // level 100 and chapter 5 level 125.
+    void LogClassicLevelWon(int levelNo, int chapterNo, bool firstTime);
+    // The mode word of a fun mode's reports ("torch", "speed", "robot"); null for another mode.
+    static const char* FunModeWord(GameModes mode);
 
     // A fun-mode level done in one form: "funmode_" + `modeWord` with "level" = "level-" +
     // `level`, then "funmode" with `modeWord` = "level-" + `level`.

@@ -1,6 +1,7 @@
 // The persistent desktop run over launches: the first, later ones, a damaged record, consent
 // and the scene's own controllers.
 #include "PersistentRunFixture.h"
+#include "services/GDPRController.h"
 
 using namespace spotdiff;
 
@@ -213,6 +214,7 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
     SeedSettings([](SettingsStore& settings) {
         settings.SetInt(SDKInitializer::kConsentKey, 1);
         settings.SetInt(SDKInitializer::kPersonalizeOfferKey, 1);
+        settings.SetInt(spotdiff::GDPRController::kNewFlowKey, 1);
     });
     // The "server" of this machine: a settings file in the data folder.
     WriteAll(data_ / platform::LocalRemoteSettings::FileName,

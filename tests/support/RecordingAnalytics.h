@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -48,7 +49,12 @@ class RecordingAnalytics : public AnalyticsService {
 
     void Join() { JoinThreads(mutex_, threads_); }
 
+    // Runs inside each start-up check request, on the caller's thread, before it is answered.
+    std::function<void()> onCheck;
+
     void CheckDependenciesAsync(DependencyContinuation continuation) override {
+        if (onCheck)
+            onCheck();
         AnalyticsDependencyStatus answer;
         {
             std::lock_guard lock(mutex_);

@@ -1,0 +1,102 @@
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ObjectWorld.h"
+#include "platform/PushMessages.h"
+#include "profile/UserProfile.h"
+#include "profile/UserProfileData.h"
+#include "services/AdvertIdController.h"
+#include "services/FirebaseController.h"
+#include "services/Messaging.h"
+#include "support/RecordingAnalytics.h"
+
+using namespace spotdiff;
+
+using engine::GameObject;
+
+namespace {
+
+class MessagingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GameObject* holder = GameObject::Create("RemoteConfig");
+        hub = holder->AddComponent<FirebaseController>();
+        messaging = holder->AddComponent<Messaging>();
+    }
+    void Ready() {
+        hub->InitializeFirebase();
+        engine.Step(0.016);
+    }
+    UserProfileData* Record() {
+        auto* profile = GameObject::Create("UserProfile")->AddComponent<UserProfile>();
+        profile->_UserProfileData = std::make_unique<UserProfileData>();
+        return profile->_UserProfileData.get();
+    }
+
+    engine::Engine engine;
+    engine::ObjectWorld world{engine};
+    platform::RecordingAnalytics analytics;
+    platform::LocalPushMessages push;
+    FirebaseController* hub = nullptr;
+    Messaging* messaging = nullptr;
+};
+
+TEST_F(MessagingTest, NothingRegistersBeforeTheHubIsReady) {
+    UserProfileData* record = Record();
+    const std::string before = record->_PushNotificationId;
+    engine.Step(0.016);
+    EXPECT_FALSE(push.AutoInitEnabled());
+    EXPECT_TRUE(push.Topics().empty());
+    push.InjectToken("early");
+    EXPECT_EQ(record->_PushNotificationId, before) << "no listener before readiness";
+}
+
+TEST_F(MessagingTest, ReadinessRegistersOnceForTheDefaultTopicAndTheTokenReachesTheRecord) {
+    UserProfileData* record = Record();
+    Ready();
+    hub->InitializeFirebase();
+    engine.Step(0.016);
+    EXPECT_TRUE(push.AutoInitEnabled());
+    EXPECT_EQ(push.Topics(), std::vector<std::string>{"default"}) << "one registration";
+    ASSERT_EQ(push.Token().size(), 32u);
+    EXPECT_EQ(record->_PushNotificationId, push.Token());
+
+    push.InjectToken("refreshed-token");
+    EXPECT_EQ(record->_PushNotificationId, "refreshed-token") << "a new token overwrites";
+}
+
+TEST_F(MessagingTest, ATokenWithoutARecordIsDroppedAndMessagesChangeNothing) {
+    Ready();
+    EXPECT_NO_FATAL_FAILURE(push.InjectToken("no record"));
+    UserProfileData* record = Record();
+    const std::string before = record->_PushNotificationId;
+    const int coins = record->_TotalCoins;
+    for (const platform::PushMessage& message :
+         {platform::PushMessage{}, platform::PushMessage{"Title", "Body", {{"coins", "999"}}},
+          platform::PushMessage{"", "", {{"a", "1"}, {"b", "2"}, {"level", "-1"}}}}) {
+        push.InjectMessage(message);
+    }
+    EXPECT_EQ(record->_PushNotificationId, before);
+    EXPECT_EQ(record->_TotalCoins, coins);
+    EXPECT_TRUE(analytics.Events().empty());
+}
+
+TEST_F(MessagingTest, ADestroyedRegistrarNoLongerListens) {
+    Ready();
+    UserProfileData* record = Record();
+    engine::Object::Destroy(messaging);
+    engine.Step(0.016);
+    const std::string before = record->_PushNotificationId;
+    push.InjectToken("after");
+    EXPECT_EQ(record->_PushNotificationId, before);
+}
+
+TEST_F(MessagingTest, TheAdvertisingIdStaysEmpty) {
+    EXPECT_TRUE(AdvertIdController::Instance()->AdvertisingId.empty());
+}
+
+}  // namespace
