@@ -294,8 +294,8 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
     // With analytics started, reports reach its log in the data folder.
     UserProfile::Instance()->OnSpentCoinUpdate("home", 5);
     const std::string log = ReadAll(data_ / platform::LocalAnalytics::FileName);
-    EXPECT_NE(log.find("event \"spend_virtual_currency\" \"virtual_currency_name\"=\"Coin\" "
-                       "\"item_name\"=\"home\" \"value\"=5\n"),
+    EXPECT_NE(log.find(R"("event":"spend_virtual_currency","parameters":)"
+                       R"({"virtual_currency_name":"Coin","item_name":"home","value":5})"),
               std::string::npos)
         << log;
     onFrame_ = nullptr;

@@ -31,11 +31,16 @@ class MessagingTest : public ::testing::Test {
         hub->InitializeFirebase();
         engine.Step(0.016);
     }
-    UserProfileData* Record() {
+    // A profile controller with a record; the record is read back through Current(), as the
+    // controller may replace it when it comes up.
+    void AddRecord() {
         auto* profile = GameObject::Create("UserProfile")->AddComponent<UserProfile>();
         profile->_UserProfileData = std::make_unique<UserProfileData>();
-        return profile->_UserProfileData.get();
+        engine.Step(0.016);
+        if (!profile->_UserProfileData)
+            profile->_UserProfileData = std::make_unique<UserProfileData>();
     }
+    UserProfileData& Current() { return *UserProfile::Instance()->_UserProfileData; }
 
     engine::Engine engine;
     engine::ObjectWorld world{engine};
@@ -46,53 +51,53 @@ class MessagingTest : public ::testing::Test {
 };
 
 TEST_F(MessagingTest, NothingRegistersBeforeTheHubIsReady) {
-    UserProfileData* record = Record();
-    const std::string before = record->_PushNotificationId;
+    AddRecord();
+    const std::string before = Current()._PushNotificationId;
     engine.Step(0.016);
     EXPECT_FALSE(push.AutoInitEnabled());
     EXPECT_TRUE(push.Topics().empty());
     push.InjectToken("early");
-    EXPECT_EQ(record->_PushNotificationId, before) << "no listener before readiness";
+    EXPECT_EQ(Current()._PushNotificationId, before) << "no listener before readiness";
 }
 
 TEST_F(MessagingTest, ReadinessRegistersOnceForTheDefaultTopicAndTheTokenReachesTheRecord) {
-    UserProfileData* record = Record();
+    AddRecord();
     Ready();
     hub->InitializeFirebase();
     engine.Step(0.016);
     EXPECT_TRUE(push.AutoInitEnabled());
     EXPECT_EQ(push.Topics(), std::vector<std::string>{"default"}) << "one registration";
     ASSERT_EQ(push.Token().size(), 32u);
-    EXPECT_EQ(record->_PushNotificationId, push.Token());
+    EXPECT_EQ(Current()._PushNotificationId, push.Token());
 
     push.InjectToken("refreshed-token");
-    EXPECT_EQ(record->_PushNotificationId, "refreshed-token") << "a new token overwrites";
+    EXPECT_EQ(Current()._PushNotificationId, "refreshed-token") << "a new token overwrites";
 }
 
 TEST_F(MessagingTest, ATokenWithoutARecordIsDroppedAndMessagesChangeNothing) {
     Ready();
     EXPECT_NO_FATAL_FAILURE(push.InjectToken("no record"));
-    UserProfileData* record = Record();
-    const std::string before = record->_PushNotificationId;
-    const int coins = record->_TotalCoins;
+    AddRecord();
+    const std::string before = Current()._PushNotificationId;
+    const int coins = Current()._TotalCoins;
     for (const platform::PushMessage& message :
          {platform::PushMessage{}, platform::PushMessage{"Title", "Body", {{"coins", "999"}}},
           platform::PushMessage{"", "", {{"a", "1"}, {"b", "2"}, {"level", "-1"}}}}) {
         push.InjectMessage(message);
     }
-    EXPECT_EQ(record->_PushNotificationId, before);
-    EXPECT_EQ(record->_TotalCoins, coins);
+    EXPECT_EQ(Current()._PushNotificationId, before);
+    EXPECT_EQ(Current()._TotalCoins, coins);
     EXPECT_TRUE(analytics.Events().empty());
 }
 
 TEST_F(MessagingTest, ADestroyedRegistrarNoLongerListens) {
     Ready();
-    UserProfileData* record = Record();
+    AddRecord();
     engine::Object::Destroy(messaging);
     engine.Step(0.016);
-    const std::string before = record->_PushNotificationId;
+    const std::string before = Current()._PushNotificationId;
     push.InjectToken("after");
-    EXPECT_EQ(record->_PushNotificationId, before);
+    EXPECT_EQ(Current()._PushNotificationId, before);
 }
 
 TEST_F(MessagingTest, TheAdvertisingIdStaysEmpty) {
