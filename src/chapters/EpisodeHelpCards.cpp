@@ -78,15 +78,6 @@ void Lower(engine::GameObject& object) {
         engine::Object::Destroy(layer);
 }
 
-// Holds the screen in portrait for a card about to open.
-void HoldPortrait(Episodes& screen) {
-    if (screen.helpHoldsPortrait)
-        return;
-    if (OrientationDetector* detector = OrientationDetector::Existing())
-        detector->LockOrientationToPortrait(false, platform::ScreenOrientation::Portrait);
-    screen.helpHoldsPortrait = true;
-}
-
 // Level button 1 of the chapter-1 grid, its buttons made first when the grid holds only its
 // template.
 engine::GameObject* FirstLevelButton(Episodes& screen) {
@@ -106,6 +97,10 @@ engine::Routine EpisodeHelpCards::CustomizationHelp(Episodes& screen) {
         if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>())
             scaler->SetReferenceResolution({640.0f, 1136.0f});
     }
+    // The chapter screen stands in portrait, cards or not; the level screen gives rotation back
+    // when it opens.
+    if (OrientationDetector* detector = OrientationDetector::Existing())
+        detector->LockOrientationToPortrait(false, platform::ScreenOrientation::Portrait);
     StackManager* stack = StackManager::Instance();
     if (stack == nullptr || stack->PeekScreen() != screen.gameObject())
         co_return;
@@ -115,24 +110,19 @@ engine::Routine EpisodeHelpCards::CustomizationHelp(Episodes& screen) {
     const int sessions = settings.GetInt(SessionManager::kSessionCountKey, 0);
     if (!funMode && completed >= 15 && settings.GetInt(kCustomiseDoneKey, 0) == 0) {
         settings.SetInt(kCustomiseDoneKey, 1);
-        HoldPortrait(screen);
         engine::GameObject* card = SpawnHelp(kCustomiseHelp);
         screen.Help = engine::Ref<engine::GameObject>(card);
         if (card != nullptr) {
             if (auto* popup = card->GetComponent<HelpPopup>())
                 popup->PopupName = kCustomiseHelp;
         }
-        ReleasePortraitWhenClosed(screen);
         co_return;
     }
     if (sessions >= 2 && settings.GetInt(kPointerDoneKey, 0) == 0 && completed >= 5 && !funMode) {
-        HoldPortrait(screen);
         engine::GameObject* pointer = SpawnHelp(kPointerHelp);
         screen.Help = engine::Ref<engine::GameObject>(pointer);
-        if (pointer == nullptr) {
-            ReleasePortrait(screen);
+        if (pointer == nullptr)
             co_return;
-        }
         settings.SetInt(kPointerDoneKey, 1);
         ShowPointerHelp(*pointer, kCustomiseHelp);
         if (engine::Button* customize = screen.btn_Customize.Get()) {
@@ -159,7 +149,6 @@ engine::Routine EpisodeHelpCards::CustomizationHelp(Episodes& screen) {
     if (!button)
         co_return;
     GiveTapReceiver(*button);
-    HoldPortrait(screen);
     engine::GameObject* pointer = SpawnHelp(kPointerHelp, kFunModePointerName);
     if (pointer != nullptr)
         ShowPointerHelp(*pointer, kFunModePointerName);
@@ -167,7 +156,6 @@ engine::Routine EpisodeHelpCards::CustomizationHelp(Episodes& screen) {
         Lower(*button);
     screen.Help = engine::Ref<engine::GameObject>(pointer);
     settings.SetInt(kFunModeDoneKey, 1);
-    ReleasePortraitWhenClosed(screen);
 }
 
 void EpisodeHelpCards::OpenFunmodeHelpPopup(Episodes& screen) {
@@ -197,20 +185,6 @@ void EpisodeHelpCards::WatchTaps(Episodes& screen) {
     stack->InvokeScreenStatusUpdate(false, name);
     screen.Help.Reset();
     engine::Object::Destroy(pointer);
-}
-
-void EpisodeHelpCards::ReleasePortraitWhenClosed(Episodes& screen) {
-    const engine::GameObject* card = screen.Help.Get();
-    if (card == nullptr || !card->ActiveInHierarchy())
-        ReleasePortrait(screen);
-}
-
-void EpisodeHelpCards::ReleasePortrait(Episodes& screen) {
-    if (!screen.helpHoldsPortrait)
-        return;
-    screen.helpHoldsPortrait = false;
-    if (OrientationDetector* detector = OrientationDetector::Existing())
-        detector->UnlockOrientation(true, 0.0f);
 }
 
 }  // namespace spotdiff

@@ -18,12 +18,12 @@ class Episodes;
 //   - the special fun-mode card "FunModeHelp_Special" ("FunModeSpecialHelp").
 // The cards open through the help manager: the customise card as the help card whose OK opens
 // the marker shop, each pointer set to show its own text (the customise pointer with the hand).
-// The card on show is the screen's `Help`. While a card or pointer is on show the screen is
-// held in portrait (a hard lock); the hold ends, by a forced unlock, once no card is on show
-// or the screen hides. The screen is never turned for a card that does not open. The fun-mode
-// pointer closes at the first touch or click anywhere: the watch lowers level button 1 again and
-// takes that pointer, and only that one, off the stack; a window opened above the pointer is never
-// taken instead.
+// The card on show is the screen's `Help`. At every showing, 1 s on and before any card, the
+// window canvas's reference resolution becomes 640 x 1136 and the screen is locked to portrait
+// (a hard lock, cards or not, also when another window is on top by then); the level screen
+// releases rotation when it opens. The fun-mode pointer closes at the first touch or click
+// anywhere: the watch lowers level button 1 again and takes that pointer, and only that one,
+// off the stack; a window opened above the pointer is never taken instead.
 //
 // Runs on the chapter screen, so hiding it stops the routine. Main loop only.
 class EpisodeHelpCards {
@@ -40,10 +40,6 @@ class EpisodeHelpCards {
     static void OpenFunmodeHelpPopup(Episodes& screen);
     // Every frame while the screen is active: closes the fun-mode pointer at a touch.
     static void WatchTaps(Episodes& screen);
-    // Every frame: ends the portrait hold once the card on show is gone or hidden.
-    static void ReleasePortraitWhenClosed(Episodes& screen);
-    // Ends the portrait hold, when the screen has one.
-    static void ReleasePortrait(Episodes& screen);
 };
 
 }  // namespace spotdiff

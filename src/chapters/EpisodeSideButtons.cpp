@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "chapters/EpisodeObjects.h"
 #include "chapters/Episodes.h"
 #include "engine/Bindings.h"
 #include "engine/Button.h"
@@ -9,12 +10,14 @@
 #include "engine/GameObject.h"
 #include "engine/GraphicRaycaster.h"
 #include "engine/Log.h"
+#include "frame/Constants.h"
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Hint_Help.h"
 #include "profile/UserProfile.h"
 
+using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
 
 namespace spotdiff {
@@ -91,7 +94,7 @@ void EpisodeSideButtons::OnClassicButton(Episodes& screen) {
 }
 
 void EpisodeSideButtons::OnSpotShopButtonPressed(Episodes& screen) {
-    if (!Quillmoor::Controllers::InputController::canInput())
+    if (!InputController::canInput())
         return;
     engine::GameObject* help = screen.Help.Get();
     engine::Button* customize = screen.btn_Customize.Get();
@@ -105,6 +108,15 @@ void EpisodeSideButtons::OnSpotShopButtonPressed(Episodes& screen) {
             pointer->IsBackAllow = true;
         if (StackManager* stack = StackManager::Instance())
             stack->OnBackButtonPressed(true);
+        // The pointer's close went through the back rule, which closed the input gate behind
+        // it; this press was already let through above, so it goes on past that gate.
+        if (screen.IsInvoking("OnSpotShopButton"))
+            return;
+        InputController::DisableInputForDelay(ButtonPattern::kDefaultBlockSeconds);
+        EpisodeObjects::PlayTap();
+        screen.Invoke("OnSpotShopButton", Constants::MethodInvokeDelay(),
+                      [] { OnSpotShopButton(); });
+        return;
     }
     ButtonPattern::Press(screen, "OnSpotShopButton", [] { OnSpotShopButton(); });
 }

@@ -43,7 +43,9 @@ void EpisodeSkipButton::Manage(engine::GameObject& button) {
 void EpisodeSkipButton::OnSkipped(Episodes& screen, int skippedLevel, bool event) {
     engine::GameObject* container = nullptr;
     if (event) {
-        container = screen.gameObject()->FindChild("SummerEventLevel");
+        // The event grid stands in the chapter list, where the event list put it.
+        engine::GameObject* list = EpisodeObjects::List(screen);
+        container = list != nullptr ? list->FindChild(Episodes::kEventGridName) : nullptr;
     } else {
         const LevelImageData* entry = EpisodeReads::EntryAt(skippedLevel);
         if (entry == nullptr)
@@ -56,7 +58,9 @@ void EpisodeSkipButton::OnSkipped(Episodes& screen, int skippedLevel, bool event
         engine::GameObject* button = container->FindChild(std::to_string(levelNo));
         if (button == nullptr)
             continue;
-        if (!event)
+        if (event)
+            screen.EventLevelDataDisplay(*button);
+        else
             screen.LevelDataDisplay(*button);
         if (auto* tap = button->GetComponent<engine::Button>())
             tap->SetEnabled(true);

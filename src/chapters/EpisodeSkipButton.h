@@ -21,9 +21,9 @@ class Episodes;
 class EpisodeSkipButton {
   public:
     static void Manage(engine::GameObject& button);
-    // Level `skippedLevel` was skipped: its button and the one after it are drawn again (the
-    // classic list; the event list only opens them) and take taps, in the chapter's grid or
-    // the event grid for `event`.
+    // Level `skippedLevel` was skipped: its button and the one after it are drawn again, each
+    // in its own list's look, and take taps, in the chapter's grid or the event grid for
+    // `event`.
     static void OnSkipped(Episodes& screen, int skippedLevel, bool event);
 };
 

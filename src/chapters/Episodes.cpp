@@ -105,7 +105,6 @@ void Episodes::Start() {
 
 void Episodes::Update() {
     EpisodeHelpCards::WatchTaps(*this);
-    EpisodeHelpCards::ReleasePortraitWhenClosed(*this);
 }
 
 engine::Routine Episodes::CustomizationHelp() {
@@ -141,7 +140,6 @@ void Episodes::SetBannerHideLayoutForEpisode() {
 }
 
 void Episodes::OnDisable() {
-    EpisodeHelpCards::ReleasePortrait(*this);
     DataBaseManager::Instance()->ChapterDownloadCompleteFlag = false;
 }
 
@@ -154,8 +152,11 @@ void Episodes::EpisodeSetUI() {
         middle->rect().SetOffsetMax(offsetMax);
         middle->rect().SetOffsetMin(offsetMin);
     };
-    // A banner already showing keeps its room at the bottom.
-    const AdMobController_Banner* banner = AdMobController_Banner::Existing();
+    // Offline no banner can show: one left showing is hidden first. A banner still showing
+    // keeps its room at the bottom.
+    AdMobController_Banner* banner = AdMobController_Banner::Existing();
+    if (banner != nullptr && !Reads::IsOnline())
+        banner->HideBanner();
     const bool bannerShowing = banner != nullptr && banner->isBannerShowing;
     if (Reads::IsFunMode()) {
         engine::GameObject* bars = funmodeTopBottomObj.Get();

@@ -110,9 +110,6 @@ class Episodes : public engine::Behaviour,
     engine::Ref<engine::Text> EpisodeText;
     engine::Ref<engine::CanvasGroup> canvasGroup;
     engine::Ref<engine::GameObject> Help;
-    // A help card on show holds the screen in portrait; released once no card is on show or
-    // the screen hides (EpisodeHelpCards).
-    bool helpHoldsPortrait = false;
     // Raised when the fun-mode help card's OK brings the screen back as the fun-mode screen.
     bool CallingFromFunMode = false;
     engine::Ref<engine::ScrollRect> scrollRect;

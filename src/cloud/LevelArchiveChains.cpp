@@ -105,9 +105,10 @@ void LevelArchiveChains::DownloadNextLevel(int levelNo) {
         // content is fetched, so a chain ended by a failure resumes where it stopped.
         if (entry != nullptr && entry->isDataAvailable)
             continue;
-        const std::filesystem::path folder =
-            LevelContentIndex::PresentFolder(root, n, std::to_string(n));
-        if (!folder.empty() && engine::FileSystem::FolderExists(folder)) {
+        // Any folder of that level counts, hard or tagged; which of several is the first
+        // is the listing's (by name).
+        const std::filesystem::path folder = LevelContentIndex::FolderOfLevel(root, n);
+        if (!folder.empty()) {
             if (entry != nullptr)
                 LevelContentIndex::SetContent(*entry, n, folder.filename().string());
             else
@@ -197,6 +198,12 @@ void LevelArchiveChains::OnArchive(int status, const std::vector<std::uint8_t>* 
         DownloadNextLevel(n + 1);
         return;
     }
+    // The chapter chain places only levels the index holds: the archive of any other is left
+    // unopened, and the chain goes on.
+    if (purpose != kLevelDownload && entry == nullptr) {
+        DownloadChapterLevels(LevelContentIndex::ChapterOf(n), n + 1);
+        return;
+    }
     const auto folders = fetch_.Unpack(*data, fileName, kZipFolder);
     if (!folders) {
         EndFailedChapterFetch();
@@ -207,8 +214,7 @@ void LevelArchiveChains::OnArchive(int status, const std::vector<std::uint8_t>* 
         DownloadNextLevel(n + 1);
         return;
     }
-    if (entry != nullptr)
-        PlaceChapterLevel(n, *folders);
+    PlaceChapterLevel(n, *folders);
     DownloadChapterLevels(LevelContentIndex::ChapterOf(n), n + 1);
 }
 

@@ -71,6 +71,22 @@ void LevelContentIndex::AppendEntry(LevelList& index, int levelNo, const std::st
     index.push_back(std::move(entry));
 }
 
+std::filesystem::path LevelContentIndex::FolderOfLevel(const std::filesystem::path& root,
+                                                       int levelNo) {
+    // The bare number is the common name: found without listing the folder.
+    if (const std::filesystem::path bare = root / std::to_string(levelNo);
+        engine::FileSystem::FolderExists(bare))
+        return bare;
+    auto folders = engine::FileSystem::ListFolders(root, engine::ListOrder::ByName);
+    if (!folders)
+        return {};
+    for (const std::filesystem::path& folder : folders.value) {
+        if (LevelArchiveUnpacker::LevelOfFolderName(folder.filename().string()) == levelNo)
+            return folder;
+    }
+    return {};
+}
+
 std::filesystem::path LevelContentIndex::PresentFolder(const std::filesystem::path& root,
                                                        int levelNo, const std::string& levelName) {
     if (IsPlainName(levelName) && engine::FileSystem::FolderExists(root / levelName))

@@ -41,6 +41,10 @@ class LevelContentIndex {
     // Appends such an entry to the index.
     static void AppendEntry(LevelList& index, int levelNo, const std::string& folder);
 
+    // The first content folder in `root` (by name) that belongs to level `levelNo`: its name up
+    // to the first "_" is that number, whatever tags follow ("1305_H", "1310_nm_H"). Empty
+    // when none.
+    static std::filesystem::path FolderOfLevel(const std::filesystem::path& root, int levelNo);
     // The content folder in `root` holding level `levelNo` named `levelName` in the index: the
     // folder of that name, else one of that level whose name without mode tags is the same
     // (the index drops the tags of early chapters while the folder keeps them). Empty when

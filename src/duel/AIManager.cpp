@@ -215,7 +215,11 @@ void AIManager::onAIPlayer() {
     if (screen == nullptr || profile == nullptr || screen->isLevelCompleted() ||
         screen->isLevelFailed() || !IsComputerMode(*profile))
         return;
-    if (PlayRuns())
+    // A duel's clock runs on under a pause or a window, and so does its computer opponent; the
+    // robot mode's opponent waits for play, whatever an earlier computer duel left in the flag.
+    const bool computerDuel =
+        profile->gameType == GameType::MultiplayerMode && Constants::isAIPlayer();
+    if (computerDuel || PlayRuns())
         screen->otherPlayerPutQJV("", true, true);
     else
         engine::LogDebug("AIManager") << "find skipped: the level is paused or covered";

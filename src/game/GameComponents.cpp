@@ -82,6 +82,7 @@
 #include "play/HelpTapToSelect.h"
 #include "play/HintManage.h"
 #include "play/Hint_Help.h"
+#include "play/ManageCorrectAttemptAnimation.h"
 #include "play/Multiplayer_Help.h"
 #include "play/RoundPopup.h"
 #include "play/ScriptForPinch.h"
@@ -150,6 +151,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     // Level play.
     registry.Register<Gameplay>("Gameplay");
     registry.Register<ScriptForPinch>("ScriptForPinch");
+    registry.Register<ManageCorrectAttemptAnimation>("ManageCorrectAttemptAnimation");
     registry.Register<TestScript>("TestScript");
     registry.Register<HelpTapToSelect>("HelpTapToSelect");
     registry.Register<HintManage>("HintManage");

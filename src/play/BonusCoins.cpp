@@ -35,7 +35,7 @@ GameObject* CopyOn(const engine::Ref<GameObject>& tmpl, GameObject* parent, cons
 }  // namespace
 
 int BonusCoins::CoinValue(int remoteValue) {
-    if (remoteValue < 1 || remoteValue > kMaxCoinValue)
+    if (remoteValue < 1)
         return kDefaultCoinValue;
     return remoteValue;
 }
@@ -46,8 +46,12 @@ int BonusCoins::CoinValue(const RemoteConfig* config) {
     const int value = CoinValue(config->bonusModeCoinValue);
     if (value != config->bonusModeCoinValue)
         engine::LogWarning("Gameplay") << "bonus coin value " << config->bonusModeCoinValue
-                                       << " is out of range; paying " << value;
+                                       << " cannot be paid; paying " << value;
     return value;
+}
+
+bool BonusCoins::IsPaid(std::string_view differencesDone, std::string_view name) {
+    return !name.empty() && differencesDone.find(name) != std::string_view::npos;
 }
 
 int BonusCoins::Step(int coinValue) {
@@ -82,7 +86,7 @@ bool BonusCoins::Pay(const std::string& name, GameObject* tappedPatch, GameObjec
         engine::LogWarning("Gameplay") << "bonus coin for \"" << name << "\": no level record";
         return false;
     }
-    if (FindRoutine::ListsName(level->differencesDone, name))
+    if (IsPaid(level->differencesDone, name))
         return false;
     const int value = CoinValue(RemoteConfig::Existing());
     // The coins first: a payment the record refuses shows nothing and keeps the difference

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/Ref.h"
 #include "engine/Routine.h"
@@ -28,14 +29,14 @@ class RemoteConfig;
 // label. The find routine hands both objects to DestroyBonusCoins at its third step; they go
 // 1 s later.
 //
-// The coin value is the remote `bonusModeCoinValue`, taken only within 1..kMaxCoinValue:
-// outside that range (the count-up divides by it) the built-in kDefaultCoinValue is paid.
+// The coin value is the remote `bonusModeCoinValue` as set; a value of 0 or below (the count-up
+// divides by it) is refused and the built-in kDefaultCoinValue is paid instead. A value the
+// balance cannot hold is refused by the record, which then pays nothing (see Pay).
 //
 // Main loop only.
 class BonusCoins {
   public:
     static constexpr int kDefaultCoinValue = 10;
-    static constexpr int kMaxCoinValue = 1000;
     // The count-up: its delay after a payment, its pause before the first step, and the span
     // its steps take together.
     static constexpr double kCountDelay = 1.0;
@@ -59,6 +60,12 @@ class BonusCoins {
     // The coin value paid per difference (see the class note); the default without settings.
     static int CoinValue(const RemoteConfig* config);
     static int CoinValue(int remoteValue);
+    // Whether `name` counts as paid in the row's `differencesDone` (the paid names joined by
+    // ","): the text holds it anywhere, so a name stored with its picture's extension
+    // ("2_5_h.png") also covers the same difference found as "2_5_h". The names of one level
+    // share their level number and carry a number and a letter after it, so no other name of
+    // the level is held inside a paid one.
+    static bool IsPaid(std::string_view differencesDone, std::string_view name);
     // The amount one step of the count-up adds: the value over the smaller of the value and
     // 25, so at most 25 steps.
     static int Step(int coinValue);

@@ -42,6 +42,12 @@ void Show(engine::GameObject* object, bool active) {
         object->SetActive(active);
 }
 
+void ShowNightOverlays(Gameplay& s, bool shown) {
+    for (const auto* overlay :
+         {&s.nightModeObj_1(), &s.nightModeObj_2(), &s.nightModeObj_1L(), &s.nightModeObj_2L()})
+        Show(overlay->Get(), shown);
+}
+
 void SetIdle(engine::GameObject* button) {
     if (button == nullptr)
         return;
@@ -144,6 +150,10 @@ engine::Routine ComboPower::DoGivenDifferenceDone(int noOfDifference) {
     s.CancelInvoke(kCheck);
     Show(s.combopowerObj().Get(), false);
     const bool speed = Gameplay::CurrentMode() == GameModes::SpeedMode;
+    // The night lifts while the combo makes its finds, so the player sees them made.
+    const bool night = Gameplay::CurrentMode() == GameModes::NightMode;
+    if (night)
+        ShowNightOverlays(s, false);
     int k = speed ? 1 : noOfDifference;
     const int left = s.totalDifference() - s.correctAttemptCount();
     if (left - k < 0)
@@ -158,6 +168,8 @@ engine::Routine ComboPower::DoGivenDifferenceDone(int noOfDifference) {
             s.OnTimerAdded(false, false, true);
         co_await engine::WaitForSeconds(2.0);
     }
+    if (night)
+        ShowNightOverlays(s, true);
     if (UserProfile* profile = UserProfile::Instance())
         ++profile->currentSessionCombopowerCount;
 }

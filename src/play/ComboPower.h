@@ -9,7 +9,8 @@ class Gameplay;
 // The combo power of the level screen: for a rewarded video (the first one free) it finds
 // `power_combo_hint_count` differences one after the other (one in the speed mode, never more
 // than are left) and then adds `power_combo_timer_othermode` seconds, unless the level is won by
-// then (the speed mode's slots add their own time).
+// then (the speed mode's slots add their own time). In the night mode the four night overlays are
+// hidden from the combo's start until its routine ends (after its time is added).
 //
 // Availability is decided when the countdown starts: with `power_combo_Available` 1, the classic
 // unlock at `power_combo_cap_level` or beyond, fewer combos than `power_combo_per_session` in

@@ -59,21 +59,6 @@ int FindRoutine::CollectSound(int index, int total) {
     return index % 8 + 1;
 }
 
-bool FindRoutine::ListsName(std::string_view differencesDone, std::string_view name) {
-    std::size_t start = 0;
-    while (start <= differencesDone.size()) {
-        const std::size_t end = differencesDone.find(',', start);
-        const std::string_view entry = differencesDone.substr(
-            start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!name.empty() && entry == name)
-            return true;
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
-
 std::string_view FindRoutine::ColourSet(bool robotOrDuel, bool isOtherPlayer) {
     if (!robotOrDuel)
         return "green";
@@ -94,130 +79,44 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
         engine::LogWarning("Gameplay") << "find \"" << name << "\": no holder or template";
         co_return;
     }
-    const bool robotOrDuel = Gameplay::IsRobotOrDuel();
-    const bool duel = Gameplay::IsDuel();
     const GameModes mode = Gameplay::CurrentMode();
     const int total = Constants::isCreatorCopy() ? s.totalDifference() * 2 : s.totalDifference();
     const bool counts = holder.Get() == s.parent_1().Get();
 
-    // Step 1.
-    if (index + 1 == total)
-        InputController::DisableInputForDelay(3.0f);
-    if (!s.currentShowhintDifferenceName().empty() && s.currentShowhintDifferenceName() == name) {
-        Show(s.hintIdleAnim().Get(), false);
-        if (s.hintAnimationObj())
-            engine::Object::Destroy(s.hintAnimationObj().Get());
-        s.currentShowhintDifferenceName().clear();
-    }
-    if (mode == GameModes::SpeedMode) {
-        InputController::DisableInputForDelay(5.0f);
-        if (!s.callCorrectAttempt() && Constants::isAIPlayer())
-            Port<DuelPort>().CancelComputerFind();
-        s.ManageAttemptCallSpeedModeLessSec() = true;
-    }
-    s.callCorrectAttempt() = true;
-    if (duel && !isOtherPlayer &&
-        std::find(s.selectNameList().begin(), s.selectNameList().end(), name) ==
-            s.selectNameList().end()) {
-        s.selectNameList().push_back(name);
-        Port<DuelPort>().AddPlayerCount();
-        if (!Constants::isAIPlayer())
-            Port<DuelPort>().SendFind(name, s.speedModeCurrentAttempt(), true);
-    }
-    const std::string set(ColourSet(robotOrDuel, isOtherPlayer));
+    // Step 1: the mark, its ring and trail, the burst, the coin and the sounds.
+    StartFind(index, total, name, isOtherPlayer);
+    const std::string set(ColourSet(Gameplay::IsRobotOrDuel(), isOtherPlayer));
     const std::string trailName = "correct_trail_" + set;
     const std::string burstName = "correct_" + set;
     const std::string blastName = "power_blast_" + set;
-
-    GameObject* parent = holder->Parent();
-    const engine::Ref<GameObject> mark = engine::Object::Instantiate(*tmplIn, parent);
+    GameObject* holderPatch = holder->FindChild(name);
+    const engine::Ref<GameObject> mark =
+        PlaceMark(holder.Get(), tmplIn, name, holderPatch, trailName, burstName, isOtherPlayer);
     if (!mark) {
         engine::LogWarning("Gameplay") << "find \"" << name << "\": template not copied";
         s.callCorrectAttempt() = false;
         co_return;
     }
-    mark->SetName("Correct_" + name);
-    mark->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
-    mark->rect().SetLocalPosition({0.0f, 0.0f, 0.0f});
-    GameObject* holderPatch = holder->FindChild(name);
-    if (holderPatch != nullptr)
-        mark->rect().SetAnchoredPosition(holderPatch->rect().AnchoredPosition());
     GameObject* ring = mark->FindChild("CorrectAttempt");
-    if (!isOtherPlayer && s.isStrachable())
-        FoundMarkStyle::SizeRing(mark.Get(), ring, holderPatch, true);
-    if (!isOtherPlayer)
-        Show(mark->FindChild(trailName), true);
-    s.StartCoroutine(s.callBlastAnimaTrue(mark.Get(), burstName));
-    mark->SetActive(true);
-
     GameObject* coin = nullptr;
     GameObject* text = nullptr;
     if (mode == GameModes::BonusMode)
         PayBonusCoin(name, patch.Get(), coin, text);
     const engine::Ref<GameObject> coinRef = coin;
     const engine::Ref<GameObject> textRef = text;
-
-    if (!isOtherPlayer && !s.isStrachable() && patch && ring != nullptr) {
-        if (auto size = FoundMarkStyle::FixedRingSize(patch->rect().SizeDelta()))
-            ring->rect().SetSizeDelta(*size);
-    }
-    if (isOtherPlayer) {
-        const UserProfile* profile = UserProfile::Instance();
-        if (profile != nullptr) {
-            const FoundMarkStyle::Ring style = FoundMarkStyle::OpponentRing(
-                profile->otherPlayerProfileData.ShapeAndColor, *profile);
-            // The stretch measures the holder's patch, the fixed sizes the tapped one.
-            FoundMarkStyle::SizeRing(mark.Get(), ring, style.stretch ? holderPatch : patch.Get(),
-                                     style.stretch);
-            FoundMarkStyle::ApplyRing(ring, style);
-        }
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.Opponent_Word_Complete());
-    } else {
-        switch (const int sound = CollectSound(index, s.totalDifference()); sound) {
-            case kNoSound:
-                break;
-            case kLastSound:
-                ExtentionMenthods::audio_playOneShot(s.gameObject(), s.collectItem_LastSound());
-                break;
-            default: {
-                const Gameplay::ClipPtr* clips[] = {
-                    &s.collectItem_1Sound(), &s.collectItem_2Sound(), &s.collectItem_3Sound(),
-                    &s.collectItem_4Sound(), &s.collectItem_5Sound(), &s.collectItem_6Sound(),
-                    &s.collectItem_7Sound(), &s.collectItem_8Sound()};
-                ExtentionMenthods::audio_playOneShot(s.gameObject(), *clips[sound - 1]);
-            }
-        }
-    }
+    StyleRing(mark.Get(), ring, holderPatch, patch.Get(), isOtherPlayer);
+    PlayFindSound(index, isOtherPlayer);
     co_await engine::WaitForSeconds(0.5);
 
-    // Step 2.
+    // Step 2: the trail flies to the check icon.
     if (!mark)
         co_return;
     const engine::Ref<GameObject> trail = mark->FindChild(trailName);
     const engine::Ref<GameObject> blast = mark->FindChild(blastName);
-    const bool firstPicture =
-        holder.Get() == s.parent_1().Get() || holder.Get() == s.parent_1L().Get();
-    if (firstPicture && trail) {
-        trail->rect().SetAnchoredPosition3D({0.0f, 0.0f, -800.0f});
-        const int slot = mode == GameModes::SpeedMode ? s.speedModeCurrentAttempt() : index;
-        GameObject* check =
-            s.checkMarkParent()
-                ? s.checkMarkParent()->FindChild("imgChekGameplay_" + std::to_string(slot))
-                : nullptr;
-        const Vector3 target =
-            check != nullptr ? check->rect().Position() : trail->rect().Position();
-        if (blast)
-            blast->rect().SetPosition(target);
-        engine::Tweens::DoMove(trail.Get(), target, 0.4).OnComplete([trail, blast] {
-            Show(trail.Get(), false);
-            Show(blast.Get(), true);
-        });
-    } else {
-        Show(trail.Get(), false);
-    }
+    FlyTrail(holder.Get(), index, trail, blast);
     co_await engine::WaitForSeconds(0.4);
 
-    // Step 3.
+    // Step 3: the mark settles and the find counts.
     if (!mark)
         co_return;
     if (ring != nullptr && mark->FindChild("CorrectAttempt") == ring) {
@@ -236,36 +135,151 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
         CountFind(index, total, isOtherPlayer);
 }
 
+void FindRoutine::StartFind(int index, int total, const std::string& name, bool isOtherPlayer) {
+    Gameplay& s = screen_;
+    if (index + 1 == total)
+        InputController::DisableInputForDelay(3.0f);
+    if (!s.currentShowhintDifferenceName().empty() && s.currentShowhintDifferenceName() == name) {
+        Show(s.hintIdleAnim().Get(), false);
+        if (s.hintAnimationObj())
+            engine::Object::Destroy(s.hintAnimationObj().Get());
+        s.currentShowhintDifferenceName().clear();
+    }
+    if (Gameplay::CurrentMode() == GameModes::SpeedMode) {
+        InputController::DisableInputForDelay(5.0f);
+        if (!s.callCorrectAttempt() && Constants::isAIPlayer())
+            Port<DuelPort>().CancelComputerFind();
+        s.ManageAttemptCallSpeedModeLessSec() = true;
+    }
+    s.callCorrectAttempt() = true;
+    if (Gameplay::IsDuel() && !isOtherPlayer &&
+        std::find(s.selectNameList().begin(), s.selectNameList().end(), name) ==
+            s.selectNameList().end()) {
+        s.selectNameList().push_back(name);
+        Port<DuelPort>().AddPlayerCount();
+        if (!Constants::isAIPlayer())
+            Port<DuelPort>().SendFind(name, s.speedModeCurrentAttempt(), true);
+    }
+}
+
+engine::Ref<GameObject> FindRoutine::PlaceMark(GameObject* holder, const GameObject* tmpl,
+                                               const std::string& name, GameObject* holderPatch,
+                                               const std::string& trailName,
+                                               const std::string& burstName, bool isOtherPlayer) {
+    Gameplay& s = screen_;
+    const engine::Ref<GameObject> mark = engine::Object::Instantiate(*tmpl, holder->Parent());
+    if (!mark)
+        return mark;
+    mark->SetName("Correct_" + name);
+    mark->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
+    mark->rect().SetLocalPosition({0.0f, 0.0f, 0.0f});
+    if (holderPatch != nullptr)
+        mark->rect().SetAnchoredPosition(holderPatch->rect().AnchoredPosition());
+    if (!isOtherPlayer && s.isStrachable())
+        FoundMarkStyle::SizeRing(mark.Get(), mark->FindChild("CorrectAttempt"), holderPatch, true);
+    if (!isOtherPlayer)
+        Show(mark->FindChild(trailName), true);
+    s.StartCoroutine(s.callBlastAnimaTrue(mark.Get(), burstName));
+    mark->SetActive(true);
+    return mark;
+}
+
+void FindRoutine::StyleRing(GameObject* mark, GameObject* ring, GameObject* holderPatch,
+                            GameObject* tappedPatch, bool isOtherPlayer) {
+    if (!isOtherPlayer) {
+        if (!screen_.isStrachable() && tappedPatch != nullptr && ring != nullptr) {
+            if (auto size = FoundMarkStyle::FixedRingSize(tappedPatch->rect().SizeDelta()))
+                ring->rect().SetSizeDelta(*size);
+        }
+        return;
+    }
+    const UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr)
+        return;
+    const FoundMarkStyle::Ring style =
+        FoundMarkStyle::OpponentRing(profile->otherPlayerProfileData.ShapeAndColor, *profile);
+    // The stretch measures the holder's patch, the fixed sizes the tapped one.
+    FoundMarkStyle::SizeRing(mark, ring, style.stretch ? holderPatch : tappedPatch, style.stretch);
+    FoundMarkStyle::ApplyRing(ring, style);
+}
+
+void FindRoutine::PlayFindSound(int index, bool isOtherPlayer) {
+    Gameplay& s = screen_;
+    if (isOtherPlayer) {
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.Opponent_Word_Complete());
+        return;
+    }
+    switch (const int sound = CollectSound(index, s.totalDifference()); sound) {
+        case kNoSound:
+            break;
+        case kLastSound:
+            ExtentionMenthods::audio_playOneShot(s.gameObject(), s.collectItem_LastSound());
+            break;
+        default: {
+            const Gameplay::ClipPtr* clips[] = {&s.collectItem_1Sound(), &s.collectItem_2Sound(),
+                                                &s.collectItem_3Sound(), &s.collectItem_4Sound(),
+                                                &s.collectItem_5Sound(), &s.collectItem_6Sound(),
+                                                &s.collectItem_7Sound(), &s.collectItem_8Sound()};
+            ExtentionMenthods::audio_playOneShot(s.gameObject(), *clips[sound - 1]);
+        }
+    }
+}
+
+void FindRoutine::FlyTrail(GameObject* holder, int index, const engine::Ref<GameObject>& trail,
+                           const engine::Ref<GameObject>& blast) {
+    Gameplay& s = screen_;
+    const bool firstPicture = holder == s.parent_1().Get() || holder == s.parent_1L().Get();
+    if (!firstPicture || !trail) {
+        Show(trail.Get(), false);
+        return;
+    }
+    trail->rect().SetAnchoredPosition3D({0.0f, 0.0f, -800.0f});
+    const int slot =
+        Gameplay::CurrentMode() == GameModes::SpeedMode ? s.speedModeCurrentAttempt() : index;
+    GameObject* check =
+        s.checkMarkParent()
+            ? s.checkMarkParent()->FindChild("imgChekGameplay_" + std::to_string(slot))
+            : nullptr;
+    const Vector3 target = check != nullptr ? check->rect().Position() : trail->rect().Position();
+    if (blast)
+        blast->rect().SetPosition(target);
+    engine::Tweens::DoMove(trail.Get(), target, 0.4).OnComplete([trail, blast] {
+        Show(trail.Get(), false);
+        Show(blast.Get(), true);
+    });
+}
+
+void FindRoutine::UpdateScores(bool isOtherPlayer, bool opponentCounts) {
+    Gameplay& s = screen_;
+    UserProfile* profile = UserProfile::Instance();
+    if (!isOtherPlayer) {
+        const int mine = FirstScore(s.MeScoreText().Get()) + 1;
+        SetScore(s.MeScoreText().Get(), mine);
+        if (profile != nullptr)
+            profile->MePlayerProfileData.score = mine;
+    } else if (opponentCounts) {
+        // The duel's counter is at least 1 once counted; 0 means no duel counts, and the score
+        // text counts on.
+        const int counted = Port<DuelPort>().AddOtherPlayerCount();
+        const int theirs = counted > 0 ? counted : FirstScore(s.OtherScoreText().Get()) + 1;
+        SetScore(s.OtherScoreText().Get(), theirs);
+        if (profile != nullptr)
+            profile->otherPlayerProfileData.score = theirs;
+    }
+}
+
 void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
     Gameplay& s = screen_;
     const GameModes mode = Gameplay::CurrentMode();
     const bool robotOrDuel = Gameplay::IsRobotOrDuel();
     const bool duel = Gameplay::IsDuel();
-    UserProfile* profile = UserProfile::Instance();
-    auto updateScores = [&](bool opponentCounts) {
-        if (!isOtherPlayer) {
-            const int mine = FirstScore(s.MeScoreText().Get()) + 1;
-            SetScore(s.MeScoreText().Get(), mine);
-            if (profile != nullptr)
-                profile->MePlayerProfileData.score = mine;
-        } else if (opponentCounts) {
-            // The duel's counter is at least 1 once counted; 0 means no duel counts, and the
-            // score text counts on.
-            const int counted = Port<DuelPort>().AddOtherPlayerCount();
-            const int theirs = counted > 0 ? counted : FirstScore(s.OtherScoreText().Get()) + 1;
-            SetScore(s.OtherScoreText().Get(), theirs);
-            if (profile != nullptr)
-                profile->otherPlayerProfileData.score = theirs;
-        }
-    };
-
     if (!isOtherPlayer) {
         if (UserDataManager* data = UserDataManager::Existing())
             data->UpdateAchievementsProgress(1, 1, false);
     }
     if (mode == GameModes::SpeedMode) {
         if (duel)
-            updateScores(Constants::isAIPlayer());
+            UpdateScores(isOtherPlayer, Constants::isAIPlayer());
         s.ManageSpeedModeTimer(true, isOtherPlayer, false);
         return;
     }
@@ -283,7 +297,7 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
         Show(check, true);
     }
     if (robotOrDuel) {
-        updateScores(!duel || Constants::isAIPlayer());
+        UpdateScores(isOtherPlayer, !duel || Constants::isAIPlayer());
     } else {
         if (GameObject* label = panel != nullptr ? panel->FindChild("differences_text") : nullptr)
             if (auto* t = label->GetComponent<engine::Text>())
@@ -291,9 +305,14 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
         if (mode == GameModes::BonusMode && index == 4)
             s.AnimationForBonusMode();
     }
-    if (index + 1 != total)
-        return;
+    if (index + 1 == total)
+        EndAtLastFind(robotOrDuel);
+}
+
+void FindRoutine::EndAtLastFind(bool robotOrDuel) {
+    Gameplay& s = screen_;
     if (robotOrDuel) {
+        UserProfile* profile = UserProfile::Instance();
         const int mine = FirstScore(s.MeScoreText().Get());
         const int theirs = FirstScore(s.OtherScoreText().Get());
         if (profile != nullptr) {

@@ -69,12 +69,11 @@ class FindRoutine {
     // `total` differences: the last find plays the last sound whatever its index; earlier
     // finds 0..9 play 1..8, 1, 2; later ones play none.
     static int CollectSound(int index, int total);
-    // Whether `differencesDone` (names joined by ",") lists `name` exactly.
-    static bool ListsName(std::string_view differencesDone, std::string_view name);
     // The name of a colour set: "green", "Blue" or "Red".
     static std::string_view ColourSet(bool robotOrDuel, bool isOtherPlayer);
 
-    // Bonus mode: pays the coin of `name` unless the level record already lists it; appends
+    // Bonus mode: pays the coin of `name` unless the level record already holds it (see
+    // BonusCoins::IsPaid); appends
     // it and writes the record's row (BonusCoins::Pay). True when it paid. Coin and text
     // objects are placed on `patch` and returned through the out parameters (null when not
     // made).
@@ -82,8 +81,32 @@ class FindRoutine {
                       engine::GameObject*& text);
 
   private:
+    // Step 1's bookkeeping: the input lock at the last find, the hint pointer on this
+    // difference cleared, the speed mode's attempt, the duel's find sent once.
+    void StartFind(int index, int total, const std::string& name, bool isOtherPlayer);
+    // The mark copied under the holder's parent and shown with its trail and burst; null
+    // when the template cannot be copied.
+    engine::Ref<engine::GameObject> PlaceMark(engine::GameObject* holder,
+                                              const engine::GameObject* tmpl,
+                                              const std::string& name,
+                                              engine::GameObject* holderPatch,
+                                              const std::string& trailName,
+                                              const std::string& burstName, bool isOtherPlayer);
+    // The player's fixed ring size, or the opponent's ring style.
+    void StyleRing(engine::GameObject* mark, engine::GameObject* ring,
+                   engine::GameObject* holderPatch, engine::GameObject* tappedPatch,
+                   bool isOtherPlayer);
+    void PlayFindSound(int index, bool isOtherPlayer);
+    // Step 2: the first picture's trail flies to the check icon; elsewhere it hides.
+    void FlyTrail(engine::GameObject* holder, int index,
+                  const engine::Ref<engine::GameObject>& trail,
+                  const engine::Ref<engine::GameObject>& blast);
     // The part of a find counted once, by the `parent_1` routine.
     void CountFind(int index, int total, bool isOtherPlayer);
+    // The score labels and the profile's scores after a find in the robot mode or a duel.
+    void UpdateScores(bool isOtherPlayer, bool opponentCounts);
+    // After the last find: the next round, the win or the loss by score; else the level end.
+    void EndAtLastFind(bool robotOrDuel);
 
     Gameplay& screen_;
 };

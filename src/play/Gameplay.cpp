@@ -8,6 +8,7 @@
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
+#include "engine/PropertyReader.h"
 #include "engine/ScrollRect.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
@@ -47,7 +48,66 @@ void SpriteOf(engine::Binder& binder, std::string_view name, std::shared_ptr<eng
         out = holder->GetSprite();
 }
 
+// The clips of the screen's own record, by the layout key that names each.
+struct ClipKey {
+    const char* key;
+    std::shared_ptr<engine::AudioClip> LevelScreenObjects::*clip;
+};
+constexpr ClipKey kClipKeys[] = {
+    {"tourchSound", &LevelScreenObjects::tourchSound},
+    {"regularModeSound", &LevelScreenObjects::regularModeSound},
+    {"nightModeSound", &LevelScreenObjects::nightModeSound},
+    {"speedModeSound", &LevelScreenObjects::speedModeSound},
+    {"bonusModeSound", &LevelScreenObjects::bonusModeSound},
+    {"robotMultiPlayerModeSound", &LevelScreenObjects::robotMultiPlayerModeSound},
+    {"speedTransitionSound", &LevelScreenObjects::speedTransitionSound},
+    {"rescueTimeAddSound", &LevelScreenObjects::rescueTimeAddSound},
+    {"greenCheckmarkSound", &LevelScreenObjects::greenCheckmarkSound},
+    {"collectItem_1Sound", &LevelScreenObjects::collectItem_1Sound},
+    {"collectItem_2Sound", &LevelScreenObjects::collectItem_2Sound},
+    {"collectItem_3Sound", &LevelScreenObjects::collectItem_3Sound},
+    {"collectItem_4Sound", &LevelScreenObjects::collectItem_4Sound},
+    {"collectItem_5Sound", &LevelScreenObjects::collectItem_5Sound},
+    {"collectItem_6Sound", &LevelScreenObjects::collectItem_6Sound},
+    {"collectItem_7Sound", &LevelScreenObjects::collectItem_7Sound},
+    {"collectItem_8Sound", &LevelScreenObjects::collectItem_8Sound},
+    {"collectItem_LastSound", &LevelScreenObjects::collectItem_LastSound},
+    {"coinCollectSound", &LevelScreenObjects::coinCollectSound},
+    {"Opponent_Word_Complete", &LevelScreenObjects::Opponent_Word_Complete},
+    {"wrongAttemptSound", &LevelScreenObjects::wrongAttemptSound},
+    {"lifeBreakSound", &LevelScreenObjects::lifeBreakSound},
+    {"timerEndResuceSound", &LevelScreenObjects::timerEndResuceSound},
+};
+
+std::shared_ptr<engine::AudioClip> ClipNamed(const std::string& name) {
+    return name.empty() ? nullptr : std::make_shared<engine::AudioClip>(name);
+}
+
 }  // namespace
+
+void Gameplay::ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) {
+    engine::PropertyReader reader(in, ctx, "Gameplay");
+    std::string name;
+    for (const ClipKey& entry : kClipKeys)
+        if (reader.String(entry.key, name))
+            objects_.*entry.clip = ClipNamed(name);
+    if (reader.String("You_Won_gameplay_multiplayer", name))
+        robot_.You_Won_gameplay_multiplayer = ClipNamed(name);
+    if (reader.String("Satisfaction_Red_Ribbon_Appear", name))
+        robot_.Satisfaction_Red_Ribbon_Appear = ClipNamed(name);
+    reader.ReportUnknownKeys();
+}
+
+void Gameplay::WriteProperties(nlohmann::json& out) const {
+    const auto write = [&out](const char* key, const std::shared_ptr<engine::AudioClip>& clip) {
+        if (clip)
+            out[key] = clip->Name();
+    };
+    for (const ClipKey& entry : kClipKeys)
+        write(entry.key, objects_.*entry.clip);
+    write("You_Won_gameplay_multiplayer", robot_.You_Won_gameplay_multiplayer);
+    write("Satisfaction_Red_Ribbon_Appear", robot_.Satisfaction_Red_Ribbon_Appear);
+}
 
 void Gameplay::Bind(engine::Binder& binder) {
     const std::string top = In(kBars, "TopBar");

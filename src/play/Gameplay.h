@@ -435,6 +435,11 @@ class Gameplay : public engine::Behaviour,
     ~Gameplay() override;
 
     void Bind(engine::Binder& binder) override;
+    // The screen's clips by their field names ({"type": "Gameplay", "wrongAttemptSound":
+    // "miss", ...}); a clip left out stays unset and that sound is not played (the music
+    // of a mode without a clip is silence).
+    void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;
+    void WriteProperties(nlohmann::json& out) const override;
 
     // The level chosen for play (MainMenu::SelectLevelData); null when none is.
     static std::shared_ptr<LevelImageData> SelectedLevel();

@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "ads/AdMobController.h"
+#include "engine/AudioClip.h"
 #include "engine/CanvasScaler.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PropertyReader.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
@@ -55,6 +57,19 @@ void HintManage::Awake() {
 
 void HintManage::Bind(engine::Binder& binder) {
     binder.Handler("OnHintButtonPressed", [this] { OnHintButtonPressed(); });
+}
+
+void HintManage::ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) {
+    engine::PropertyReader reader(in, ctx, "HintManage");
+    std::string clip;
+    if (reader.String("hintSound", clip))
+        hintSound = clip.empty() ? nullptr : std::make_shared<engine::AudioClip>(clip);
+    reader.ReportUnknownKeys();
+}
+
+void HintManage::WriteProperties(nlohmann::json& out) const {
+    if (hintSound)
+        out["hintSound"] = hintSound->Name();
 }
 
 void HintManage::Start() {

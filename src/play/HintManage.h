@@ -33,7 +33,7 @@ namespace spotdiff {
 // of the windows above it (ResultWindowsPort::HintNotices). Its first frame stores
 // "IsHintVideoSeen" = 0, so the video hint is offered again in each level.
 //
-// JSON: no properties. Main loop only.
+// JSON: "hintSound", the clip a press plays (none when left out). Main loop only.
 class HintManage : public engine::Behaviour, public engine::LayoutBound {
   public:
     // Played by a press while the player holds hints; none when the build ships no clip.
@@ -46,6 +46,8 @@ class HintManage : public engine::Behaviour, public engine::LayoutBound {
     HintManage();
 
     void Bind(engine::Binder& binder) override;
+    void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;
+    void WriteProperties(nlohmann::json& out) const override;
 
     void OnHintStatusUpdate();
     void OnHintButtonPressed();

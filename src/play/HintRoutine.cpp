@@ -9,6 +9,7 @@
 #include "play/FreeHintTimer.h"
 #include "play/Gameplay.h"
 #include "play/HintDimmer.h"
+#include "play/NightTorch.h"
 #include "profile/HintType.h"
 #include "profile/UserProfile.h"
 
@@ -77,6 +78,12 @@ void HintRoutine::Show() {
     if (target == nullptr) {
         engine::LogInfo("Gameplay") << "hint: no difference left to point at; nothing charged";
         return;
+    }
+    if (Gameplay::CurrentMode() == GameModes::NightMode) {
+        // The torch lights the hinted difference; the countdown's pause holds it there until
+        // the resume sends it back onto its round.
+        const engine::Vector2 at = target->rect().AnchoredPosition();
+        NightTorch::PlaceTorch(s, {at.x, at.y, 0.0f});
     }
     const UserProfile* profile = UserProfile::Instance();
     FreeHintTimer::OnHintCharged(s, profile != nullptr ? profile->GetTotalHint() : 0);

@@ -51,6 +51,8 @@ struct HintState {
 //   routine removes it), the next hint replaces it, or the speed mode moves on. The charge is
 //   made when the pointer starts, so a find made while the pointer moves leaves it charged
 //   exactly once.
+// - In the night mode the torch moves onto the target (its anchored position, on all four
+//   anchors and the overlay's material), so the pointer shows a lit spot.
 // - While a picture is zoomed `Gameplay::OnHintUseStatus()` is raised first, so the zoom resets
 //   before the pointer moves.
 //

@@ -23,18 +23,7 @@ void Hint_Help::Awake() {
         HandHelp = gameObject()->FindChild("SafeArea/HandHelp");
 }
 
-void Hint_Help::Start() {
-    if (helpChosen_)
-        return;
-    const std::string& name = gameObject()->Name();
-    if (name == "HintHelp")
-        SetHelpPositionAndText("CustomizationHelp");
-    else if (name == "FunModeHelp")
-        SetHelpPositionAndText("FunModeHelp");
-}
-
 void Hint_Help::SetHelpPositionAndText(const std::string& helpName) {
-    helpChosen_ = true;
     if (helpName == "CustomizationHelp") {
         ShowPart(*gameObject(), "SafeArea/MainContent/Customization");
         if (HandHelp)

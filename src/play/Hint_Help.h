@@ -24,8 +24,8 @@ namespace spotdiff {
 // The opener picks what the card shows with SetHelpPositionAndText: the customise help shows
 // "SafeArea/MainContent/Customization" and the pointing hand, the fun-mode help
 // "SafeArea/MainContent/FunModeHelp"; the chapter screen closes the fun-mode variant itself on
-// the next tap. A "HintHelp" or "FunModeHelp" card whose opener picked nothing by its first frame
-// shows the help of its window name, so a card opened by name never comes up empty.
+// the next tap. What the card shows is only the opener's choice: a card whose opener picks
+// nothing keeps its layout as it is.
 //
 // JSON: "IsBackAllow" (bool, default false). The hand is the child "SafeArea/HandHelp", found
 // when the card comes up (none in a card without it).
@@ -52,10 +52,6 @@ class Hint_Help : public engine::Behaviour, public Quillmoor::Controllers::BackH
 
   protected:
     void Awake() override;
-    void Start() override;
-
-  private:
-    bool helpChosen_ = false;
 };
 
 }  // namespace spotdiff

@@ -24,6 +24,7 @@
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/Countdown.h"
 #include "play/DuelPort.h"
 #include "play/FreeHintTimer.h"
 #include "play/Gameplay.h"
@@ -221,6 +222,10 @@ void LevelStart::ShowHeartsOrEndlessTries() {
     Gameplay& s = screen_;
     Show(s.infiniteHeart(), s.isInfiniteAttempt());
     Show(s.heartParent(), !s.isInfiniteAttempt());
+    // The empty slots a lost heart leaves belong to the row of three, not to endless tries.
+    if (s.heartParent() && s.heartParent()->Parent() != nullptr)
+        if (engine::GameObject* slots = s.heartParent()->Parent()->FindChild("heartSlots"))
+            slots->SetActive(!s.isInfiniteAttempt());
 }
 
 void LevelStart::LabelExtraTimeOffer(GameModes mode) {
@@ -270,6 +275,12 @@ void LevelStart::SetUpLevelOne(bool isLevelOne) {
             if (auto* zoom = view->gameObject()->GetComponent<ScriptForPinch>())
                 zoom->SetEnabled(false);
         }
+        // Its rotation stays locked, but it is laid out for the screen it opens on: a desktop
+        // window the player turned before the level shows the side-by-side pictures.
+        if (const OrientationDetector* orientation = OrientationDetector::Existing();
+            orientation != nullptr &&
+            orientation->currentOrientation != platform::ScreenOrientation::Portrait)
+            s.onOrientationChanged(orientation->currentOrientation);
         return;
     }
     s.isBackButtonNotCallForHelp() = false;
@@ -456,9 +467,11 @@ engine::Routine LevelStart::LevelStartBanner() {
     }
 
     banner->SetActive(true);
+    // A one-shot on the sound channel, as the round banner's: the music channel would drop it
+    // while the mode's tune plays.
     if (s.speedTransitionSound()) {
         if (UIAudioController* audio = UIAudioController::Instance())
-            audio->EnableBGSoundForUI(s.speedTransitionSound(), true, false);
+            audio->OnPlayAudioOneShot(s.speedTransitionSound());
     }
     co_await engine::WaitForSeconds(3.0);
     banner->SetActive(false);
@@ -489,6 +502,7 @@ engine::Routine LevelStart::Run() {
     const int circles = FadeInWithPanelsHidden();
     if (!SetUpMode(start, config, circles))
         co_return;
+    ShowTimeToCome(start);
     co_await HandOver();
     co_await ModeOpening();
     StartCountdown();
@@ -498,6 +512,16 @@ engine::Routine LevelStart::Run() {
     if (!duel)
         co_await ReviewOffer();
     FinishStart(start.mode);
+}
+
+// Until the countdown starts (a tutorial may hold the start as long as the player takes), the
+// clock shows the time the level gives rather than a spent "00:00". Level 1 has no countdown
+// and the author build none that runs, so their clocks keep "00:00".
+void LevelStart::ShowTimeToCome(const ModeSetup::Level& start) {
+    Gameplay& s = screen_;
+    const bool levelOne = start.gameType == GameType::NormalMode && start.levelNo == 1;
+    if (s.timerText() && !levelOne && !Constants::isCreatorCopy())
+        s.timerText()->SetText(Countdown::Format(s.modeTime()));
 }
 
 void LevelStart::SetLevelTimeAndHolders(const ModeSetup::Level& start, const RemoteConfig& config) {
@@ -618,7 +642,12 @@ engine::Routine LevelStart::HandOver() {
     } else if (duel) {
         engine::RoutineWait w = engine::WaitUntil([ready] { return *ready; });
         co_await std::move(w);
-        // The round banner of a duel of several rounds comes with the duel rounds.
+        // A duel of several rounds announces its first round before the help; the later
+        // rounds are announced by the round change.
+        if (start.currentRoundNo > 1) {
+            engine::RoutineHandle banner = s.StartCoroutine("RoundAnimation", s.RoundAnimation());
+            co_await banner;
+        }
         duelTutorial = true;
     }
     if (duelTutorial) {
@@ -802,8 +831,12 @@ void LevelStart::StartCountdown() {
         if (hub != nullptr && hub->analytics)
             hub->analytics->LogLevelStart(start.levelNo);
     }
-    if (Constants::isCreatorCopy())
+    if (Constants::isCreatorCopy()) {
+        // The author's run starts its count anew and its automatic finder marks the first
+        // difference.
         s.correctAttemptCount() = 0;
+        s.StartCoroutine("AlldifferenceDone", s.AlldifferenceDone());
+    }
     s.endTime() = static_cast<float>(RealNow()) + s.modeTime();
     s.isTimeStarted() = true;
     FreeHintTimer::Start(s);

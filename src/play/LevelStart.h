@@ -72,6 +72,7 @@ class LevelStart {
     void LabelExtraTimeOffer(GameModes mode);
 
     // The start routine's steps, in their order.
+    void ShowTimeToCome(const ModeSetup::Level& start);
     void SetLevelTimeAndHolders(const ModeSetup::Level& start, const RemoteConfig& config);
     // A duel's play counters; false (the match ends unplayed) when its first round cannot be
     // played here.

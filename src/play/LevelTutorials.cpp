@@ -364,9 +364,7 @@ engine::Routine LevelTutorials::FunctionForABtestNotify2Help(Gameplay& s) {
 }
 
 void LevelTutorials::OnCountdownTick(Gameplay& s, int whole) {
-    if (!IsClassic())
-        return;
-    if (LevelNo() <= 5 && Gameplay::CurrentMode() != GameModes::NightMode)
+    if (IsClassic() && LevelNo() <= 5 && Gameplay::CurrentMode() != GameModes::NightMode)
         IdleHandTick(s, whole);
     if (whole != 15 || s.totalDifference() - s.correctAttemptCount() != 1)
         return;

@@ -76,10 +76,11 @@ class LevelTutorials {
     // The mode notice: `modeNotifyObject` shown 2 s later for 4 s; no window, nothing stored.
     static engine::Routine FunctionForABtestNotify2Help(Gameplay& screen);
 
-    // The countdown's hooks: the hint step when exactly 15 s are left, one difference remains,
-    // the hint button was never explained, the balance holds a hint and none was ever spent;
-    // and the idle hand on classic levels 1 to 5 outside the night mode. `wholeSecondsLeft`
-    // is the tick's whole seconds.
+    // The countdown's hooks (it calls them outside the speed and robot modes and duels): the
+    // hint step, in any game type, when exactly 15 s are left, one difference remains, the hint
+    // button was never explained, the balance holds a hint and none was ever spent; and the
+    // idle hand on classic levels 1 to 5 outside the night mode. `wholeSecondsLeft` is the
+    // tick's whole seconds.
     static void OnCountdownTick(Gameplay& screen, int wholeSecondsLeft);
     // The torch round started: the night pointing step when it is due.
     static void OnTorchRoundStarted(Gameplay& screen);

@@ -91,7 +91,7 @@ void LevelVideos::OnExtraTimeVideoButtonPressed() {
             s.vedioplaying() = true;
             ShowVideo(AdPlacement::FreeExtraTimeGamePlay);
         } else {
-            ExtraTimeGrant();
+            ExtraTimeGrant(0.0);
             ShowNotice();
         }
     }
@@ -107,7 +107,7 @@ void LevelVideos::ShowNotice() {
     s.Invoke("HideNotice", kNoticeSeconds, [&s] { Show(s.notificationObj(), false); });
 }
 
-void LevelVideos::ExtraTimeGrant() {
+void LevelVideos::ExtraTimeGrant(double restartTorchAfter) {
     Gameplay& s = screen_;
     StoreInt("IsExtraTimerVideoSeen", 1);
     const RemoteConfig* config = RemoteConfig::Existing();
@@ -128,8 +128,14 @@ void LevelVideos::ExtraTimeGrant() {
             if (s.isPauseTimeCalled())
                 face->pauseTimer();
         }
-        if (Gameplay::CurrentMode() == GameModes::NightMode)
+        if (Gameplay::CurrentMode() == GameModes::NightMode) {
+            // The torch starts its round again, one round in the time the clock now holds.
             s.timeForPathComplete() = s.timeDifference() + seconds;
+            if (restartTorchAfter <= 0.0)
+                s.TorchMoveOnPath();
+            else
+                s.Invoke("TorchMoveOnPath", restartTorchAfter, [&s] { s.TorchMoveOnPath(); });
+        }
     }
 }
 
@@ -180,7 +186,7 @@ void LevelVideos::OnVideoAdCompleted(AdPlacement placement) {
             analytics->LogWatchVideoOtherLocationEvent("ingame_free_hint");
     } else if (placement == AdPlacement::FreeExtraTimeGamePlay) {
         s.isTimerWatchVideoPressed() = false;
-        ExtraTimeGrant();
+        ExtraTimeGrant(kTorchRestartDelay);
         Gameplay::OnHintStatusUpdate().Raise();
     }
 }

@@ -62,8 +62,11 @@ class LevelVideos {
     // The extra-time offer's button.
     void OnExtraTimeVideoButtonPressed();
     // The extra-time reward: stored as given in this level, the seconds added to the end, and
-    // during the last-ten-seconds warning the clock face calmed and restarted with the new time.
-    void ExtraTimeGrant();
+    // during the last-ten-seconds warning the clock face calmed and restarted with the new time;
+    // in the night mode the torch's round is then set to that time and restarted from its first
+    // point `restartTorchAfter` seconds later (at once when 0; by name, "TorchMoveOnPath").
+    // Outside the warning the torch keeps its running round.
+    void ExtraTimeGrant(double restartTorchAfter);
 
     // Shows `notificationObj` (a reward given ahead of its video) for kNoticeSeconds.
     void ShowNotice();

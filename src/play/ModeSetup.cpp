@@ -178,9 +178,8 @@ float ModeSetup::ModeTime(const Level& level, const RemoteConfig& config, float 
             return level.currentRoundNo < 2 ? config.MultiPlayer_gameplay_timer
                                             : config.MultiPlayer_RoundMode_gameplay_timer;
         case Case::Night:
-            if (!level.nightModePlayedBefore)
-                return kFirstNightSeconds;
-            return config.NightMode_gameplay_timer +
+            return (level.nightModePlayedBefore ? config.NightMode_gameplay_timer
+                                                : kFirstNightSeconds) +
                    (early ? config.additional_timer_night_lvl : 0);
         case Case::Bonus:
         case Case::Regular:
@@ -190,7 +189,8 @@ float ModeSetup::ModeTime(const Level& level, const RemoteConfig& config, float 
 }
 
 float ModeSetup::TorchRoundTime(const Level& level, const RemoteConfig& config) {
-    return level.nightModePlayedBefore ? config.nightmode_pattern_timer : kFirstNightSeconds;
+    return (level.nightModePlayedBefore ? config.nightmode_pattern_timer : kFirstNightSeconds) +
+           (EarlyChapterRule(level, config) ? config.additional_timer_night_lvl : 0);
 }
 
 float ModeSetup::ShortenedDuelTime(float modeTime, double start, double now) {

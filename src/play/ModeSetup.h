@@ -84,7 +84,9 @@ class ModeSetup {
     // The level's time after the mode set-up; `startTime` is the first step's value, which
     // the bonus and regular cases keep.
     static float ModeTime(const Level& level, const RemoteConfig& config, float startTime);
-    // The night torch round: 75 s on the first night play, else `nightmode_pattern_timer`.
+    // The night torch round: 75 s on the first night play, else `nightmode_pattern_timer`;
+    // both raised by `additional_timer_night_lvl` under the early-chapter rule, as the night's
+    // clock is.
     static float TorchRoundTime(const Level& level, const RemoteConfig& config);
     // A duel round whose start time lies in the past loses (now - start + 5) seconds, never
     // going below kMinimumDuelSeconds. `start` and `now` are service times in seconds, both

@@ -182,26 +182,30 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
     if (profile->gameType == GameType::FunMode) {
         bool* played = nullptr;
         int achievement = 0;
+        const char* word = nullptr;
         switch (profile->gameMode) {
             case GameModes::NightMode:
                 played = &entry->isNightModePlayed;
                 achievement = 6;
+                word = "torch";
                 break;
             case GameModes::SpeedMode:
                 played = &entry->isSpeedModePlayed;
                 achievement = 8;
+                word = "speed";
                 break;
             case GameModes::RobotMode:
                 played = &entry->isRobotModePlayed;
                 achievement = 10;
+                word = "robot";
                 break;
             default:
                 break;
         }
-        if (Analytics* analytics = Analytics::Reporter(); analytics && played != nullptr)
-            analytics->LogFunmodeModewiseEvent(Analytics::FunModeWord(profile->gameMode),
-                                               std::to_string(levelNo));
+        Analytics* analytics = Analytics::Reporter();
         if (played != nullptr) {
+            if (analytics != nullptr)
+                analytics->LogFunmodeModewiseEvent(word, std::to_string(levelNo));
             if (!*played) {
                 profile->isFunmodeRewardLevelComplete = true;
                 ReportAchievement(achievement);
@@ -212,7 +216,7 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
             entry->isNightModePlayed && entry->isSpeedModePlayed && entry->isRobotModePlayed;
         if (profile->isFunmodeRewardLevelComplete && all) {
             ReportAchievement(3);
-            if (Analytics* analytics = Analytics::Reporter())
+            if (analytics != nullptr)
                 analytics->LogFunmodeAllModeCompleteEvent(std::to_string(levelNo));
         }
         const bool any =

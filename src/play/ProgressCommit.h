@@ -17,9 +17,11 @@ class UserProfileData;
 // off or in a duel, whose match end takes over.
 //
 // Unlock rules:
-// - fun mode: the mode is marked played on the level's entry (its first play of that mode
-//   reports the mode's achievement: night 6, speed 8, robot 10; the third mode of one level
-//   reports 3); the fun unlock moves past the level when the level is the newest fun level;
+// - fun mode: every play of a night, speed or robot level reports the mode's fun-mode event
+//   ("torch", "speed", "robot"); the mode is marked played on the level's entry (its first play
+//   of that mode reports the mode's achievement: night 6, speed 8, robot 10; the third mode of
+//   one level reports 3 and the all-modes event); the fun unlock moves past the level when the
+//   level is the newest fun level;
 // - special event: the event unlock moves past the newest level ("LastUnlockEventLevel"; the
 //   session count is stored when it reaches the event's opening level), the entry is marked
 //   completed and the row written to the event file;

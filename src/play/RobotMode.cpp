@@ -28,6 +28,7 @@ namespace spotdiff {
 namespace {
 
 constexpr const char* kTimeShow = "TimeShow";
+constexpr const char* kHomeWindow = "MainMenu";
 
 void Show(GameObject* object, bool shown) {
     if (object != nullptr)
@@ -241,25 +242,18 @@ void RobotMode::DestroyOtherScreen() {
     if (stack == nullptr)
         return;
     previousScreen = stack->PeekScreen();
-    bool stacked = false;
-    for (const auto& entry : stack->GameWindowStack)
-        stacked = stacked || (entry && entry.Get() == screen_.gameObject());
-    // Without the level screen on the stack nothing above it is known: nothing is closed.
-    if (!stacked)
-        return;
-    for (std::size_t guard = stack->GameWindowStack.size(); guard > 0; --guard) {
-        const auto& top = stack->GameWindowStack.back();
-        if (top && top.Get() == screen_.gameObject())
+    const std::string& own = screen_.gameObject()->Name();
+    while (!stack->GameWindowStack.empty()) {
+        const std::string top = stack->PeekScreenName();
+        // The home screen is never taken down: a stack without the level screen keeps it.
+        if (top == own || top == kHomeWindow)
             return;
+        const std::size_t before = stack->GameWindowStack.size();
         GameObject* window = stack->PopScreeen();
-        if (window == nullptr)
-            continue;
-        const std::string name = window->Name();
-        if (stack->GetPrespawnedScreenData(window) != nullptr)
-            window->SetActive(false);
-        else
+        if (stack->GameWindowStack.size() >= before)
+            return;
+        if (window != nullptr)
             engine::Object::Destroy(window);
-        stack->InvokeScreenStatusUpdate(false, name);
     }
 }
 

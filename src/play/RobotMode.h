@@ -106,6 +106,10 @@ class RobotMode {
     void DisableLoadingTimeShowCall();
 
     engine::Routine InitSatisfationText(bool youWinflag, double delay);
+    // Takes every window above the level screen off the stack and destroys it, loaded or
+    // pre-placed, without a closed notice; it stops at the level screen (by its name), at an
+    // empty stack and at the home screen "MainMenu", which stays when the level screen is not
+    // on the stack. `previousScreen` is the top window it first looked at.
     void DestroyOtherScreen();
 
     // Whether the round record at `roundNo` (from 0) names a level of the level index; a

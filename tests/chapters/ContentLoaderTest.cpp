@@ -196,7 +196,8 @@ TEST_F(ContentLoaderTest, TheIndexNamesBuiltInLevelsAndContentFolders) {
         entry->levelName = "old" + std::to_string(n);
         index.push_back(entry);
     }
-    for (const char* folder : {"75_nm_H", "1001_sm", "abc", "0", "_nm", "3000", "8", "90", "90_rm"})
+    for (const char* folder :
+         {"75_nm_H", "1001_sm", "abc", "0", "_nm", "3000", "8", "90", "90_rm", "999_rm_H"})
         ASSERT_TRUE(FileSystem::CreateFolder(data / "LevelData" / folder));
 
     struct Case {
@@ -212,9 +213,11 @@ TEST_F(ContentLoaderTest, TheIndexNamesBuiltInLevelsAndContentFolders) {
           {50, "50"},
           {75, "75_nm_H"},
           {90, "90_rm"},
+          {999, "999_rm_H"},
           {1001, "1001_sm"},
           {51, "old51"}}},
-        {1, {{75, "75_H"}, {90, "90"}, {1001, "1001_sm"}, {12, "12_H"}}},
+        // Chapter 40 (levels 976 to 1000) is the last one played without its tags.
+        {1, {{75, "75_H"}, {90, "90"}, {999, "999_H"}, {1001, "1001_sm"}, {12, "12_H"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.difficulty);

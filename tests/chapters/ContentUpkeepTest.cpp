@@ -34,6 +34,11 @@ TEST(ContentUpkeepTest, OldLevelFoldersGetTheirAbsoluteNumberAndTags) {
         {"Chapter 3", "6", "56_rm"},
         {"chapter4", "12_H", "87_rm_H"},
         {"Chapter 3", "18_nm", "68_nm"},
+        {"Chapter 3", "18", "68_rm"},  // every robot position, tags or none
+        {"chapter4", "18_H", "93_rm_H"},
+        {"Chapter 3", "12", "62_rm"},
+        {"Chapter 3", "24", "74_rm"},
+        {"Chapter 3", "17", "67"},
         {"Chapter 5", "7_H", "107_H"},
         {"Chapter 3", "24_sm", "74_sm"},
         {"Chapter 3", "6_rm", "56_rm"},  // already tagged: one tag, not two

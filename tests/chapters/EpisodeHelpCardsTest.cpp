@@ -241,9 +241,9 @@ TEST_F(EpisodeHelpCardsTest, TheBannerLayoutMakesRoomForTheBanner) {
     }
 }
 
-// The shop button closes the customise pointer that points at it and lowers itself again
-// before the shop opens.
-TEST_F(EpisodeHelpCardsTest, TheShopButtonReleasesTheCustomisePointer) {
+// A tap on the shop button the customise pointer points at closes the pointer, lowers the
+// button again and opens the shop over the chapter screen.
+TEST_F(EpisodeHelpCardsTest, TheShopButtonReleasesTheCustomisePointerAndOpensTheShop) {
     Settings().SetInt("TotalCompletedLevels", 20);
     Settings().SetInt(SessionManager::kSessionCountKey, 2);
     Settings().SetInt(EpisodeHelpCards::kCustomiseDoneKey, 1);
@@ -253,27 +253,29 @@ TEST_F(EpisodeHelpCardsTest, TheShopButtonReleasesTheCustomisePointer) {
     Episodes* screen = Episodes::Instance();
     ASSERT_TRUE(Raised(screen->btn_Customize->gameObject()));
     UntilInputOpens();
-    EpisodeSideButtons::OnSpotShopButtonPressed(*screen);
+    ASSERT_TRUE(harness.Tap("UICanvas/Episodes/SafeArea/Container/Top/btn_Customize"));
     harness.Advance(1.0);
-    EXPECT_EQ(harness.TopWindowName(), "Episodes");
+    EXPECT_EQ(harness.StackNames(),
+              (std::vector<std::string>{"MainMenu", "Episodes", "CustomizeShopPopup"}));
     EXPECT_FALSE(Raised(screen->btn_Customize->gameObject()));
 }
 
-// A card or pointer holds the screen in portrait only while it is on show: closing it, or
-// leaving the screen under it, gives rotation back; a showing with no card never turns it.
-TEST_F(EpisodeHelpCardsTest, ACardHoldsPortraitOnlyWhileItShows) {
+// Every showing locks the screen to portrait 1 s after it becomes active, with a card or
+// without one, and turns a landscape screen upright; a card that closes leaves the lock, which
+// the level screen releases when it opens.
+TEST_F(EpisodeHelpCardsTest, EveryShowingLocksTheScreenToPortrait) {
     struct Case {
         const char* what;
         int completed;
         int sessions;
         const char* top;
-        bool closeByBack;  // else the screen under the card is hidden
+        bool landscape;
     };
     const std::vector<Case> cases = {
-        {"customise card closed", 15, 1, "CustomizationHelp", true},
-        {"customise pointer closed", 20, 2, "HintHelp", true},
-        {"screen hidden under the card", 15, 1, "CustomizationHelp", false},
-        {"nothing to show", 4, 1, "Episodes", true},
+        {"customise card", 15, 1, "CustomizationHelp", false},
+        {"customise pointer", 20, 2, "HintHelp", false},
+        {"nothing to show", 4, 1, "Episodes", false},
+        {"nothing to show, landscape", 4, 1, "Episodes", true},
     };
     OrientationDetector* detector = OrientationDetector::Instance();
     for (const Case& c : cases) {
@@ -283,28 +285,33 @@ TEST_F(EpisodeHelpCardsTest, ACardHoldsPortraitOnlyWhileItShows) {
         Settings().SetInt(SessionManager::kSessionCountKey, c.sessions);
         Settings().SetInt(EpisodeHelpCards::kCustomiseDoneKey, c.sessions >= 2 ? 1 : 0);
         Progress(3, 60);
-        Open();
-        ASSERT_EQ(harness.TopWindowName(), c.top);
-        const bool shows = std::string(c.top) != "Episodes";
-        EXPECT_EQ(detector->isHardLocked, shows);
-
-        if (c.closeByBack) {
-            if (auto* pointer = harness.Stack().PeekScreen()->GetComponent<Hint_Help>())
-                pointer->IsBackAllow = true;
-            if (shows)
-                harness.Stack().OnBackButtonPressed(true);
-        } else {
-            Episodes::Instance()->gameObject()->SetActive(false);
-        }
+        detector->UnlockOrientation(true, 0.0f);
+        harness.Advance(0.1);
+        harness.Orientation().SetAttitude(c.landscape ? platform::DeviceAttitude::LandscapeLeft
+                                                      : platform::DeviceAttitude::Portrait);
         harness.Advance(0.5);
-        EXPECT_FALSE(detector->isHardLocked);
-        EXPECT_FALSE(detector->isOrientationLocked);
+        ASSERT_EQ(harness.Orientation().Orientation() == platform::ScreenOrientation::Portrait,
+                  !c.landscape);
 
-        if (!c.closeByBack)
-            Episodes::Instance()->gameObject()->SetActive(true);
+        profile->_GameType(GameType::NormalMode);
+        harness.Stack().SpawnUIScreen("Episodes", false, 0.0f, true);
+        harness.Advance(0.9);
+        EXPECT_FALSE(detector->isHardLocked) << "not yet";
+        harness.Advance(kSettled - 0.9);
+        ASSERT_EQ(harness.TopWindowName(), c.top);
+        EXPECT_TRUE(detector->isHardLocked);
+        EXPECT_TRUE(detector->isOrientationLocked);
+        EXPECT_EQ(harness.Orientation().Orientation(), platform::ScreenOrientation::Portrait);
+
+        if (auto* pointer = harness.Stack().PeekScreen()->GetComponent<Hint_Help>())
+            pointer->IsBackAllow = true;
+        if (std::string(c.top) != "Episodes")
+            harness.Stack().OnBackButtonPressed(true);
+        harness.Advance(0.5);
+        EXPECT_EQ(harness.TopWindowName(), "Episodes");
+        EXPECT_TRUE(detector->isHardLocked) << "the screen stays upright without its card";
+
         while (harness.TopWindowName() != "MainMenu" && harness.Stack().PeekScreen() != nullptr) {
-            if (auto* pointer = harness.Stack().PeekScreen()->GetComponent<Hint_Help>())
-                pointer->IsBackAllow = true;
             harness.Stack().OnBackButtonPressed(true);
             harness.Advance(0.5);
         }
@@ -367,34 +374,41 @@ TEST_F(EpisodeHelpCardsTest, TheBannerLaysOutTheChapterScreenItShowsOver) {
 }
 
 // A banner already showing as the screen becomes active keeps its room in the screen's own
-// set-up, in both looks.
+// set-up, in both looks, while online; offline the set-up hides it and keeps no room for it.
 TEST_F(EpisodeHelpCardsTest, TheScreenSetsUpAroundABannerAlreadyShowing) {
     struct Case {
         GameType type;
         bool showing;
+        bool online;
         float bottomBar;  // y of "FunmodeBottom"; unused without the bars
         float offset;
     };
     const std::vector<Case> cases = {
-        {GameType::FunMode, true, 96.0f, 190.0f},
-        {GameType::NormalMode, true, 0.0f, 100.0f},
-        {GameType::NormalMode, false, 0.0f, 0.0f},
+        {GameType::FunMode, true, true, 96.0f, 190.0f},
+        {GameType::NormalMode, true, true, 0.0f, 100.0f},
+        {GameType::NormalMode, false, true, 0.0f, 0.0f},
+        {GameType::FunMode, true, false, 0.0f, 140.0f},  // the bar stays where it was
+        {GameType::NormalMode, true, false, 0.0f, 0.0f},
     };
+    platform::RecordingReachability reachability;
     auto* banner =
         engine::GameObject::Create("AdMobController")->AddComponent<AdMobController_Banner>();
     Settings().SetInt(EpisodeHelpCards::kFunModeDoneKey, 1);
     Settings().SetInt(EpisodeHelpCards::kSpecialDoneKey, 1);
     Progress(3, 60, 60);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + (c.showing ? " shown" : ""));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + (c.showing ? " shown" : "") +
+                     (c.online ? "" : " offline"));
+        reachability.SetOnline(c.online);
         banner->isBannerShowing = c.showing;
         Open(c.type);
+        EXPECT_EQ(banner->isBannerShowing, c.showing && c.online);
         Episodes* screen = Episodes::Instance();
         ASSERT_NE(screen, nullptr);
         const engine::GameObject* middle =
             screen->gameObject()->FindChild("SafeArea/Container/MiddleContainer");
         EXPECT_EQ(middle->rect().OffsetMin().y, c.offset);
-        if (c.type == GameType::FunMode) {
+        if (c.type == GameType::FunMode && c.online) {
             const engine::GameObject* bar = screen->funmodeTopBottomObj->FindChild("FunmodeBottom");
             EXPECT_EQ(bar->rect().AnchoredPosition().y, c.bottomBar);
         }

@@ -98,6 +98,31 @@ TEST(EpisodePromptsTest, LowStorageRemindersFollowTheirPacingAcrossRunsAndSessio
     EXPECT_EQ(stored[EpisodePrompts::kSecondDoneKey], 1);
 }
 
+// Exactly at the lower limit (200 MB) storage counts as low: after a first reminder in an
+// earlier session the second one comes; one megabyte more lies between the limits, where
+// nothing comes once the first reminder has opened the popup.
+TEST(EpisodePromptsTest, TheSecondReminderComesAtTheLowerLimitItself) {
+    struct Case {
+        const char* storage;
+        bool opens;
+    };
+    const Case cases[] = {{"200MB", true}, {"201MB", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storage);
+        std::map<std::string, int> stored;
+        {
+            GameRun first(stored, "300MB", 1);
+            first.Open();
+            ASSERT_NE(first.OpenPopup(), nullptr);
+            stored = first.Stored();
+        }
+        GameRun later(stored, c.storage, 2);
+        later.Open();
+        EXPECT_EQ(later.OpenPopup() != nullptr, c.opens) << later.harness.TopWindowName();
+        EXPECT_EQ(later.Stored()[EpisodePrompts::kSecondDoneKey], c.opens ? 1 : 0);
+    }
+}
+
 // A first reminder that opened nothing (no played chapter complete on the device, or the screen
 // left within its 3 s) comes again on the next run.
 TEST(EpisodePromptsTest, AReminderThatOpenedNothingComesAgain) {

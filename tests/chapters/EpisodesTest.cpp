@@ -1,14 +1,21 @@
 #include "chapters/Episodes.h"
 #include "cloud/DataBaseManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ChapterScreenFixture.h"
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
+#include "engine/Engine.h"
 #include "engine/ScrollRect.h"
+#include "engine/SettingsStore.h"
 #include "engine/Toggle.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/UIAudioController.h"
 #include "support/RecordingReachability.h"
 
 using namespace spotdiff;
@@ -53,7 +60,9 @@ TEST_F(EpisodesTest, RowsUpToTheNewestChapterAreUnlockedAndTheRestLockedBeforeTh
             EXPECT_EQ(Grid(chapter) != nullptr, unlocked) << "only unlocked rows have a grid";
         }
         EXPECT_EQ(Row(c.chapters + 1), nullptr) << "no row past the listed chapters";
-        EXPECT_EQ(list->GetChild(list->ChildCount() - 1)->Name(), "comingSoonObj");
+        const GameObject* last = list->GetChild(list->ChildCount() - 1);
+        EXPECT_EQ(last->Name(), "comingSoonObj");
+        EXPECT_TRUE(last->ActiveInHierarchy()) << "the coming-soon row shows";
         harness.Stack().OnBackButtonPressed(true);
         harness.Advance(0.1);
     }
@@ -169,6 +178,77 @@ TEST_F(EpisodesTest, ATapOnALockedRowBeforeTheChapterIsFinishedOpensTheLockedPop
     EXPECT_EQ(harness.StackNames(), (std::vector<std::string>{"MainMenu", "Episodes"}));
 }
 
+// OK and the close button each close the locked-chapter notice, OK with the tap sound and the
+// close button with the close sound, and the chapter screen is on top again.
+TEST_F(EpisodesTest, OkAndTheCloseButtonCloseTheLockedPopupWithTheirOwnSounds) {
+    Quillmoor::Controllers::AudioManager::SoundStatus() = true;
+    GameObject* holder = GameObject::Create("UIAudioController");
+    auto* speaker = holder->AddComponent<engine::AudioSource>();
+    speaker->SetPlayOnAwake(false);
+    auto* audio = holder->AddComponent<UIAudioController>();
+    audio->ButtonTapSound = std::make_shared<engine::AudioClip>("tap");
+    audio->Close_Button = std::make_shared<engine::AudioClip>("close");
+    config->noofchapter_episode = 4;
+    Index(100);
+    Progress(1, 7);
+    struct Case {
+        const char* button;
+        const char* sound;
+    };
+    const Case cases[] = {{"BtnOk", "tap"}, {"BtnClose", "close"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Open();
+        ASSERT_EQ(UIAudioController::Instance(), audio);
+        UntilInputOpens();
+        ASSERT_TRUE(harness.Tap(std::string(kList) + "/chapter3_title"));
+        ASSERT_EQ(harness.TopWindowName(), "EpisodeLockedPopup");
+        harness.Advance(0.6);
+        speaker->ClearLog();
+        ASSERT_TRUE(
+            harness.Tap(std::string("UICanvas/EpisodeLockedPopup/MainContent/") + c.button));
+        harness.Advance(0.6);
+        EXPECT_EQ(harness.StackNames(), (std::vector<std::string>{"MainMenu", "Episodes"}));
+        std::vector<std::string> played;
+        for (const engine::AudioSource::Request& request : speaker->Log())
+            played.push_back(request.clip);
+        EXPECT_EQ(played, std::vector<std::string>{c.sound});
+        harness.Stack().OnBackButtonPressed(true);
+        harness.Advance(0.6);
+    }
+}
+
+// The grid that opens is the one of the newest level: the classic newest level, except that
+// the open-levels variant 1 (only it) takes the 13th level of the newest chapter, whatever the
+// classic progress.
+TEST_F(EpisodesTest, TheOpenGridHoldsTheNewestLevelOfTheVariant) {
+    struct Case {
+        int variant;
+        int openGrid;
+    };
+    const Case cases[] = {{0, 2}, {1, 3}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        harness.GetEngine().Settings().SetInt("LastOpenChapter", 0);
+        config->abtest_episodemanage = c.variant;
+        config->noofchapter_episode = 4;
+        Index(100);
+        Progress(3, 30);
+        Open();
+        ASSERT_EQ(config->abtest_episode, c.variant);
+        for (int chapter : {2, 3}) {
+            SCOPED_TRACE(chapter);
+            ASSERT_NE(Grid(chapter), nullptr);
+            const bool open = chapter == c.openGrid;
+            EXPECT_EQ(Grid(chapter)->ActiveSelf(), open);
+            EXPECT_EQ(Row(chapter)->GetComponent<engine::Toggle>()->IsOn(), open);
+        }
+        EXPECT_NE(Grid(c.openGrid)->FindChild(c.variant == 1 ? "63" : "30"), nullptr);
+        harness.Stack().OnBackButtonPressed(true);
+        harness.Advance(0.6);
+    }
+}
+
 TEST_F(EpisodesTest, BackFromTheChapterScreenReturnsHome) {
     Index(50);
     Open();
@@ -180,15 +260,20 @@ TEST_F(EpisodesTest, BackFromTheChapterScreenReturnsHome) {
     EXPECT_EQ(GameObject::Find("UICanvas/Episodes"), nullptr);
 }
 
+// A list shown after one that switched vertical scrolling off (the event list) scrolls again:
+// the screen is hidden and shown, as a refresh does, and keeps its scroll view.
 TEST_F(EpisodesTest, EveryListBuildSwitchesVerticalScrollingOn) {
     Index(50);
     Open();
-    auto* scroll = GameObject::Find("UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll")
-                       ->GetComponent<engine::ScrollRect>();
-    harness.Stack().OnBackButtonPressed(true);
+    Episodes* screen = Episodes::Instance();
+    ASSERT_NE(screen, nullptr);
+    engine::ScrollRect* scroll = screen->scrollRect.Get();
+    ASSERT_NE(scroll, nullptr);
+    screen->gameObject()->SetActive(false);
     scroll->SetVertical(false);  // as a list without scrolling leaves it
     harness.Advance(0.1);
-    Open();
+    screen->gameObject()->SetActive(true);
+    harness.Advance(kSettled);
     EXPECT_TRUE(scroll->Vertical());
 }
 

@@ -18,6 +18,7 @@
 #include "frame/Constants.h"
 #include "play/Gameplay.h"
 #include "profile/XMLParser.h"
+#include "results/StuckOnLevelPopup.h"
 
 using namespace spotdiff;
 
@@ -301,6 +302,47 @@ TEST_F(EventLevelsTest, AnEventLevelPlaysFromItsButtonToTheWin) {
     EXPECT_EQ(harness.TopWindowName(), "LevelCompletedPopup_New");
     EXPECT_EQ(profile->LastUnlockEventLevel, 3);
     EXPECT_EQ(harness.GetEngine().Settings().GetInt("LastUnlockEventLevel", 0), 3);
+}
+
+// A skip from the newest event button's offer redraws the two buttons it changes where the
+// event list stands: the skipped level takes the earlier look, the next one the newest look
+// with the skip offer, both open to taps.
+TEST_F(EventLevelsTest, ASkipRedrawsTheSkippedAndTheNextEventButtons) {
+    config->level_skip_coin = 350;
+    profile->_UserProfileData->_TotalCoins = profile->_UserProfileData->_FreeCoins = 350;
+    OpenEvent(3);
+    UntilInputOpens();
+    ASSERT_TRUE(harness.Tap(std::string(kEventGrid) + "/3/skip_Video_Coin"));
+    harness.Advance(0.3);
+    auto* offer = harness.Stack().PeekScreen()->GetComponent<StuckOnLevelPopup>();
+    ASSERT_NE(offer, nullptr) << harness.TopWindowName();
+    harness.Advance(1.2);
+    offer->OnSkipCoinButtonPressed();
+    harness.Advance(0.5);
+    ASSERT_EQ(profile->LastUnlockEventLevel, 4);
+    EXPECT_EQ(harness.TopWindowName(), "SuccessFullySkipLevelPopup");
+
+    struct Case {
+        int button;
+        std::vector<const char*> shown;
+        std::vector<const char*> hidden;
+    };
+    const std::vector<Case> cases = {
+        {3, {"imgLvlBg_sliced", "lvl_text"}, {"imgCurrentLvlBg_sliced", "skip_Video_Coin"}},
+        {4,
+         {"imgHardCurrentLvlBg_sliced", "HardTag", "skip_Video_Coin"},
+         {"imgDisableLvlBg_sliced", "disableLvl_text"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        GameObject* button = EventButton(c.button);
+        ASSERT_NE(button, nullptr);
+        for (const char* child : c.shown)
+            EXPECT_TRUE(Shown(button, child)) << child;
+        for (const char* child : c.hidden)
+            EXPECT_FALSE(Shown(button, child)) << child;
+        EXPECT_TRUE(Tappable(button));
+    }
 }
 
 }  // namespace

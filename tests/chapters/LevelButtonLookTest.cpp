@@ -75,6 +75,35 @@ TEST_F(LevelButtonsOnScreenTest, ClassicButtonsAreEarlierNewestOrLockedAroundThe
     }
 }
 
+// An earlier hard level with a mode tag shows the hard background and the hard icon of its
+// mode, and no number.
+TEST_F(LevelButtonsOnScreenTest, EarlierHardTaggedLevelsShowTheHardIconOfTheirMode) {
+    Index(75, {{41, "41_nm_H"}, {42, "42_sm_H"}, {43, "43_bm_h"}, {44, "44_rm_H"}});
+    Progress(2, 50);
+    Open();
+    struct Case {
+        int level;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {41, "imgHardTorchEnable_sliced"},
+        {42, "imgHardWatchEnable_sliced"},
+        {43, "imgHardBonusEnable_sliced"},
+        {44, "imgHardRobotEnable_sliced"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        GameObject* button = LevelButton(c.level);
+        ASSERT_NE(button, nullptr);
+        std::vector<std::string> shown;
+        for (GameObject* child : button->Children()) {
+            if (child->ActiveSelf())
+                shown.push_back(child->Name());
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"imgHardLvlBg_sliced", c.icon}));
+    }
+}
+
 TEST_F(LevelButtonsOnScreenTest, TheLastLevelOfAChapterShowsNoSkipOffer) {
     Index(75);
     Progress(2, 50);

@@ -9,9 +9,11 @@
 #include "chapters/ChapterFetch.h"
 #include "chapters/PlayAssetDownload.h"
 #include "cloud/DataBaseManager.h"
+#include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/ImageCodec.h"
+#include "engine/SettingsStore.h"
 #include "frame/Ports.h"
 #include "platform/ZipWriter.h"
 #include "profile/UserDataManager.h"
@@ -360,6 +362,42 @@ TEST_F(PlayAssetDownloadTest, AChapterOnTheDeviceIsIndexedWithoutADownload) {
         }
     }
     EXPECT_EQ(profile->levelDataList[59], kept);
+}
+
+// A player on the newer level difficulty plays chapters 1 to 40 without their mode tags: an
+// extracted level of chapter 40 loses them, one of chapter 41 keeps them, and the hard tag
+// stays.
+TEST_F(PlayAssetDownloadTest, ExtractedLevelsLoseTheirModeTagsUpToChapterForty) {
+    game.GetEngine().Settings().SetInt("NewUserNewLevelDifficulty", 1);
+    struct Case {
+        int chapter;
+        const char* folder;
+        int level;
+        const char* name;
+    };
+    const Case cases[] = {
+        {40, "976_nm", 976, "976"},
+        {40, "1000_bm_H", 1000, "1000_H"},
+        {41, "1001_sm", 1001, "1001_sm"},
+        {41, "1025_rm_H", 1025, "1025_rm_H"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string pack = "chapter" + std::to_string(c.chapter);
+        pad->ChaperDownloadFromPAD(c.chapter);
+        ASSERT_FALSE(store.requests.empty());
+        store.requests.back()->Deliver(
+            Pack({"Assets/" + pack + "/" + c.folder + "/" + c.folder + ".json"}));
+        for (int frame = 0; frame < 5; ++frame)
+            game.Frame();
+        const auto entry =
+            std::find_if(profile->levelDataList.begin(), profile->levelDataList.end(),
+                         [&c](const auto& e) { return e && e->levelNo == c.level; });
+        ASSERT_NE(entry, profile->levelDataList.end());
+        EXPECT_EQ((*entry)->levelName, c.name);
+        EXPECT_TRUE(engine::FileSystem::FolderExists(data / "LevelData" / c.folder))
+            << "the folder keeps the name it came with";
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +110,33 @@ TEST_F(LevelArchiveChainsTest, FoldersOnTheDeviceAreIndexedWithoutAFetch) {
     EXPECT_EQ(ended, std::vector<int>{53});
 }
 
+// A level's folder on the device counts whatever tags its name carries, hard levels
+// included: offline, a chapter whose 25 folders are all there is indexed whole, each entry
+// under its folder's name, and the chain then stops with the chapter screen told.
+TEST_F(LevelArchiveChainsTest, TaggedAndHardFoldersOnTheDeviceAreIndexedOffline) {
+    const std::map<int, std::string> named = {
+        {1301, "1301_nm"},   {1305, "1305_H"},  {1310, "1310_nm_H"},
+        {1318, "1318_rm_H"}, {1324, "1324_bm"}, {1325, "1325_sm_H"},
+    };
+    for (int level = 1301; level <= 1325; ++level) {
+        const auto found = named.find(level);
+        fs::create_directories(data / "LevelData" /
+                               (found != named.end() ? found->second : std::to_string(level)));
+    }
+    reachability.SetOnline(false);
+    db->DownloadNextLevel(1301);
+    EXPECT_EQ(Fetches(), 0u);
+    EXPECT_EQ(EntriesOfChapter53(), 25);
+    for (const auto& [level, name] : named) {
+        const auto entry =
+            std::find_if(profile->levelDataList.begin(), profile->levelDataList.end(),
+                         [level = level](const auto& e) { return e && e->levelNo == level; });
+        ASSERT_NE(entry, profile->levelDataList.end()) << level;
+        EXPECT_EQ((*entry)->levelName, name);
+    }
+    EXPECT_EQ(ended, std::vector<int>{53}) << "offline at 1326";
+}
+
 // Where the chain stops at once without a fetch: offline (the busy mark cleared and the chapter
 // screen told) and with every chapter unlocked.
 TEST_F(LevelArchiveChainsTest, TheChainEndsAtOnceOfflineOrWithEveryChapterUnlocked) {
@@ -142,6 +171,26 @@ TEST_F(LevelArchiveChainsTest, TheChapterChainFetchesOnlyTheMissingLevels) {
     EXPECT_TRUE(db->ChapterDownloadCompleteFlag);
     EXPECT_FALSE(db->isDownloadInProgress);
     EXPECT_EQ(FilesUnder(data / "LevelData").size(), 10u) << "five levels of two files";
+}
+
+// The chapter chain places only levels the index holds: the archive of a level it lacks is
+// not unpacked, not even a damaged one, and the chain goes on to the chapter's end.
+TEST_F(LevelArchiveChainsTest, TheChapterChainLeavesTheArchivesOfLevelsTheIndexLacks) {
+    for (int level = 1301; level <= 1305; ++level) {
+        auto entry = std::make_shared<LevelImageData>();
+        entry->levelNo = level;
+        entry->chapterNo = 53;
+        profile->levelDataList.push_back(entry);
+    }
+    store.objects[db->TestContentBucket + "/qjv_level_data/1310.zip"] = "not a zip";
+    db->DownloadChapterLevels(53, 1301);
+    Run();
+    EXPECT_EQ(Fetches(), 25u);
+    EXPECT_EQ(EntriesOfChapter53(), 5);
+    EXPECT_TRUE(db->ChapterDownloadCompleteFlag) << "the damaged archive did not end the chain";
+    EXPECT_FALSE(db->isDownloadInProgress);
+    EXPECT_EQ(FilesUnder(data / "LevelData").size(), 10u) << "five levels of two files";
+    EXPECT_FALSE(fs::exists(data / "ZipData" / "1325")) << "the last archive was left unopened";
 }
 
 // What arrives for placing: bytes under a level's archive name, with a level index and a data

@@ -82,4 +82,27 @@ TEST(LevelContentIndexTest, TheFolderOfALevelIsItsIndexNameElseOneAlikeWithoutMo
     fs::remove_all(root);
 }
 
+// The folder of a level is any folder whose number is that level's, whatever tags follow;
+// the first by name when there are several.
+TEST(LevelContentIndexTest, TheFolderOfALevelIsTheFirstWithItsNumber) {
+    const fs::path root = UniqueTempFolder("content-index");
+    for (const char* folder : {"1305_H", "1310_nm_H", "1310_sm", "1311", "1311_rm", "11312",
+                               "131_nm", "x1313", "1314_", "1315.zip"})
+        fs::create_directories(root / folder);
+    struct Case {
+        int level;
+        const char* folder;  // "" = none
+    };
+    const Case cases[] = {
+        {1305, "1305_H"}, {1310, "1310_nm_H"}, {1311, "1311"}, {1312, ""}, {131, "131_nm"},
+        {1313, ""},       {1314, "1314_"},     {1315, ""},     {0, ""},
+    };
+    for (const Case& c : cases) {
+        const fs::path found = LevelContentIndex::FolderOfLevel(root, c.level);
+        EXPECT_EQ(found.empty() ? std::string() : found.filename().string(), c.folder) << c.level;
+    }
+    EXPECT_TRUE(LevelContentIndex::FolderOfLevel(root / "missing", 1305).empty());
+    fs::remove_all(root);
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/CanvasScaler.h"
 #include "engine/GameObject.h"
+#include "engine/Graphic.h"
 #include "engine/ObjectPath.h"
 #include "frame/GameType.h"
 #include "frame/windows/InputController.h"
@@ -72,6 +74,55 @@ TEST(OpenedWindows, AWindowWithoutALayoutIsNotReportedAsOpen) {
     h.WithholdWindow("ConnectionLostPopup");
     EXPECT_FALSE(OpensOnTop(h, "ConnectionLostPopup"));
     EXPECT_EQ(h.StackNames(), std::vector<std::string>{"MainMenu"});
+}
+
+// The popups over a level's end and the quit window fit whole on a portrait and on a landscape
+// screen (the canvas laid out for that shape, as the orientation handler lays it out): nothing
+// their content draws lies off the screen.
+TEST(OpenedWindows, TheResultAndQuitWindowsFitWholeOnEitherScreen) {
+    struct Shape {
+        const char* name;
+        int width;
+        int height;
+        engine::Vector2 reference;
+        float match;
+    };
+    const std::vector<Shape> shapes = {
+        {"portrait", 640, 1136, {640.0f, 1136.0f}, 0.0f},
+        {"landscape", 1136, 640, {1136.0f, 640.0f}, 1.0f},
+        {"wide landscape", 1460, 640, {1136.0f, 640.0f}, 1.0f},
+    };
+    for (const std::string window :
+         {"LevelCompletedPopup_New", "LevelFailedPopup_New", "QuitGamePopup"}) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(window + " on a " + shape.name + " screen");
+            GameHarness h;
+            h.World().SetScreenSize(shape.width, shape.height);
+            auto* scaler = h.Canvas()->GetComponent<engine::CanvasScaler>();
+            ASSERT_NE(scaler, nullptr);
+            scaler->SetReferenceResolution(shape.reference);
+            scaler->SetMatchWidthOrHeight(shape.match);
+            ASSERT_TRUE(OpensOnTop(h, window));
+            h.Advance(0.6);  // the content has grown into place
+            GameObject* content = engine::FindRelative(*h.Stack().PeekScreen(), "MainContent");
+            ASSERT_NE(content, nullptr);
+            int drawn = 0;
+            for (const engine::Graphic* graphic :
+                 content->GetComponentsInChildren<engine::Graphic>()) {
+                if (!graphic->Enabled() || !graphic->gameObject()->ActiveInHierarchy())
+                    continue;
+                ++drawn;
+                const auto c = graphic->gameObject()->rect().WorldCorners();
+                const float slack = 1.0f;
+                EXPECT_TRUE(c[0].x >= -slack && c[0].y >= -slack &&
+                            c[2].x <= static_cast<float>(shape.width) + slack &&
+                            c[2].y <= static_cast<float>(shape.height) + slack)
+                    << graphic->gameObject()->Name() << " lies off the screen: (" << c[0].x << ", "
+                    << c[0].y << ") to (" << c[2].x << ", " << c[2].y << ")";
+            }
+            EXPECT_GT(drawn, 3);
+        }
+    }
 }
 
 // A button of a frame popup tapped as a player taps it, and whether the popup is gone after

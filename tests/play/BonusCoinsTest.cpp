@@ -24,7 +24,7 @@ using levelscreen::LevelScreen;
 
 namespace {
 
-TEST(BonusCoinsRules, TheRemoteCoinValueIsPaidOnlyWithinItsRange) {
+TEST(BonusCoinsRules, TheRemoteCoinValueIsPaidAsSetUnlessItIsNotPositive) {
     const struct {
         int remote;
         int paid;
@@ -34,13 +34,32 @@ TEST(BonusCoinsRules, TheRemoteCoinValueIsPaidOnlyWithinItsRange) {
         {0, BonusCoins::kDefaultCoinValue},  // the count-up would divide by it
         {1, 1},
         {25, 25},
-        {BonusCoins::kMaxCoinValue, BonusCoins::kMaxCoinValue},
-        {BonusCoins::kMaxCoinValue + 1, BonusCoins::kDefaultCoinValue},
-        {INT_MAX, BonusCoins::kDefaultCoinValue},
+        {1000, 1000},
+        {1001, 1001},  // a larger remote value is paid as set
+        {250000, 250000},
+        {INT_MAX, INT_MAX},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BonusCoins::CoinValue(c.remote), c.paid) << c.remote;
     EXPECT_EQ(BonusCoins::CoinValue(nullptr), BonusCoins::kDefaultCoinValue);
+}
+
+// A row's paid names are read as text: a name it holds anywhere is paid, so the same difference
+// stored with its picture's extension is not paid twice.
+TEST(BonusCoinsRules, ANameTheRowHoldsAsTextIsPaid) {
+    const struct {
+        const char* stored;
+        const char* name;
+        bool paid;
+    } cases[] = {
+        {"2_5_h.png", "2_5_h", true},       {"2_5_h.png", "2_5_h.png", true},
+        {"2_5_h.png", "2_6_h", false},      {"2_5_h.png", "2_5_e", false},
+        {"2_5_h.png,2_7_e", "2_7_e", true}, {"2_1_e,2_5_h.png", "2_1_e", true},
+        {"2_11_e", "2_1_e", false},         {"", "2_5_h", false},
+        {"2_5_h.png", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BonusCoins::IsPaid(c.stored, c.name), c.paid) << c.stored << " / " << c.name;
 }
 
 TEST(BonusCoinsRules, TheCountUpTakesAtMostTwentyFiveSteps) {
@@ -141,12 +160,13 @@ class BonusCoinsTest : public ::testing::Test {
 };
 
 // Whatever the remote value, a count-up starts from the old balance 1 s after the payment and
-// ends exactly on the new balance; a value out of range pays the built-in one.
+// ends exactly on the new balance; a value of 0 or below pays the built-in one, a large one is
+// paid as set.
 TEST_F(BonusCoinsTest, TheCoinLabelCountsFromTheOldBalanceToTheNewOne) {
     const struct {
         int remote;
         int paid;
-    } cases[] = {{10, 10}, {100, 100}, {101, 101}, {7, 7}, {0, 10}, {-3, 10}, {5000, 10}};
+    } cases[] = {{10, 10}, {100, 100}, {101, 101}, {7, 7}, {0, 10}, {-3, 10}, {5000, 5000}};
     std::string names[] = {"a_1_e", "a_2_e", "a_3_e"};
     int n = 0;
     for (const auto& c : cases) {
@@ -206,6 +226,21 @@ TEST_F(BonusCoinsTest, APaymentShowsItsCoinAndTextOnThePatchUntilTheyAreHandedOv
     GameObject* first = screen.parent_1()->FindChild("a_1_e");
     ASSERT_NE(first->FindChild("TextAnim"), nullptr);
     EXPECT_FLOAT_EQ(first->FindChild("TextAnim")->rect().AnchoredPosition().x, 80.0f);
+}
+
+TEST_F(BonusCoinsTest, ADifferenceStoredWithItsExtensionPaysNothingOnAReplay) {
+    config->bonusModeCoinValue = 10;
+    record->differencesDone = "a_1_e.png";
+    const int before = Profile().GetTotalCoin();
+    Tap(false, "a_1_e");
+    harness.Advance(1.0);
+    EXPECT_EQ(Profile().GetTotalCoin(), before);
+    EXPECT_EQ(Copies("CoinAnim"), 0);
+    EXPECT_EQ(record->differencesDone, "a_1_e.png") << "nothing appended";
+    Tap(false, "a_2_e");
+    harness.Advance(1.0);
+    EXPECT_EQ(Profile().GetTotalCoin(), before + 10);
+    EXPECT_EQ(record->differencesDone, "a_1_e.png,a_2_e");
 }
 
 TEST_F(BonusCoinsTest, ASecondTapOnAFoundDifferencePaysNothing) {

@@ -141,15 +141,15 @@ TEST_F(HelpWindowsTest, EachHelpNameOpensItsWindowWithItsPartsAndBackRule) {
     }
 }
 
-TEST_F(HelpWindowsTest, ThePointerShowsWhatItsOpenerChoseElseWhatItsNameStandsFor) {
+TEST_F(HelpWindowsTest, ThePointerShowsWhatItsOpenerChoseAndNothingWithoutAChoice) {
     struct Case {
         std::string rename;  // as the chapter screen names its fun-mode pointer
         std::string chosen;  // SetHelpPositionAndText before the first frame; empty: none
         bool customise, hand, funMode;
     };
     const std::vector<Case> cases = {
-        {"", "", true, true, false},
-        {"FunModeHelp", "", false, false, true},
+        {"", "", false, false, false},
+        {"FunModeHelp", "", false, false, false},  // its name picks nothing
         {"", "FunModeHelp", false, false, true},
         {"FunModeHelp", "CustomizationHelp", true, true, false},
         {"", "DifferenceSelection", false, false, false},

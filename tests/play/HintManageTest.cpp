@@ -7,6 +7,7 @@
 
 #include "engine/Text.h"
 #include "play/HintLevelFixture.h"
+#include "play/HintRoutine.h"
 
 using namespace spotdiff;
 using platform::RewardedVideoOutcome;
@@ -44,7 +45,12 @@ TEST_F(HintManageTest, APressWhileThePointerShowsDoesNothing) {
     ASSERT_EQ(Hints(), 2);
     ASSERT_FALSE(level->currentShowhintDifferenceName().empty());
     const std::string pointed = level->currentShowhintDifferenceName();
-    H().Advance(1.5);  // the press's own input block
+    // The dimmer covers the button while the hint is charged; the second press comes once it
+    // has gone, so it reaches the button.
+    H().Advance(HintRoutine::kDimmed + HintRoutine::kUndim + 0.2);
+    ASSERT_FALSE(level->bonusBlackBg()->ActiveInHierarchy());
+    ASSERT_FALSE(level->bonusBlackBg_L()->ActiveInHierarchy());
+    ASSERT_FALSE(level->currentShowhintDifferenceName().empty()) << "the pointer still shows";
     PressHint();
     EXPECT_EQ(Hints(), 2);
     EXPECT_EQ(level->currentShowhintDifferenceName(), pointed);

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,7 +19,9 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
+#include "services/FirebaseController.h"
 #include "support/GameHarness.h"
+#include "support/RecordingAnalytics.h"
 
 using namespace spotdiff;
 
@@ -193,6 +197,88 @@ TEST_F(LevelEndTest, ARobotLevelCommitsOnlyWhenWon) {
         EXPECT_EQ(disk.funUnlock, c.funUnlockAfter);
         EXPECT_EQ(disk.robotPlayed, c.funUnlockAfter == 6);
         EXPECT_EQ(Profile().levelDataList[4]->isRobotModePlayed, c.funUnlockAfter == 6);
+    }
+}
+
+// A declined rescue hands over to the level-complete window; the level is committed (unlock and
+// row) only where the loss still counts as won.
+TEST_F(LevelEndTest, ADeclinedRescueCommitsOnlyWhereTheLossCountsAsWon) {
+    struct Case {
+        const char* what;
+        GameModes mode;
+        int difficulty;
+        bool commits;
+    };
+    const std::vector<Case> cases = {
+        {"bonus", GameModes::BonusMode, 0, true},
+        {"night, difficulty 3, chapter 1", GameModes::NightMode, 3, true},
+        {"speed, difficulty 3, chapter 1", GameModes::SpeedMode, 3, true},
+        {"night, another difficulty", GameModes::NightMode, 0, false},
+        {"regular", GameModes::RegularMode, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot(3, 1);
+        Gameplay* level = Start(3);
+        ASSERT_NE(level, nullptr);
+        Profile()._GameMode(c.mode);
+        config->abtest_level_difficulty = c.difficulty;
+        level->SpawnLevelComplete(true);
+        H().Frame();
+        EXPECT_EQ(H().TopWindowName(), "LevelCompletedPopup_New");
+        const OnDisk disk = ReadBack(3);
+        EXPECT_EQ(disk.classicUnlock, c.commits ? 4 : 3);
+        EXPECT_EQ(disk.completed, c.commits);
+        EXPECT_EQ(Profile()._UserProfileData->_LastUnlockClassicLevel, c.commits ? 4 : 3);
+    }
+}
+
+// Every fun-mode win of a night, speed or robot level reports its mode; the win that completes
+// the level's third mode also reports all modes done, and a mode played before does not.
+TEST_F(LevelEndTest, AFunModeWinReportsItsModeAndTheThirdModeAllModes) {
+    struct Case {
+        const char* what;
+        GameModes mode;
+        bool alreadyPlayed;
+        std::string word;
+        bool allModes;
+    };
+    const std::vector<Case> cases = {
+        {"night, the third mode", GameModes::NightMode, false, "torch", true},
+        {"speed, the third mode", GameModes::SpeedMode, false, "speed", true},
+        {"robot, the third mode", GameModes::RobotMode, false, "robot", true},
+        {"night again", GameModes::NightMode, true, "torch", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot(10, 5);
+        platform::RecordingAnalytics analytics;
+        FirebaseController::Existing()->InitializeFirebase();
+        Gameplay* level = Start(5);
+        ASSERT_NE(level, nullptr);
+        LevelImageData& entry = *Profile().levelDataList[4];
+        entry.isNightModePlayed = c.mode != GameModes::NightMode || c.alreadyPlayed;
+        entry.isSpeedModePlayed = c.mode != GameModes::SpeedMode || c.alreadyPlayed;
+        entry.isRobotModePlayed = c.mode != GameModes::RobotMode || c.alreadyPlayed;
+        Profile()._GameType(GameType::FunMode);
+        Profile()._GameMode(c.mode);
+        const std::size_t before = analytics.Events().size();
+        level->ManageNextLevelPref();
+        std::vector<platform::RecordingAnalytics::Event> events = analytics.Events();
+        events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(before));
+        const auto count = [&events](const std::string& name) {
+            return std::count_if(events.begin(), events.end(),
+                                 [&name](const auto& e) { return e.name == name; });
+        };
+        ASSERT_EQ(count("funmode_" + c.word), 1);
+        for (const auto& e : events) {
+            if (e.name != "funmode_" + c.word)
+                continue;
+            const auto value = e.Parameter("level");
+            ASSERT_TRUE(value);
+            EXPECT_EQ(std::get<std::string>(value->value), "level-5");
+        }
+        EXPECT_EQ(count("funmode_allmode"), c.allModes ? 1 : 0);
     }
 }
 

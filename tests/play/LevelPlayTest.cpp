@@ -1,10 +1,14 @@
 // A generated level played to its end through the real taps and hit test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "chapters/AssetBundleManager.h"
+#include "engine/AudioSource.h"
 #include "engine/EventSystem.h"
 #include "engine/FileSystem.h"
 #include "engine/Image.h"
@@ -164,6 +168,63 @@ TEST(LevelPlayTest, TheShippedScreenPlaysAGeneratedLevelToItsEnd) {
         ASSERT_NE(ring, nullptr) << part;
         EXPECT_NE(ring->GetComponent<engine::Image>()->GetSprite(), nullptr) << part;
     }
+    Gameplay::SelectLevel(nullptr);
+#endif
+}
+
+// The shipped screen sounds a miss, each find and the last find from its own audio source,
+// with the clips its layout names: no sound of the level is lost for want of a source or a
+// clip, and nothing says so in the log.
+TEST(LevelPlayTest, TheShippedScreenSoundsTheMissTheFindsAndTheLastFind) {
+#ifndef SPOT_LEVEL_DIR
+    GTEST_SKIP() << "no generated levels";
+#else
+    if (!engine::FileSystem::FolderExists(std::filesystem::path(SPOT_LEVEL_DIR) / "2"))
+        GTEST_SKIP() << "no generated levels in " << SPOT_LEVEL_DIR;
+    engine::GameHarness harness;
+    Gameplay* opened = OpenLevelTwo(harness);
+    ASSERT_NE(opened, nullptr);
+    Gameplay& screen = *opened;
+    engine::AudioSource* source = screen.gameObject()->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    source->ClearLog();
+    const std::vector<std::string> names = screen.normalDifferenceNameList();
+    ASSERT_GE(names.size(), 3u);
+
+    // A miss near the first picture's corner, clear of every patch.
+    const auto frame = screen.parent_1()->rect().WorldCorners();
+    const engine::Vector2 corner{frame[0].x + 6.0f, frame[2].y - 6.0f};
+    for (const std::string& name : names) {
+        const auto patch = screen.parent_1()->FindChild(name)->rect().WorldCorners();
+        ASSERT_FALSE(corner.x >= patch[0].x && corner.x <= patch[2].x && corner.y >= patch[0].y &&
+                     corner.y <= patch[2].y)
+            << "the corner lies on " << name;
+    }
+    harness.GetInput().PointerDown(corner);
+    harness.Frame();
+    harness.GetInput().PointerUp(corner);
+    harness.Advance(2.0);  // the heart has broken and the input block is over
+    ASSERT_EQ(screen.wrongAttemptCount(), 1);
+    for (const std::string& name : names) {
+        ASSERT_TRUE(harness.Tap(PathOf(screen.parent_2()->FindChild(name))));
+        harness.Advance(3.2);
+    }
+    ASSERT_TRUE(screen.isLevelCompleted());
+
+    std::vector<std::string> oneShots;
+    for (const engine::AudioSource::Request& request : source->Log())
+        if (request.kind == engine::AudioSource::Request::Kind::PlayOneShot)
+            oneShots.push_back(request.clip);
+    const auto count = [&oneShots](const std::string& clip) {
+        return std::count(oneShots.begin(), oneShots.end(), clip);
+    };
+    EXPECT_EQ(count("miss"), 1);
+    EXPECT_GE(count("find"), static_cast<long>(names.size()) - 1) << "a sound for each find";
+    EXPECT_GE(count("win"), 1) << "the last find's own sound";
+    EXPECT_EQ(harness.RecordedLog().CountText("played nothing"), 0u)
+        << harness.RecordedLog().Listing();
+    EXPECT_EQ(harness.RecordedLog().CountText("no clip for a one-shot"), 0u)
+        << harness.RecordedLog().Listing();
     Gameplay::SelectLevel(nullptr);
 #endif
 }

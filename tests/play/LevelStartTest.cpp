@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -14,6 +17,8 @@
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/Ports.h"
+#include "frame/audio/AudioManager.h"
+#include "frame/audio/UIAudioController.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
@@ -202,6 +207,21 @@ TEST_F(LevelStartTest, ClassicLevelOneHasNoClockHeartsZoomOrBoostAndTheBackKeyDo
     EXPECT_EQ(level->timerText()->GetText(), "00:00") << "level 1 shows no countdown";
 }
 
+// While a tutorial holds the start, the clock shows the time the level will give, not a spent
+// "00:00"; the countdown takes over from there.
+TEST_F(LevelStartTest, WhileATutorialHoldsTheStartTheClockShowsTheLevelsTime) {
+    H().GetEngine().Settings().SetInt("AttemptDone", 0);  // level 3 explains the hearts first
+    Gameplay* level = Open(3);
+    ASSERT_NE(level, nullptr);
+    H().Advance(2.0);
+    ASSERT_TRUE(level->isHelpAvailable()) << "the hearts tutorial holds the start";
+    EXPECT_FALSE(level->isTimeStarted());
+    EXPECT_EQ(level->timerText()->GetText(), "02:00");
+    H().Advance(5.0);
+    EXPECT_FALSE(level->isTimeStarted()) << "the tutorial waits for the player";
+    EXPECT_EQ(level->timerText()->GetText(), "02:00");
+}
+
 TEST_F(LevelStartTest, FromLevelSixTheBoostWindowPausesTheCountdownUntilItClears) {
     struct Case {
         bool takesBoost;
@@ -236,6 +256,57 @@ TEST_F(LevelStartTest, FromLevelSixTheBoostWindowPausesTheCountdownUntilItClears
         }
         EXPECT_EQ(level->levelStart().isTimeAddedAtStart(), c.takesBoost);
     }
+}
+
+// The start boost spares the first five levels (of the first chapter) only.
+TEST_F(LevelStartTest, NoBoostIsOfferedOnTheFirstFiveLevels) {
+    struct Case {
+        int levelNo;
+        bool offered;
+    };
+    for (const Case c : {Case{4, false}, Case{5, false}, Case{6, true}}) {
+        SCOPED_TRACE(c.levelNo);
+        Boot();
+        H().WriteWindow("BoostPopup");
+        Gameplay* level = Open(c.levelNo);
+        ASSERT_NE(level, nullptr);
+        H().Advance(1.5);
+        EXPECT_TRUE(level->isTimeStarted());
+        EXPECT_EQ(H().TopWindowName() == "BoostPopup", c.offered);
+        EXPECT_EQ(level->IsboostAvailable(), c.offered);
+    }
+}
+
+// The level-start banner's sound is a one-shot on the sound channel, heard over the mode's tune
+// that plays on the music channel.
+TEST_F(LevelStartTest, TheStartBannersSoundPlaysOverTheModesTune) {
+    Quillmoor::Controllers::AudioManager::SoundStatus() = true;
+    Quillmoor::Controllers::AudioManager::MusicStatus() = true;
+    GameObject* holder = H().World().CreateObject("UIAudioController");
+    holder->AddComponent<engine::AudioSource>()->SetPlayOnAwake(false);
+    auto* player = holder->AddComponent<UIAudioController>();
+    GameObject* music = H().World().CreateObject("Music");
+    auto* tune = music->AddComponent<engine::AudioSource>();
+    tune->SetPlayOnAwake(false);
+    player->BGAudioSource = tune;
+    Profile()._GameMode(GameModes::SpeedMode);
+    Gameplay* level = Open(7);
+    ASSERT_NE(level, nullptr);
+    level->speedModeSound() = std::make_shared<engine::AudioClip>("speed_tune");
+    level->speedTransitionSound() = std::make_shared<engine::AudioClip>("speed_transition");
+    H().Advance(2.0);
+    ASSERT_TRUE(level->levelStartAnimObj()->ActiveSelf()) << "the banner shows";
+    const auto oneShots = [](const engine::AudioSource& source) {
+        std::vector<std::string> clips;
+        for (const auto& request : source.Log())
+            if (request.kind == engine::AudioSource::Request::Kind::PlayOneShot)
+                clips.push_back(request.clip);
+        return clips;
+    };
+    EXPECT_TRUE(tune->IsPlaying()) << "the mode's tune plays";
+    const std::vector<std::string> sounds = oneShots(*player->thisAudioSource);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "speed_transition"), 1);
+    EXPECT_TRUE(oneShots(*tune).empty()) << "nothing goes through the music channel";
 }
 
 TEST_F(LevelStartTest, ABoostWindowThatCannotOpenIsNotWaitedFor) {

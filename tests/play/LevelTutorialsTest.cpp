@@ -316,6 +316,66 @@ TEST_F(LevelTutorialsTest, AStepTriggeredUnderAnOpenHelpWindowDoesNothingAndStor
     }
 }
 
+// With 15 s left and one difference to go, a player who holds hints and never spent one is
+// shown the hint button, in the classic game and in the other game types alike; the speed and
+// robot modes never show it.
+TEST_F(LevelTutorialsTest, TheFifteenSecondHintStepComesOnAnyLevelButSpeedAndRobot) {
+    struct Row {
+        const char* what;
+        GameType type;
+        GameModes mode;
+        bool shown;
+    };
+    const std::vector<Row> rows = {
+        {"classic", GameType::NormalMode, GameModes::RegularMode, true},
+        {"fun-mode night", GameType::FunMode, GameModes::NightMode, true},
+        {"fun-mode speed", GameType::FunMode, GameModes::SpeedMode, false},
+        {"fun-mode robot", GameType::FunMode, GameModes::RobotMode, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Every other step of these levels is done.
+        Launch({{"TimerHintDone", 1},
+                {"AttemptDone", 1},
+                {"NightModePlayed", 1},
+                {"NightModeHelpDone", 1},
+                {"SpeedModeHelpDone", 1},
+                {"HelpRobotMode", 1},
+                {"HelpMultiplayerMode", 2}});
+        config->time_to_show_help_on_difference = 1000;
+        for (auto* timer : {&config->NormalMode_gameplay_timer, &config->NightMode_gameplay_timer,
+                            &config->SpeeMode_gameplay_timer, &config->robotMode_gameplay_timer})
+            *timer = 20;
+        config->robotMode_EasyAI_MinTime = 1000;
+        config->robotMode_EasyAI_MaxTime = 1000;
+        Profile()._UserProfileData->_TotalHints = 3;
+        Profile()._GameType(row.type);
+        Profile()._GameMode(row.mode);
+        Gameplay* level = Open(4);
+        ASSERT_NE(level, nullptr);
+        for (int i = 0; i < 1200 && !level->isTimeStarted(); ++i)
+            H().Frame();
+        ASSERT_TRUE(level->isTimeStarted());
+        ASSERT_GT(level->totalDifference(), 1);
+        level->correctAttemptCount() = level->totalDifference() - 1;
+        H().ClearNotices();
+        bool shown = false;
+        for (int i = 0; i < 1200 && !shown && level->timeDifference() >= 14.0f; ++i) {
+            H().Frame();
+            shown = H().TopWindowName() == "HelpTapToSelect";
+        }
+        EXPECT_EQ(shown, row.shown);
+        if (row.shown) {
+            EXPECT_TRUE(PageShown("Hint"));
+            EXPECT_EQ(Stored("HintDone"), 1);
+            EXPECT_TRUE(level->isPauseTimeCalled()) << "the step holds the clock";
+        } else {
+            EXPECT_EQ(Openings("HelpTapToSelect"), 0);
+            EXPECT_EQ(Stored("HintDone"), 0);
+        }
+    }
+}
+
 #ifdef SPOT_LEVEL_DIR
 // Generated content is there for the pointing steps.
 bool HaveLevels() {

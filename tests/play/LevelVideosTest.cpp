@@ -103,10 +103,69 @@ TEST_F(LevelVideosTest, TheExtraTimeRewardAddsItsSecondsWhateverIsLeft) {
         H().Advance(level->timeDifference() - c.waitUntilLeft);
         ASSERT_EQ(level->sec_10TimerObj()->ActiveSelf(), c.warning);
         const double leftBefore = level->endTime() - H().Clock().RealtimeSinceStartup();
-        level->Videos().ExtraTimeGrant();
+        level->Videos().ExtraTimeGrant(0.0);
         const double leftAfter = level->endTime() - H().Clock().RealtimeSinceStartup();
         EXPECT_NEAR(leftAfter - leftBefore, 20.0, 1e-3);
         EXPECT_FALSE(level->sec_10TimerObj()->ActiveSelf());
+    }
+}
+
+// In a night level the extra-time reward restarts the torch's round from its first point, one
+// round in the time the clock now holds, only when it comes during the ten-second warning: at
+// once when given ahead of its video, 3 s after a completed video. Before the warning the torch
+// keeps its round.
+TEST_F(LevelVideosTest, TheNightExtraTimeRestartsTheTorchOnlyDuringTheWarning) {
+    struct Case {
+        const char* what;
+        bool deferred;
+        float left;
+        bool restarts;
+        double after;
+    };
+    const std::vector<Case> cases = {
+        {"a video during the warning", false, 8.5f, true, LevelVideos::kTorchRestartDelay},
+        {"given ahead during the warning", true, 8.5f, true, 0.0},
+        {"a video before the warning", false, 15.5f, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        config->abtest_video_hint = c.deferred ? 1 : 0;
+        config->NightMode_gameplay_timer = 40;
+        config->nightmode_pattern_timer = 40;
+        Settings().SetInt("NightModePlayed", 1);
+        Settings().SetInt("NightModeHelpDone", 1);
+        Profile()._GameMode(GameModes::NightMode);
+        Gameplay* level = Start();
+        ASSERT_NE(level, nullptr);
+        level->watchVideoTime() = 20;
+        H().Advance(level->timeDifference() - c.left);
+        ASSERT_EQ(level->sec_10TimerObj()->ActiveSelf(), c.left < 10.0f);
+        ASSERT_TRUE(level->watchVideoTimerObj()->ActiveSelf());
+        ASSERT_GT(level->tween().Elapsed(), 20.0) << "the first round runs";
+        level->OnExtraTimeVideoButtonPressed();
+        const float clockLeft = level->timeDifference();
+        if (!c.deferred) {
+            ASSERT_TRUE(videos.Showing());
+            EndVideo(RewardedVideoOutcome::Completed);
+        }
+        const float round = level->timeForPathComplete();
+        if (!c.restarts) {
+            EXPECT_FLOAT_EQ(round, 40.0f) << "the torch keeps its round";
+            H().Advance(LevelVideos::kTorchRestartDelay + 0.5);
+            EXPECT_GT(level->tween().Elapsed(), 20.0);
+            continue;
+        }
+        EXPECT_NEAR(round, clockLeft + config->nightmode_rescue_extra_timer, 1.1f);
+        if (c.after > 0.0) {
+            // The result came in the last 0.5 s.
+            H().Advance(c.after - 0.5);
+            EXPECT_GT(level->tween().Elapsed(), 20.0) << "not yet";
+            H().Advance(0.5);
+        }
+        EXPECT_LT(level->tween().Elapsed(), 0.5) << "the round starts from its first point";
+        EXPECT_TRUE(level->tween().IsPlaying());
     }
 }
 

@@ -125,6 +125,57 @@ TEST(MissRoutineOutcomeTest, TheThirdMissEndsAsItsModeSays) {
     }
 }
 
+// A tap that reaches the screen after the hearts ran out: the robot mode and the duel lose at
+// once (leaving the tie flag alone); other modes pause and offer the attempt rescue again,
+// unless no time is left at all. No heart is broken and the count stays at 3.
+TEST(MissRoutineOutcomeTest, AMissAfterTheHeartsRanOutEndsAsItsModeSays) {
+    struct Case {
+        const char* what;
+        GameType type;
+        GameModes mode;
+        float left;
+        bool rescue;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"regular", GameType::NormalMode, GameModes::RegularMode, 30.0f, true, false},
+        {"regular, no time left", GameType::NormalMode, GameModes::RegularMode, 0.0f, false, false},
+        {"robot", GameType::NormalMode, GameModes::RobotMode, 30.0f, false, true},
+        {"duel", GameType::MultiplayerMode, GameModes::RegularMode, 30.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameHarness local;
+        local.WriteWindow(MissRoutine::kRescueWindow, {{{"type", "RescueAttemptPopup"}}});
+        LevelScreen fresh(local);
+        fresh.Place({{"a_1_e", {-150.0f, 0.0f}}});
+        for (GameObject* heart : fresh.screen->heartParent()->Children())
+            heart->SetActive(false);
+        fresh.screen->wrongAttemptCount() = 3;
+        fresh.screen->timeDifference() = c.left;
+        auto record = std::make_shared<LevelImageData>();
+        record->levelNo = 2;
+        MainMenu::SelectLevelData() = record;
+        UserProfile::Instance()->gameType = c.type;
+        UserProfile::Instance()->gameMode = c.mode;
+        UserProfile::Instance()->isRobotModeMatchTied = true;
+        ASSERT_TRUE(local.Tap(LevelScreen::Path(true)));
+        local.Advance(0.5);
+        EXPECT_EQ(fresh.screen->wrongAttemptCount(), 3);
+        EXPECT_EQ(local.TopWindowName() == MissRoutine::kRescueWindow, c.rescue);
+        EXPECT_EQ(fresh.screen->isLevelFailed(), c.lost);
+        EXPECT_TRUE(UserProfile::Instance()->isRobotModeMatchTied) << "the tie flag stays";
+        if (!c.lost) {
+            EXPECT_TRUE(fresh.screen->isPauseTimeCalled());
+        }
+        EXPECT_FALSE(fresh.screen->wrongAttemptObj()->ActiveSelf()) << "the mark is put away";
+        MainMenu::SelectLevelData().reset();
+        UserProfile::Instance()->gameType = GameType::NormalMode;
+        UserProfile::Instance()->gameMode = GameModes::RegularMode;
+        Constants::isGamePlaying() = false;
+    }
+}
+
 TEST_F(MissRoutineTest, ShortTimeMarksTheRescueAndTheRefillAddsTheRescueTime) {
     screen.timeDifference() = 4.0f;
     for (int i = 0; i < 3; ++i) {

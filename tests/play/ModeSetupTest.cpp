@@ -161,6 +161,37 @@ TEST_F(ModeSetupTest, TheEarlyChaptersOfDifficultyFourGetTheirExtraTime) {
     EXPECT_FLOAT_EQ(ModeSetup::TorchRoundTime(firstNight, *config), 75);
 }
 
+// The night's clock and its torch round move together: the early-chapter rule raises both, the
+// first night's 75 s too, and nothing outside the rule's classic chapters 1 and 2.
+TEST_F(ModeSetupTest, TheEarlyChapterRuleRaisesTheNightsClockAndTorchRoundAlike) {
+    config->abtest_level_difficulty = 4;
+    struct Row {
+        const char* what;
+        GameType type;
+        int chapter;
+        bool playedBefore;
+        float clock;
+        float round;
+    };
+    const std::vector<Row> rows = {
+        {"classic chapter 2", GameType::NormalMode, 2, true, 124, 22},
+        {"classic chapter 1, the first night", GameType::NormalMode, 1, false, 89, 89},
+        {"classic chapter 3", GameType::NormalMode, 3, true, 110, 8},
+        {"fun mode, chapter 1, the first night", GameType::FunMode, 1, false, 75, 75},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ModeSetup::Level level = LevelOf(row.type, GameModes::NightMode, row.chapter);
+        level.nightModePlayedBefore = row.playedBefore;
+        EXPECT_FLOAT_EQ(ModeSetup::ModeTime(level, *config, ModeSetup::StartTime(level, *config)),
+                        row.clock);
+        EXPECT_FLOAT_EQ(ModeSetup::TorchRoundTime(level, *config), row.round);
+    }
+    config->abtest_level_difficulty = 3;
+    ModeSetup::Level otherTest = LevelOf(GameType::NormalMode, GameModes::NightMode, 1);
+    EXPECT_FLOAT_EQ(ModeSetup::TorchRoundTime(otherTest, *config), 8) << "only difficulty 4";
+}
+
 TEST(ModeSetupDuel, ALateJoinShortensTheRoundButNeverBelowTheFloor) {
     struct Row {
         const char* what;

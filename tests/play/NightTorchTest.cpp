@@ -268,6 +268,51 @@ TEST_F(NightTorchTest, AddedTimeRestartsTheRoundFromTheFirstPointInTheClocksNewT
     }
 }
 
+// A hint lights the difference it points at: the torch stands on the target's anchored position
+// on all four anchors and in the material, held there by the hint's pause, and goes back onto
+// its round when the countdown resumes.
+TEST_F(NightTorchTest, AHintPutsTheTorchOnTheHintedDifference) {
+    Profile().levelDataList[2]->levelName = "3";  // the built-in content of level 3
+    Gameplay* level = Start();
+    ASSERT_NE(level, nullptr);
+    H().Advance(5.0);
+    const engine::GameObject* target = level->Hints().Target();
+    ASSERT_NE(target, nullptr);
+    const engine::Vector2 at = target->rect().AnchoredPosition();
+    ASSERT_GT(Distance(Torch(*level), {at.x, at.y, 0.0f}), 20.0f) << "the round is elsewhere";
+    level->HintShow();
+    EXPECT_LT(Distance(Torch(*level), {at.x, at.y, 0.0f}), 1e-3f);
+    ExpectOneTorch(*level);
+    H().Advance(2.0);
+    EXPECT_LT(Distance(Torch(*level), {at.x, at.y, 0.0f}), 1e-3f) << "held while paused";
+    H().Advance(2.0);
+    EXPECT_GT(Distance(Torch(*level), {at.x, at.y, 0.0f}), 1.0f) << "back on its round";
+}
+
+// The combo power lifts the night while it makes its finds and adds its time, and lets it fall
+// again at its end.
+TEST_F(NightTorchTest, TheComboLiftsTheNightUntilItsEnd) {
+    Profile().levelDataList[2]->levelName = "3";  // the built-in content of level 3
+    Gameplay* level = Start();
+    ASSERT_NE(level, nullptr);
+    const auto overlaysShown = [level] {
+        int shown = 0;
+        for (const auto* overlay : {&level->nightModeObj_1(), &level->nightModeObj_2(),
+                                    &level->nightModeObj_1L(), &level->nightModeObj_2L()})
+            shown += (*overlay)->ActiveSelf() ? 1 : 0;
+        return shown;
+    };
+    ASSERT_EQ(overlaysShown(), 4);
+    level->StartCoroutine("DoGivenDifferenceDone", level->DoGivenDifferenceDone(2));
+    EXPECT_EQ(overlaysShown(), 0) << "lifted at once";
+    // Two finds 0.6 s apart, 1 s to the added time, 2 s more.
+    H().Advance(2 * ComboPower::kFindInterval + 1.0 + 2.0 - 0.2);
+    EXPECT_EQ(level->correctAttemptCount(), 2);
+    EXPECT_EQ(overlaysShown(), 0);
+    H().Advance(0.4);
+    EXPECT_EQ(overlaysShown(), 4);
+}
+
 TEST_F(NightTorchTest, ARoundStartedUnderTheHintShopStandsStillUntilTheCountdownResumes) {
     Gameplay* level = Start();
     ASSERT_NE(level, nullptr);

@@ -16,6 +16,7 @@
 #include "game/PlayAnswers.h"
 #include "play/Gameplay.h"
 #include "play/LevelEnd.h"
+#include "play/LevelScreenFixture.h"
 #include "play/RobotMode.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
@@ -89,6 +90,34 @@ class RobotModeTest : public ::testing::Test {
         for (int i = 0; i < 600 && !level->isTimeStarted(); ++i)
             H().Frame();
         return level->isTimeStarted() ? level : nullptr;
+    }
+
+    // Every skill level of the computer opponent answers after `seconds`, in both modes.
+    void OpponentAnswersAfter(int seconds) {
+        for (auto* time :
+             {&config->robotMode_EasyAI_MinTime, &config->robotMode_EasyAI_MaxTime,
+              &config->robotMode_MediumAI_MinTime, &config->robotMode_MediumAI_MaxTime,
+              &config->robotMode_HardAI_MinTime, &config->robotMode_HardAI_MaxTime,
+              &config->robotMode_ExtremeAI_MinTime, &config->robotMode_ExtremeAI_MaxTime,
+              &config->Multiplayer_EasyAI_MinTime, &config->Multiplayer_EasyAI_MaxTime,
+              &config->Multiplayer_MediumAI_MinTime, &config->Multiplayer_MediumAI_MaxTime,
+              &config->Multiplayer_HardAI_MinTime, &config->Multiplayer_HardAI_MaxTime,
+              &config->Multiplayer_ExtremeAI_MinTime, &config->Multiplayer_ExtremeAI_MaxTime})
+            *time = seconds;
+    }
+    // Opens a duel against the computer opponent of `rounds` rounds on level 5 (the rounds'
+    // records name levels 5 to 7 and seven of their differences); the duel's synchronised start
+    // is not yet reached.
+    Gameplay* OpenComputerDuel(int rounds) {
+        Constants::isAIPlayer() = true;
+        const std::string seven = "1_e,2_e,3_e,4_e,5_e,6_e,7_e";
+        Profile().receiveImageData_List = {{"5", seven, ""}, {"6", seven, ""}, {"7", seven, ""}};
+        Profile().currentRoundNo = rounds;
+        Profile()._GameType(GameType::MultiplayerMode);
+        Profile()._GameMode(GameModes::RegularMode);
+        Gameplay::SelectLevel(Profile().levelDataList[4]);
+        GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
+        return window != nullptr ? window->GetComponent<Gameplay>() : nullptr;
     }
 
     static std::string Text(const engine::Ref<engine::Text>& label) {
@@ -197,12 +226,16 @@ TEST_F(RobotModeTest, TheOpponentFindsNothingWhilePausedOrCovered) {
 TEST_F(RobotModeTest, TheLastFindDecidesTheMatchByScore) {
     struct Case {
         const char* what;
+        int total;
         int mine;
+        bool won;
         const char* window;
     };
     const std::vector<Case> cases = {
-        {"more finds win", 4, "LevelCompleteFunMode_New"},
-        {"fewer finds lose", 3, "LevelFailedPopup_New"},
+        {"more finds win", 7, 4, true, "LevelCompleteFunMode_New"},
+        {"fewer finds lose", 7, 3, false, "LevelFailedPopup_New"},
+        // An even count can end in a tie, and the last find of a tie loses.
+        {"a tie loses", 6, 3, false, "LevelFailedPopup_New"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,17 +245,121 @@ TEST_F(RobotModeTest, TheLastFindDecidesTheMatchByScore) {
         Gameplay* level = Start();
         ASSERT_NE(level, nullptr);
         ASSERT_EQ(level->totalDifference(), 7);
+        level->totalDifference() = c.total;
         Constants::isAIPlayer() = true;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < c.total; ++i) {
             level->otherPlayerPutQJV("", true, i >= c.mine);
             H().Advance(kFindCounted);
         }
         EXPECT_EQ(Text(level->MeScoreText()), std::to_string(c.mine));
-        EXPECT_EQ(Text(level->OtherScoreText()), std::to_string(7 - c.mine));
+        EXPECT_EQ(Text(level->OtherScoreText()), std::to_string(c.total - c.mine));
+        EXPECT_EQ(level->isLevelCompleted(), c.won) << "only a lead runs the level-won routine";
         H().Advance(LevelEnd::kWonDelay + LevelEnd::kRobotLostDelay + 0.5);
         EXPECT_EQ(H().TopWindowName(), c.window);
         EXPECT_FALSE(Constants::isAIPlayer()) << "the flag ends with the match";
         EXPECT_FALSE(AIManager::Existing()->IsFindPending());
+    }
+}
+
+// A duel of several rounds announces its first round once its synchronised start is reached,
+// before the level goes on; a duel of one round starts without a banner.
+TEST_F(RobotModeTest, ADuelOfSeveralRoundsAnnouncesItsFirstRoundAtItsStart) {
+    struct Case {
+        const char* what;
+        int rounds;
+        bool banner;
+    };
+    const std::vector<Case> cases = {{"three rounds", 3, true}, {"one round", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        OpponentAnswersAfter(1000);
+        Gameplay* level = OpenComputerDuel(c.rounds);
+        ASSERT_NE(level, nullptr);
+        H().Advance(2.0);
+        EXPECT_EQ(H().TopWindowName(), "Gameplay") << "nothing before the synchronised start";
+        level->MultiplayerGameRedy() = true;
+        bool shown = false;
+        std::string number;
+        for (int i = 0; i < 240 && !level->isTimeStarted(); ++i) {
+            H().Frame();
+            if (!shown && H().TopWindowName() == RobotMode::kRoundPopup) {
+                shown = true;
+                const GameObject* label =
+                    H().Stack().PeekScreen()->FindChild(RobotMode::kRoundText);
+                ASSERT_NE(label, nullptr);
+                number = label->GetComponent<engine::Text>()->GetText();
+                EXPECT_FALSE(level->isTimeStarted()) << "the banner comes before the countdown";
+            }
+        }
+        EXPECT_EQ(shown, c.banner);
+        if (c.banner) {
+            EXPECT_EQ(number, "1");
+        }
+        H().Advance(RobotMode::kBannerWait + RobotMode::kBannerClose + 0.5);
+        EXPECT_EQ(H().TopWindowName(), "Gameplay");
+        EXPECT_TRUE(level->isTimeStarted());
+    }
+}
+
+// The duel's computer opponent finds on while a window covers the level or the game is paused
+// (a duel's clock runs on); the robot mode's opponent waits (see above).
+TEST_F(RobotModeTest, TheComputerOpponentOfADuelFindsUnderAWindowAndThePause) {
+    OpponentAnswersAfter(static_cast<int>(kOpponentWait));
+    Gameplay* level = OpenComputerDuel(1);
+    ASSERT_NE(level, nullptr);
+    level->MultiplayerGameRedy() = true;
+    for (int i = 0; i < 600 && !level->isTimeStarted(); ++i)
+        H().Frame();
+    ASSERT_TRUE(level->isTimeStarted());
+    ASSERT_EQ(level->totalDifference(), 7);
+    H().WriteWindow("Cover");
+    ASSERT_NE(H().Stack().SpawnUIScreen("Cover", false, 0, true), nullptr);
+    Constants::isGamePause() = true;
+    AIManager* opponent = AIManager::Instance();
+    ASSERT_NE(opponent, nullptr);
+    // As the duel's start countdown sets the computer opponent going.
+    opponent->minResponseTime = static_cast<float>(kOpponentWait);
+    opponent->maxResponseTime = static_cast<float>(kOpponentWait);
+    opponent->AIResetForSeedMode();
+    H().Advance(2 * kOpponentWait + kFindCounted);
+    EXPECT_EQ(level->correctAttemptCount(), 2);
+    EXPECT_EQ(Text(level->OtherScoreText()), "2");
+}
+
+// Clearing the windows above the level screen takes them off the stack and destroys them, loaded
+// or pre-placed, without announcing them closed; without the level screen on the stack it clears
+// down to the home screen, which stays.
+TEST(RobotModeClearing, TheWindowsAboveTheLevelScreenAreDestroyedUnannounced) {
+    struct Case {
+        const char* what;
+        bool levelStacked;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"above the level screen", true, {"MainMenu", "Gameplay"}},
+        {"the level screen not stacked", false, {"MainMenu"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness h;
+        levelscreen::LevelScreen level(h);
+        if (c.levelStacked)
+            h.Stack().PushScreen(level.screen->gameObject());
+        h.WriteWindow("Loaded");
+        GameObject* loaded = h.Stack().SpawnUIScreen("Loaded", false, 0, true);
+        GameObject* placed = h.PlaceWindow("Placed", false);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(h.Stack().SpawnUIScreen("Placed", false, 0, true), placed);
+        const engine::Ref<GameObject> loadedRef = loaded;
+        const engine::Ref<GameObject> placedRef = placed;
+        h.ClearNotices();
+        level.screen->DestroyOtherScreen();
+        h.Frame();
+        EXPECT_EQ(h.StackNames(), c.after);
+        EXPECT_FALSE(loadedRef);
+        EXPECT_FALSE(placedRef) << "a pre-placed window above goes too";
+        EXPECT_TRUE(h.Notices().empty()) << "no closed notice";
     }
 }
 

@@ -83,7 +83,7 @@ TEST_F(RoundPopupTest, CaptionAndBadgeFollowTheModeAndTheOpeningSoundPlaysOnce) 
         h.Frame();
         EXPECT_EQ(banner->roundText->GetText(), c.caption);
         EXPECT_EQ(banner->round_img->SpritePath(), c.badge);
-        EXPECT_EQ(OneShots(), std::vector<std::string>{"pic_change"});
+        EXPECT_EQ(OneShots(), std::vector<std::string>{"ButtonTapSound"});
         h.Stack().OnBackButtonPressed(true);
         h.Advance(1.0);
         ASSERT_EQ(h.TopWindowName(), "MainMenu");

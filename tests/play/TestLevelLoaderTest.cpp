@@ -184,6 +184,30 @@ TEST_F(TestLevelLoaderTest, ALocalCopyLoadsFromTheDataFolder) {
     EXPECT_TRUE(harness.RecordedLog().Has(LogLevel::Warning, "GameplayContent", "readme.txt"));
 }
 
+// The author's run starts its count at 0 with the countdown and, 0.7 s later, its automatic
+// finder marks the first difference on all four pictures.
+TEST_F(TestLevelLoaderTest, TheAuthorsRunMarksItsFirstDifferenceSoonAfterTheCountdownStarts) {
+    MainMenu::SelectImageData() = ServeLevel("5");
+    Gameplay* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return screen->isTimeStarted(); }));
+    EXPECT_EQ(screen->correctAttemptCount(), 0);
+    const auto marks = [screen] {
+        int count = 0;
+        for (GameObject* holder : screen->HoldersInTapOrder())
+            count += holder->Parent()->FindChild("Correct_1_1_e.png") != nullptr ? 1 : 0;
+        return count;
+    };
+    harness.Advance(0.6);
+    EXPECT_EQ(marks(), 0);
+    harness.Advance(0.2);
+    EXPECT_EQ(screen->correctAttemptCount(), 1);
+    EXPECT_EQ(marks(), 4);
+    harness.Advance(2.0);
+    EXPECT_EQ(screen->correctAttemptCount(), 1) << "one find, once";
+    EXPECT_FALSE(screen->isLevelCompleted());
+}
+
 TEST_F(TestLevelLoaderTest, SelectResetsTheFindsAndShowsOrHidesEveryMarkWithItsCheckMark) {
     MainMenu::SelectImageData() = ServeLevel("5");
     Gameplay* screen = OpenScreen();

@@ -308,7 +308,7 @@ TEST_F(LevelSkipTest, TheFailedWindowPlaysItsSoundOnceAsItOpens) {
         int count = 0;
         for (const auto& request : player->thisAudioSource->Log())
             count += request.kind == engine::AudioSource::Request::Kind::PlayOneShot &&
-                     request.clip == "level_failed";
+                     request.clip == "lose";
         return count;
     };
     level = Start(GameModes::RegularMode);

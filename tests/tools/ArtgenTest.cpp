@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -206,6 +207,49 @@ TEST_F(ShippedArt, ManifestDescribesEveryPicture) {
         }
     }
     EXPECT_TRUE(DecodeFile(run_->outDir / ArtGenerator::kContactSheetName));
+}
+
+// A found mark is laid over the difference it marks: every picture a shape of the shipped
+// customise catalogue names (its shadow, outer and inner image) and the level screen's own
+// ring must leave the middle clear and cover only a band, or the marks hide what was found.
+// The middle is the disc of a quarter of the picture's half width (a heart's dip and a star's
+// inner corners come closest to it); the band covers under half of the square. A pixel
+// counts as drawn from an alpha of 16 on (a shadow's blur fades out below that).
+TEST_F(ShippedArt, FoundMarksLeaveTheirMiddleClear) {
+    const fs::path customise =
+        fs::path(SPOT_ART_CATALOGUE).parent_path() / "DataFiles" / "CustomiseData.json";
+    const nlohmann::json shapes = nlohmann::json::parse(ReadFile(customise), nullptr, false)
+                                      .value("ShapeDataList", nlohmann::json::array());
+    std::set<std::string> paths{"ui/marker_found"};
+    for (const nlohmann::json& shape : shapes) {
+        for (const char* key : {"ShadowImage", "OuterImage", "InnerImage"}) {
+            paths.insert(shape.value(key, ""));
+        }
+    }
+    EXPECT_GE(paths.size(), 1u + 3u * 3u) << "three shapes of three pictures each";
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const ArtEntry* entry = run_->catalogue.Find(path);
+        ASSERT_NE(entry, nullptr) << "a mark picture the art generator does not draw";
+        const Picture* picture = PictureOf(*entry);
+        ASSERT_NE(picture, nullptr);
+        const double cx = picture->Width() / 2.0;
+        const double cy = picture->Height() / 2.0;
+        const double clear = std::min(cx, cy) / 4.0;
+        int inMiddle = 0;
+        int covered = 0;
+        for (int y = 0; y < picture->Height(); ++y) {
+            for (int x = 0; x < picture->Width(); ++x) {
+                const bool shown = picture->GetPixel(x, y).a >= 16;
+                covered += shown ? 1 : 0;
+                if (shown && std::hypot(x + 0.5 - cx, y + 0.5 - cy) < clear) {
+                    ++inMiddle;
+                }
+            }
+        }
+        EXPECT_EQ(inMiddle, 0) << "pixels drawn in the middle";
+        EXPECT_LT(covered, 0.5 * picture->Width() * picture->Height());
+    }
 }
 
 TEST_F(ShippedArt, RunsAreByteIdenticalAndLeaveUnchangedFilesAlone) {

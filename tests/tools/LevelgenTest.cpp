@@ -268,7 +268,8 @@ TEST_F(GeneratedLevels, HardLevelsOfferMoreDifferencesThanTheAverage) {
 // The share of clearly changed pixels each variant must reach over the background it covers.
 // A channel off by more than 24 of 255 is a change a player sees on a phone; an easy variant
 // (an object gone, added or in a new colour) changes most of its crop, a medium one (another
-// shape or colour) a good extra, a hard one (a nudge or a shade) at least a visible band.
+// shape or colour) a good extra, a hard one (a detail, a pattern or a count) at least a visible
+// band.
 struct VariantBar {
     char variant;
     double minChangedShare;
@@ -299,8 +300,8 @@ TEST_F(GeneratedLevels, EveryPatchVisiblyDiffersFromTheBackground) {
 }
 
 // Easy must be clearly above hard for the same difference: its summed change at least 1.5
-// times as large (the hard variant is a nudge or a shade of the object the easy one removes,
-// adds to or repaints), and over a whole level the easy patches differ from what they cover
+// times as large (the hard variant changes a detail, pattern or count of the object the easy
+// one removes or repaints), and over a whole level the easy patches differ from what they cover
 // half as much again as the hard ones, pixel for pixel.
 TEST_F(GeneratedLevels, EasyVariantsChangeClearlyMoreThanHardOnes) {
     for (const Level& level : *levels_) {
@@ -319,6 +320,37 @@ TEST_F(GeneratedLevels, EasyVariantsChangeClearlyMoreThanHardOnes) {
             hardMean += variants['h'].meanAbsolute;
         }
         EXPECT_GT(easyMean, 1.5 * hardMean);
+    }
+}
+
+// The variants are graded by what changes: the easy one the whole object (gone or in a new
+// colour), the medium one a part of it, the hard one a detail, a pattern or a count. So, for
+// every difference, the medium variant changes fewer pixels than the easy one and the hard
+// variant at most this share of them; a hard variant that repaints or removes the whole object
+// (as easy and hard once did alike) fails here.
+struct GradeBar {
+    char variant;
+    double mostOfEasy;
+};
+constexpr std::array<GradeBar, 2> kGrades{{{'m', 0.9}, {'h', 0.6}}};
+
+TEST_F(GeneratedLevels, MediumAndHardVariantsChangeAPartOfWhatTheEasyOneChanges) {
+    for (const Level& level : *levels_) {
+        SCOPED_TRACE(level.dir.string());
+        std::map<int, std::map<char, double>> changed;
+        for (const LoadedPatch& patch : level.patches) {
+            if (patch.rect.size() == 4 && patch.picture != nullptr) {
+                const Difference d = Compare(*level.background, patch);
+                changed[patch.id][patch.variant] =
+                    d.changedShare * patch.picture->Width() * patch.picture->Height();
+            }
+        }
+        for (auto& [id, byVariant] : changed) {
+            for (const GradeBar& grade : kGrades) {
+                EXPECT_LE(byVariant[grade.variant], grade.mostOfEasy * byVariant['e'] + 0.5)
+                    << "difference " << id << " variant " << grade.variant;
+            }
+        }
     }
 }
 
@@ -387,6 +419,21 @@ std::map<std::string, std::string> FilesUnder(const fs::path& dir) {
         }
     }
     return files;
+}
+
+// The scene families take turns from level 1, and each draws its own level: the first six
+// levels are six different kinds of scene, none of them handed to another family for want of
+// differences.
+TEST(LevelGenerator, TheFirstSixLevelsAreSixSceneFamilies) {
+    std::set<SceneFamily> families;
+    for (int level = 1; level <= 6; ++level) {
+        SCOPED_TRACE(level);
+        const LevelContent content = LevelGenerator::Generate(level);
+        EXPECT_EQ(content.family, LevelGenerator::FamilyOf(level));
+        EXPECT_GE(content.differences, 7);
+        families.insert(content.family);
+    }
+    EXPECT_EQ(families.size(), 6u);
 }
 
 // Levels 2 (a room) and 8 (a hard level), generated twice into fresh folders, give the same

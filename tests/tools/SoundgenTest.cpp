@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "soundgen/SoundCatalogue.h"
 #include "soundgen/WavFile.h"
 
@@ -104,6 +106,68 @@ TEST_F(SoundgenTest, CatalogueHoldsExactlyTheGamesClipNames) {
     for (const SoundCatalogue::Entry& entry : SoundCatalogue::Entries())
         listed.insert(entry.name);
     EXPECT_EQ(listed, expected);
+}
+
+// The clip names a layout gives its components: "clip" of an audio source and the clip fields
+// of the game's behaviours (most end in "Sound"; the others are listed).
+bool IsClipKey(const std::string& key) {
+    static const std::set<std::string> others{"clip",
+                                              "MainManuBG",
+                                              "GameplayBG",
+                                              "Close_Button",
+                                              "Opponent_Word_Complete",
+                                              "You_Won_gameplay_multiplayer",
+                                              "Satisfaction_Red_Ribbon_Appear",
+                                              "Satisfaction_star"};
+    const std::string suffix = "Sound";
+    return others.count(key) > 0 ||
+           (key.size() > suffix.size() &&
+            key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0);
+}
+
+void CollectClips(const nlohmann::json& node, const std::string& where,
+                  std::map<std::string, std::string>& clips) {
+    if (node.is_array()) {
+        for (const nlohmann::json& item : node)
+            CollectClips(item, where, clips);
+        return;
+    }
+    if (!node.is_object())
+        return;
+    const std::string here = node.contains("name") && node["name"].is_string()
+                                 ? where + "/" + node["name"].get<std::string>()
+                                 : where;
+    if (node.contains("type")) {
+        for (const auto& [key, value] : node.items())
+            if (IsClipKey(key) && value.is_string() && !value.get<std::string>().empty())
+                clips[here + " " + key] = value.get<std::string>();
+    }
+    for (const auto& [key, value] : node.items())
+        if (value.is_array() || value.is_object())
+            CollectClips(value, here, clips);
+}
+
+// A clip a window names but the build does not render plays nothing, silently on a player's
+// machine: every name the shipped windows and scenes give is one the catalogue renders.
+TEST_F(SoundgenTest, EveryClipTheShippedLayoutsNameIsRendered) {
+    std::set<std::string> rendered;
+    for (const SoundCatalogue::Entry& entry : SoundCatalogue::Entries())
+        rendered.insert(entry.name);
+    const fs::path assets = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+    std::map<std::string, std::string> clips;
+    for (const char* folder : {"windows", "scenes"}) {
+        for (const auto& entry : fs::directory_iterator(assets / folder)) {
+            if (entry.path().extension() != ".json")
+                continue;
+            const nlohmann::json layout = nlohmann::json::parse(ReadFile(entry.path()), nullptr,
+                                                                /*allow_exceptions=*/false);
+            ASSERT_FALSE(layout.is_discarded()) << entry.path();
+            CollectClips(layout, entry.path().filename().string(), clips);
+        }
+    }
+    EXPECT_GE(clips.size(), 20u) << "the level screen alone names more";
+    for (const auto& [where, clip] : clips)
+        EXPECT_EQ(rendered.count(clip), 1u) << where << " names \"" << clip << "\"";
 }
 
 TEST_F(SoundgenTest, MusicLoopsJoinWithoutAJump) {

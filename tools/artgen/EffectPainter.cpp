@@ -12,6 +12,9 @@ using namespace engine;
 
 void EffectPainter::Register(PainterRegistry& registry) {
     registry.Add("found_ring", FoundRing);
+    registry.Add("mark_round", MarkRound, {"shadow", "inner"});
+    registry.Add("mark_star", MarkStar, {"shadow", "inner"});
+    registry.Add("mark_heart", MarkHeart, {"shadow", "inner"});
     registry.Add("miss_cross", MissCross);
     registry.Add("hand_pointer", HandPointer);
     registry.Add("spotlight", Spotlight);
@@ -27,6 +30,65 @@ void EffectPainter::FoundRing(CairoCanvas& canvas, const ArtEntry& entry) {
     canvas.Stroke(ring, 14, Palette::kWhite);
     canvas.Stroke(ring, 8, base);
     canvas.Stroke(Shapes::Arc(48, 47, 36, 200, 290), 2.5, base.Lighter(0.6));
+}
+
+namespace {
+
+// The outline of a mark shape at `scale` around the middle of the 96-unit grid.
+using Outline = PathFn (*)(double scale);
+
+// The band's middle line lies at about 38 units from the centre; the inner picture is shown
+// 8 units smaller on each side of a mark about 96 units wide, so its line is drawn 1.16 times
+// further out to land on the band.
+constexpr double kInnerScale = 1.16;
+
+void PaintMark(CairoCanvas& canvas, const ArtEntry& entry, Outline outline) {
+    IconStyle::Begin(canvas);
+    const PathFn band = outline(1.0);
+    if (entry.variant == "shadow") {
+        // A dark halo just wider than the band, a little below it: the game tints it black and
+        // faint, so the band reads on light and busy pictures alike.
+        canvas.Shadow(band, 0, 1.5, 1.5, Palette::kWhite.WithAlpha(0.8), 10);
+        canvas.Stroke(band, 8, Palette::kWhite);
+        return;
+    }
+    if (entry.variant == "inner") {
+        canvas.Stroke(outline(kInnerScale), 2.6, Palette::kWhite);
+        return;
+    }
+    // Plain form: a white band with a grey rim on both edges, so a light tint still shows an
+    // edge against a light picture.
+    canvas.Stroke(band, 10, Colour::Hex(0x8A8A8A));
+    canvas.Stroke(band, 6.5, Palette::kWhite);
+}
+
+PathFn RoundOutline(double scale) {
+    return Shapes::Circle(48, 48, 38 * scale);
+}
+
+PathFn StarOutline(double scale) {
+    return Shapes::Star(48, 51, 40 * scale, 23 * scale);
+}
+
+PathFn HeartOutline(double scale) {
+    // The middle of the picture lies a little below the middle of the heart's box, so the dip
+    // between the lobes keeps away from it.
+    const double size = 76 * scale;
+    return Shapes::Heart(48 - size / 2, 48 - 0.55 * size, size);
+}
+
+}  // namespace
+
+void EffectPainter::MarkRound(CairoCanvas& canvas, const ArtEntry& entry) {
+    PaintMark(canvas, entry, RoundOutline);
+}
+
+void EffectPainter::MarkStar(CairoCanvas& canvas, const ArtEntry& entry) {
+    PaintMark(canvas, entry, StarOutline);
+}
+
+void EffectPainter::MarkHeart(CairoCanvas& canvas, const ArtEntry& entry) {
+    PaintMark(canvas, entry, HeartOutline);
 }
 
 void EffectPainter::MissCross(CairoCanvas& canvas, const ArtEntry& entry) {

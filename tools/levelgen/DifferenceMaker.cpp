@@ -21,8 +21,6 @@ std::vector<Change> DifferenceMaker::Options(const SceneItem& item, Variant vari
     auto add = [&](SceneItem changed, std::string what) {
         options.push_back({std::move(changed), std::move(what)});
     };
-    const unsigned missing = traits.extras & ~item.extras;
-    const unsigned present = traits.extras & item.extras;
     auto eachBit = [](unsigned bits, auto fn) {
         for (unsigned bit = 0; bit < 32; ++bit) {
             if (bits & (1u << bit)) {
@@ -30,75 +28,75 @@ std::vector<Change> DifferenceMaker::Options(const SceneItem& item, Variant vari
             }
         }
     };
+    // Toggles every bit of `bits`: present ones go, missing ones come.
+    auto toggle = [&](unsigned bits, const char* gone, const char* added) {
+        eachBit(bits, [&](unsigned bit) {
+            SceneItem changed = item;
+            changed.extras ^= bit;
+            add(changed, (item.extras & bit) ? gone : added);
+        });
+    };
+    auto restyle = [&](const char* what) {
+        for (int style = 0; style < traits.styles; ++style) {
+            if (style != item.style) {
+                SceneItem reshaped = item;
+                reshaped.style = style;
+                add(reshaped, what);
+            }
+        }
+    };
 
     switch (variant) {
         case Variant::Easy: {
+            // The whole object: gone, or in a bold new colour.
             if (traits.removable) {
                 SceneItem gone = item;
                 gone.visible = false;
                 add(gone, "removed");
             }
-            eachBit(missing, [&](unsigned bit) {
-                SceneItem more = item;
-                more.extras |= bit;
-                add(more, "extra added");
-            });
             SceneItem bold = item;
             bold.main = ColourTools::Bold(item.main, random.Range(0.36, 0.56));
             add(bold, "recoloured");
             break;
         }
         case Variant::Medium: {
-            for (int style = 0; style < traits.styles; ++style) {
-                if (style != item.style) {
-                    SceneItem reshaped = item;
-                    reshaped.style = style;
-                    add(reshaped, "reshaped");
-                }
-            }
-            eachBit(present, [&](unsigned bit) {
-                SceneItem less = item;
-                less.extras &= ~bit;
-                add(less, "extra removed");
-            });
-            eachBit(missing, [&](unsigned bit) {
-                SceneItem more = item;
-                more.extras |= bit;
-                add(more, "extra added");
-            });
+            // A part of the object: one comes or goes, changes colour or takes another shape.
+            toggle(traits.extras & ~traits.details, "part removed", "part added");
             SceneItem recoloured = item;
             recoloured.second = ColourTools::TurnHue(item.second, random.Range(0.3, 0.45));
-            add(recoloured, "second colour changed");
-            SceneItem turned = item;
-            turned.main = ColourTools::TurnHue(item.main, random.Range(0.22, 0.32));
-            add(turned, "colour changed");
+            add(recoloured, "part recoloured");
+            if (!traits.smallStyles) {
+                restyle("part reshaped");
+            }
             break;
         }
         case Variant::Hard: {
-            const double side = random.Chance(0.5) ? 1.0 : -1.0;
-            SceneItem moved = item;
-            moved.x += side * random.Range(4.0, 6.0);
-            add(moved, "moved sideways");
-            SceneItem lifted = item;
-            lifted.y -= random.Range(3.0, 5.0);
-            add(lifted, "moved up");
-            SceneItem resized = item;
-            const double k = random.Chance(0.5) ? 0.87 : 1.13;
-            resized.w *= k;
-            resized.h *= k;
-            add(resized, "resized");
-            SceneItem shaded = item;
-            const Hsl hsl = ColourTools::ToHsl(item.main);
-            shaded.main = ColourTools::Shade(item.main, hsl.l > 0.55 ? -0.13 : 0.13);
-            add(shaded, "shaded");
-            SceneItem shadedDetail = item;
-            const Hsl detailHsl = ColourTools::ToHsl(item.second);
-            shadedDetail.second =
-                ColourTools::Shade(item.second, detailHsl.l > 0.55 ? -0.14 : 0.14);
-            add(shadedDetail, "second colour shaded");
+            // A small thing: a detail, the pattern, one more or one fewer of a repeated part,
+            // a small shape.
+            toggle(traits.extras & traits.details, "detail removed", "detail added");
+            for (int pattern = 0; pattern < traits.patterns; ++pattern) {
+                if (pattern != item.pattern) {
+                    SceneItem patterned = item;
+                    patterned.pattern = pattern;
+                    add(patterned, "pattern changed");
+                }
+            }
+            if (traits.maxCount > 0) {
+                for (int step : {-1, 1}) {
+                    const int count = item.count + step;
+                    if (count >= traits.minCount && count <= traits.maxCount) {
+                        SceneItem counted = item;
+                        counted.count = count;
+                        add(counted, step < 0 ? "one fewer" : "one more");
+                    }
+                }
+            }
+            if (traits.smallStyles) {
+                restyle("small shape changed");
+            }
             if (traits.turns) {
                 SceneItem turnedHands = item;
-                turnedHands.angle += side * 60.0;
+                turnedHands.angle += (random.Chance(0.5) ? 1.0 : -1.0) * 90.0;
                 add(turnedHands, "hand turned");
             }
             break;

@@ -20,10 +20,12 @@ struct Change {
     std::string what;
 };
 
-// Proposes the changes that make the variants of a difference. Easy: the item taken away,
-// an extra added or a bold new colour; medium: another shape, an extra taken away or added, or a
-// clearly different colour; hard: a nudge of a few pixels, a slight resize or a shade.
-// Every change touches only the given item, so the difference stays where the item is.
+// Proposes the changes that make the variants of a difference, graded by what a player has to
+// look for. Easy: the whole object taken away or in a bold new colour; medium: a part of it
+// (a part added or taken away, recoloured or reshaped); hard: a small shape, a pattern or a
+// count (a detail added or taken away, another pattern, one more or one fewer of a repeated
+// part, a small shape, a clock hand turned). Every change touches only the given item, so the
+// difference stays where the item is.
 class DifferenceMaker {
   public:
     // Alternatives in the order they should be tried (shuffled by `random`); the caller draws

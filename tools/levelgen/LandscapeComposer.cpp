@@ -271,6 +271,7 @@ Scene LandscapeComposer::Compose(SeededRandom& random) {
             thing.second = Colour::Hex(0x3f7a34);
             thing.third = Colour::Hex(0xffd43b);
             thing.style = r.Int(0, 1);
+            thing.count = r.Int(3, 4);
         } else if (kind == ItemKind::Rock) {
             thing.w = 48 * k;
             thing.h = 30 * k;

@@ -18,11 +18,14 @@
 #include "common/GeneratedFile.h"
 #include "engine/ImageCodec.h"
 #include "levelgen/BuiltInLevels.h"
+#include "levelgen/CoastComposer.h"
 #include "levelgen/LandscapeComposer.h"
+#include "levelgen/ReefComposer.h"
 #include "levelgen/RoomComposer.h"
 #include "levelgen/SceneCanvas.h"
 #include "levelgen/ScenePainter.h"
 #include "levelgen/StillLifeComposer.h"
+#include "levelgen/StreetComposer.h"
 
 namespace tools::levelgen {
 
@@ -40,8 +43,15 @@ constexpr int kHeight = ScenePainter::kHeight;
 constexpr double kMinShare[3] = {0.25, 0.12, 0.05};
 constexpr int kMinPixels[3] = {500, 220, 90};
 constexpr int kMaxSide = 220;
+// A patch is at least this wide and high (where the picture allows), so a small change still
+// gives a finger something to tap.
+constexpr int kMinSide = 40;
 // An easy variant must carry at least this many times the hard one's difference energy.
 constexpr double kEasyOverHard = 2.0;
+// The grades by what changes: a medium variant (a part) changes fewer pixels than the easy one
+// (the whole object), a hard one (a detail, pattern or count) at most this share of them.
+constexpr double kMediumOfEasy = 0.9;
+constexpr double kHardOfEasy = 0.6;
 
 using Pixels = std::vector<std::uint32_t>;
 
@@ -49,7 +59,8 @@ int Channel(std::uint32_t word, int shift) {
     return static_cast<int>((word >> shift) & 0xFFu);
 }
 
-// Bounding box of the differing pixels plus the margin; empty rect when there are none.
+// Bounding box of the differing pixels plus the margin, grown to the smallest patch size; empty
+// rect when there are none.
 PatchRect DiffRect(const Pixels& base, const Pixels& changed) {
     int left = kWidth;
     int top = kHeight;
@@ -70,9 +81,29 @@ PatchRect DiffRect(const Pixels& base, const Pixels& changed) {
     if (right < 0) {
         return {};
     }
-    return {std::max(0, left - LevelGenerator::kMargin), std::max(0, top - LevelGenerator::kMargin),
-            std::min(kWidth, right + 1 + LevelGenerator::kMargin),
-            std::min(kHeight, bottom + 1 + LevelGenerator::kMargin)};
+    // Grows [lo, hi) to at least kMinSide around its middle, inside [0, limit).
+    auto widen = [](int& lo, int& hi, int limit) {
+        const int missing = kMinSide - (hi - lo);
+        if (missing > 0) {
+            lo -= missing / 2;
+            hi += missing - missing / 2;
+            if (lo < 0) {
+                hi -= lo;
+                lo = 0;
+            }
+            if (hi > limit) {
+                lo = std::max(0, lo - (hi - limit));
+                hi = limit;
+            }
+        }
+    };
+    int l = std::max(0, left - LevelGenerator::kMargin);
+    int t = std::max(0, top - LevelGenerator::kMargin);
+    int r = std::min(kWidth, right + 1 + LevelGenerator::kMargin);
+    int b = std::min(kHeight, bottom + 1 + LevelGenerator::kMargin);
+    widen(l, r, kWidth);
+    widen(t, b, kHeight);
+    return {l, t, r, b};
 }
 
 PatchMeasure Measure(const Pixels& base, const Pixels& changed, const PatchRect& rect) {
@@ -114,18 +145,22 @@ Picture Crop(const Pixels& pixels, const PatchRect& rect) {
     return picture;
 }
 
-Scene Compose(int level, SeededRandom& random) {
-    // The themes take turns; a hard level that would be a room (the sparsest theme) becomes a
-    // landscape, so that it can hold its nine or ten differences.
-    const int theme = level % 3 == 2 && BuiltInLevels::IsHard(level) ? 1 : level % 3;
-    switch (theme) {
-        case 1:
+Scene Compose(SceneFamily family, SeededRandom& random) {
+    switch (family) {
+        case SceneFamily::Landscape:
             return LandscapeComposer::Compose(random);
-        case 2:
+        case SceneFamily::LivingRoom:
             return RoomComposer::Compose(random);
-        default:
+        case SceneFamily::Table:
             return StillLifeComposer::Compose(random);
+        case SceneFamily::Seaside:
+            return CoastComposer::Compose(random);
+        case SceneFamily::Street:
+            return StreetComposer::Compose(random);
+        case SceneFamily::Reef:
+            return ReefComposer::Compose(random);
     }
+    return LandscapeComposer::Compose(random);
 }
 
 // Candidate items ordered so that each next one lies as far as possible from those before.
@@ -204,9 +239,15 @@ Attempt MakeDifferences(const Scene& scene, const Pixels& base, SceneCanvas& can
                 if (m.changedShare < kMinShare[v] || m.changedPixels < kMinPixels[v]) {
                     continue;
                 }
-                if (variant == Variant::Hard &&
-                    variants.front().measure.energy < kEasyOverHard * m.energy) {
-                    continue;
+                if (variant != Variant::Easy) {
+                    const PatchMeasure& easy = variants.front().measure;
+                    const double share = variant == Variant::Medium ? kMediumOfEasy : kHardOfEasy;
+                    if (m.changedPixels > share * easy.changedPixels) {
+                        continue;
+                    }
+                    if (variant == Variant::Hard && easy.energy < kEasyOverHard * m.energy) {
+                        continue;
+                    }
                 }
                 variants.push_back({result.differences + 1, variant, rect, m,
                                     std::move(change.what), Crop(pixels, rect)});
@@ -227,6 +268,20 @@ Attempt MakeDifferences(const Scene& scene, const Pixels& base, SceneCanvas& can
     return result;
 }
 
+// How many quarters of the picture hold the middle of an easy patch: a level whose
+// differences crowd into one half is not worth keeping.
+int QuartersCovered(const Attempt& attempt) {
+    std::set<int> quarters;
+    for (const Patch& patch : attempt.patches) {
+        if (patch.variant == Variant::Easy) {
+            const int cx = (patch.rect.left + patch.rect.right) / 2;
+            const int cy = (patch.rect.top + patch.rect.bottom) / 2;
+            quarters.insert((cx < kWidth / 2 ? 0 : 1) + (cy < kHeight / 2 ? 0 : 2));
+        }
+    }
+    return static_cast<int>(quarters.size());
+}
+
 std::string EncodePng(const Picture& picture, std::string& error) {
     const EncodeResult encoded = ImageCodec::EncodePng(picture);
     if (!encoded) {
@@ -237,6 +292,30 @@ std::string EncodePng(const Picture& picture, std::string& error) {
 }
 
 }  // namespace
+
+std::string_view FamilyName(SceneFamily family) {
+    switch (family) {
+        case SceneFamily::Landscape:
+            return "landscape";
+        case SceneFamily::LivingRoom:
+            return "living room";
+        case SceneFamily::Seaside:
+            return "seaside";
+        case SceneFamily::Street:
+            return "street";
+        case SceneFamily::Reef:
+            return "under the sea";
+        case SceneFamily::Table:
+            return "table";
+    }
+    return "landscape";
+}
+
+SceneFamily LevelGenerator::FamilyOf(int level) {
+    // The families take turns level by level; level 1 is a landscape.
+    const int turn = ((level % kFamilyCount) + kFamilyCount) % kFamilyCount;
+    return static_cast<SceneFamily>((turn + kFamilyCount - 1) % kFamilyCount);
+}
 
 bool PatchRect::KeepsApart(const PatchRect& other, int gap) const {
     return left >= other.right + gap || other.left >= right + gap || top >= other.bottom + gap ||
@@ -286,18 +365,31 @@ LevelContent LevelGenerator::GenerateNamed(int level, const std::string& bundle)
     // levels offer more, which leaves the hard-first choice room to draw.
     const int wanted = BuiltInLevels::IsHard(level) ? random.Int(9, 10) : random.Int(7, 9);
     const int enough = 7;
+    // What a hard level must offer at least: more than the regular levels' most.
+    constexpr int kHardEnough = 9;
     SceneCanvas canvas(kWidth, kHeight);
     Attempt best;
     LevelContent content;
     content.level = level;
     content.bundle = bundle;
-    for (int round = 0; round < 8 && best.differences < wanted; ++round) {
-        const Scene scene = Compose(level, random);
-        const Pixels base = ScenePainter::Render(scene, canvas);
-        Attempt attempt = MakeDifferences(scene, base, canvas, wanted, random);
-        if (attempt.differences > best.differences) {
-            best = std::move(attempt);
-            content.background = Crop(base, {0, 0, kWidth, kHeight});
+    // A hard level must reach what it wants; when its own family cannot, the next family in
+    // turn draws it.
+    const int needed = BuiltInLevels::IsHard(level) ? kHardEnough : enough;
+    const SceneFamily first = FamilyOf(level);
+    for (int turn = 0; turn < kFamilyCount && best.differences < needed; ++turn) {
+        const auto family =
+            static_cast<SceneFamily>((static_cast<int>(first) + turn) % kFamilyCount);
+        // The level's own family gets more tries than the ones standing in for it.
+        const int rounds = turn == 0 ? 16 : 8;
+        for (int round = 0; round < rounds && best.differences < wanted; ++round) {
+            const Scene scene = Compose(family, random);
+            const Pixels base = ScenePainter::Render(scene, canvas);
+            Attempt attempt = MakeDifferences(scene, base, canvas, wanted, random);
+            if (attempt.differences > best.differences && QuartersCovered(attempt) >= 3) {
+                best = std::move(attempt);
+                content.background = Crop(base, {0, 0, kWidth, kHeight});
+                content.family = family;
+            }
         }
     }
     if (best.differences < enough) {

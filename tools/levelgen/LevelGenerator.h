@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Picture.h"
@@ -10,6 +11,12 @@
 #include "levelgen/SceneItem.h"
 
 namespace tools::levelgen {
+
+// The kinds of scene a level is drawn as.
+enum class SceneFamily { Landscape, LivingRoom, Seaside, Street, Reef, Table };
+inline constexpr int kFamilyCount = 6;
+// "landscape", "living room", ... for logs and the side-by-side viewer.
+std::string_view FamilyName(SceneFamily family);
 
 // A patch's place in the picture: left, top, right, bottom in pixels, right and bottom
 // exclusive, so right - left is the patch width.
@@ -46,6 +53,7 @@ struct Patch {
 struct LevelContent {
     int level = 0;
     std::string bundle;
+    SceneFamily family = SceneFamily::Landscape;
     engine::Picture background;
     std::vector<Patch> patches;
     int differences = 0;
@@ -66,6 +74,11 @@ class LevelGenerator {
     static constexpr int kMargin = 2;
     // Smallest gap between the patches of two different differences.
     static constexpr int kGap = 10;
+
+    // The family a level is drawn as: the six take turns from level 1 (a landscape), level 2
+    // a living room, and so on. A hard level its family cannot give enough differences is
+    // drawn by the next family in turn (LevelContent::family tells).
+    static SceneFamily FamilyOf(int level);
 
     // Throws std::invalid_argument for a level that is not built in, std::runtime_error when
     // no composition yields enough differences (a fault of the generator).

@@ -1,5 +1,6 @@
 #include "levelgen/OutdoorPainter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -374,9 +375,12 @@ void PaintBush(SceneCanvas& c, const SceneItem& it) {
 
 void PaintFlowers(SceneCanvas& c, const SceneItem& it) {
     SeededRandom random(it.seed);
-    const int count = 4;
+    // The blooms keep their places when one more or one fewer is drawn: they stand on a grid
+    // of four and the count fills it from the left.
+    const int slots = 4;
+    const int count = it.count > 0 ? std::min(it.count, slots) : slots;
     for (int i = 0; i < count; ++i) {
-        const double fx = it.x - it.w / 2 + it.w * (i + 0.5) / count + random.Range(-3, 3);
+        const double fx = it.x - it.w / 2 + it.w * (i + 0.5) / slots + random.Range(-3, 3);
         const double fy = it.y - it.h * random.Range(0.55, 0.95);
         const double r = it.w / count * 0.38;
         c.Stroke(Shapes::Line(fx, it.y, fx, fy), 2.2, it.second);

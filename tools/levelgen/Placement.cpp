@@ -25,6 +25,21 @@ Box Placement::Footprint(const SceneItem& item) {
         case ItemKind::Balloon:
             return {item.x - halfW - 2, item.y - item.h * 0.9, item.x + halfW + 2,
                     item.y + item.h * 0.75};
+        case ItemKind::Umbrella:
+            return {item.x - halfW - 3, item.y - item.h - 8, item.x + halfW + 3, item.y + 4};
+        case ItemKind::Palm:
+            return {item.x - item.w * 0.75, item.y - item.h, item.x + item.w * 0.75, item.y + 4};
+        case ItemKind::Bucket:
+            return {item.x - halfW - 3, item.y - item.h * 1.3, item.x + item.w * 1.3, item.y + 4};
+        case ItemKind::Sandcastle:
+            return {item.x - halfW - 3, item.y - item.h - 20, item.x + halfW + 3, item.y + 4};
+        case ItemKind::Fish:
+            return {item.x - halfW - 6, item.y - item.h * 0.8, item.x + halfW + 6,
+                    item.y + item.h * 0.6};
+        case ItemKind::StreetLamp:
+            return {item.x - item.w * 1.2, item.y - item.h - 10, item.x + item.w * 1.2, item.y + 4};
+        case ItemKind::Car:
+            return {item.x - halfW - 3, item.y - item.h * 1.15, item.x + halfW + 3, item.y + 4};
         case ItemKind::Tree:
         case ItemKind::Pine:
             return {item.x - halfW - 4, item.y - item.h, item.x + halfW + 4, item.y + 4};
@@ -50,6 +65,20 @@ bool Placement::Fits(const SceneItem& item, double gap, const Box& bounds) const
         }
     }
     return true;
+}
+
+bool Placement::PlaceOne(SeededRandom& random, std::vector<SceneItem>& out,
+                         const std::function<SceneItem(SeededRandom&)>& make, const Box& bounds,
+                         double gap) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        SceneItem item = make(random);
+        if (Fits(item, gap, bounds)) {
+            Take(item);
+            out.push_back(item);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tools::levelgen

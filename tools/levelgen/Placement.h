@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <vector>
+
+#include "levelgen/SeededRandom.h"
 
 #include "levelgen/SceneItem.h"
 
@@ -31,6 +34,11 @@ class Placement {
     // `bounds`.
     bool Fits(const SceneItem& item, double gap, const Box& bounds) const;
     void Take(const SceneItem& item) { taken_.push_back(Footprint(item)); }
+    // Up to 40 items made by `make`; the first that fits `gap` from the others inside `bounds`
+    // is taken and appended to `out`. False when none fitted.
+    bool PlaceOne(SeededRandom& random, std::vector<SceneItem>& out,
+                  const std::function<SceneItem(SeededRandom&)>& make, const Box& bounds,
+                  double gap);
 
   private:
     std::vector<Box> taken_;

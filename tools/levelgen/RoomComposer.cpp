@@ -131,7 +131,7 @@ Scene RoomComposer::Compose(SeededRandom& random) {
     SceneItem sofa{.kind = ItemKind::Sofa,
                    .x = sofaX,
                    .y = random.Range(448, 460),
-                   .w = random.Range(220, 250),
+                   .w = random.Range(195, 212),
                    .h = 112};
     sofa.main = ColourTools::FromHsl(wallHue + random.Range(0.3, 0.7), 0.45, 0.45);
     sofa.second = ColourTools::FromHsl(random.Unit(), 0.6, 0.62);

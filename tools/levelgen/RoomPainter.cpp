@@ -172,6 +172,13 @@ void PaintFrame(SceneCanvas& c, const SceneItem& it) {
                    it.accent);
         }
     }
+    if (it.extras & 1u) {
+        // A small white cloud in the picture's sky corner.
+        const double cx = il + iw * 0.2;
+        const double cy = innerTop + ih * 0.18;
+        c.Fill(Shapes::Ellipse(cx, cy, iw * 0.1, ih * 0.06), Colour{1, 1, 1, 0.95});
+        c.Fill(Shapes::Circle(cx + iw * 0.04, cy - ih * 0.04, iw * 0.06), Colour{1, 1, 1, 0.95});
+    }
     cairo_restore(cr);
     c.Stroke(inner, 1.5, it.main.Darker(0.4));
 }

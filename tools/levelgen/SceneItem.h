@@ -8,7 +8,8 @@
 namespace tools::levelgen {
 
 // Everything a scene is made of. The backdrop kinds fill large areas and are never changed;
-// the others are the objects a difference can remove, recolour, reshape or nudge.
+// the others are the objects a difference can remove, recolour, or change in a part, a small
+// detail, a pattern or a count.
 enum class ItemKind {
     // Landscape.
     Sky,
@@ -52,6 +53,29 @@ enum class ItemKind {
     Bottle,
     Candle,
     Teapot,
+    // Seaside.
+    Beach,
+    Umbrella,
+    Sailboat,
+    BeachBall,
+    Sandcastle,
+    Palm,
+    Bucket,
+    // Under the sea.
+    Seabed,
+    Fish,
+    Seaweed,
+    Coral,
+    Starfish,
+    Bubbles,
+    Chest,
+    // Town street.
+    Street,
+    Building,
+    Car,
+    StreetLamp,
+    TrafficLight,
+    Bench,
 };
 
 // One drawn thing. Coordinates are pixels of the 640 x 480 picture; (x, y) is the middle of
@@ -79,15 +103,29 @@ struct SceneItem {
     bool visible = true;
     // Backdrop: never the subject of a difference.
     bool fixed = false;
+    // How many of the kind's repeated parts are drawn (windows in a row, fronds, bubbles); 0
+    // for kinds without them.
+    int count = 0;
+    // Which of the kind's surface patterns is drawn (plain, stripes, dots...).
+    int pattern = 0;
 };
 
-// What a kind offers to the differences.
+// What a kind offers to the differences. The extras split into parts (a chimney, a saucer, a
+// flag: a medium change when one comes or goes) and details (a leaf, a cork, one book of a row,
+// a band of pattern: a hard one).
 struct KindTraits {
     int styles = 1;         // number of shapes `style` selects among
     unsigned extras = 0;    // optional extra bits the painter knows
     bool removable = true;  // taking it away leaves a sensible scene
     bool turns = false;     // `angle` is visible (clock hands)
     bool standing = true;   // (x, y) is the foot rather than the centre
+    unsigned details = 0;   // the extras bits that are small details rather than parts
+    // The styles differ in a small shape only (a bird's body, the tiers of a pine), so a style
+    // change is a hard difference rather than a medium one.
+    bool smallStyles = false;
+    int minCount = 0;  // `count` runs from minCount to maxCount; both 0: no count
+    int maxCount = 0;
+    int patterns = 1;  // number of patterns `pattern` selects among
 };
 
 class SceneItemTraits {

@@ -3,8 +3,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "levelgen/CoastPainter.h"
 #include "levelgen/OutdoorPainter.h"
+#include "levelgen/ReefPainter.h"
 #include "levelgen/RoomPainter.h"
+#include "levelgen/StreetPainter.h"
 #include "levelgen/TablePainter.h"
 
 namespace tools::levelgen {
@@ -19,8 +22,10 @@ void ScenePainter::Paint(const Scene& scene, SceneCanvas& canvas) {
         }
         cairo_t* cr = canvas.Context();
         cairo_save(cr);
-        const bool painted = OutdoorPainter::Paint(canvas, item) ||
-                             RoomPainter::Paint(canvas, item) || TablePainter::Paint(canvas, item);
+        const bool painted =
+            OutdoorPainter::Paint(canvas, item) || RoomPainter::Paint(canvas, item) ||
+            TablePainter::Paint(canvas, item) || CoastPainter::Paint(canvas, item) ||
+            ReefPainter::Paint(canvas, item) || StreetPainter::Paint(canvas, item);
         cairo_restore(cr);
         if (!painted) {
             throw std::logic_error("no painter for item kind " +

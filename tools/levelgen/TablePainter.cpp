@@ -34,6 +34,12 @@ void Leaf(SceneCanvas& c, double x, double y, double size, double degrees) {
                  Colour{0.45, 0.72, 0.3, 1}, x + size, y, Colour{0.2, 0.45, 0.15, 1});
 }
 
+// A fruit seller's sticker on the lit side of a fruit.
+void Sticker(SceneCanvas& c, double x, double y, double r) {
+    c.Fill(Shapes::Ellipse(x, y, r * 0.26, r * 0.18, -15), Colour{0.98, 0.97, 0.92, 1});
+    c.Fill(Shapes::Circle(x, y, r * 0.09), Colour{0.2, 0.45, 0.85, 1});
+}
+
 void PaintTableTop(SceneCanvas& c, const SceneItem& it) {
     const PathFn top = Shapes::RoundedRect(0, it.y, c.Width(), it.h, 0);
     c.FillVertical(top, it.y, it.main.Darker(0.08), it.y + it.h, it.main.Lighter(0.1));
@@ -74,6 +80,9 @@ void PaintApple(SceneCanvas& c, const SceneItem& it) {
     if (it.extras & 1u) {
         Leaf(c, it.x + r * 0.38, cy - ry * 1.05, r * 0.35, -25);
     }
+    if (it.extras & 2u) {
+        Sticker(c, it.x - r * 0.35, cy + ry * 0.1, r);
+    }
 }
 
 void PaintOrange(SceneCanvas& c, const SceneItem& it) {
@@ -91,6 +100,9 @@ void PaintOrange(SceneCanvas& c, const SceneItem& it) {
     c.Fill(Shapes::Circle(it.x, cy - r * 0.88, 2), Colour{0.35, 0.4, 0.15, 1});
     if (it.extras & 1u) {
         Leaf(c, it.x - r * 0.35, cy - r * 0.95, r * 0.38, 20);
+    }
+    if (it.extras & 2u) {
+        Sticker(c, it.x + r * 0.3, cy + r * 0.15, r);
     }
 }
 
@@ -111,6 +123,9 @@ void PaintPear(SceneCanvas& c, const SceneItem& it) {
              Colour{0.35, 0.22, 0.1, 1});
     if (it.extras & 1u) {
         Leaf(c, it.x + r * 0.3, headY - r * 0.8, r * 0.35, -30);
+    }
+    if (it.extras & 2u) {
+        Sticker(c, it.x - r * 0.3, bodyY + r * 0.1, r);
     }
 }
 

@@ -57,9 +57,12 @@ bool ParseLevel(std::string_view text, int& level) {
 int SideBySideMain(int level, const std::filesystem::path& out, Variant variant,
                    const std::filesystem::path& from) {
     engine::Picture picture;
+    std::string family;
     if (from.empty()) {
-        picture = tools::levelgen::SideBySide::Compose(
-            tools::levelgen::LevelGenerator::Generate(level), variant);
+        const tools::levelgen::LevelContent content =
+            tools::levelgen::LevelGenerator::Generate(level);
+        family = " (" + std::string(tools::levelgen::FamilyName(content.family)) + ")";
+        picture = tools::levelgen::SideBySide::Compose(content, variant);
     } else {
         auto read =
             tools::levelgen::SideBySide::FromBundle(from, BuiltInLevels::Bundle(level), variant);
@@ -81,8 +84,8 @@ int SideBySideMain(int level, const std::filesystem::path& out, Variant variant,
         std::fprintf(stderr, "levelgen: %s: write failed\n", out.string().c_str());
         return 1;
     }
-    std::printf("levelgen: level %s side by side in %s\n", BuiltInLevels::Name(level).c_str(),
-                out.string().c_str());
+    std::printf("levelgen: level %s%s side by side in %s\n", BuiltInLevels::Name(level).c_str(),
+                family.c_str(), out.string().c_str());
     return 0;
 }
 
