@@ -27,7 +27,7 @@ class LiveUser : public ServicesIdentityPort {
 };
 
 TEST(ServicesStartUpTest, NothingIsReportedBeforeConsentAndReadinessAndTheSetUpRunsOnce) {
-    GameHarness h;
+    engine::GameHarness h;
     platform::RecordingAnalytics analytics;
     InstallPort<ServicesIdentityPort>(std::make_shared<LiveUser>());
     auto* gate = h.World().CreateObject("SDKInitializer")->AddComponent<SDKInitializer>();
