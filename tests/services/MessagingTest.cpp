@@ -1,10 +1,12 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/ObjectWorld.h"
 #include "platform/PushMessages.h"
 #include "profile/UserProfile.h"
@@ -98,6 +100,25 @@ TEST_F(MessagingTest, ADestroyedRegistrarNoLongerListens) {
     const std::string before = Current()._PushNotificationId;
     push.InjectToken("after");
     EXPECT_EQ(Current()._PushNotificationId, before);
+}
+
+TEST_F(MessagingTest, NoPersonalValueReachesTheLog) {
+    std::vector<std::string> lines;
+    const engine::LogSink previous =
+        engine::Log::InstallSink([&lines](const engine::LogEntry& entry) {
+            lines.push_back(entry.tag + " " + entry.message);
+        });
+    AddRecord();
+    Ready();
+    hub->analytics->SetUserId("us-west-2:private-identity");
+    push.InjectToken("private-token-2");
+    engine.Step(0.016);
+    engine::Log::InstallSink(previous);
+    for (const std::string& secret :
+         {push.Token(), std::string("private-token-2"), std::string("private-identity")}) {
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
 }
 
 TEST_F(MessagingTest, TheAdvertisingIdStaysEmpty) {
