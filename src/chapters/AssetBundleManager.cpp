@@ -178,7 +178,7 @@ LevelDifferenceData AssetBundleManager::OnLoadDataFromAssetBundle(std::string bu
     LevelDifferenceData result;
     std::replace(bundleName.begin(), bundleName.end(), 'H', 'h');
     const UserProfile* profile = UserProfile::Instance();
-    const bool isEvent = profile != nullptr && profile->gameType == GameType::SpecialEvent;
+    const bool isEvent = profile != nullptr && profile->_GameType() == GameType::SpecialEvent;
     const std::string folderName = isEvent ? "event" + bundleName : bundleName;
     const fs::path folder = BuiltInRoot() / folderName;
     if (!FileSystem::FolderExists(folder)) {

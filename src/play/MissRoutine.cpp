@@ -195,7 +195,7 @@ bool MissRoutine::IsClassicLevelOne() {
     const UserProfile* profile = UserProfile::Instance();
     const std::shared_ptr<LevelImageData> level = Gameplay::SelectedLevel();
     return level != nullptr && level->levelNo == 1 && profile != nullptr &&
-           profile->gameType == GameType::NormalMode;
+           profile->_GameType() == GameType::NormalMode;
 }
 
 bool MissRoutine::AttemptHelpOwed() {
@@ -210,8 +210,9 @@ void MissRoutine::EndMiss(GameObject* mark) {
         mark->SetActive(false);
     }
     const UserProfile* profile = UserProfile::Instance();
-    const bool classicRegular = profile != nullptr && profile->gameType == GameType::NormalMode &&
-                                profile->gameMode == GameModes::RegularMode;
+    const bool classicRegular = profile != nullptr &&
+                                profile->_GameType() == GameType::NormalMode &&
+                                profile->_GameMode() == GameModes::RegularMode;
     StackManager* stack = StackManager::Instance();
     if (!classicRegular || stack == nullptr || stack->PeekScreen() != s.gameObject())
         return;

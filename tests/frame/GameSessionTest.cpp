@@ -19,6 +19,7 @@
 #include "frame/windows/InputController.h"
 #include "home/MainMenu.h"
 #include "play/PlayState.h"
+#include "profile/LevelSelection.h"
 
 using namespace spotdiff;
 
@@ -64,7 +65,7 @@ void Dirty() {
     InputController::_canInput() = false;
     AdsState::Current().InterestitialAdsShowingFlag = true;
     AdsState::Current().currentAttemptCount = 3;
-    MainMenu::SelectLevelData() = std::make_shared<LevelImageData>();
+    LevelSelection::SelectLevel(std::make_shared<LevelImageData>());
     MainMenu::SelectImageName() = "Level_4";
 }
 
