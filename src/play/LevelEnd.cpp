@@ -133,7 +133,7 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
         audio->EnableBGSoundForUI();
     }
     if (const auto won = Gameplay::SelectedLevel();
-        won && profile && profile->gameType == GameType::NormalMode)
+        won && profile && profile->_GameType() == GameType::NormalMode)
         if (Analytics* analytics = Analytics::Reporter())
             analytics->LogClassicLevelWon(won->levelNo, won->chapterNo,
                                           s.isLevelCompleteFirstTime());

@@ -470,3 +470,52 @@ TEST(AnalyticsMarksTest, LevelMarksFireOncePerMarkAcrossRestarts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnalyticsEventsTest, AWonClassicLevelReportsItsEndAndItsChaptersMilestones) {
+    Ready();
+    hub->analytics->StartTutorial();
+    struct Case {
+        int level;
+        int chapter;
+        bool firstTime;
+        std::vector<std::string> events;
+    };
+    // Each level above the last one, so its level end is sent.
+    for (const Case& c : std::vector<Case>{
+             {5, 1, true, {"fbase_end_tut", "level_up", "fbase_levelend"}},
+             {24, 1, true, {"level_up", "fbase_levelend"}},
+             {25, 1, true, {"level_up", "fbase_levelend", "level_difficulty_episode_1_complete"}},
+             {50, 2, false, {"level_up", "fbase_levelend", "level_difficulty_episode_2_complete"}},
+             {75, 3, true, {"level_up", "fbase_levelend", "level_difficulty_episode_3_complete"}},
+             {100, 4, true, {"level_up", "fbase_levelend", "level_difficulty_episode_4_complete"}},
+             {125, 5, true, {"level_up", "fbase_levelend", "level_difficulty_episode_5_complete"}},
+             {150, 6, true, {"level_up", "fbase_levelend"}},
+             {149, 6, true, {}},
+         }) {
+        SCOPED_TRACE(c.level);
+        const std::size_t before = analytics.Events().size();
+        hub->analytics->LogClassicLevelWon(c.level, c.chapter, c.firstTime);
+        std::vector<std::string> names;
+        const auto events = analytics.Events();
+        for (std::size_t i = before; i < events.size(); ++i)
+            names.push_back(events[i].name);
+        EXPECT_EQ(names, c.events);
+    }
+}
+
+TEST_F(AnalyticsEventsTest, ChapterTwosFirstCompletionTellsWhetherChapterThreeCanStart) {
+    Ready();
+    // Without a profile the device counts as offline and level 51 as missing.
+    hub->analytics->LogClassicLevelWon(50, 2, true);
+    std::vector<std::string> names;
+    for (const auto& event : analytics.Events())
+        names.push_back(event.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "level_up", "fbase_levelend", "level_difficulty_episode_2_complete",
+                  "chapter_2_completed", "chapter_3_internet_not_avail", "chapter_3_not_ready"}));
+}
+
+}  // namespace
