@@ -157,6 +157,7 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
         }
     }
     if (options.persistent || options.services) {
+        host->pushMessages_ = std::make_unique<platform::LocalPushMessages>();
         host->objectStore_ = OpenObjectStore(ProcessVariable, host->resources_);
         host->packStore_ = std::make_unique<platform::LocalPackStore>(PackFolder(host->resources_));
         // The cloud layer stays offline unless the environment names its services.
@@ -170,7 +171,8 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
     }
     // A crash writes the breadcrumbs into the player's data folder, or to standard error in a
     // run that has none of its own.
-    host->crashReport_ = std::make_unique<platform::CrashReport>(host->analytics_.get());
+    host->crashLog_ = std::make_unique<platform::LoggingCrashLog>();
+    host->crashReport_ = std::make_unique<platform::CrashReport>(host->crashLog_.get());
     host->crashReport_->Install(crashFolder, "spotdiff " SPOT_VERSION);
 
     // The lower game folders reach the higher ones through links; they are in place before

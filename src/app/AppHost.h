@@ -26,8 +26,10 @@
 #include "platform/LocalAnalytics.h"
 #include "platform/LocalRemoteSettings.h"
 #include "platform/LocalRewardedVideos.h"
+#include "platform/LoggingCrashLog.h"
 #include "platform/ObjectStore.h"
 #include "platform/PackStore.h"
+#include "platform/PushMessages.h"
 #include "platform/Reachability.h"
 #include "platform/SocialLogin.h"
 #include "platform/StoreUpdates.h"
@@ -164,12 +166,16 @@ class AppHost {
     // before the engine whose main loop their worker threads post to.
     std::unique_ptr<platform::LocalRemoteSettings> remoteSettings_;
     std::unique_ptr<platform::LocalAnalytics> analytics_;
-    // Keeps the breadcrumbs for a crash report and passes them on to the analytics log.
+    // The crash log's keys and breadcrumbs as entries of the game's log; the crash report
+    // below keeps them for a crash and passes each on to it (so it is declared first and goes
+    // last).
+    std::unique_ptr<platform::LoggingCrashLog> crashLog_;
     std::unique_ptr<platform::CrashReport> crashReport_;
     std::unique_ptr<platform::DesktopReachability> reachability_;
     std::unique_ptr<platform::UrlOpener> urlOpener_;
     std::unique_ptr<platform::DesktopStoreUpdates> storeUpdates_;
     std::unique_ptr<platform::DesktopSocialLogin> socialLogin_;
+    std::unique_ptr<platform::LocalPushMessages> pushMessages_;
     std::unique_ptr<platform::ObjectStore> objectStore_;
     // The web requests of the address check, when the environment names a web API.
     std::unique_ptr<platform::WebRequest> webRequest_;

@@ -108,9 +108,12 @@
 #include "results/ThanksForWatchingPopup.h"
 #include "results/VideoClosePopup.h"
 #include "results/WatchMoreVideosPopup.h"
+#include "services/AdvertIdController.h"
 #include "services/FacebookManager.h"
 #include "services/FirebaseController.h"
+#include "services/GDPRController.h"
 #include "services/InAppUpdateController.h"
+#include "services/Messaging.h"
 #include "services/PersonalizeDataDeleteInfo.h"
 #include "services/PersonalizeDeleteNotice.h"
 #include "services/PersonalizeOfferAccept.h"
@@ -191,6 +194,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<MoreGamesMainMenu>("MoreGamesMainMenu");
     // Analytics, consent and social.
     registry.Register<FirebaseController>("FirebaseController");
+    registry.Register<Messaging>("Messaging");
+    registry.Register<GDPRController>("GDPRController");
+    registry.Register<AdvertIdController>("AdvertIdController");
     registry.Register<SDKInitializer>("SDKInitializer");
     registry.Register<InAppUpdateController>("InAppUpdateController");
     registry.Register<FacebookManager>("FacebookManager");

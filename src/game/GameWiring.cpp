@@ -8,6 +8,7 @@ void WireGameFolders() {
     WireScreens();
     WireFrame();
     WireProfile();
+    WireServices();
     WirePlay();
     WireDuel();
 }

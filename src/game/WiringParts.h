@@ -12,6 +12,8 @@ void WireFrame();
 // The answers of the ports the profile declares: the cloud layer, the analytics and the result
 // windows' rewards.
 void WireProfile();
+// The answers of the ports the services declare: who the player is for them.
+void WireServices();
 void WirePlay();
 void WireDuel();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -45,6 +46,15 @@ class AnalyticsService {
     static constexpr const char* VirtualCurrencyNameParameter = "virtual_currency_name";
     static constexpr const char* ItemNameParameter = "item_name";
     static constexpr const char* ValueParameter = "value";
+    // The standard level and tutorial events and their two parameters (the level's number as
+    // an integer and its name).
+    static constexpr const char* LevelStartEvent = "fbase_levelstart";
+    static constexpr const char* LevelUpEvent = "level_up";
+    static constexpr const char* LevelEndEvent = "fbase_levelend";
+    static constexpr const char* TutorialBeginEvent = "fbase_start_tut";
+    static constexpr const char* TutorialCompleteEvent = "fbase_end_tut";
+    static constexpr const char* LevelParameter = "level";
+    static constexpr const char* LevelNameParameter = "level_name";
 
     AnalyticsService();
     virtual ~AnalyticsService();
@@ -60,6 +70,13 @@ class AnalyticsService {
     // Sets a user property, replacing its earlier value.
     virtual void SetUserProperty(std::string_view name, std::string_view value) = 0;
     virtual void SetCurrentScreen(std::string_view screenName) = 0;
+    // The user id every later report carries (a personal value: an implementation never
+    // writes it where the player's log could show it). An empty id clears it.
+    virtual void SetUserId(std::string_view /*userId*/) {}
+    // Whether reports are collected at all; a service starts with its own configuration.
+    virtual void SetAnalyticsCollectionEnabled(bool /*enabled*/) {}
+    // How long a pause may last before the service counts a new session.
+    virtual void SetSessionTimeout(std::chrono::milliseconds /*timeout*/) {}
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/LocalAnalytics.h"
 
-#include <cstdio>
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <utility>
 
@@ -10,18 +11,29 @@ namespace platform {
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-    // Invalid UTF-8 is replaced rather than refused: a report must never throw.
-    return nlohmann::json(std::string(text))
-        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+using Json = nlohmann::ordered_json;
+
+// Invalid UTF-8 is replaced rather than refused: a report must never throw.
+std::string Line(const Json& object) {
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string ValueText(const AnalyticsParameter& parameter) {
+Json Value(const AnalyticsParameter& parameter) {
     if (const auto* text = std::get_if<std::string>(&parameter.value))
-        return Quoted(*text);
+        return *text;
     if (const auto* integer = std::get_if<std::int64_t>(&parameter.value))
-        return std::to_string(*integer);
-    return nlohmann::json(std::get<double>(parameter.value)).dump();
+        return *integer;
+    return std::get<double>(parameter.value);
+}
+
+// The current UTC time, "2026-12-28T14:55:00Z".
+std::string Now() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return std::string(text, length);
 }
 
 }  // namespace
@@ -51,26 +63,41 @@ void LocalAnalytics::CheckDependenciesAsync(DependencyContinuation continuation)
 
 void LocalAnalytics::LogEvent(std::string_view name,
                               std::span<const AnalyticsParameter> parameters) {
-    std::string line = "event " + Quoted(name);
+    std::lock_guard lock(mutex_);
+    if (!collecting_)
+        return;
+    Json line = {{"time", Now()}, {"event", std::string(name)}};
+    Json values = Json::object();
     for (const AnalyticsParameter& parameter : parameters)
-        line += " " + Quoted(parameter.name) + "=" + ValueText(parameter);
-    Append(line);
+        values[parameter.name] = Value(parameter);
+    line["parameters"] = std::move(values);
+    line["user_properties"] = Json(properties_);
+    Append(Line(line));
 }
 
 void LocalAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
-    Append("property " + Quoted(name) + "=" + Quoted(value));
+    std::lock_guard lock(mutex_);
+    if (!collecting_)
+        return;
+    properties_[std::string(name)] = std::string(value);
+    Append(Line({{"time", Now()}, {"user_property", std::string(name)}, {"value", value}}));
 }
 
 void LocalAnalytics::SetCurrentScreen(std::string_view screenName) {
-    Append("screen " + Quoted(screenName));
+    std::lock_guard lock(mutex_);
+    if (!collecting_)
+        return;
+    Append(Line({{"time", Now()}, {"screen", std::string(screenName)}}));
 }
 
-void LocalAnalytics::SetCustomKey(std::string_view key, std::string_view value) {
-    Append("key " + Quoted(key) + "=" + Quoted(value));
+void LocalAnalytics::SetUserId(std::string_view userId) {
+    std::lock_guard lock(mutex_);
+    hasUserId_ = !userId.empty();
 }
 
-void LocalAnalytics::Log(std::string_view message) {
-    Append("crumb " + Quoted(message));
+void LocalAnalytics::SetAnalyticsCollectionEnabled(bool enabled) {
+    std::lock_guard lock(mutex_);
+    collecting_ = enabled;
 }
 
 engine::FileResult LocalAnalytics::LastWriteError() const {
@@ -81,7 +108,6 @@ engine::FileResult LocalAnalytics::LastWriteError() const {
 void LocalAnalytics::Append(const std::string& line) {
     if (logFile_.empty())
         return;
-    std::lock_guard lock(mutex_);
     // An append log: lines are added in place (a crash may cut the last line short, never
     // the earlier ones).
     std::ofstream out(logFile_, std::ios::binary | std::ios::app);

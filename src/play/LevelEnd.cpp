@@ -145,6 +145,11 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
         audio->DisableBGSoundForUI(false);
         audio->EnableBGSoundForUI();
     }
+    if (const auto won = Gameplay::SelectedLevel();
+        won && profile && profile->_GameType() == GameType::NormalMode)
+        if (Analytics* analytics = Analytics::Reporter())
+            analytics->LogClassicLevelWon(won->levelNo, won->chapterNo,
+                                          s.isLevelCompleteFirstTime());
     if (Gameplay::IsDuel()) {
         Port<DuelPort>().GameComplete(true, false);
         RobotMode::MatchEnded();

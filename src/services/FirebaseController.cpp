@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "frame/Ports.h"
 #include "platform/CrashLog.h"
 #include "profile/RemoteConfig.h"
+#include "services/GDPRController.h"
+#include "services/ServicesIdentityPort.h"
 
 namespace spotdiff {
 
@@ -12,6 +16,11 @@ void FirebaseController::Awake() {
     if (!ClaimIfFree(this))
         return;
     remoteConfig() = gameObject()->GetComponent<RemoteConfig>();
+}
+
+void FirebaseController::OnDestroy() {
+    std::lock_guard lock(startUp_->loopMutex);
+    startUp_->loop = nullptr;
 }
 
 void FirebaseController::Start() {
@@ -32,17 +41,39 @@ void FirebaseController::InitializeFirebase() {
             "; asking again");
     }
     startUp_->checking.store(true);
+    if (engine::Engine* engine = engine::Engine::Current()) {
+        std::lock_guard lock(startUp_->loopMutex);
+        startUp_->loop = &engine->Loop();
+    }
     service->CheckDependenciesAsync(
         [startUp = startUp_](platform::AnalyticsDependencyStatus status) {
             startUp->status.store(status);
             startUp->answered.store(true);
             if (status == platform::AnalyticsDependencyStatus::Available) {
                 startUp->initialized.store(true);
-                if (!startUp->announced.exchange(true))
-                    OnFirebaseInitializedEvent.Raise();
+                std::unique_lock lock(startUp->loopMutex);
+                if (startUp->loop != nullptr) {
+                    startUp->loop->Post([startUp] { Announce(startUp); });
+                } else {
+                    lock.unlock();
+                    Announce(startUp);
+                }
             }
             startUp->checking.store(false);
         });
+}
+
+void FirebaseController::Announce(const std::shared_ptr<StartUp>& startUp) {
+    if (startUp->announced.exchange(true))
+        return;
+    OnFirebaseInitializedEvent.Raise();
+    FirebaseController* hub = Existing();
+    if (hub == nullptr || hub->startUp_ != startUp || !hub->analytics)
+        return;
+    const ServicesIdentityPort& identity = Port<ServicesIdentityPort>();
+    const GDPRController::GDPR_Data& consent = GDPRController::UserGDPR_Data();
+    hub->analytics->InitializeFirebaseAnalytics(identity.IsLiveUser(), identity.CloudId(),
+                                                consent.ads_personalized_status, consent.GDPR_user);
 }
 
 void FirebaseController::SetRemoteConfigServiceReady() {

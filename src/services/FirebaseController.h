@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "engine/Behaviour.h"
+#include "engine/MainLoop.h"
 #include "engine/Notice.h"
 #include "engine/Ref.h"
 #include "frame/CurrentInstance.h"
@@ -25,9 +27,11 @@ class RemoteConfig;
 // platform::RemoteSettingsService and platform::CrashLog): whoever starts the program, or a test,
 // installs them by constructing them; the hub looks them up at each use.
 //
-// Threads: the start-up check answers on the analytics service's thread, and the readiness
-// notice is raised there; its listeners must only hand work to the main loop. Everything else
-// is main loop only.
+// Threads: the start-up check answers on the analytics service's thread, which sets
+// firebaseInitialized there and hands the rest to the main loop: the readiness notice, its
+// listeners and the reporter's start-up set-up all run on the main loop, so they share the
+// settings store and the consent record with the game without a race. Everything else is main
+// loop only.
 class FirebaseController : public engine::Behaviour, public CurrentInstance<FirebaseController> {
   private:
     // What the start-up check's continuation writes. Shared with it, so that an answer that
@@ -39,6 +43,11 @@ class FirebaseController : public engine::Behaviour, public CurrentInstance<Fire
         std::atomic<bool> answered{false};
         std::atomic<platform::AnalyticsDependencyStatus> status{
             platform::AnalyticsDependencyStatus::UnavailableOther};
+        // The main loop the readiness work is handed to while the hub lives; null once it is
+        // gone (a later answer then raises the notice on its own thread: no listener of the
+        // hub's scene is left to race with).
+        std::mutex loopMutex;
+        engine::MainLoop* loop = nullptr;
     };
     const std::shared_ptr<StartUp> startUp_ = std::make_shared<StartUp>();
 
@@ -51,8 +60,9 @@ class FirebaseController : public engine::Behaviour, public CurrentInstance<Fire
         return ServicesState::Current().remoteConfig;
     }
 
-    // Raised once per hub, on the analytics service's thread, when the start-up check
-    // reported the service available (firebaseInitialized is already set then).
+    // Raised once per hub, on the main loop, when the start-up check reported the service
+    // available (firebaseInitialized is already set then); the reporter's start-up set-up runs
+    // right after the listeners.
     static inline engine::Notice<> OnFirebaseInitializedEvent;
     // Raised by SetRemoteConfigServiceReady, on the caller's thread.
     static inline engine::Notice<> OnFirebaseRemoteConfigServiceReady;
@@ -83,6 +93,11 @@ class FirebaseController : public engine::Behaviour, public CurrentInstance<Fire
   protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
+
+  private:
+    // The readiness work on the main loop: the notice once, then the reporter's set-up.
+    static void Announce(const std::shared_ptr<StartUp>& startUp);
 };
 
 }  // namespace spotdiff

@@ -2,6 +2,7 @@
 
 #include "engine/Ref.h"
 #include "frame/GameSession.h"
+#include "services/GDPRController.h"
 
 namespace spotdiff {
 
@@ -12,6 +13,8 @@ class RemoteConfig;
 struct ServicesState {
     // FirebaseController: the remote settings store on the hub's holder (weak).
     engine::Ref<RemoteConfig> remoteConfig;
+    // GDPRController: the consent record of the run, at its defaults until loaded.
+    GDPRController::GDPR_Data consent;
 
     // The block of the current session.
     static ServicesState& Current() { return GameSession::Current().Get<ServicesState>(); }

@@ -1,5 +1,6 @@
 // The persistent desktop run across app pauses, delivered as the desktop window delivers them.
 #include "PersistentRunFixture.h"
+#include "services/GDPRController.h"
 
 using namespace spotdiff;
 
@@ -14,6 +15,7 @@ TEST_F(PersistentRunTest, APauseOfTwoMinutesOrMoreStartsANewPlaySession) {
     SeedSettings([](SettingsStore& settings) {
         settings.SetInt(SDKInitializer::kConsentKey, 1);
         settings.SetInt(SDKInitializer::kPersonalizeOfferKey, 1);
+        settings.SetInt(spotdiff::GDPRController::kNewFlowKey, 1);
     });
     WriteAll(data_ / platform::LocalRemoteSettings::FileName,
              std::string("{\"") + kRounds + "\": 7}");

@@ -1,6 +1,7 @@
 // The persistent desktop run over launches: the first, later ones, a damaged record, consent
 // and the scene's own controllers.
 #include "PersistentRunFixture.h"
+#include "services/GDPRController.h"
 
 using namespace spotdiff;
 
@@ -213,6 +214,7 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
     SeedSettings([](SettingsStore& settings) {
         settings.SetInt(SDKInitializer::kConsentKey, 1);
         settings.SetInt(SDKInitializer::kPersonalizeOfferKey, 1);
+        settings.SetInt(spotdiff::GDPRController::kNewFlowKey, 1);
     });
     // The "server" of this machine: a settings file in the data folder.
     WriteAll(data_ / platform::LocalRemoteSettings::FileName,
@@ -292,8 +294,8 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
     // With analytics started, reports reach its log in the data folder.
     UserProfile::Instance()->OnSpentCoinUpdate("home", 5);
     const std::string log = ReadAll(data_ / platform::LocalAnalytics::FileName);
-    EXPECT_NE(log.find("event \"spend_virtual_currency\" \"virtual_currency_name\"=\"Coin\" "
-                       "\"item_name\"=\"home\" \"value\"=5\n"),
+    EXPECT_NE(log.find(R"("event":"spend_virtual_currency","parameters":)"
+                       R"({"virtual_currency_name":"Coin","item_name":"home","value":5})"),
               std::string::npos)
         << log;
     onFrame_ = nullptr;

@@ -24,6 +24,7 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
+#include "services/GDPRController.h"
 
 namespace desktop {
 namespace {
@@ -55,6 +56,7 @@ class ScriptFromDataTest : public PersistentRunTest {
         SeedSettings([](engine::SettingsStore& settings) {
             settings.SetInt(SDKInitializer::kConsentKey, 1);
             settings.SetInt(SDKInitializer::kPersonalizeOfferKey, 1);
+            settings.SetInt(spotdiff::GDPRController::kNewFlowKey, 1);
         });
         ASSERT_NO_FATAL_FAILURE(Launch(FirstMorning(), "English"));
         Record()._TotalCoins = kGivenCoins;

@@ -55,17 +55,15 @@ struct Start {
 
 // The game with recording stand-ins behind every service the gate starts. Each start is
 // logged when its entry point reaches the service: the store query, the social client's
-// start-up, the cloud layer's init notice, the analytics start-up check (answered at once, so
-// the hub's readiness notice marks it) and the ads network's flag (polled after each frame;
-// no other start shares its frame).
+// start-up, the cloud layer's init notice, the analytics start-up check request and the ads
+// network's flag (polled after each frame; no other start shares its frame).
 class Rig {
   public:
     explicit Rig(const GameHarness::Options& options = {}) : h(options) {
         store.onRequest = [this] { Log("store-update"); };
         social.onInit = [this] { Log("social-login"); };
         awsInit_ = AWSManager::OnAWSInitDone.Subscribe([this](bool) { Log("cloud"); });
-        firebaseReady_ =
-            FirebaseController::OnFirebaseInitializedEvent.Subscribe([this] { Log("analytics"); });
+        analytics.onCheck = [this] { Log("analytics"); };
         ads = h.World().CreateObject("AdMobController")->AddComponent<AdMobController>();
     }
 
@@ -152,7 +150,6 @@ class Rig {
     void Log(const std::string& service) { starts.push_back({service, Now()}); }
 
     engine::Subscription awsInit_;
-    engine::Subscription firebaseReady_;
     bool adsLogged_ = false;
 };
 

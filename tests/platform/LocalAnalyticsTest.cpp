@@ -7,7 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/FileSystem.h"
+#include "platform/CrashLog.h"
 #include "platform/LocalAnalytics.h"
 
 namespace platform {
@@ -57,7 +60,18 @@ class LocalAnalyticsTest : public ::testing::Test {
     std::filesystem::path root_;
 };
 
-TEST_F(LocalAnalyticsTest, EveryReportBecomesOneLineInCallOrderAcrossInstances) {
+// A line without its time (checked for its form and then left out).
+nlohmann::json Untimed(const std::string& line) {
+    nlohmann::json object = nlohmann::json::parse(line);
+    EXPECT_TRUE(object.contains("time")) << line;
+    const std::string time = object.value("time", "");
+    EXPECT_EQ(time.size(), std::string("2026-12-28T14:55:00Z").size()) << time;
+    EXPECT_EQ(time.back(), 'Z') << time;
+    object.erase("time");
+    return object;
+}
+
+TEST_F(LocalAnalyticsTest, EveryReportBecomesOneJsonObjectALineInCallOrderAcrossInstances) {
     const Paths paths = Paths::ForTest(root_);
     {
         LocalAnalytics analytics(paths);
@@ -68,43 +82,57 @@ TEST_F(LocalAnalyticsTest, EveryReportBecomesOneLineInCallOrderAcrossInstances) 
             {"ratio", 0.5},
         };
         analytics.LogEvent("spend_virtual_currency", parameters);
-        analytics.LogEvent("combo_power_used", {});
         analytics.SetUserProperty("Video_Watcher", "3");
         analytics.SetCurrentScreen("gameplay_classic");
-        // As the crash log too: the same file.
-        CrashLog* crashLog = CrashLog::Current();
-        ASSERT_EQ(crashLog, static_cast<CrashLog*>(&analytics));
-        crashLog->SetCustomKey("CurrentScreen", "MainMenu");
-        crashLog->Log("MainMenu_PlayButton");
+        analytics.LogEvent("combo_power_used", {});
+        analytics.SetUserId("identifier-kept-private");
+        EXPECT_EQ(CrashLog::Current(), nullptr) << "the crash log is a service of its own";
     }
-    // A later run appends rather than replaces.
+    // A later run appends rather than replaces; its properties start afresh.
     LocalAnalytics again(paths);
-    again.Log("second run");
+    again.LogEvent("second_run", {});
+    again.SetAnalyticsCollectionEnabled(false);
+    again.LogEvent("not_collected", {});
+    again.SetUserProperty("Levelcomplete", "4");
     EXPECT_TRUE(again.LastWriteError().Ok());
 
+    const auto lines = Lines(paths.Data() / LocalAnalytics::FileName);
+    std::vector<nlohmann::json> objects;
+    for (const std::string& line : lines)
+        objects.push_back(Untimed(line));
+    using J = nlohmann::json;
     EXPECT_EQ(
-        Lines(paths.Data() / LocalAnalytics::FileName),
-        (std::vector<std::string>{
-            R"(event "spend_virtual_currency" "virtual_currency_name"="Coin" "value"=-25 "ratio"=0.5)",
-            R"(event "combo_power_used")",
-            R"(property "Video_Watcher"="3")",
-            R"(screen "gameplay_classic")",
-            R"(key "CurrentScreen"="MainMenu")",
-            R"(crumb "MainMenu_PlayButton")",
-            R"(crumb "second run")",
+        objects,
+        (std::vector<J>{
+            J{{"event", "spend_virtual_currency"},
+              {"parameters", {{"virtual_currency_name", "Coin"}, {"value", -25}, {"ratio", 0.5}}},
+              {"user_properties", J::object()}},
+            J{{"user_property", "Video_Watcher"}, {"value", "3"}},
+            J{{"screen", "gameplay_classic"}},
+            J{{"event", "combo_power_used"},
+              {"parameters", J::object()},
+              {"user_properties", {{"Video_Watcher", "3"}}}},
+            J{{"event", "second_run"},
+              {"parameters", J::object()},
+              {"user_properties", J::object()}},
         }));
+    const auto text = FileSystem::ReadText(paths.Data() / LocalAnalytics::FileName);
+    EXPECT_EQ(text.value.find("identifier-kept-private"), std::string::npos)
+        << "the user id is never written";
 }
 
 TEST_F(LocalAnalyticsTest, TextsCannotBreakOrFakeALine) {
     const std::filesystem::path file = root_ / "log" / "a.log";
     LocalAnalytics analytics(file);
     EXPECT_EQ(Check(analytics), AnalyticsDependencyStatus::Available) << "creates the folder";
-    analytics.SetUserProperty("a=b", "line\ncrumb \"fake\"");
-    analytics.Log(std::string("bad \xff byte"));
+    analytics.SetUserProperty("a=b", "line\n{\"event\":\"fake\"}");
+    analytics.LogEvent(std::string("bad \xff byte"), {});
     const auto lines = Lines(file);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], R"(property "a=b"="line\ncrumb \"fake\"")");
-    EXPECT_EQ(lines[1].rfind("crumb \"bad ", 0), 0u) << lines[1];
+    const nlohmann::json property = Untimed(lines[0]);
+    EXPECT_EQ(property["user_property"], "a=b");
+    EXPECT_EQ(property["value"], "line\n{\"event\":\"fake\"}");
+    EXPECT_EQ(Untimed(lines[1])["event"].get<std::string>().rfind("bad ", 0), 0u) << lines[1];
 }
 
 TEST_F(LocalAnalyticsTest, AnUnwritableLogIsUnavailableAndReportsAreDroppedQuietly) {

@@ -109,14 +109,18 @@ TEST_F(FirebaseControllerTest, TheHubIsReadyOnceItsAnalyticsServiceReportsAvaila
 
     hub->InitializeFirebase();
     analytics.Join();
+    EXPECT_TRUE(hub->firebaseInitialized) << "set on the service's thread";
+    EXPECT_EQ(listener.raised, 0) << "the notice waits for the main loop";
+    engine.Step(0.016);
     EXPECT_EQ(listener.raised, 1);
-    EXPECT_NE(listener.thread, std::this_thread::get_id()) << "raised on the service's thread";
+    EXPECT_EQ(listener.thread, std::this_thread::get_id()) << "raised on the main loop";
     EXPECT_TRUE(listener.initializedWhenRaised) << "the flag is set before listeners run";
     EXPECT_TRUE(hub->firebaseInitialized);
     EXPECT_EQ(hub->dependencyStatus.load(), AnalyticsDependencyStatus::Available);
 
     hub->InitializeFirebase();
     analytics.Join();
+    engine.Step(0.016);
     EXPECT_EQ(analytics.Checks(), 1) << "an initialised hub does not ask again";
     EXPECT_EQ(listener.raised, 1);
 }
@@ -144,6 +148,7 @@ TEST_F(FirebaseControllerTest, AnUnavailableServiceGivesNoNoticeAndIsNotedAtTheN
         // The next occasion asks again and leaves the earlier answer in the crash log.
         analytics.SetAnswer(AnalyticsDependencyStatus::Available);
         hub->InitializeFirebase();
+        engine.Step(0.016);
         EXPECT_EQ(analytics.Checks(), 2);
         ASSERT_EQ(crashLog.Lines().size(), 1u);
         EXPECT_NE(crashLog.Lines()[0].find(name), std::string::npos) << crashLog.Lines()[0];
@@ -191,6 +196,7 @@ TEST_F(FirebaseControllerTest, WithoutAnAnalyticsServiceNothingIsAskedOrReported
     // A service that comes up later is asked at the next call.
     RecordingAnalytics analytics;
     hub->InitializeFirebase();
+    engine.Step(0.016);
     EXPECT_EQ(listener.raised, 1);
     EXPECT_TRUE(analytics.PropertyWrites().empty()) << "nothing was queued before";
 }
@@ -285,8 +291,9 @@ TEST_F(FirebaseControllerTest, ReadinessStartsAFetchWhoseValuesReachTheStore) {
     auto* hub = holder->AddComponent<FirebaseController>();
     engine.Step(0.016);
     hub->InitializeFirebase();
-    analytics.Join();  // the readiness notice, which asks for the fetch
-    remote.Join();     // the fetch and its continuation, which post to the main loop
+    analytics.Join();    // the start-up check, which hands the readiness to the main loop
+    engine.Step(0.016);  // the readiness notice, which asks for the fetch
+    remote.Join();       // the fetch and its continuation, which post to the main loop
     for (int frame = 0; frame < 3; ++frame)
         engine.Step(0.016);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -47,7 +49,12 @@ class RecordingAnalytics : public AnalyticsService {
 
     void Join() { JoinThreads(mutex_, threads_); }
 
+    // Runs inside each start-up check request, on the caller's thread, before it is answered.
+    std::function<void()> onCheck;
+
     void CheckDependenciesAsync(DependencyContinuation continuation) override {
+        if (onCheck)
+            onCheck();
         AnalyticsDependencyStatus answer;
         {
             std::lock_guard lock(mutex_);
@@ -82,6 +89,32 @@ class RecordingAnalytics : public AnalyticsService {
     void SetCurrentScreen(std::string_view screenName) override {
         std::lock_guard lock(mutex_);
         screens_.emplace_back(screenName);
+    }
+
+    void SetUserId(std::string_view userId) override {
+        std::lock_guard lock(mutex_);
+        userIds_.emplace_back(userId);
+    }
+    void SetAnalyticsCollectionEnabled(bool enabled) override {
+        std::lock_guard lock(mutex_);
+        collection_.push_back(enabled);
+    }
+    void SetSessionTimeout(std::chrono::milliseconds timeout) override {
+        std::lock_guard lock(mutex_);
+        timeouts_.push_back(timeout);
+    }
+
+    std::vector<std::string> UserIds() const {
+        std::lock_guard lock(mutex_);
+        return userIds_;
+    }
+    std::vector<bool> CollectionSwitches() const {
+        std::lock_guard lock(mutex_);
+        return collection_;
+    }
+    std::vector<std::chrono::milliseconds> SessionTimeouts() const {
+        std::lock_guard lock(mutex_);
+        return timeouts_;
     }
 
     int Checks() const {
@@ -122,6 +155,9 @@ class RecordingAnalytics : public AnalyticsService {
     std::vector<std::pair<std::string, std::string>> propertyWrites_;
     std::map<std::string, std::string> properties_;
     std::vector<std::string> screens_;
+    std::vector<std::string> userIds_;
+    std::vector<bool> collection_;
+    std::vector<std::chrono::milliseconds> timeouts_;
 };
 
 }  // namespace platform
