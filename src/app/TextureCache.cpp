@@ -47,28 +47,6 @@ void TextureCache::Clear() {
     texts_.clear();
 }
 
-std::uint64_t TextureCache::Sample(const Picture& picture) {
-    const auto pixels = picture.Pixels();
-    std::uint64_t hash = 1469598103934665603ull;
-    auto mix = [&hash](std::uint32_t v) {
-        hash ^= v;
-        hash *= 1099511628211ull;
-    };
-    mix(static_cast<std::uint32_t>(picture.Width()));
-    mix(static_cast<std::uint32_t>(picture.Height()));
-    const std::size_t stride = std::max<std::size_t>(1, pixels.size() / 1021);
-    for (std::size_t i = 0; i < pixels.size(); i += stride) {
-        const Color32 c = pixels[i];
-        mix(static_cast<std::uint32_t>(c.r) | (static_cast<std::uint32_t>(c.g) << 8) |
-            (static_cast<std::uint32_t>(c.b) << 16) | (static_cast<std::uint32_t>(c.a) << 24));
-    }
-    if (!pixels.empty()) {
-        const Color32 c = pixels.back();
-        mix(static_cast<std::uint32_t>(c.r + c.g * 3 + c.b * 5 + c.a * 7));
-    }
-    return hash;
-}
-
 namespace {
 
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, int width, int height, const void* rgba,
@@ -315,19 +293,16 @@ TextureCache::PictureEntry& TextureCache::Entry(const std::shared_ptr<const Pict
         entry = PictureEntry{};
         entry.picture = picture;
     }
-    if (entry.checkedFrame != frame_) {
-        entry.checkedFrame = frame_;
-        if (entry.recorded &&
-            (entry.width != picture->Width() || entry.height != picture->Height() ||
-             entry.pixels != picture->Pixels().data() || entry.sample != Sample(*picture)))
-            Release(entry);
-    }
+    if (entry.recorded &&
+        (entry.changeCount != picture->ChangeCount() || entry.width != picture->Width() ||
+         entry.height != picture->Height() || entry.pixels != picture->Pixels().data()))
+        Release(entry);
     if (!entry.recorded) {
         entry.recorded = true;
         entry.width = picture->Width();
         entry.height = picture->Height();
         entry.pixels = picture->Pixels().data();
-        entry.sample = Sample(*picture);
+        entry.changeCount = picture->ChangeCount();
     }
     return entry;
 }

@@ -42,9 +42,9 @@ namespace desktop {
 // coordinates and colours) are asked for in each frame, so a frame copies them instead of
 // drawing them again; freed like fitted pictures.
 //
-// A picture's textures are made again when its size, pixel buffer or a sample of its pixels
-// (about a thousand, spread evenly) changes; an edit that touches no sampled pixel shows
-// after Invalidate. Textures of pictures nobody holds any more are freed at EndFrame.
+// A picture's textures are made again when its size, pixel buffer or change count
+// (engine::Picture::ChangeCount) changes; a write through a pixel span kept from before the
+// upload shows after Invalidate. Textures of pictures nobody holds any more are freed at EndFrame.
 //
 // Texts: kept by a caller-made key; an entry not drawn for kTextFrames frames is freed at
 // EndFrame. A text may also be asked for in a tint, multiplied into a copy of its raster as
@@ -155,8 +155,7 @@ class TextureCache {
         int width = 0;
         int height = 0;
         const void* pixels = nullptr;
-        std::uint64_t sample = 0;
-        std::int64_t checkedFrame = -1;
+        std::uint64_t changeCount = 0;
         std::vector<Level> levels;
         // Pixels of the smallest level made so far, for making the next one.
         std::vector<engine::Color32> lastLevelPixels;
@@ -164,7 +163,6 @@ class TextureCache {
         std::vector<MeshTexture> meshes;
     };
 
-    static std::uint64_t Sample(const engine::Picture& picture);
     // The picture's entry, its textures dropped when the picture changed since they were made.
     PictureEntry& Entry(const std::shared_ptr<const engine::Picture>& picture);
     bool Upload(PictureEntry& entry, const engine::Picture& picture);

@@ -1,5 +1,6 @@
 #include "engine/Picture.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace engine {
@@ -11,6 +12,11 @@ bool Inside(int x, int y, int width, int height) {
 }
 
 }  // namespace
+
+std::uint64_t Picture::NextStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Picture::Picture(int width, int height, std::string_view name) {
     SetName(name);
@@ -37,6 +43,7 @@ bool Picture::SetPixel(int x, int y, Color32 colour) {
         return false;
     pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
             static_cast<std::size_t>(x)] = colour;
+    Touch();
     return true;
 }
 
@@ -48,6 +55,7 @@ bool Picture::SetPixels(std::span<const Color32> pixels) {
     if (pixels.size() != pixels_.size())
         return false;
     pixels_.assign(pixels.begin(), pixels.end());
+    Touch();
     return true;
 }
 
@@ -59,6 +67,7 @@ void Picture::Reinitialize(int width, int height) {
     pixels_.swap(pixels);
     width_ = width;
     height_ = height;
+    Touch();
 }
 
 std::vector<std::uint32_t> Picture::ToArgb32() const {

@@ -59,7 +59,12 @@ class Picture {
 
     // Row-major, row 0 at the top; Width() * Height() entries.
     std::span<const Color32> Pixels() const { return pixels_; }
-    std::span<Color32> MutablePixels() { return pixels_; }
+    // Taking the span counts as an edit (see ChangeCount); writes through a span kept after the
+    // picture was drawn show only once the span is taken again.
+    std::span<Color32> MutablePixels() {
+        Touch();
+        return pixels_;
+    }
     // The same pixels as bytes R, G, B, A, ...; Width() * Height() * 4 of them.
     std::span<const std::uint8_t> Bytes() const;
     // Replaces every pixel; returns false (and changes nothing) unless the count matches.
@@ -79,16 +84,26 @@ class Picture {
         compression_ = highQuality ? PictureCompression::HighQuality : PictureCompression::Fast;
     }
 
+    // A stamp of the pixels' contents, new at every write (SetPixel, SetPixels, MutablePixels,
+    // Reinitialize) and carried along when the picture is copied: two readings that are equal
+    // mean the same pixels, so a holder of copies (a texture cache) compares this instead of
+    // the pixels. Stamps are unique across all pictures of the process.
+    std::uint64_t ChangeCount() const { return changeCount_; }
+
     // Checks a size against the limits above; empty when it is acceptable, else the reason.
     static std::string CheckSize(std::int64_t width, std::int64_t height);
 
   private:
+    static std::uint64_t NextStamp();
+    void Touch() { changeCount_ = NextStamp(); }
+
     int width_ = 0;
     int height_ = 0;
     std::string name_;
     std::vector<Color32> pixels_;
     FilterMode filterMode_ = FilterMode::Bilinear;
     PictureCompression compression_ = PictureCompression::None;
+    std::uint64_t changeCount_ = NextStamp();
 };
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,29 @@ TEST_F(TextureCacheTest, APictureRepaintedInPlaceShowsItsNewPixels) {
     target.Frame();
     EXPECT_TRUE(Near(target.AtWorld(centre), {0, 0, 255, 255})) << Describe(target.AtWorld(centre));
     EXPECT_EQ(target.GetRenderer().Textures().PictureCount(), 1u);
+}
+
+// A picture nobody wrote to keeps its texture from frame to frame: its pixels are changed here
+// behind its back (no writer, so no new change count) and the frame still shows the upload.
+TEST_F(TextureCacheTest, AnUneditedPictureIsNotUploadedAgain) {
+    auto picture = std::make_shared<Picture>(64, 64, "board");
+    for (Color32& p : picture->MutablePixels())
+        p = {255, 0, 0, 255};
+    Image* image = test::AddBox(*canvas_, "Board", {0, 0}, {200, 200}, {1, 1, 1, 1});
+    image->SetSprite(std::make_shared<Sprite>(picture));
+    test::OffscreenTarget target(*host_, 640, 1136);
+    target.Frame();
+    const Vector2 centre = image->gameObject()->rect().Position().XY();
+
+    auto* behind = const_cast<Color32*>(picture->Pixels().data());
+    std::fill(behind, behind + picture->Pixels().size(), Color32{0, 255, 0, 255});
+    target.Frame();
+    target.Frame();
+    EXPECT_TRUE(Near(target.AtWorld(centre), {255, 0, 0, 255})) << Describe(target.AtWorld(centre));
+
+    picture->SetPixel(0, 0, {0, 255, 0, 255});
+    target.Frame();
+    EXPECT_TRUE(Near(target.AtWorld(centre), {0, 255, 0, 255})) << Describe(target.AtWorld(centre));
 }
 
 TEST_F(TextureCacheTest, TexturesOfReleasedPicturesAreFreed) {

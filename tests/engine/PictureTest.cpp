@@ -90,6 +90,63 @@ TEST(Picture, FlagsAreRecordedAndCopiesAreIndependent) {
     EXPECT_EQ(picture.GetPixel(0, 0), (Color32{5, 6, 7, 8}));
 }
 
+// Whatever changes the pixels gives a new change count; reading, naming and flags do not, and a
+// copy carries its source's count (the same pixels), so a cache keyed on it stays right.
+TEST(Picture, EveryPixelWriterChangesTheChangeCountAndCopiesCarryIt) {
+    struct Case {
+        const char* what;
+        void (*act)(Picture&);
+        bool writes;
+    };
+    const Case cases[] = {
+        {"SetPixel inside",
+         [](Picture& p) {
+             p.SetPixel(1, 1, {1, 2, 3, 4});
+         },
+         true},
+        {"SetPixels",
+         [](Picture& p) {
+             p.SetPixels(std::vector<Color32>(4, {9, 9, 9, 9}));
+         },
+         true},
+        {"MutablePixels", [](Picture& p) { (void)p.MutablePixels(); }, true},
+        {"Reinitialize", [](Picture& p) { p.Reinitialize(2, 2); }, true},
+        {"SetPixel outside",
+         [](Picture& p) {
+             p.SetPixel(5, 5, {1, 2, 3, 4});
+         },
+         false},
+        {"SetPixels of a wrong count", [](Picture& p) { p.SetPixels(std::vector<Color32>(3)); },
+         false},
+        {"reads, name and flags",
+         [](Picture& p) {
+             (void)p.GetPixel(0, 0);
+             (void)p.Pixels();
+             p.SetName("Other");
+             p.SetFilterMode(FilterMode::Point);
+             p.Compress(true);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        Picture picture(2, 2);
+        const std::uint64_t before = picture.ChangeCount();
+        c.act(picture);
+        EXPECT_EQ(picture.ChangeCount() != before, c.writes) << c.what;
+    }
+
+    Picture a(2, 2);
+    Picture b(2, 2);
+    EXPECT_NE(a.ChangeCount(), b.ChangeCount()) << "two pictures never share a count by chance";
+    b.SetPixel(0, 0, {1, 1, 1, 1});
+    const std::uint64_t edited = b.ChangeCount();
+    a = b;
+    EXPECT_EQ(a.ChangeCount(), edited);
+    a.SetPixel(0, 0, {2, 2, 2, 2});
+    EXPECT_NE(a.ChangeCount(), edited);
+    EXPECT_EQ(b.ChangeCount(), edited);
+}
+
 TEST(Sprite, DefaultCoversTheWholePictureWithACentrePivot) {
     auto picture = std::make_shared<const Picture>(40, 30, "bg_1");
     Sprite sprite(picture);
