@@ -352,6 +352,9 @@ TEST_F(EpisodeHelpCardsTest, TheBannerLaysOutTheChapterScreenItShowsOver) {
         banner->isBannerShowing = false;
         detector->currentOrientation = c.landscape ? platform::ScreenOrientation::LandscapeLeft
                                                    : platform::ScreenOrientation::Portrait;
+        // The screen has the shape announced, as a turned device's has.
+        if (c.landscape)
+            harness.World().SetScreenSize(1136, 640);
         profile->_GameType(GameType::FunMode);
         harness.Stack().SpawnUIScreen("Episodes", false, 0.0f, true);
         harness.Advance(0.75);
@@ -368,6 +371,7 @@ TEST_F(EpisodeHelpCardsTest, TheBannerLaysOutTheChapterScreenItShowsOver) {
         EXPECT_EQ(bar->rect().AnchoredPosition().y, c.bottomBar);
 
         detector->currentOrientation = platform::ScreenOrientation::Portrait;
+        harness.World().SetScreenSize(640, 1136);
         harness.Stack().OnBackButtonPressed(true);
         harness.Advance(1.0);
     }
