@@ -28,6 +28,7 @@
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 
 namespace benchlevel {
 
@@ -117,7 +118,7 @@ inline spotdiff::AssetBundleManager* PrepareLoader(const BenchLevel& level) {
     selected->levelNo = 20;
     selected->levelName = level.name;
     selected->levelRetryCount = 1;
-    spotdiff::MainMenu::SelectLevelData() = selected;
+    spotdiff::LevelSelection::SelectLevel(selected);
     return loader;
 }
 

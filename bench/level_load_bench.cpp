@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/ObjectWorld.h"
 #include "game/GameWiring.h"
+#include "profile/LevelSelection.h"
 
 using namespace spotdiff;
 
@@ -54,7 +55,7 @@ void BM_LoadLevelForPlay(benchmark::State& state) {
             static_cast<std::size_t>(benchlevel::LoadContent(*screen, *loader, level, kWanted));
         engine::Object::Destroy(screen->gameObject());
     }
-    MainMenu::SelectLevelData().reset();
+    LevelSelection::SelectLevel(nullptr);
     state.counters["placed"] = static_cast<double>(placed);
 }
 
@@ -91,7 +92,7 @@ void BM_LoadLevelAgainstDecode(benchmark::State& state) {
         loadSeconds += load;
         state.SetIterationTime(load);
     }
-    MainMenu::SelectLevelData().reset();
+    LevelSelection::SelectLevel(nullptr);
     const auto n = static_cast<double>(state.iterations());
     state.counters["placed"] = static_cast<double>(placed);
     state.counters["load_ms"] = loadSeconds / n * 1e3;

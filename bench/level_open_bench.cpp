@@ -22,6 +22,7 @@
 #include "engine/Canvas.h"
 #include "engine/CanvasScaler.h"
 #include "engine/GraphicRaycaster.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 
 using namespace spotdiff;
@@ -53,7 +54,7 @@ class Opening {
         loader_ = benchlevel::PrepareLoader(benchlevel::Level());
         host_->GetEngine().Step(1.0 / 60.0);
     }
-    ~Opening() { MainMenu::SelectLevelData().reset(); }
+    ~Opening() { LevelSelection::SelectLevel(nullptr); }
     Opening(const Opening&) = delete;
     Opening& operator=(const Opening&) = delete;
 

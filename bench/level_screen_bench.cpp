@@ -5,20 +5,24 @@
 // every element the frame shows, copies that element's final pixels (its picture already
 // scaled to the drawn size with its colour multiplied in, a text already rastered, a sliced
 // panel already composed) from a texture in the target's own pixel format to the same screen
-// rectangle, blending only where the element has transparency, and fills plain quads as
-// rectangles. It copies only what stays visible: what a later opaque element covers, the clip
-// of a scroll area and the clear under an opaque full-screen element are left out (each layer
-// copied as its visible pieces or whole, whichever was measured faster when the floor was
-// made, as many small copies can cost more than one). The
-// textures and the visible pieces are made before timing, from the frame's own draw list
-// (Renderer::Collect), so the floor does no tree walk, no geometry, no cache look-up, no
-// scaling, no modulation and no format conversion: every pixel it writes is a plain copy or
-// one blend of a pixel the frame shows, each at most once per element, which no renderer of
-// the same frame can do with less. Two approximations, both small on these screens: a sliced
-// panel's layer is its picture stretched to the panel's size (the same texels in number and
-// in blending, not in place), and a partly filled image's layer covers its fill's bounding
-// box. Scene texts and the night overlay have no floor layer; `floor_skipped` counts such
-// elements (0 on these screens).
+// rectangle, and fills plain quads as rectangles. It blends only where an element has
+// transparency: of an element with transparent texels, the largest rectangle at full alpha is
+// copied without blending, the largest fully transparent rectangle and the transparent border
+// around its texels are left out, and only the rest is blended (a rectangle is used when it
+// holds at least TextureCache::kMinArea texels, as in the renderer: a smaller one costs more
+// in copies than it saves). It copies only what stays visible: what a later opaque element or
+// solid rectangle covers, the clip of a scroll area and the clear under an opaque full-screen
+// element are left out (each layer copied as its pieces or whole, whichever was measured
+// faster when the floor was made, as many small copies can cost more than one). The textures
+// and the pieces are made before timing, from the frame's own draw list (Renderer::Collect),
+// so the floor does no tree walk, no geometry, no cache look-up, no scaling, no modulation and
+// no format conversion: every pixel it writes is a plain copy or one blend of a pixel the frame
+// shows, each at most once per element, which no renderer that draws the frame's elements as
+// layers can do with less. Two approximations, both small on these screens: a sliced panel's
+// layer is its picture stretched to the panel's size (the same texels in number and in
+// blending, not in place), and a partly filled image's layer covers its fill's bounding box.
+// Scene texts and the night overlay have no floor layer; `floor_skipped` counts such elements
+// (0 on these screens).
 //
 // BM_LevelScreenAgainstFloor: the real level screen, the packaged "Gameplay" window (see
 // BenchLevelScreen.h) with a level of 10 differences loaded as the game loads it (BenchLevel.h)
@@ -144,26 +148,51 @@ class FrameFloor {
             else
                 ++skipped_;
         }
-        // Each layer less what later opaque layers cover.
+        // Each layer less what later opaque layers and solid parts cover, and less its own
+        // clear part; its solid part apart, copied without blending.
         std::vector<SDL_Rect> covers;
         for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-            std::vector<SDL_Rect> pieces{it->visible};
+            Layer& layer = *it;
+            SDL_Rect shown = layer.visible;
+            if (!layer.opaque && layer.texture != nullptr &&
+                !SDL_IntersectRect(&layer.visible, &layer.inked, &shown))
+                shown = {};
+            std::vector<SDL_Rect> pieces;
+            if (shown.w > 0 && shown.h > 0)
+                pieces.push_back(shown);
             for (const SDL_Rect& cover : covers)
                 pieces = Subtract(pieces, cover);
-            it->pieces = std::move(pieces);
-            if (it->opaque)
-                covers.push_back(it->visible);
+            if (layer.opaque) {
+                layer.pieces = std::move(pieces);
+                covers.push_back(layer.visible);
+                continue;
+            }
+            if (layer.clear.w > 0)
+                pieces = Subtract(pieces, layer.clear);
+            SDL_Rect solid{};
+            if (layer.solid.w > 0 && SDL_IntersectRect(&layer.solid, &layer.visible, &solid)) {
+                for (const SDL_Rect& p : pieces) {
+                    SDL_Rect in;
+                    if (SDL_IntersectRect(&p, &solid, &in))
+                        layer.solidPieces.push_back(in);
+                }
+                pieces = Subtract(pieces, solid);
+                covers.push_back(solid);
+            }
+            layer.pieces = std::move(pieces);
         }
         // Many small pieces can cost more than the whole: each layer keeps the faster way.
         for (Layer& layer : layers_) {
-            if (layer.pieces.size() <= 1)
+            if (layer.pieces.size() + layer.solidPieces.size() <= 1)
                 continue;
-            std::vector<SDL_Rect> pieces = std::move(layer.pieces);
-            layer.pieces = {layer.visible};
-            const double whole = Fastest(layer);
-            layer.pieces = std::move(pieces);
-            if (whole < Fastest(layer))
-                layer.pieces = {layer.visible};
+            const double shaped = Fastest(layer);
+            Layer whole = layer;
+            whole.pieces = {layer.visible};
+            whole.solidPieces.clear();
+            if (Fastest(whole) < shaped) {
+                layer.pieces = std::move(whole.pieces);
+                layer.solidPieces.clear();
+            }
         }
     }
 
@@ -176,9 +205,12 @@ class FrameFloor {
     // Pixels written per frame.
     double Pixels() const {
         double n = 0.0;
-        for (const Layer& layer : layers_)
+        for (const Layer& layer : layers_) {
             for (const SDL_Rect& piece : layer.pieces)
                 n += static_cast<double>(piece.w) * piece.h;
+            for (const SDL_Rect& piece : layer.solidPieces)
+                n += static_cast<double>(piece.w) * piece.h;
+        }
         return n;
     }
 
@@ -189,7 +221,14 @@ class FrameFloor {
         SDL_Rect place{};    // where the texture's top-left texel lands
         SDL_Rect visible{};  // the place within its clip
         bool opaque = false;
-        std::vector<SDL_Rect> pieces;
+        // A translucent texture's box of texels not fully transparent, its largest rectangle
+        // at full alpha and its largest fully transparent one (on the target; empty when
+        // smaller than the renderer's least worthwhile area).
+        SDL_Rect inked{};
+        SDL_Rect solid{};
+        SDL_Rect clear{};
+        std::vector<SDL_Rect> pieces;       // blended, unless the layer is opaque
+        std::vector<SDL_Rect> solidPieces;  // copied without blending
     };
 
     // The quickest of a few draws of `layer` alone.
@@ -210,15 +249,23 @@ class FrameFloor {
                                        layer.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(target_, layer.fill.r, layer.fill.g, layer.fill.b, layer.fill.a);
         }
-        for (const SDL_Rect& piece : layer.pieces) {
-            if (layer.texture == nullptr) {
+        const auto copy = [&](const SDL_Rect& piece) {
+            const SDL_Rect from{piece.x - layer.place.x, piece.y - layer.place.y, piece.w, piece.h};
+            SDL_RenderCopy(target_, layer.texture, &from, &piece);
+        };
+        if (layer.texture == nullptr) {
+            for (const SDL_Rect& piece : layer.pieces)
                 SDL_RenderFillRect(target_, &piece);
-            } else {
-                const SDL_Rect from{piece.x - layer.place.x, piece.y - layer.place.y, piece.w,
-                                    piece.h};
-                SDL_RenderCopy(target_, layer.texture, &from, &piece);
-            }
+            return;
         }
+        if (!layer.solidPieces.empty()) {
+            SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_NONE);
+            for (const SDL_Rect& piece : layer.solidPieces)
+                copy(piece);
+            SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
+        }
+        for (const SDL_Rect& piece : layer.pieces)
+            copy(piece);
     }
 
     void Clear() {
@@ -284,6 +331,14 @@ class FrameFloor {
         layer.opaque = opaque;
         SDL_SetTextureBlendMode(layer.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         layer.place = place;
+        if (!opaque) {
+            const auto onTarget = [&place](SDL_Rect r) {
+                return SDL_Rect{place.x + r.x, place.y + r.y, r.w, r.h};
+            };
+            layer.inked = onTarget(Inked(surface));
+            layer.solid = onTarget(Largest(surface, [](Uint8 a) { return a == 255; }));
+            layer.clear = onTarget(Largest(surface, [](Uint8 a) { return a == 0; }));
+        }
         if (SDL_IntersectRect(&place, &clip, &layer.visible))
             layers_.push_back(std::move(layer));
         else
@@ -403,6 +458,48 @@ class FrameFloor {
         }
         copy({0.0f, 0.0f}, color);
         SDL_FreeSurface(raster);
+    }
+
+    // The box of the texels of `surface` (RGBA32) that are not fully transparent.
+    static SDL_Rect Inked(const SDL_Surface* surface) {
+        int x0 = surface->w, y0 = surface->h, x1 = 0, y1 = 0;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+            for (int x = 0; x < surface->w; ++x) {
+                if (row[x * 4 + 3] != 0) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x + 1);
+                    y1 = std::max(y1, y + 1);
+                }
+            }
+        }
+        return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+    }
+
+    // The largest rectangle of texels of `surface` (RGBA32) whose alpha passes `take`, when it
+    // holds the renderer's least worthwhile area; else an empty one. Every rectangle is tried
+    // from each row up (no faster search: the floor is made before timing).
+    template <typename Take>
+    static SDL_Rect Largest(const SDL_Surface* surface, Take take) {
+        const int w = surface->w;
+        std::vector<int> run(static_cast<std::size_t>(w), 0);  // passing texels up from here
+        SDL_Rect best{0, 0, 0, 0};
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+            for (int x = 0; x < w; ++x)
+                run[static_cast<std::size_t>(x)] =
+                    take(row[x * 4 + 3]) ? run[static_cast<std::size_t>(x)] + 1 : 0;
+            for (int x = 0; x < w; ++x) {
+                int height = run[static_cast<std::size_t>(x)];
+                for (int right = x; right < w && height > 0; ++right) {
+                    height = std::min(height, run[static_cast<std::size_t>(right)]);
+                    if (height * (right - x + 1) > best.w * best.h)
+                        best = {x, y - height + 1, right - x + 1, height};
+                }
+            }
+        }
+        return best.w * best.h >= desktop::TextureCache::kMinArea ? best : SDL_Rect{0, 0, 0, 0};
     }
 
     // `pieces` less `hole`.

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Starts and stops the S3 test server (moto_server) for the object-store tests.
+# Starts and stops the cloud test server (moto_server) for the object-store and cloud tests.
 #
 #   moto-fixture.sh start STATE_DIR   start on a free loopback port with authentication on,
-#                                     create the tests' user, key, policy and objects, and
-#                                     write STATE_DIR/moto.env (endpoint, region, key, bucket)
+#                                     create the tests' user, key, policy and objects, the
+#                                     cloud tables (in the live and the test region), the two
+#                                     identity pools and the role their identities act as, and
+#                                     write STATE_DIR/moto.env (endpoint, region, key, bucket,
+#                                     pools)
 #   moto-fixture.sh stop STATE_DIR    stop the server started there, by its process id
 #
 # The server checks every signature after the first few requests, which create the user and
@@ -114,7 +117,8 @@ key = iam.create_access_key(UserName="spot-game")["AccessKey"]
 policy = iam.create_policy(
     PolicyName="spot-content-access",
     PolicyDocument='{"Version": "2012-10-17", "Statement": [{"Effect": "Allow",'
-                   ' "Action": "s3:*", "Resource": "*"}]}')
+                   ' "Action": ["s3:*", "dynamodb:*", "cognito-identity:*", "iam:*"],'
+                   ' "Resource": "*"}]}')
 iam.attach_user_policy(UserName="spot-game", PolicyArn=policy["Policy"]["Arn"])
 
 s3 = boto3.client("s3", endpoint_url=endpoint, region_name=region,
@@ -195,10 +199,59 @@ objects["qjv_updated_levels/7.zip"] = level_zip("7", "v2")
 for object_key, body in objects.items():
     s3.put_object(Bucket=archives, Key=object_key, Body=body)
 
+# The cloud tables, in the live region and in the test region, and the device in
+# "DevicesInfo" that counts as an in-house test device.
+live_region, test_region = "us-west-2", "ap-southeast-2"
+signed = dict(endpoint_url=endpoint, aws_access_key_id=key["AccessKeyId"],
+              aws_secret_access_key=key["SecretAccessKey"])
+for table_region in (live_region, test_region):
+    tables = boto3.client("dynamodb", region_name=table_region, **signed)
+    tables.create_table(
+        TableName="QJV_UserProfile", BillingMode="PAY_PER_REQUEST",
+        AttributeDefinitions=[{"AttributeName": "UniqueId", "AttributeType": "S"},
+                              {"AttributeName": "FacebookId", "AttributeType": "S"}],
+        KeySchema=[{"AttributeName": "UniqueId", "KeyType": "HASH"}],
+        GlobalSecondaryIndexes=[{"IndexName": "FacebookId-index",
+                                 "KeySchema": [{"AttributeName": "FacebookId", "KeyType": "HASH"}],
+                                 "Projection": {"ProjectionType": "ALL"}}])
+    tables.create_table(
+        TableName="QJV_Leveldata", BillingMode="PAY_PER_REQUEST",
+        AttributeDefinitions=[{"AttributeName": "Uniqueid", "AttributeType": "S"},
+                              {"AttributeName": "LevelNo", "AttributeType": "N"}],
+        KeySchema=[{"AttributeName": "Uniqueid", "KeyType": "HASH"},
+                   {"AttributeName": "LevelNo", "KeyType": "RANGE"}])
+    for simple in (("DevicesInfo", "AdvertiseId"),
+                   ("Personalizedata_DeleteReq_Info", "UniqueId")):
+        tables.create_table(
+            TableName=simple[0], BillingMode="PAY_PER_REQUEST",
+            AttributeDefinitions=[{"AttributeName": simple[1], "AttributeType": "S"}],
+            KeySchema=[{"AttributeName": simple[1], "KeyType": "HASH"}])
+    tables.put_item(TableName="DevicesInfo",
+                    Item={"AdvertiseId": {"S": "in-house-advertising-id"}})
+
+# The role every anonymous identity acts as (moto-server.py hands out its credentials), allowed
+# the tables only, and the two identity pools.
+iam_signed = boto3.client("iam", region_name="us-east-1", **signed)
+iam_signed.create_role(
+    RoleName="spot-identity-unauth",
+    AssumeRolePolicyDocument='{"Version": "2012-10-17", "Statement": [{"Effect": "Allow",'
+                             ' "Principal": {"Federated": "cognito-identity.amazonaws.com"},'
+                             ' "Action": "sts:AssumeRoleWithWebIdentity"}]}')
+iam_signed.put_role_policy(
+    RoleName="spot-identity-unauth", PolicyName="spot-tables",
+    PolicyDocument='{"Version": "2012-10-17", "Statement": [{"Effect": "Allow",'
+                   ' "Action": ["dynamodb:*", "s3:GetObject", "s3:ListBucket"], "Resource": "*"}]}')
+pools = {}
+for name, pool_region in (("live", live_region), ("test", test_region)):
+    identity = boto3.client("cognito-identity", region_name=pool_region, **signed)
+    pools[name] = identity.create_identity_pool(
+        IdentityPoolName="spot_" + name, AllowUnauthenticatedIdentities=True)["IdentityPoolId"]
+
 with open(env_file, "w", encoding="utf-8") as out:
     out.write("endpoint=%s\nregion=%s\nbucket=%s\narchiveBucket=%s\naccessKeyId=%s\n"
-              "secretAccessKey=%s\n" %
-              (endpoint, region, bucket, archives, key["AccessKeyId"], key["SecretAccessKey"]))
+              "secretAccessKey=%s\nlivePool=%s\ntestPool=%s\nliveRegion=%s\ntestRegion=%s\n" %
+              (endpoint, region, bucket, archives, key["AccessKeyId"], key["SecretAccessKey"],
+               pools["live"], pools["test"], live_region, test_region))
 PY
     echo "the object-store tests' server could not be set up; its log:" >&2
     tail -20 "$log_file" >&2 || true

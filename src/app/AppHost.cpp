@@ -7,6 +7,8 @@
 #include "app/ShowcaseController.h"
 #include "app/ShowcaseScene.h"
 #include "app/TextLayout.h"
+#include "cloud/CloudSettings.h"
+#include "cloud/ProviderCloudGateway.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasScaler.h"
 #include "engine/Clock.h"
@@ -25,6 +27,7 @@
 #include "platform/LocalObjectStore.h"
 #include "platform/LocalPackStore.h"
 #include "platform/S3ObjectStore.h"
+#include "platform/WebRequest.h"
 #include "play/FoundMarkStyle.h"
 #include "profile/XMLParser.h"
 
@@ -156,6 +159,14 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
     if (options.persistent || options.services) {
         host->objectStore_ = OpenObjectStore(ProcessVariable, host->resources_);
         host->packStore_ = std::make_unique<platform::LocalPackStore>(PackFolder(host->resources_));
+        // The cloud layer stays offline unless the environment names its services.
+        spotdiff::CloudSettings cloud = spotdiff::CloudSettings::FromEnvironment(ProcessVariable);
+        if (cloud.HasCloud())
+            spotdiff::CloudGateway::Install(
+                std::make_shared<spotdiff::ProviderCloudGateway>(cloud));
+        if (!cloud.webApiHost.empty() && platform::WebRequest::Current() == nullptr)
+            host->webRequest_ = std::make_unique<platform::CurlWebRequest>();
+        spotdiff::CloudSettings::Set(std::move(cloud));
     }
     // A crash writes the breadcrumbs into the player's data folder, or to standard error in a
     // run that has none of its own.

@@ -32,6 +32,7 @@
 #include "platform/SocialLogin.h"
 #include "platform/StoreUpdates.h"
 #include "platform/UrlOpener.h"
+#include "platform/WebRequest.h"
 
 namespace engine {
 class SystemClock;
@@ -170,6 +171,8 @@ class AppHost {
     std::unique_ptr<platform::DesktopStoreUpdates> storeUpdates_;
     std::unique_ptr<platform::DesktopSocialLogin> socialLogin_;
     std::unique_ptr<platform::ObjectStore> objectStore_;
+    // The web requests of the address check, when the environment names a web API.
+    std::unique_ptr<platform::WebRequest> webRequest_;
     std::unique_ptr<platform::PackStore> packStore_;
     std::unique_ptr<engine::ObjectWorld> world_;
     std::unique_ptr<engine::Input> input_;

@@ -379,31 +379,11 @@ void Renderer::DrawImage(const DrawItem& item) {
 
     SDL_Texture* texture = nullptr;
     UvMap uv;
-    if (const auto& sprite = image.GetSprite()) {
-        const auto& picture = sprite->GetPicture();
-        const PixelRect& r = sprite->Rect();
-        // Texels per screen pixel decide the level: slices and tiles draw one texel per
-        // canvas unit, the other types stretch the sprite over the rect.
-        const Vector2 scale = AxisScale(m);
-        float density = 1.0f;
-        if (input.type == Image::Type::Sliced || input.type == Image::Type::Tiled) {
-            density = 1.0f / std::max(1e-6f, std::max(scale.x, scale.y));
-        } else {
-            const float dx =
-                static_cast<float>(r.width) / std::max(1e-6f, input.rect.width * scale.x);
-            const float dy =
-                static_cast<float>(r.height) / std::max(1e-6f, input.rect.height * scale.y);
-            density = std::min(dx, dy);
-        }
-        const int level = density >= 2.0f ? static_cast<int>(std::floor(std::log2(density))) : 0;
-        const TextureCache::Level tex = textures_.ForPicture(picture, level);
-        if (tex.texture == nullptr)
+    if (image.GetSprite()) {
+        int level = 0;
+        texture = SpriteTexture(image, input, m, level, uv);
+        if (texture == nullptr)
             return;
-        texture = tex.texture;
-        const auto pw = static_cast<float>(picture->Width());
-        const auto ph = static_cast<float>(picture->Height());
-        uv = {static_cast<float>(r.x) / pw, static_cast<float>(r.y) / ph,
-              static_cast<float>(r.width) / pw, static_cast<float>(r.height) / ph};
         if (directDraw_ && input.type == Image::Type::Sliced && AxisAligned(m) &&
             DrawComposed(image, level, m, color, uv)) {
             ++stats_.images;
@@ -414,8 +394,46 @@ void Renderer::DrawImage(const DrawItem& item) {
     ++stats_.images;
 }
 
+SDL_Texture* Renderer::SpriteTexture(const Image& image, const ImageMesh::Input& input,
+                                     const Matrix4x4& m, int& level, UvMap& uv) {
+    const auto& sprite = image.GetSprite();
+    const auto& picture = sprite->GetPicture();
+    const PixelRect& r = sprite->Rect();
+    // Texels per screen pixel decide the level: slices and tiles draw one texel per
+    // canvas unit, the other types stretch the sprite over the rect.
+    const Vector2 scale = AxisScale(m);
+    float density = 1.0f;
+    if (input.type == Image::Type::Sliced || input.type == Image::Type::Tiled) {
+        density = 1.0f / std::max(1e-6f, std::max(scale.x, scale.y));
+    } else {
+        const float dx = static_cast<float>(r.width) / std::max(1e-6f, input.rect.width * scale.x);
+        const float dy =
+            static_cast<float>(r.height) / std::max(1e-6f, input.rect.height * scale.y);
+        density = std::min(dx, dy);
+    }
+    level = density >= 2.0f ? static_cast<int>(std::floor(std::log2(density))) : 0;
+    const TextureCache::Level tex = textures_.ForPicture(picture, level);
+    if (tex.texture == nullptr)
+        return nullptr;
+    const auto pw = static_cast<float>(picture->Width());
+    const auto ph = static_cast<float>(picture->Height());
+    uv = {static_cast<float>(r.x) / pw, static_cast<float>(r.y) / ph,
+          static_cast<float>(r.width) / pw, static_cast<float>(r.height) / ph};
+    return tex.texture;
+}
+
 bool Renderer::DrawComposed(const Image& image, int level, const Matrix4x4& m, Color color,
                             const UvMap& uv) {
+    SDL_Rect box;
+    TextureCache::Level tex;
+    if (!PrepareComposed(image, level, m, color, uv, box, tex))
+        return false;
+    CopyShaped(tex, box, true);
+    return true;
+}
+
+bool Renderer::PrepareComposed(const Image& image, int level, const Matrix4x4& m, Color color,
+                               const UvMap& uv, SDL_Rect& box, TextureCache::Level& tex) {
     MapVertices(mesh_, m, color, uv, Snap::Vertices);
     float x0 = vertices_[0].position.x;
     float y0 = vertices_[0].position.y;
@@ -427,8 +445,8 @@ bool Renderer::DrawComposed(const Image& image, int level, const Matrix4x4& m, C
         x1 = std::max(x1, v.position.x);
         y1 = std::max(y1, v.position.y);
     }
-    const SDL_Rect box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                       static_cast<int>(y1 - y0)};
+    box = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+           static_cast<int>(y1 - y0)};
     if (box.w <= 0 || box.h <= 0 || box.w > kMaxFittedSize || box.h > kMaxFittedSize ||
         static_cast<long long>(box.w) * box.h >
             2LL * viewport_.width * std::max(1, viewport_.height))
@@ -456,12 +474,9 @@ bool Renderer::DrawComposed(const Image& image, int level, const Matrix4x4& m, C
     // A panel that changes from frame to frame (a fade, a stretch) is drawn directly.
     if (!SteadyLook(&image, look))
         return false;
-    const TextureCache::Level tex = textures_.ForMesh(image.GetSprite()->GetPicture(), level,
-                                                      composed_, indices_, box.w, box.h);
-    if (tex.texture == nullptr)
-        return false;
-    CopyPieces(tex.texture, box);
-    return true;
+    tex = textures_.ForMesh(image.GetSprite()->GetPicture(), level, composed_, indices_, box.w,
+                            box.h);
+    return tex.texture != nullptr;
 }
 
 void Renderer::CopyPieces(SDL_Texture* texture, const SDL_Rect& box) {
@@ -476,6 +491,71 @@ void Renderer::CopyPieces(SDL_Texture* texture, const SDL_Rect& box) {
         }
         stats_.triangles += 2;
     }
+}
+
+void Renderer::CopyShaped(const TextureCache::Level& tex, const SDL_Rect& box, bool solidOpaque) {
+    const auto place = [&box](const TextureCache::Area& a) {
+        return SDL_Rect{box.x + a.x, box.y + a.y, a.w, a.h};
+    };
+    if (tex.inked.Empty())
+        return;
+    const SDL_Rect inked = place(tex.inked);
+    SDL_Rect pieces[kMaxPieces];
+    int count = VisiblePieces(inked, pieces);
+    // What shows nothing is left out, and what is solid is copied without blending; when
+    // either cut would take more pieces than are kept, everything left is blended.
+    if (!tex.clear.Empty())
+        CutHole(pieces, count, place(tex.clear));
+    SDL_Rect solid[kMaxPieces];
+    int solids = 0;
+    if (solidOpaque && !tex.solid.Empty()) {
+        const SDL_Rect hole = place(tex.solid);
+        SDL_Rect kept[kMaxPieces];
+        std::copy(pieces, pieces + count, kept);
+        int left = count;
+        if (CutHole(kept, left, hole)) {
+            for (int i = 0; i < count; ++i) {
+                if (SDL_IntersectRect(&pieces[i], &hole, &solid[solids]))
+                    ++solids;
+            }
+            std::copy(kept, kept + left, pieces);
+            count = left;
+        }
+    }
+    const auto copy = [&](const SDL_Rect& piece) {
+        const SDL_Rect from{piece.x - box.x, piece.y - box.y, piece.w, piece.h};
+        SDL_RenderCopy(target_, tex.texture, &from, &piece);
+        stats_.triangles += 2;
+    };
+    if (solids > 0) {
+        SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+        for (int i = 0; i < solids; ++i)
+            copy(solid[i]);
+    }
+    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+    for (int i = 0; i < count; ++i)
+        copy(pieces[i]);
+}
+
+bool Renderer::CutHole(SDL_Rect (&pieces)[kMaxPieces], int& count, const SDL_Rect& hole) {
+    SDL_Rect next[kMaxPieces];
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect cut;
+        SDL_Rect around[4];
+        int n = 1;
+        if (SDL_IntersectRect(&pieces[i], &hole, &cut))
+            n = Around(pieces[i], cut, around);
+        else
+            around[0] = pieces[i];
+        if (kept + n > kMaxPieces)
+            return false;
+        std::copy(around, around + n, next + kept);
+        kept += n;
+    }
+    std::copy(next, next + kept, pieces);
+    count = kept;
+    return true;
 }
 
 void Renderer::DrawNightOverlay(const DrawItem& item, const engine::Material& material,
@@ -724,7 +804,7 @@ void Renderer::FindOpaqueCopy(int index, Color color) {
     const DrawItem& item = list_.items[static_cast<std::size_t>(index)];
     const Image& image = *item.image;
     const ImageMesh::Input input = ImageMesh::From(image);
-    if (input.type != Image::Type::Simple)
+    if (input.type != Image::Type::Simple && input.type != Image::Type::Sliced)
         return;
     mesh_.Clear();
     ImageMesh::Build(input, mesh_);
@@ -732,21 +812,35 @@ void Renderer::FindOpaqueCopy(int index, Color color) {
         return;
     const Matrix4x4& m = WorldMatrix(*image.gameObject());
     SDL_Rect box;
+    TextureCache::Area solid;
     if (!image.GetSprite()) {
         // A plain fill (FillBox).
-        if (!ScreenBox(mesh_, m, box))
+        if (input.type != Image::Type::Simple || !ScreenBox(mesh_, m, box))
             return;
-    } else {
-        // A fitted copy of a picture with no transparent texel (DrawFitted).
+        solid = {0, 0, box.w, box.h};
+    } else if (input.type == Image::Type::Simple) {
+        // A fitted copy: its solid part (all of it when it has no transparent texel).
         Fitted fitted;
-        if (PrepareFitted(image, m, color, fitted) != Fit::Ready || !fitted.copy ||
-            !fitted.tex.opaque)
+        if (PrepareFitted(image, m, color, fitted) != Fit::Ready || !fitted.copy)
             return;
         box = fitted.box;
+        solid = fitted.tex.solid;
+    } else {
+        // A sliced panel drawn from its composed texture (DrawComposed): its solid part.
+        int level = 0;
+        UvMap uv;
+        TextureCache::Level tex;
+        if (!AxisAligned(m) || SpriteTexture(image, input, m, level, uv) == nullptr ||
+            !PrepareComposed(image, level, m, color, uv, box, tex))
+            return;
+        solid = tex.solid;
     }
+    if (solid.Empty())
+        return;
+    const SDL_Rect covered{box.x + solid.x, box.y + solid.y, solid.w, solid.h};
     const SDL_Rect clip = ClipBox(item.clip);
     SDL_Rect seen;
-    if (SDL_IntersectRect(&box, &clip, &seen))
+    if (SDL_IntersectRect(&covered, &clip, &seen))
         occluders_.push_back({index, seen.x, seen.y, seen.w, seen.h});
 }
 
@@ -769,34 +863,10 @@ int Renderer::VisiblePieces(const SDL_Rect& box, SDL_Rect (&pieces)[kMaxPieces])
     for (const Occluder& o : occluders_) {
         if (o.item <= drawing_)
             continue;
-        const SDL_Rect hole{o.x, o.y, o.w, o.h};
-        SDL_Rect next[kMaxPieces];
-        int kept = 0;
-        for (int i = 0; i < count; ++i) {
-            const SDL_Rect& p = pieces[i];
-            SDL_Rect cut;
-            if (!SDL_IntersectRect(&p, &hole, &cut)) {
-                if (kept == kMaxPieces) {
-                    pieces[0] = box;
-                    return 1;
-                }
-                next[kept++] = p;
-                continue;
-            }
-            // What lies above, below, left and right of the cut.
-            SDL_Rect around[4];
-            const int n = Around(p, cut, around);
-            for (int k = 0; k < n; ++k) {
-                const SDL_Rect& a = around[k];
-                if (kept == kMaxPieces) {
-                    pieces[0] = box;
-                    return 1;
-                }
-                next[kept++] = a;
-            }
+        if (!CutHole(pieces, count, SDL_Rect{o.x, o.y, o.w, o.h})) {
+            pieces[0] = box;
+            return 1;
         }
-        std::copy(next, next + kept, pieces);
-        count = kept;
     }
     return count;
 }
@@ -898,10 +968,13 @@ bool Renderer::DrawFitted(const Image& image, const Matrix4x4& m, Color color) {
     else
         SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
     SDL_SetTextureAlphaMod(texture, alpha);
-    SDL_SetTextureBlendMode(
-        texture, fitted.tex.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // What later opaque elements cover is left out: the same pixels, fewer copied.
-    CopyPieces(texture, fitted.box);
+    if (fitted.tex.opaque && alpha == 255) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        CopyPieces(texture, fitted.box);
+    } else {
+        CopyShaped(fitted.tex, fitted.box, alpha == 255);
+    }
     return true;
 }
 

@@ -161,8 +161,9 @@ class Renderer {
     // night overlays, fitted copies of pictures with no transparent texel and plain fills, at
     // full alpha (within their clips).
     void FindOccluders();
-    // Adds list item `index` (a simple image of colour `color`, at full alpha) as an occluder
-    // when it draws as an opaque copy or fill.
+    // Adds list item `index` (an image of colour `color`, at full alpha) as an occluder when
+    // it draws as a copy or fill with a solid part: a plain fill, a fitted picture or a
+    // composed sliced panel (the part of it at full alpha, see TextureCache::Level).
     void FindOpaqueCopy(int index, engine::Color color);
     static constexpr int kMaxPieces = 16;
     // `box` (target pixels) less what opaque elements drawn after the current item (every one
@@ -174,6 +175,12 @@ class Renderer {
     // Copies the visible pieces of `box` from `texture` (its top-left texel at the box's), or
     // fills them with the draw colour when `texture` is null.
     void CopyPieces(SDL_Texture* texture, const SDL_Rect& box);
+    // Copies the visible pieces of `tex` placed at `box` (its size), blended, leaving out its
+    // clear area and copying its solid area unblended when `solidOpaque` (the copy keeps full
+    // alpha there).
+    void CopyShaped(const TextureCache::Level& tex, const SDL_Rect& box, bool solidOpaque);
+    // `pieces` less `hole`; false (the pieces untouched) when that takes more than kMaxPieces.
+    static bool CutHole(SDL_Rect (&pieces)[kMaxPieces], int& count, const SDL_Rect& hole);
     // The target box of clip rect `clip` within the viewport (the viewport for -1).
     SDL_Rect ClipBox(int clip) const;
     // Whether `element` looks as `look` says (a digest of what its cached texture holds) the
@@ -225,6 +232,14 @@ class Renderer {
     // them directly.
     bool DrawComposed(const engine::Image& image, int level, const engine::Matrix4x4& m,
                       engine::Color color, const UvMap& uv);
+    // DrawComposed's box and texture; false when it would draw them directly.
+    bool PrepareComposed(const engine::Image& image, int level, const engine::Matrix4x4& m,
+                         engine::Color color, const UvMap& uv, SDL_Rect& box,
+                         TextureCache::Level& tex);
+    // The texture an image's sprite is drawn from at its drawn density (its mip `level`) and
+    // the sprite's part of it; null when the picture cannot be uploaded.
+    SDL_Texture* SpriteTexture(const engine::Image& image, const ImageMesh::Input& input,
+                               const engine::Matrix4x4& m, int& level, UvMap& uv);
 
     SDL_Renderer* target_;
     FontLibrary& fonts_;

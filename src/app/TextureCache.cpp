@@ -180,6 +180,69 @@ std::vector<Color32> FitPixels(const Picture& picture, const PixelRect& source, 
     return out;
 }
 
+// The largest rectangle of a width x height grid whose cells all pass `take(index)`, found
+// row by row over the heights of the passing columns above each cell.
+template <typename Take>
+TextureCache::Area LargestArea(int width, int height, Take take) {
+    TextureCache::Area best;
+    std::vector<int> heights(static_cast<std::size_t>(std::max(0, width)), 0);
+    std::vector<int> open;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int& h = heights[static_cast<std::size_t>(x)];
+            h = take(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(x))
+                    ? h + 1
+                    : 0;
+        }
+        open.clear();
+        for (int x = 0; x <= width; ++x) {
+            const int h = x < width ? heights[static_cast<std::size_t>(x)] : 0;
+            while (!open.empty() && heights[static_cast<std::size_t>(open.back())] >= h) {
+                const int top = heights[static_cast<std::size_t>(open.back())];
+                open.pop_back();
+                const int left = open.empty() ? 0 : open.back() + 1;
+                if (static_cast<long long>(top) * (x - left) >
+                    static_cast<long long>(best.w) * best.h)
+                    best = {left, y - top + 1, x - left, top};
+            }
+            open.push_back(x);
+        }
+    }
+    return best;
+}
+
+// The areas of a texture whose alpha is `alphaAt(index)`.
+template <typename Alpha>
+void FindAreas(TextureCache::Level& level, Alpha alphaAt) {
+    const int w = level.width;
+    const int h = level.height;
+    if (level.opaque) {
+        level.inked = level.solid = {0, 0, w, h};
+        level.clear = {};
+        return;
+    }
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (alphaAt(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                        static_cast<std::size_t>(x)) != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    level.inked =
+        x1 < 0 ? TextureCache::Area{} : TextureCache::Area{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    const auto worth = [](TextureCache::Area a) {
+        return a.w * a.h >= TextureCache::kMinArea ? a : TextureCache::Area{};
+    };
+    level.solid = worth(LargestArea(w, h, [&](std::size_t i) { return alphaAt(i) == 255; }));
+    level.clear = worth(LargestArea(w, h, [&](std::size_t i) { return alphaAt(i) == 0; }));
+}
+
 }  // namespace
 
 bool TextureCache::Upload(PictureEntry& entry, const Picture& picture) {
@@ -187,7 +250,8 @@ bool TextureCache::Upload(PictureEntry& entry, const Picture& picture) {
                                        picture.Pixels().data(), picture.GetFilterMode());
     if (texture == nullptr)
         return false;
-    entry.levels.push_back({texture, picture.Width(), picture.Height()});
+    const Area whole{0, 0, picture.Width(), picture.Height()};
+    entry.levels.push_back({texture, picture.Width(), picture.Height(), false, whole, {}, {}});
     return true;
 }
 
@@ -239,7 +303,7 @@ void TextureCache::AddLevel(PictureEntry& entry, FilterMode filter) {
     SDL_Texture* texture = MakeTexture(renderer_, nw, nh, next.data(), filter);
     if (texture == nullptr)
         return;
-    entry.levels.push_back({texture, nw, nh});
+    entry.levels.push_back({texture, nw, nh, false, {0, 0, nw, nh}, {}, {}});
     entry.lastLevelPixels = std::move(next);
 }
 
@@ -323,7 +387,8 @@ TextureCache::Level TextureCache::ForPictureAt(const std::shared_ptr<const Pictu
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // Drawn texel for texel, so nearest sampling is exact and cheapest.
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    const Level level{texture, width, height, opaque};
+    Level level{texture, width, height, opaque, {}, {}, {}};
+    FindAreas(level, [&pixels](std::size_t i) { return pixels[i].a; });
     entry.fitted.push_back({source, tint, level, frame_});
     return level;
 }
@@ -372,6 +437,9 @@ TextureCache::Level TextureCache::ForMesh(const std::shared_ptr<const Picture>& 
     SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
     SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND;
     SDL_GetRenderDrawBlendMode(renderer_, &drawBlend);
+    // Read back as drawn, for the areas of the copy (alpha in the top byte).
+    std::vector<std::uint32_t> drawn(static_cast<std::size_t>(width) *
+                                     static_cast<std::size_t>(height));
     bool ok = SDL_SetRenderTarget(renderer_, texture) == 0;
     if (ok) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -382,6 +450,9 @@ TextureCache::Level TextureCache::ForMesh(const std::shared_ptr<const Picture>& 
                                 static_cast<int>(vertices.size()), indices.data(),
                                 static_cast<int>(indices.size())) == 0;
         SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_BLEND);
+        if (ok && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, drawn.data(),
+                                       width * 4) != 0)
+            drawn.clear();
         SDL_SetRenderTarget(renderer_, before);
     }
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
@@ -393,7 +464,10 @@ TextureCache::Level TextureCache::ForMesh(const std::shared_ptr<const Picture>& 
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    const Level made{texture, width, height, false};
+    Level made{texture, width, height, false, {0, 0, width, height}, {}, {}};
+    // Unread, nothing is known but the box: the whole texture copied blended.
+    if (!drawn.empty())
+        FindAreas(made, [&drawn](std::size_t i) { return drawn[i] >> 24; });
     entry.meshes.push_back({level, vertices, indices, made, frame_});
     return made;
 }

@@ -34,6 +34,9 @@ namespace desktop {
 // tint, multiplied into its texels as SDL's colour and alpha modulation would (channel times
 // tint over 255, rounded down), so a frame copies it unmodulated; each tint is its own texture.
 //
+// A fitted picture or a drawn mesh also tells where its texels are fully transparent or at full
+// alpha (Level), so a copy can leave the first out and copy the second without blending.
+//
 // Drawn meshes: triangles of a picture's texture drawn once into a texture of their own
 // (transparent where no triangle covers), kept while the same triangles (places, texture
 // coordinates and colours) are asked for in each frame, so a frame copies them instead of
@@ -53,12 +56,29 @@ class TextureCache {
   public:
     static constexpr int kTextFrames = 90;
 
+    // A rectangle of texels, from the texture's top-left corner.
+    struct Area {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        bool Empty() const { return w <= 0 || h <= 0; }
+        bool operator==(const Area&) const = default;
+    };
     struct Level {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
         bool opaque = false;  // known to have no texel below full alpha
+        // Known for fitted pictures and drawn meshes (the whole texture elsewhere): every texel
+        // that is not fully transparent lies in `inked`; `solid` holds only texels at full
+        // alpha and `clear` only fully transparent ones, each the largest such rectangle, or
+        // empty when it is smaller than kMinArea texels (not worth a copy of its own).
+        Area inked;
+        Area solid;
+        Area clear;
     };
+    static constexpr int kMinArea = 4096;
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int width = 0;  // pixels

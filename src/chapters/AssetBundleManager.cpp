@@ -11,6 +11,7 @@
 #include "chapters/ContentUpkeep.h"
 #include "chapters/LevelIndexBuilder.h"
 
+#include "cloud/LevelArchiveUnpacker.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/ImageCodec.h"
@@ -177,7 +178,7 @@ LevelDifferenceData AssetBundleManager::OnLoadDataFromAssetBundle(std::string bu
     LevelDifferenceData result;
     std::replace(bundleName.begin(), bundleName.end(), 'H', 'h');
     const UserProfile* profile = UserProfile::Instance();
-    const bool isEvent = profile != nullptr && profile->gameType == GameType::SpecialEvent;
+    const bool isEvent = profile != nullptr && profile->_GameType() == GameType::SpecialEvent;
     const std::string folderName = isEvent ? "event" + bundleName : bundleName;
     const fs::path folder = BuiltInRoot() / folderName;
     if (!FileSystem::FolderExists(folder)) {
@@ -313,7 +314,10 @@ std::filesystem::path AssetBundleManager::ResolveBuiltInLevelRoot(
 }
 
 std::vector<std::uint8_t> AssetBundleManager::ReverseBytes(std::span<const std::uint8_t> bytes) {
-    return std::vector<std::uint8_t>(bytes.rbegin(), bytes.rend());
+    // The content layer's word-wise reversal, so both loaders turn pictures the same way.
+    std::vector<std::uint8_t> reversed(bytes.begin(), bytes.end());
+    spotdiff::ReverseBytes(reversed);
+    return reversed;
 }
 
 void AssetBundleManager::ReportFaultyLevel(std::string_view levelName) {

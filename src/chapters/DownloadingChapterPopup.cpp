@@ -16,6 +16,7 @@
 #include "play/DuelPort.h"
 #include "play/ResultWindowsPort.h"
 #include "profile/CompleteChapters.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -145,8 +146,7 @@ void DownloadingChapterPopup::OnCloseButton() {
 
 void DownloadingChapterPopup::SwitchMode(GameType type) {
     CloseTop();
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->_GameType(type);
+    LevelSelection::SetGameType(type);
     // This window is closed by now: the unwinding takes whatever lay under it.
     UnwindToHome();
     Open(kHome);

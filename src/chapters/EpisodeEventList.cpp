@@ -8,7 +8,6 @@
 #include "chapters/EpisodeObjects.h"
 #include "chapters/Episodes.h"
 #include "chapters/LevelButtonLook.h"
-#include "chapters/LevelSelection.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ScrollRect.h"
@@ -17,6 +16,7 @@
 #include "play/Gameplay.h"
 #include "profile/CompleteChapters.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 
 namespace spotdiff {
@@ -111,8 +111,8 @@ engine::Routine EpisodeEventList::ChooseAndLeave(Episodes& screen,
         engine::LogWarning("Episodes") << "event: no event level " << number << " to play";
         co_return;
     }
-    Gameplay::SelectLevel(level);
-    profile->isLevelReplay = level->levelNo < profile->LastUnlockEventLevel;
+    LevelSelection::SelectLevel(level);
+    LevelSelection::SetReplay(level->levelNo < profile->LastUnlockEventLevel);
     // Event levels play the mode their name gives, whatever the robot-only switch says.
     LevelSelection::ApplyMode(
         LevelSelection::ModeOfLevelName(level->levelName, LevelSelection::kEventModeRule));

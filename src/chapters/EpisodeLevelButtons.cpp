@@ -10,7 +10,6 @@
 #include "chapters/EpisodeReads.h"
 #include "chapters/Episodes.h"
 #include "chapters/LevelButtonLook.h"
-#include "chapters/LevelSelection.h"
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Engine.h"
@@ -25,6 +24,7 @@
 #include "play/Gameplay.h"
 #include "profile/CompleteChapters.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
@@ -161,7 +161,7 @@ void EpisodeLevelButtons::OnFunModeTap(Episodes& screen, engine::Ref<engine::Gam
     // the check keeps a renamed one from reading past the index.
     if (number < 1 || number > static_cast<int>(index.size()))
         return;
-    Gameplay::SelectLevel(index[static_cast<std::size_t>(number - 1)]);
+    LevelSelection::SelectLevel(index[static_cast<std::size_t>(number - 1)]);
     screen.StartCoroutine("episodeRemoveAnimation", screen.episodeRemoveAnimation());
 }
 
@@ -185,7 +185,7 @@ engine::Routine EpisodeLevelButtons::LeaveForLevelScreen(Episodes& screen) {
         co_return;
     // Off the stack, the faded screen is not hidden by the opening; it goes a moment later.
     const engine::Ref<engine::GameObject> left(stack->PopScreeen());
-    stack->SpawnUIScreen("Gameplay", false, 0.0f, true);
+    LevelSelection::OpenLevelScreen();
     co_await engine::WaitForSeconds(Episodes::kHideAfterLeave);
     if (left)
         left->SetActive(false);

@@ -15,6 +15,7 @@
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "play/Hint_Help.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 
 using Quillmoor::Controllers::InputController;
@@ -87,8 +88,7 @@ void EpisodeSideButtons::OnComingsoonButton() {
 }
 
 void EpisodeSideButtons::OnClassicButton(Episodes& screen) {
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->_GameType(GameType::NormalMode);
+    LevelSelection::SetGameType(GameType::NormalMode);
     screen.SetEnabled(false);
     screen.SetEnabled(true);
 }

@@ -29,6 +29,7 @@
 #include "frame/Constants.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/windows/InputController.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "services/Analytics.h"
@@ -189,8 +190,7 @@ void Episodes::EpisodeSetUI() {
         LocalizationExtention::setTextWithID(EpisodeText.Get(), "txtEvent");
         return;
     }
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->_GameType(GameType::NormalMode);
+    LevelSelection::SetGameType(GameType::NormalMode);
 }
 
 engine::Routine Episodes::FillDataWithDelay() {

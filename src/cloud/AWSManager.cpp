@@ -12,6 +12,7 @@
 #include "cloud/IpAddressManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/SettingsStore.h"
 #include "profile/UserProfile.h"
 
@@ -26,10 +27,6 @@ constexpr std::string_view kProfileKey = "UniqueId";
 engine::SettingsStore* Settings() {
     engine::Engine* current = engine::Engine::Current();
     return current != nullptr ? &current->Settings() : nullptr;
-}
-
-void Log(std::string_view message) {
-    engine::LogWarning("AWSManager") << "cloud: AWSManager: " << message;
 }
 
 // `text` with every `part` in it removed.
@@ -52,6 +49,19 @@ std::optional<int> ReadLevelNumber(std::string_view text) {
     return value;
 }
 
+// `text` cut at every `separator`, empty pieces kept ("a-" gives "a" and "").
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(separator); at != std::string::npos;
+         at = text.find(separator, start)) {
+        pieces.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
 bool IndexHolds(const UserProfile& profile, int levelNo) {
     return std::any_of(profile.levelDataList.begin(), profile.levelDataList.end(),
                        [levelNo](const std::shared_ptr<LevelImageData>& entry) {
@@ -71,6 +81,16 @@ void AWSManager::UniqueId(const std::string& id) {
         settings->SetString(kUniqueIdKey, id);
 }
 
+AWSManager::AWSManager() {
+    // Every address notice may have settled the user type: the credentials and clients follow.
+    ListenWhileEnabled(IpAddressManager::OnIpAddressFetched,
+                       [] { CloudGateway::Current()->Rebuild(IpAddressManager::UserType()); });
+}
+
+void AWSManager::OnEnable() {
+    CloudGateway::Current()->Rebuild(IpAddressManager::UserType());
+}
+
 void AWSManager::callInitOfAwsData() {
     if (isAWSAvailable)
         return;
@@ -84,30 +104,185 @@ void AWSManager::callInitOfAwsData() {
 }
 
 void AWSManager::FetchUniqueId() {
-    if (!isAWSAvailable)
+    StartCoroutine("AWSCognitoFatchRecursion", AWSCognitoFatchRecursion(0));
+}
+
+void AWSManager::FetchUserCognitoId(std::function<void(RequestStatus)> callback) {
+    const auto answer = [&callback](RequestStatus status) {
+        if (callback)
+            callback(status);
+    };
+    if (IpAddressManager::UserType() == GameUser::NotDefined) {
+        IpAddressManager* types = IpAddressManager::Instance();
+        if (types == nullptr)
+            return;
+        engine::Ref<AWSManager> self(this);
+        StartCoroutine(types->CheckForLocalUser([self, callback](GameUser user) {
+            if (self && user != GameUser::NotDefined)
+                self->FetchUserCognitoId(callback);
+        }));
         return;
+    }
+    const UserProfile* profile = UserProfile::Instance();
+    if (profile == nullptr || !profile->isInternetAvailable()) {
+        answer(RequestStatus::Exception);
+        return;
+    }
+    if (!UniqueId().empty()) {
+        answer(RequestStatus::Success);
+        return;
+    }
+    const std::shared_ptr<CloudGateway> gateway = CloudGateway::Current();
+    if (const std::string kept = gateway->CachedIdentity(); !kept.empty()) {
+        UniqueId(kept);
+        answer(RequestStatus::Success);
+        return;
+    }
     engine::Ref<AWSManager> self(this);
-    const CloudSendStatus status = CloudGateway::Current()->FetchIdentity([self](std::string id) {
+    const CloudSendStatus sent = gateway->FetchIdentity([self, callback](std::string id) {
+        if (!self || !callback)
+            return;
+        if (id.empty())
+            callback(RequestStatus::Exception);
+        else
+            callback(UniqueId().empty() ? RequestStatus::Processing : RequestStatus::Success);
+    });
+    if (sent == CloudSendStatus::Offline) {
+        // Nothing failed: no cloud on this machine.
+        engine::LogInfo("AWSManager") << "cloud: AWSManager: offline: no cloud id is fetched";
+        answer(RequestStatus::Exception);
+    }
+}
+
+engine::Routine AWSManager::AWSCognitoFatchRecursion(int occurance) {
+    engine::Ref<AWSManager> self(this);
+    if (!isAWSAvailable)
+        co_return;
+    if (occurance == 2)
+        co_await engine::WaitForSeconds(1.0);
+    if (!self)
+        co_return;
+    // The attempt answers at once or on a later frame; the answer goes on from there.
+    FetchUserCognitoId([self, occurance](RequestStatus status) {
         if (!self)
             return;
-        if (id.empty()) {
-            Log("the identity service gave no cloud id");
-            return;
+        switch (status) {
+            case RequestStatus::Processing:
+                if (occurance > 1)
+                    return;
+                self->StartCoroutine("AWSCognitoFatchRecursion",
+                                     self->AWSCognitoFatchRecursion(occurance + 1));
+                break;
+            case RequestStatus::Success:
+                OnAWSUniqueIdFatched.Raise(true);
+                break;
+            case RequestStatus::Exception:
+                // Also what offline play answers, so not a warning.
+                engine::LogInfo("AWSManager") << "cloud: AWSManager: AWS Exception";
+                break;
         }
-        UniqueId(id);
-        OnAWSUniqueIdFatched.Raise(true);
     });
-    if (status == CloudSendStatus::Offline)
-        // Nothing failed: offline, or no cloud on this machine.
-        engine::LogInfo("AWSManager") << "cloud: AWSManager: offline: no cloud id is fetched";
+}
+
+void AWSManager::RemoveCognitoId() {
+    const UserProfile* profile = UserProfile::Instance();
+    if (IpAddressManager::UserType() == GameUser::NotDefined || profile == nullptr ||
+        !profile->isInternetAvailable())
+        return;
+    CloudGateway::Current()->ClearCachedIdentity();
+}
+
+std::string AWSManager::GetShortUniqueId() {
+    const std::string id = UniqueId();
+    if (id.size() < 15)
+        return std::string();
+    const std::vector<std::string> parts = SplitAt(id, ':');
+    if (parts.size() < 2)
+        return std::string();
+    const std::vector<std::string> pieces = SplitAt(parts[1], '-');
+    if (pieces.size() < 2)
+        return std::string();
+    return pieces[pieces.size() - 2] + "-" + pieces.back();
 }
 
 bool AWSManager::isTestDevice() {
-    if (isLocalTestDevice == -1) {
-        if (const engine::SettingsStore* settings = Settings())
-            isLocalTestDevice = settings->GetInt(kLocalTestDeviceKey, -1);
+    if (isLocalTestDevice != -1)
+        return isLocalTestDevice == 1;
+    engine::SettingsStore* settings = Settings();
+    const int stored = settings != nullptr ? settings->GetInt(kLocalTestDeviceKey, -1) : -1;
+    if (stored != -1) {
+        isLocalTestDevice = stored;
+        return isLocalTestDevice == 1;
     }
-    return isLocalTestDevice == 1;
+    const GameUser user = IpAddressManager::UserType();
+    if (user == GameUser::Local) {
+        if (settings != nullptr)
+            settings->SetInt(kLocalTestDeviceKey, 1);
+        isLocalTestDevice = 1;
+    }
+    if (RequestAdvertisingId) {
+        engine::Ref<AWSManager> self(this);
+        const bool live = user == GameUser::Live;
+        // Acts on a successful answer: an id and no error.
+        RequestAdvertisingId([self, live](std::string id, std::string error) {
+            if (!self || !error.empty() || id.empty())
+                return;
+            if (live)
+                self->getLocalTestDeviceStatus(id);
+            else
+                RecordAdvertisingId(id);
+        });
+    }
+    if (isLocalTestDevice != -1)
+        return isLocalTestDevice == 1;
+    return user == GameUser::Local;
+}
+
+void AWSManager::RecordAdvertisingId(const std::string& id) {
+    UserProfile* profile = UserProfile::Instance();
+    if (profile != nullptr && profile->_UserProfileData &&
+        profile->_UserProfileData->_AdvertisingId != id)
+        profile->_UserProfileData->setAdvertisingIdInDatabase(id);
+}
+
+void AWSManager::getLocalTestDeviceStatus(const std::string& AdvertisingId) {
+    RecordAdvertisingId(AdvertisingId);
+    if (!isAWSAvailable)
+        return;
+    engine::Ref<AWSManager> self(this);
+    CloudGateway::Current()->Query(
+        std::string(kDevicesTable), "",
+        AttributeField("AdvertiseId", AdvertisingId, DataType::String),
+        [self](std::optional<std::vector<CloudItem>> items, bool /*completed*/) {
+            if (!self || !items)
+                return;
+            self->isLocalTestDevice = items->empty() ? 0 : 1;
+            if (engine::SettingsStore* settings = Settings())
+                settings->SetInt(kLocalTestDeviceKey, self->isLocalTestDevice);
+        });
+}
+
+bool AWSManager::DataSynqAfterFacebookLogin(const std::string& meId,
+                                            const std::string& previousFacebookId,
+                                            SocialPage onPage) {
+    const UserProfile* profile = UserProfile::Instance();
+    if (!isAWSAvailable || profile == nullptr || !profile->isInternetAvailable())
+        return false;
+    std::string processId = "checkIfMeIdExistWhenPreviousExist";
+    if (meId == previousFacebookId)
+        processId = "checkIfMeIdExistWhenPreviousSame";
+    else if (previousFacebookId == "1")
+        processId = "checkIfMeIdExist";
+    engine::Ref<AWSManager> self(this);
+    const CloudSendStatus sent = CloudGateway::Current()->Query(
+        std::string(kProfileTable), std::string(kSocialIdIndex),
+        AttributeField("FacebookId", meId, DataType::String),
+        [self, processId, onPage = std::move(onPage)](std::optional<std::vector<CloudItem>> items,
+                                                      bool completed) {
+            if (self && onPage)
+                onPage(processId, std::move(items), completed);
+        });
+    return sent == CloudSendStatus::Sent;
 }
 
 bool AWSManager::CanSend() {

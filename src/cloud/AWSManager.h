@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,10 @@ namespace spotdiff {
 
 // The cloud layer's gateway object: the start of the cloud layer, the anonymous cloud id, the
 // table writes the rest of the game sends, and the content downloads from object storage.
-// Table requests go through the installed CloudGateway; offline (none installed) nothing
-// leaves the device and no answer ever comes back. Downloads go through the current
-// platform::ObjectStore (a folder of this machine, or S3).
+// Table and identity requests go through the installed CloudGateway (the provider's services,
+// pool and region chosen by the user type and rebuilt at every address notice); offline (none
+// installed) nothing leaves the device and no answer ever comes back. Downloads go through the
+// current platform::ObjectStore (a folder of this machine, or S3).
 //
 // One per run, placed in the main scene; reached through Instance() (which creates it when
 // none exists) or Existing() (which never does, for code that must not bring the cloud layer
@@ -34,10 +36,20 @@ class AWSManager : public Singleton<AWSManager> {
     // Raised with true whenever the cloud id has become available.
     static inline engine::Notice<bool> OnAWSUniqueIdFatched;
 
+    // The outcome of one identity attempt.
+    enum class RequestStatus { Success = 1, Exception = 2, Processing = 3 };
+
+    // The table of the devices counted as in-house test devices, keyed by advertising id.
+    static constexpr std::string_view kDevicesTable = "DevicesInfo";
+    // The profile table's index by social id.
+    static constexpr std::string_view kSocialIdIndex = "FacebookId-index";
+
     // Set once by callInitOfAwsData; every cloud request needs it.
     bool isAWSAvailable = false;
     // -1 not determined, 0 no, 1 yes.
     int isLocalTestDevice = -1;
+
+    AWSManager();
 
     // The cloud id: the stored "UserUniqueId", empty when none is stored (or there is no
     // settings store). Writing stores it.
@@ -45,18 +57,60 @@ class AWSManager : public Singleton<AWSManager> {
     static void UniqueId(const std::string& id);
 
     // Starts the cloud layer, once per gateway object (later calls do nothing): marks it
-    // available, runs the test-device check, raises OnAWSInitDone(true), then fetches a cloud
-    // id when none is stored or raises OnAWSUniqueIdFatched(true) when one is.
+    // available, runs the test-device check, raises OnAWSInitDone(true), then starts the
+    // identity routine when no cloud id is stored or raises OnAWSUniqueIdFatched(true) when
+    // one is.
     void callInitOfAwsData();
 
-    // Asks the gateway for a new cloud id; a non-empty answer is stored and announced through
-    // OnAWSUniqueIdFatched(true). Offline, before the start, or on a refusal nothing changes
-    // (the next start or session asks again).
+    // One attempt to obtain the cloud id. With the user type not yet decided it runs the
+    // user-type check first and then itself again. Offline: Exception at once. A stored id:
+    // Success. An id the identity client keeps from an earlier answer is stored: Success.
+    // Otherwise the identity service is asked: a refusal or no answer gives Exception; an
+    // answer gives Processing (the id it brought is kept by the identity client, so the next
+    // attempt stores it). `callback` is called once, at once or on the main loop later.
+    void FetchUserCognitoId(std::function<void(RequestStatus)> callback);
+    // The identity routine: attempts while they report Processing, at most three (the second
+    // at once, the third 1 s after the second's answer); a Success raises
+    // OnAWSUniqueIdFatched(true), an Exception is logged. Ends at once when the cloud layer
+    // is not started.
+    engine::Routine AWSCognitoFatchRecursion(int occurance);
+    // Starts the identity routine with count 0 on this object.
     void FetchUniqueId();
+    // Makes the identity client forget its kept id, so the next attempt is given a new one;
+    // nothing offline or while the user type is not decided. The stored id is the caller's.
+    void RemoveCognitoId();
+    // The cloud id's short form: its part after ":" split at "-", the last two pieces joined
+    // by "-" (a UUID's fourth and fifth groups); empty for an id shorter than 15 characters,
+    // without ":" or with fewer than two pieces.
+    static std::string GetShortUniqueId();
 
-    // Whether this device is an in-house test device, from the flag or its stored copy; false
-    // while that is not determined.
+    // Whether this device is an in-house test device. Known from the flag or its stored copy;
+    // otherwise a Local user is one at once (stored), and the advertising id is asked for: a
+    // Live user is one when "DevicesInfo" holds that id (the answer is stored), and every
+    // user's record learns the id. Until known: whether the user type is Local.
     bool isTestDevice();
+    // Records `AdvertisingId` in the player record and looks it up in "DevicesInfo".
+    void getLocalTestDeviceStatus(const std::string& AdvertisingId);
+
+    // Answers a request for the device's advertising id: the id, or an error text (non-empty
+    // on failure).
+    using AdvertisingIdAnswer = std::function<void(std::string id, std::string error)>;
+    // Where the advertising id comes from; none on this platform by default (the test-device
+    // check then learns nothing from it). Main loop only.
+    static inline std::function<void(AdvertisingIdAnswer)> RequestAdvertisingId;
+
+    // Receives each page of the profile rows found by social id, with the process id that
+    // says how the social ids compare: items, or none for a failed read; `completed` on the
+    // last page.
+    using SocialPage = std::function<void(
+        const std::string& processId, std::optional<std::vector<CloudItem>> items, bool completed)>;
+    // Re-reads the profile table through its social-id index for the rows of `meId`. The
+    // process id is "checkIfMeIdExistWhenPreviousSame" when `meId` equals
+    // `previousFacebookId`, "checkIfMeIdExist" when the previous id is "1" (no earlier social
+    // login), else "checkIfMeIdExistWhenPreviousExist". False (nothing sent) before the start
+    // or offline.
+    bool DataSynqAfterFacebookLogin(const std::string& meId, const std::string& previousFacebookId,
+                                    SocialPage onPage);
 
     // Sets `attributes` on the player's cloud profile row (key "UniqueId" = the cloud id).
     // `done` receives the service's answer; it is never called when nothing was sent. False
@@ -102,9 +156,12 @@ class AWSManager : public Singleton<AWSManager> {
                                 const std::string& Purpose);
 
   protected:
+    void OnEnable() override;
     void OnDestroy() override;
 
   private:
+    // Writes `id` into the player record when it differs from the record's.
+    static void RecordAdvertisingId(const std::string& id);
     // Whether requests may leave: a started gateway object and a cloud id.
     static bool CanSend();
     // The object store downloads may use: the current one while the device is online.

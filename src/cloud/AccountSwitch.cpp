@@ -52,8 +52,11 @@ void AccountSwitch::StartOver(const std::optional<CloudItem>& item) {
         return;
     }
     AWSManager::UniqueId(std::string());
-    if (AWSManager* gateway = AWSManager::Existing())
+    if (AWSManager* gateway = AWSManager::Existing()) {
+        // The identity client would otherwise hand the old account's id back.
+        gateway->RemoveCognitoId();
         gateway->FetchUniqueId();
+    }
 }
 
 }  // namespace spotdiff

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/GameUser.h"
 #include "profile/AttributeField.h"
 
 namespace spotdiff {
@@ -41,8 +42,29 @@ class CloudGateway {
         const std::string& table, std::vector<AttributeField> key,
         std::function<void(bool success, std::optional<CloudItem>)> done) = 0;
     // Asks the identity service for a new anonymous cloud id. `done` receives the id, empty
-    // when the service refused.
+    // when the service refused or could not be reached. A received id is also kept in the
+    // identity client's cache (CachedIdentity).
     virtual CloudSendStatus FetchIdentity(std::function<void(std::string id)> done) = 0;
+
+    // The identity id the current pool's identity client keeps from an earlier answer, empty
+    // when it keeps none.
+    virtual std::string CachedIdentity() { return std::string(); }
+    // Forgets that id, so that the next FetchIdentity is given a new one.
+    virtual void ClearCachedIdentity() {}
+    // Drops the credentials and the clients and builds them again for the identity pool and
+    // region of `user` (Live: the live pool; any other: the test pool).
+    virtual void Rebuild(GameUser /*user*/) {}
+
+    // One page of a query: the items, or none when the read failed; `completed` on the last.
+    using QueryPage =
+        std::function<void(std::optional<std::vector<CloudItem>> items, bool completed)>;
+    // Reads the rows of `table` (through its index `index` when not empty) whose attribute
+    // `condition.attributeName` equals `condition.attributeValue`, ascending, page by page;
+    // a failed page ends the read.
+    virtual CloudSendStatus Query(const std::string& /*table*/, const std::string& /*index*/,
+                                  AttributeField /*condition*/, QueryPage /*done*/) {
+        return CloudSendStatus::Offline;
+    }
 
     // The installed gateway, else the offline one; never null. Held by the caller for the
     // length of a request, so a gateway replaced meanwhile lives until the request is made.

@@ -34,8 +34,8 @@ float DrawFloat(float min, float max) {
 }
 
 bool IsComputerMode(const UserProfile& profile) {
-    return profile.gameType == GameType::MultiplayerMode ||
-           profile.gameMode == GameModes::RobotMode;
+    return profile._GameType() == GameType::MultiplayerMode ||
+           profile._GameMode() == GameModes::RobotMode;
 }
 
 // Play runs: the game is playing and not paused, and the level screen is the top window.
@@ -87,7 +87,7 @@ void AIManager::SetAiResponseTime(AILevel level) {
     const RemoteConfig& c = *config;
     int min = 0;
     int max = 0;
-    if (profile->gameType == GameType::MultiplayerMode) {
+    if (profile->_GameType() == GameType::MultiplayerMode) {
         const int table[4][2] = {
             {c.Multiplayer_EasyAI_MinTime, c.Multiplayer_EasyAI_MaxTime},
             {c.Multiplayer_MediumAI_MinTime, c.Multiplayer_MediumAI_MaxTime},
@@ -95,7 +95,7 @@ void AIManager::SetAiResponseTime(AILevel level) {
             {c.Multiplayer_ExtremeAI_MinTime, c.Multiplayer_ExtremeAI_MaxTime}};
         min = table[static_cast<int>(level)][0];
         max = table[static_cast<int>(level)][1];
-    } else if (profile->gameMode == GameModes::RobotMode) {
+    } else if (profile->_GameMode() == GameModes::RobotMode) {
         const int table[4][2] = {{c.robotMode_EasyAI_MinTime, c.robotMode_EasyAI_MaxTime},
                                  {c.robotMode_MediumAI_MinTime, c.robotMode_MediumAI_MaxTime},
                                  {c.robotMode_HardAI_MinTime, c.robotMode_HardAI_MaxTime},
@@ -131,7 +131,7 @@ void AIManager::InitAIData() {
     aiLevel = LevelFor(StoredInt("Multiplayer_isPlayFirstTime") != 0, winStreak, DrawInt(0, 3));
     SetAiResponseTime(aiLevel);
 
-    const bool duel = profile->gameType == GameType::MultiplayerMode;
+    const bool duel = profile->_GameType() == GameType::MultiplayerMode;
     OtherPlayerData& card = profile->otherPlayerProfileData;
     card.aiLevel = static_cast<int>(aiLevel);
     card.userId = std::to_string(DrawInt(0, 999999));
@@ -154,7 +154,7 @@ float AIManager::GetAiResponseTime() const {
     const UserProfile* profile = UserProfile::Existing();
     const int mine = profile != nullptr ? profile->MePlayerProfileData.score : 0;
     const int theirs = profile != nullptr ? profile->otherPlayerProfileData.score : 0;
-    const bool speed = profile != nullptr && profile->gameMode == GameModes::SpeedMode;
+    const bool speed = profile != nullptr && profile->_GameMode() == GameModes::SpeedMode;
     if (!speed) {
         float wait = DrawFloat(minResponseTime, maxResponseTime);
         if (mine > theirs + 2) {
@@ -218,7 +218,7 @@ void AIManager::onAIPlayer() {
     // A duel's clock runs on under a pause or a window, and so does its computer opponent; the
     // robot mode's opponent waits for play, whatever an earlier computer duel left in the flag.
     const bool computerDuel =
-        profile->gameType == GameType::MultiplayerMode && Constants::isAIPlayer();
+        profile->_GameType() == GameType::MultiplayerMode && Constants::isAIPlayer();
     if (computerDuel || PlayRuns())
         screen->otherPlayerPutQJV("", true, true);
     else

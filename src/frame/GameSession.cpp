@@ -13,6 +13,8 @@ namespace {
 // as the main loop (the slots of the current instances, for example).
 std::atomic<GameSession*> installed{nullptr};
 
+std::atomic<std::size_t> slotsGiven{0};
+
 }  // namespace
 
 GameSession::GameSession() : clock_(std::make_unique<engine::ManualClock>()) {}
@@ -35,9 +37,24 @@ GameSession::Scope::~Scope() {
     installed = previous_;
 }
 
+std::size_t GameSession::NextSlot() {
+    return slotsGiven.fetch_add(1);
+}
+
+std::size_t GameSession::HeldCount(const Slots& slots) {
+    std::size_t held = 0;
+    for (const std::shared_ptr<void>& slot : slots)
+        held += slot ? 1 : 0;
+    return held;
+}
+
 void GameSession::Reset() {
-    blocks_.clear();
-    ports_.clear();
+    // Slot by slot and by index: a block whose teardown asks the session for another block
+    // may add slots while this runs.
+    for (std::size_t i = 0; i < blocks_.size(); ++i)
+        blocks_[i].reset();
+    for (std::size_t i = 0; i < ports_.size(); ++i)
+        ports_[i].reset();
     random_.Seed(seed_);
 }
 

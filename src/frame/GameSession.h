@@ -2,8 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/Random.h"
@@ -61,23 +60,28 @@ class GameSession {
     // stays valid until the block is dropped.
     template <typename Block>
     Block& Get() {
-        auto& slot = blocks_[std::type_index(typeid(Block))];
-        if (!slot)
-            slot = std::make_shared<Block>();
-        return *static_cast<Block*>(slot.get());
+        const std::size_t slot = SlotOf<Block>();
+        if (auto* held = static_cast<Block*>(Held(blocks_, slot)))
+            return *held;
+        // Made before its slot is looked up: a block's constructor may use other blocks,
+        // which can grow the table.
+        auto made = std::make_shared<Block>();
+        Block& block = *made;
+        SlotIn(blocks_, slot) = std::move(made);
+        return block;
     }
 
     // The block of type Block when it was used since the last reset; never creates it.
     template <typename Block>
     Block* Find() const {
-        const auto found = blocks_.find(std::type_index(typeid(Block)));
-        return found == blocks_.end() ? nullptr : static_cast<Block*>(found->second.get());
+        return static_cast<Block*>(Held(blocks_, SlotOf<Block>()));
     }
 
     // Drops one block: its next use starts from the fresh values.
     template <typename Block>
     void Drop() {
-        blocks_.erase(std::type_index(typeid(Block)));
+        if (const std::size_t slot = SlotOf<Block>(); slot < blocks_.size())
+            blocks_[slot].reset();
     }
 
     // Drops every block and every installed port answer, and restores the session's own
@@ -85,26 +89,25 @@ class GameSession {
     void Reset();
 
     // How many blocks exist now.
-    std::size_t BlockCount() const { return blocks_.size(); }
+    std::size_t BlockCount() const { return HeldCount(blocks_); }
 
     // Installs the answer of port Port (replacing any earlier one); null removes it.
     template <typename Port>
     void InstallPort(std::shared_ptr<Port> answer) {
         if (answer)
-            ports_[std::type_index(typeid(Port))] = std::move(answer);
-        else
-            ports_.erase(std::type_index(typeid(Port)));
+            SlotIn(ports_, SlotOf<Port>()) = std::move(answer);
+        else if (const std::size_t slot = SlotOf<Port>(); slot < ports_.size())
+            ports_[slot].reset();
     }
 
     // The installed answer of port Port, or null when none is installed.
     template <typename Port>
     Port* InstalledPort() const {
-        const auto found = ports_.find(std::type_index(typeid(Port)));
-        return found == ports_.end() ? nullptr : static_cast<Port*>(found->second.get());
+        return static_cast<Port*>(Held(ports_, SlotOf<Port>()));
     }
 
     // How many port answers are installed now.
-    std::size_t PortCount() const { return ports_.size(); }
+    std::size_t PortCount() const { return HeldCount(ports_); }
 
     // The running engine's random source, else the session's own.
     engine::Random& Rng();
@@ -120,8 +123,28 @@ class GameSession {
     static constexpr std::uint64_t kDefaultSeed = 0x5eed;
 
   private:
-    std::unordered_map<std::type_index, std::shared_ptr<void>> blocks_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> ports_;
+    // Blocks and port answers are found by a small number given to each type on its first
+    // use in the process (the same in every session), so a look-up is an index, not a hash
+    // of the type: the game asks for them several times in each tap.
+    using Slots = std::vector<std::shared_ptr<void>>;
+    static std::size_t NextSlot();
+    template <typename T>
+    static std::size_t SlotOf() {
+        static const std::size_t slot = NextSlot();
+        return slot;
+    }
+    static std::shared_ptr<void>& SlotIn(Slots& slots, std::size_t slot) {
+        if (slot >= slots.size())
+            slots.resize(slot + 1);
+        return slots[slot];
+    }
+    static void* Held(const Slots& slots, std::size_t slot) {
+        return slot < slots.size() ? slots[slot].get() : nullptr;
+    }
+    static std::size_t HeldCount(const Slots& slots);
+
+    Slots blocks_;
+    Slots ports_;
     std::uint64_t seed_ = kDefaultSeed;
     engine::Random random_{kDefaultSeed};
     std::unique_ptr<engine::Clock> clock_;

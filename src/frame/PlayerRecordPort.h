@@ -21,7 +21,7 @@ class PlayerRecordPort {
 
     // The current game type; none while there is no profile controller.
     virtual std::optional<GameType> CurrentGameType() { return std::nullopt; }
-    // Sets the game type on the profile controller, when there is one.
+    // Sets the game type of the level choice, while there is a profile controller.
     virtual void SetGameType(GameType /*type*/) {}
     // The scene's main canvas as the profile controller holds it; null without one.
     virtual const engine::GameObject* MainCanvas() { return nullptr; }

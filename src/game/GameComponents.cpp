@@ -11,6 +11,7 @@
 #include "chapters/EpisodeLockedPopup.h"
 #include "chapters/Episodes.h"
 #include "cloud/DataBaseManager.h"
+#include "cloud/IpAddressManager.h"
 #include "duel/WinnerScreen.h"
 #include "duel/opponentFindScreen.h"
 #include "engine/ComponentRegistry.h"
@@ -144,6 +145,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     // Chapters and level content.
     registry.Register<AssetBundleManager>("AssetBundleManager");
     // Cloud sync.
+    registry.Register<IpAddressManager>("IpAddressManager");
     registry.Register<DataBaseManager>("DataBaseManager");
     // Level play.
     registry.Register<Gameplay>("Gameplay");

@@ -19,6 +19,7 @@
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "play/LevelScreenBack.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "results/StarReward.h"
 #include "services/FacebookManager.h"
@@ -54,11 +55,13 @@ void HomeScreenAnswer::SetFunmodeButtonLock() {
 
 std::optional<GameType> PlayerRecordAnswer::CurrentGameType() {
     return WhenPresentOr(UserProfile::Instance(), std::optional<GameType>(),
-                         [](UserProfile& profile) { return profile.gameType; });
+                         [](UserProfile& profile) { return profile._GameType(); });
 }
 
 void PlayerRecordAnswer::SetGameType(GameType type) {
-    WhenPresent(UserProfile::Instance(), [type](UserProfile& profile) { profile._GameType(type); });
+    // The choice is set only while there is a profile controller, as the port's contract says.
+    WhenPresent(UserProfile::Instance(),
+                [type](UserProfile& /*profile*/) { LevelSelection::SetGameType(type); });
 }
 
 const engine::GameObject* PlayerRecordAnswer::MainCanvas() {

@@ -7,6 +7,7 @@
 #include "frame/audio/UIAudioController.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 
 using Quillmoor::Controllers::InputController;
@@ -50,16 +51,13 @@ void MainMenu::Start() {
 }
 
 void MainMenu::OnClassicButton() {
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->_GameType(GameType::NormalMode);
-        profile->_GameMode(GameModes::RegularMode);
-    }
+    LevelSelection::SetGameType(GameType::NormalMode);
+    LevelSelection::SetMode(GameModes::RegularMode);
     HideHomeScreenAndOpenEpisodes();
 }
 
 void MainMenu::OnFunModeButton() {
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->_GameType(GameType::FunMode);
+    LevelSelection::SetGameType(GameType::FunMode);
     HideHomeScreenAndOpenEpisodes();
 }
 

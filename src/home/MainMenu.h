@@ -8,6 +8,7 @@
 #include "frame/CurrentInstance.h"
 #include "play/PlayState.h"
 #include "play/QJVImagesTake.h"
+#include "profile/LevelChoice.h"
 #include "profile/LevelImageData.h"
 
 namespace spotdiff {
@@ -15,7 +16,9 @@ namespace spotdiff {
 // The home screen (window "MainMenu"), pre-placed at the bottom of the window stack: it puts
 // itself there on its first frame and is never popped, only hidden while a chapter screen
 // covers it. Its accessors reach the level chosen for play, which level play, the result
-// windows and the duel read; the choice itself is run state in the session's play block.
+// windows and the duel read; the choice itself is the session's level choice (LevelChoice),
+// which LevelSelection writes, and the level folders of the builds without content bundles
+// are run state in the session's play block.
 //
 // Main loop only.
 class MainMenu : public engine::Behaviour, public CurrentInstance<MainMenu> {
@@ -24,9 +27,9 @@ class MainMenu : public engine::Behaviour, public CurrentInstance<MainMenu> {
     // destroyed.
     // The level chosen for play: the same entry as in the level index (so progress written to
     // either is seen by both); null until a level is chosen. The duel replaces it with the
-    // duel's level.
-    static std::shared_ptr<LevelImageData>& SelectLevelData() {
-        return PlayState::Current().SelectLevelData;
+    // duel's level. LevelSelection chooses it.
+    static const std::shared_ptr<LevelImageData>& SelectLevelData() {
+        return LevelChoice::Current().SelectLevelData();
     }
     // The resource folder name of the level chosen in a build with packaged level folders.
     static std::string& SelectImageName() { return PlayState::Current().SelectImageName; }

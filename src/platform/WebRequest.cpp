@@ -217,27 +217,43 @@ WebResponse CurlWebRequest::Fetch(const std::string& url, const std::vector<std:
     }
 }
 
+WebResponse CurlWebRequest::Post(const std::string& url, const std::vector<std::string>& headers,
+                                 const std::string& body, double timeoutSeconds,
+                                 std::size_t maxBytes, const std::atomic<bool>* cancel) {
+    std::string redirect;
+    WebResponse response =
+        FetchOnce(url, headers, timeoutSeconds, maxBytes, cancel, redirect, &body);
+    if (!redirect.empty()) {
+        response.error = WebError::Redirected;
+        response.body.clear();
+        response.message = "POST " + url + ": redirected to " + redirect + ", not followed";
+    }
+    return response;
+}
+
 WebResponse CurlWebRequest::FetchOnce(const std::string& url,
                                       const std::vector<std::string>& headers,
                                       double timeoutSeconds, std::size_t maxBytes,
-                                      const std::atomic<bool>* cancel, std::string& redirect) {
+                                      const std::atomic<bool>* cancel, std::string& redirect,
+                                      const std::string* body) {
     redirect.clear();
+    const std::string verb = body != nullptr ? "POST " : "GET ";
     if (url.empty() || url.find('\0') != std::string::npos ||
         !(StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")))
         return Failure(WebError::InvalidUrl,
-                       "GET \"" + url + "\": only http:// and https:// addresses are fetched");
+                       verb + "\"" + url + "\": only http:// and https:// addresses are fetched");
     for (const std::string& header : headers) {
         if (header.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
             return Failure(WebError::InvalidUrl,
-                           "GET " + url + ": a request header holds a line break or a NUL");
+                           verb + url + ": a request header holds a line break or a NUL");
     }
     if (cancel != nullptr && cancel->load())
-        return Failure(WebError::Cancelled, "GET " + url + ": cancelled");
+        return Failure(WebError::Cancelled, verb + url + ": cancelled");
     if (!CurlReady())
-        return Failure(WebError::Network, "GET " + url + ": libcurl could not be initialised");
+        return Failure(WebError::Network, verb + url + ": libcurl could not be initialised");
     CURL* handle = curl_easy_init();
     if (handle == nullptr)
-        return Failure(WebError::Network, "GET " + url + ": no libcurl handle");
+        return Failure(WebError::Network, verb + url + ": no libcurl handle");
 
     WebResponse response;
     Transfer transfer;
@@ -247,7 +263,14 @@ WebResponse CurlWebRequest::FetchOnce(const std::string& url,
     char errorText[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    if (body != nullptr) {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body->data());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(body->size()));
+    } else {
+        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     // Redirects are followed by Fetch, one transfer at a time, so that none carries the
     // request's headers to another address.
@@ -289,13 +312,13 @@ WebResponse CurlWebRequest::FetchOnce(const std::string& url,
     response.error = ErrorOf(code, transfer);
     if (response.error == WebError::TooLarge) {
         response.message =
-            "GET " + url + ": the answer is larger than " + std::to_string(maxBytes) + " bytes";
+            verb + url + ": the answer is larger than " + std::to_string(maxBytes) + " bytes";
     } else if (!response.Ok()) {
         const std::string reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
-        response.message = "GET " + url + ": " + reason;
+        response.message = verb + url + ": " + reason;
     } else if (response.status >= 400) {
         response.error = WebError::HttpStatus;
-        response.message = "GET " + url + ": HTTP " + std::to_string(response.status);
+        response.message = verb + url + ": HTTP " + std::to_string(response.status);
     }
     return response;
 }

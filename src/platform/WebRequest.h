@@ -131,13 +131,22 @@ class CurlWebRequest : public WebRequest {
     static WebResponse Fetch(const std::string& url, const std::vector<std::string>& headers,
                              double timeoutSeconds, std::size_t maxBytes = kDefaultMaxBytes,
                              const std::atomic<bool>* cancel = nullptr);
+    // A POST of `body` with the same header rules, carried out on the calling thread. A
+    // redirect answer is never followed (the body and headers must not reach another
+    // address): it ends the request as Redirected.
+    static WebResponse Post(const std::string& url, const std::vector<std::string>& headers,
+                            const std::string& body, double timeoutSeconds,
+                            std::size_t maxBytes = kDefaultMaxBytes,
+                            const std::atomic<bool>* cancel = nullptr);
 
   private:
     // One transfer, redirects not followed; `redirect` receives the target of a redirect
     // answer (empty for any other answer).
+    // `body` null: a GET; otherwise a POST of it.
     static WebResponse FetchOnce(const std::string& url, const std::vector<std::string>& headers,
                                  double timeoutSeconds, std::size_t maxBytes,
-                                 const std::atomic<bool>* cancel, std::string& redirect);
+                                 const std::atomic<bool>* cancel, std::string& redirect,
+                                 const std::string* body = nullptr);
 
     struct Worker {
         std::thread thread;

@@ -8,8 +8,8 @@
 #include "engine/Text.h"
 #include "frame/ExtentionMenthods.h"
 #include "play/Gameplay.h"
-#include "play/PlayState.h"
 #include "profile/CoinType.h"
+#include "profile/LevelChoice.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
@@ -81,7 +81,7 @@ bool BonusCoins::Pay(const std::string& name, GameObject* tappedPatch, GameObjec
     Gameplay& s = screen_;
     coin = nullptr;
     text = nullptr;
-    const std::shared_ptr<LevelImageData> level = PlayState::Current().SelectLevelData;
+    const std::shared_ptr<LevelImageData> level = LevelChoice::Current().SelectLevelData();
     if (level == nullptr) {
         engine::LogWarning("Gameplay") << "bonus coin for \"" << name << "\": no level record";
         return false;

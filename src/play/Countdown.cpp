@@ -43,7 +43,7 @@ double Now() {
 bool IsClassicLevelOne() {
     const UserProfile* profile = UserProfile::Instance();
     const auto level = Gameplay::SelectedLevel();
-    return profile != nullptr && profile->gameType == GameType::NormalMode && level &&
+    return profile != nullptr && profile->_GameType() == GameType::NormalMode && level &&
            level->levelNo == 1;
 }
 

@@ -24,6 +24,7 @@
 #include "play/TimeAdditions.h"
 #include "play/TopPanelLayout.h"
 #include "play/VariantChoice.h"
+#include "profile/LevelChoice.h"
 #include "profile/UserProfile.h"
 #include "services/Analytics.h"
 #include "services/FirebaseController.h"
@@ -298,8 +299,8 @@ void Gameplay::SetSoundReletedMode() {
         return;
     audio->DisableBGSoundForUI(false);
     const UserProfile* profile = UserProfile::Instance();
-    const GameModes mode = profile ? profile->gameMode : GameModes::RegularMode;
-    const bool duel = profile && profile->gameType == GameType::MultiplayerMode;
+    const GameModes mode = profile ? profile->_GameMode() : GameModes::RegularMode;
+    const bool duel = profile && profile->_GameType() == GameType::MultiplayerMode;
     const std::shared_ptr<engine::AudioClip>* clip = &regularModeSound();
     if (mode == GameModes::BonusMode)
         clip = &bonusModeSound();
@@ -319,17 +320,17 @@ void Gameplay::FireBaseEventsFunctionsCall() {
     if (hub == nullptr || !hub->analytics || profile == nullptr)
         return;
     Analytics& analytics = *hub->analytics;
-    switch (profile->gameType) {
+    switch (profile->_GameType()) {
         case GameType::NormalMode:
             analytics.LogModePlayedEvent("classic");
             analytics.SetScreenName("gameplay_classic");
             break;
         case GameType::FunMode:
-            if (profile->gameMode == GameModes::NightMode)
+            if (profile->_GameMode() == GameModes::NightMode)
                 analytics.LogModePlayedEvent("funmode_nightmode");
-            else if (profile->gameMode == GameModes::RobotMode)
+            else if (profile->_GameMode() == GameModes::RobotMode)
                 analytics.LogModePlayedEvent("funmode_robotmode");
-            else if (profile->gameMode == GameModes::SpeedMode)
+            else if (profile->_GameMode() == GameModes::SpeedMode)
                 analytics.LogModePlayedEvent("funmode_speedmode");
             analytics.SetScreenName("gameplay_funmode");
             break;
@@ -426,11 +427,7 @@ void Gameplay::PauseTimer() {
 }
 
 std::shared_ptr<LevelImageData> Gameplay::SelectedLevel() {
-    return LevelContent::SelectedLevel();
-}
-
-void Gameplay::SelectLevel(std::shared_ptr<LevelImageData> level) {
-    LevelContent::SelectLevel(std::move(level));
+    return LevelChoice::Current().SelectLevelData();
 }
 
 Gameplay::ChoiceSettings Gameplay::CurrentChoiceSettings() {

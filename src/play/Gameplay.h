@@ -441,10 +441,8 @@ class Gameplay : public engine::Behaviour,
     void ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) override;
     void WriteProperties(nlohmann::json& out) const override;
 
-    // The level chosen for play (MainMenu::SelectLevelData); null when none is.
+    // The level chosen for play (LevelChoice::SelectLevelData); null when none is.
     static std::shared_ptr<LevelImageData> SelectedLevel();
-    // Makes `level` the level chosen for play.
-    static void SelectLevel(std::shared_ptr<LevelImageData> level);
     // The lifecycle of this screen (activation, start routine, deactivation).
     LevelStart& levelStart() { return *levelStart_; }
 

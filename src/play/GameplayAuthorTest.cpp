@@ -13,6 +13,7 @@
 #include "play/PlayState.h"
 #include "play/TestLevelLoader.h"
 #include "play/TestScript.h"
+#include "profile/LevelSelection.h"
 
 using Quillmoor::Controllers::StackManager;
 
@@ -73,16 +74,16 @@ void Gameplay::OnNextButtonPressed() {
             }
         }
     }
+    // Closed as a level left by its home button: the back rule takes this screen off the
+    // stack and puts the chapter screen under the level screen that opens next.
     isHomeButtonPressed() = true;
-    // The new screen replaces this one: no chapter screen in between.
-    isNextButtonPressed() = true;
     StackManager* stack = StackManager::Instance();
     if (stack == nullptr) {
         engine::LogWarning("Gameplay") << "Next: no window stack to reopen the level screen on";
         return;
     }
     stack->OnBackButtonPressed(true);
-    stack->SpawnUIScreen("Gameplay", false, 0.0f, true);
+    LevelSelection::OpenLevelScreen();
 }
 
 void Gameplay::ConnectAuthorButtons() {

@@ -25,12 +25,12 @@ namespace spotdiff {
 
 GameModes Gameplay::CurrentMode() {
     const UserProfile* profile = UserProfile::Instance();
-    return profile != nullptr ? profile->gameMode : GameModes::RegularMode;
+    return profile != nullptr ? profile->_GameMode() : GameModes::RegularMode;
 }
 
 bool Gameplay::IsDuel() {
     const UserProfile* profile = UserProfile::Instance();
-    return profile != nullptr && profile->gameType == GameType::MultiplayerMode;
+    return profile != nullptr && profile->_GameType() == GameType::MultiplayerMode;
 }
 
 bool Gameplay::IsRobotOrDuel() {

@@ -12,6 +12,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "play/HelpManager.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 
 using Quillmoor::Controllers::InputController;
@@ -25,8 +26,7 @@ constexpr const char* kFunModeHelp = "FunModeHelp";
 constexpr const char* kCustomizationHelp = "CustomizationHelp";
 
 void SetFunMode() {
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->_GameType(GameType::FunMode);
+    LevelSelection::SetGameType(GameType::FunMode);
 }
 
 // One close through the back rule, unless the home screen (which the rule would hide) or

@@ -20,7 +20,9 @@
 #include "play/LevelLayers.h"
 #include "play/PlayState.h"
 #include "play/TestLevelLoader.h"
+#include "profile/LevelChoice.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/XMLParser.h"
@@ -65,14 +67,6 @@ engine::Image* ImageOf(engine::GameObject& holder) {
 
 LevelContent::LevelContent(Gameplay& screen) : screen_(screen) {}
 
-std::shared_ptr<LevelImageData> LevelContent::SelectedLevel() {
-    return PlayState::Current().SelectLevelData;
-}
-
-void LevelContent::SelectLevel(std::shared_ptr<LevelImageData> level) {
-    PlayState::Current().SelectLevelData = std::move(level);
-}
-
 void LevelContent::PlaceLevelContent(const Gameplay::PictureList& chosen,
                                      std::string_view levelName) {
     std::string error;
@@ -101,7 +95,7 @@ void LevelContent::PlaceLevelContent(const Gameplay::PictureList& chosen,
 
     screen_.totalDifference() = static_cast<int>(chosen.size());
     const bool isSpeedMode =
-        UserProfile::Instance() && UserProfile::Instance()->gameMode == GameModes::SpeedMode;
+        UserProfile::Instance() && UserProfile::Instance()->_GameMode() == GameModes::SpeedMode;
     int placed = 0;
     int unplaced = 0;
     for (std::size_t i = 0; i < chosen.size() && static_cast<int>(i) < screen_.totalDifference();
@@ -159,9 +153,9 @@ void LevelContent::LoadFromContentLoader(const LevelImageData& level) {
 void LevelContent::LoadFromPackagedResources() {
     const UserProfile* profile = UserProfile::Instance();
     std::string folder = "ImageData/RegularMode/";
-    if (profile && profile->isNightMode)
+    if (profile && profile->isNightMode())
         folder = "ImageData/NightMode/";
-    else if (profile && profile->isSpeedMode)
+    else if (profile && profile->isSpeedMode())
         folder = "ImageData/SpeedMode/";
     const auto root = XMLParser::ResourceFolder() / (folder + PlayState::Current().SelectImageName);
     // Sorted by name, so the background and the variants come in the same order everywhere.
@@ -195,7 +189,7 @@ engine::Routine LevelContent::FillImageData() {
     while (AdsManager::InterestitialAdsShowingFlag())
         co_await engine::NextFrame();
 
-    const std::shared_ptr<LevelImageData> level = PlayState::Current().SelectLevelData;
+    const std::shared_ptr<LevelImageData> level = LevelChoice::Current().SelectLevelData();
     if (Constants::isResourcesEnable() && Constants::isAssetBundleEnable()) {
         screen_.displayTextureList().clear();
         if (level)
@@ -241,7 +235,7 @@ engine::Routine LevelContent::FillImageData_Multiplayer(int roundNo) {
     }
     if (!level)
         level = index[static_cast<std::size_t>(DrawIndex(static_cast<int>(index.size())))];
-    PlayState::Current().SelectLevelData = level;
+    LevelSelection::SelectLevel(level);
     if (!level) {
         Log("duel round " + std::to_string(roundNo) + ": the level index holds an empty entry");
         co_return;

@@ -23,10 +23,6 @@ class LevelContent {
   public:
     explicit LevelContent(Gameplay& screen);
 
-    // The level chosen for play and its setter (MainMenu::SelectLevelData).
-    static std::shared_ptr<LevelImageData> SelectedLevel();
-    static void SelectLevel(std::shared_ptr<LevelImageData> level);
-
     // See Gameplay::FillImageData and Gameplay::FillImageData_Multiplayer.
     engine::Routine FillImageData();
     engine::Routine FillImageData_Multiplayer(int roundNo);

@@ -32,13 +32,13 @@ constexpr const char* kTimeShow = "TimeShow";
 bool IsClassicLevelOne() {
     const UserProfile* profile = UserProfile::Instance();
     const auto level = Gameplay::SelectedLevel();
-    return profile != nullptr && profile->gameType == GameType::NormalMode && level &&
+    return profile != nullptr && profile->_GameType() == GameType::NormalMode && level &&
            level->levelNo == 1;
 }
 
 bool IsFunMode() {
     const UserProfile* profile = UserProfile::Instance();
-    return profile != nullptr && profile->gameType == GameType::FunMode;
+    return profile != nullptr && profile->_GameType() == GameType::FunMode;
 }
 
 // A declined rescue still counts as a win: bonus levels, and night and speed levels of the
@@ -51,7 +51,7 @@ bool RescueDeclineCountsAsWon() {
     const RemoteConfig* config = RemoteConfig::Existing();
     const auto level = Gameplay::SelectedLevel();
     return (mode == GameModes::NightMode || mode == GameModes::SpeedMode) && profile &&
-           profile->gameType == GameType::NormalMode && config &&
+           profile->_GameType() == GameType::NormalMode && config &&
            config->abtest_level_difficulty == 3 && level && level->chapterNo <= 2;
 }
 
@@ -231,7 +231,7 @@ void LevelEnd::StarFillManage() {
     if (config != nullptr && total > 0.0f && config->StarFill_calculate > 0.0f)
         fill = std::min(left * 100.0f / total / config->StarFill_calculate,
                         config->StarFill_Max_value);
-    profile->currStarFillPercentage = profile->isLevelReplay ? 0.0f : std::max(fill, 0.0f);
+    profile->currStarFillPercentage = profile->isLevelReplay() ? 0.0f : std::max(fill, 0.0f);
 }
 
 void LevelEnd::DestroyOtherScreen() {

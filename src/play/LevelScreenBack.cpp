@@ -61,7 +61,7 @@ bool LevelScreenBack::Close(StackManager& stack, engine::GameObject& window,
         }
         stack.PopScreeen();
         const UserProfile* profile = UserProfile::Instance();
-        const bool duel = profile != nullptr && profile->gameType == GameType::MultiplayerMode;
+        const bool duel = profile != nullptr && profile->_GameType() == GameType::MultiplayerMode;
         if (!duel && !level->isNextButtonPressed())
             stack.SpawnUIScreen(kEpisodes, false, 0.0f, true);
         level->isNextButtonPressed() = false;

@@ -93,8 +93,8 @@ bool IsFlagClear(const bool* flag) {
 ModeSetup::Level LevelStart::CurrentLevel(const Gameplay& screen) {
     ModeSetup::Level level;
     if (const UserProfile* profile = UserProfile::Instance()) {
-        level.gameType = profile->gameType;
-        level.mode = profile->gameMode;
+        level.gameType = profile->_GameType();
+        level.mode = profile->_GameMode();
         level.currentRoundNo = profile->currentRoundNo;
     }
     if (const auto selected = Gameplay::SelectedLevel()) {
@@ -117,7 +117,8 @@ bool LevelStart::IsHardOfferLevel() const {
     const UserProfile* profile = UserProfile::Instance();
     if (!selected || profile == nullptr || !IsHardLevel(*selected))
         return false;
-    return profile->gameType == GameType::NormalMode || profile->gameType == GameType::SpecialEvent;
+    return profile->_GameType() == GameType::NormalMode ||
+           profile->_GameType() == GameType::SpecialEvent;
 }
 
 bool LevelStart::Activate() {
@@ -129,8 +130,8 @@ bool LevelStart::Activate() {
     activated_ = true;
     Gameplay& s = screen_;
     UserProfile* profile = UserProfile::Instance();
-    const GameType gameType = profile ? profile->gameType : GameType::NormalMode;
-    const GameModes mode = profile ? profile->gameMode : GameModes::RegularMode;
+    const GameType gameType = profile ? profile->_GameType() : GameType::NormalMode;
+    const GameModes mode = profile ? profile->_GameMode() : GameModes::RegularMode;
 
     ResetLevelState(profile);
     TakeChapterUnlockNotice(profile);
@@ -242,7 +243,7 @@ void LevelStart::CountRetryAndWriteRow(const LevelImageData& level) {
     UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr)
         return;
-    const bool event = profile->gameType == GameType::SpecialEvent;
+    const bool event = profile->_GameType() == GameType::SpecialEvent;
     auto& list = event ? profile->eventLevelDataList : profile->levelDataList;
     if (level.levelNo < 1 || static_cast<std::size_t>(level.levelNo) > list.size())
         return;
@@ -286,8 +287,8 @@ void LevelStart::SetUpLevelOne(bool isLevelOne) {
     s.isBackButtonNotCallForHelp() = false;
     const auto selected = Gameplay::SelectedLevel();
     const UserProfile* profile = UserProfile::Instance();
-    const bool freeType = profile && (profile->gameType == GameType::FunMode ||
-                                      profile->gameType == GameType::SpecialEvent);
+    const bool freeType = profile && (profile->_GameType() == GameType::FunMode ||
+                                      profile->_GameType() == GameType::SpecialEvent);
     OrientationDetector* orientation = OrientationDetector::Existing();
     if ((selected && selected->levelNo > 2) || freeType)
         ReleaseRotation();
@@ -402,8 +403,8 @@ engine::Routine LevelStart::HardLevelNotice(bool isboost) {
 engine::Routine LevelStart::LevelStartBanner() {
     Gameplay& s = screen_;
     const UserProfile* profile = UserProfile::Instance();
-    const GameModes mode = profile ? profile->gameMode : GameModes::RegularMode;
-    const bool duel = profile && profile->gameType == GameType::MultiplayerMode;
+    const GameModes mode = profile ? profile->_GameMode() : GameModes::RegularMode;
+    const bool duel = profile && profile->_GameType() == GameType::MultiplayerMode;
     engine::GameObject* banner = s.levelStartAnimObj().Get();
     if (mode == GameModes::NightMode || banner == nullptr)
         co_return;

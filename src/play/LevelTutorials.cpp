@@ -50,7 +50,7 @@ int IdleSeconds() {
 
 bool IsClassic() {
     const UserProfile* profile = UserProfile::Instance();
-    return profile != nullptr && profile->gameType == GameType::NormalMode;
+    return profile != nullptr && profile->_GameType() == GameType::NormalMode;
 }
 
 int LevelNo() {

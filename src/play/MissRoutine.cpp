@@ -49,6 +49,34 @@ const RemoteConfig* Remote() {
     return RemoteConfig::Existing();
 }
 
+// The layout's wrong mark moved to the tap, on the pictures' plane; null when the layout
+// has none.
+engine::Ref<GameObject> PlaceWrongMark(Gameplay& s, Vector3 position) {
+    const engine::Ref<GameObject> mark =
+        s.isPortrait() ? s.wrongAttemptObj() : s.wrongAttemptObj_L();
+    if (!mark)
+        return mark;
+    mark->rect().SetPosition(position);
+    const Vector3 anchored = mark->rect().AnchoredPosition3D();
+    mark->rect().SetAnchoredPosition3D({anchored.x, anchored.y, 0.0f});
+    return mark;
+}
+
+// The miss's trail flies to the heart in 0.5 s, which then breaks with its sound.
+void FlyToHeart(Gameplay& s, const engine::Ref<GameObject>& trail,
+                const engine::Ref<GameObject>& heart) {
+    trail->SetActive(true);
+    trail->rect().SetAnchoredPosition3D({0.0f, 0.0f, -800.0f});
+    Gameplay* screen = &s;
+    engine::Tweens::DoMove(trail.Get(), heart->rect().Position(), 0.5).OnComplete([heart, screen] {
+        if (!heart)
+            return;
+        SetImageEnabled(heart.Get(), false);
+        Show(heart->FindChild("heart_break"), true);
+        ExtentionMenthods::audio_playOneShot(screen->gameObject(), screen->lifeBreakSound());
+    });
+}
+
 }  // namespace
 
 int MissRoutine::ClampedExtraAttempts(int remoteValue) {
@@ -63,16 +91,10 @@ engine::Routine MissRoutine::Run(Vector3 position) {
     if (IsClassicLevelOne() || s.ManageAttemptCallSpeedModeLessSec())
         co_return;
 
-    const engine::Ref<GameObject> mark =
-        s.isPortrait() ? s.wrongAttemptObj() : s.wrongAttemptObj_L();
+    const engine::Ref<GameObject> mark = PlaceWrongMark(s, position);
     if (!mark) {
         engine::LogWarning("Gameplay") << "miss: no wrong mark in this layout";
         co_return;
-    }
-    mark->rect().SetPosition(position);
-    {
-        const Vector3 anchored = mark->rect().AnchoredPosition3D();
-        mark->rect().SetAnchoredPosition3D({anchored.x, anchored.y, 0.0f});
     }
     const engine::Ref<GameObject> trail = mark->FindChild("correct_trail");
 
@@ -112,20 +134,8 @@ engine::Routine MissRoutine::Run(Vector3 position) {
             co_return;
         }
         InputController::DisableInputForDelay(1.5f);
-        if (trail) {
-            trail->SetActive(true);
-            trail->rect().SetAnchoredPosition3D({0.0f, 0.0f, -800.0f});
-            Gameplay* screen = &s;
-            engine::Tweens::DoMove(trail.Get(), heart->rect().Position(), 0.5)
-                .OnComplete([heart, screen] {
-                    if (!heart)
-                        return;
-                    SetImageEnabled(heart.Get(), false);
-                    Show(heart->FindChild("heart_break"), true);
-                    ExtentionMenthods::audio_playOneShot(screen->gameObject(),
-                                                         screen->lifeBreakSound());
-                });
-        }
+        if (trail)
+            FlyToHeart(s, trail, heart);
         co_await engine::WaitForSeconds(0.7);
         Show(trail.Get(), false);
         co_await engine::WaitForSeconds(0.8);
@@ -185,7 +195,7 @@ bool MissRoutine::IsClassicLevelOne() {
     const UserProfile* profile = UserProfile::Instance();
     const std::shared_ptr<LevelImageData> level = Gameplay::SelectedLevel();
     return level != nullptr && level->levelNo == 1 && profile != nullptr &&
-           profile->gameType == GameType::NormalMode;
+           profile->_GameType() == GameType::NormalMode;
 }
 
 bool MissRoutine::AttemptHelpOwed() {
@@ -200,8 +210,9 @@ void MissRoutine::EndMiss(GameObject* mark) {
         mark->SetActive(false);
     }
     const UserProfile* profile = UserProfile::Instance();
-    const bool classicRegular = profile != nullptr && profile->gameType == GameType::NormalMode &&
-                                profile->gameMode == GameModes::RegularMode;
+    const bool classicRegular = profile != nullptr &&
+                                profile->_GameType() == GameType::NormalMode &&
+                                profile->_GameMode() == GameModes::RegularMode;
     StackManager* stack = StackManager::Instance();
     if (!classicRegular || stack == nullptr || stack->PeekScreen() != s.gameObject())
         return;

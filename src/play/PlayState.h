@@ -1,16 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "frame/GameSession.h"
 #include "play/QJVImagesTake.h"
-
-namespace spotdiff {
-
-struct LevelImageData;
-
-}  // namespace spotdiff
 
 namespace engine {
 class PictureStore;
@@ -18,12 +11,10 @@ class PictureStore;
 
 namespace spotdiff {
 
-// The play folder's block of the run state (see GameSession): the level chosen for play. The
-// home screen and the duel choose it, the level screen reads it, so it lives in the lowest of
-// those folders; MainMenu's accessors are the way in.
+// The play folder's block of the run state (see GameSession): the level folders of the builds
+// without content bundles and the found marks' pictures. The level chosen for play is the
+// level choice's (LevelChoice). MainMenu's accessors are the way in.
 struct PlayState {
-    // The chosen level: the same entry as in the level index; null until one is chosen.
-    std::shared_ptr<LevelImageData> SelectLevelData;
     // The resource folder name of the level chosen in a build with packaged level folders.
     std::string SelectImageName;
     // The author's test level chosen in a creator build; empty in a store build.

@@ -150,7 +150,7 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
     UserDataManager* rows = UserDataManager::Existing();
     const int levelNo = selected->levelNo;
 
-    if (profile->gameType == GameType::SpecialEvent) {
+    if (profile->_GameType() == GameType::SpecialEvent) {
         const auto entry = EntryOf(profile->eventLevelDataList, levelNo);
         if (levelNo >= profile->LastUnlockEventLevel) {
             profile->LastUnlockEventLevel = levelNo + 1;
@@ -161,7 +161,7 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
         }
         if (entry) {
             entry->isLevelCompleted = true;
-            if (!profile->isLevelReplay)
+            if (!profile->isLevelReplay())
                 TagAchievements(*entry);
         }
         if (rows != nullptr)
@@ -179,11 +179,11 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
     int* unlock = &record._LastUnlockClassicLevel;
     int cloudUnlock = cloud != nullptr ? cloud->TempClassicLastUnlockLevel : 0;
 
-    if (profile->gameType == GameType::FunMode) {
+    if (profile->_GameType() == GameType::FunMode) {
         bool* played = nullptr;
         int achievement = 0;
         const char* word = nullptr;
-        switch (profile->gameMode) {
+        switch (profile->_GameMode()) {
             case GameModes::NightMode:
                 played = &entry->isNightModePlayed;
                 achievement = 6;
@@ -231,7 +231,7 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
     } else {
         unlocked = UnlockPastClassicLevel(record, *entry,
                                           config != nullptr && config->abtest_episode == 1);
-        if (!profile->isLevelReplay)
+        if (!profile->isLevelReplay())
             TagAchievements(*entry);
         entry->isLevelCompleted = true;
     }

@@ -47,8 +47,8 @@ void RoundPopup::Awake() {
 
 void RoundPopup::OnEnable() {
     const UserProfile* profile = UserProfile::Instance();
-    const bool duel = profile != nullptr && profile->gameType == GameType::MultiplayerMode;
-    const bool speed = profile != nullptr && profile->gameMode == GameModes::SpeedMode;
+    const bool duel = profile != nullptr && profile->_GameType() == GameType::MultiplayerMode;
+    const bool speed = profile != nullptr && profile->_GameMode() == GameModes::SpeedMode;
 
     const char* captionId = duel ? "txt_Round" : speed ? "txtDifference" : nullptr;
     if (captionId != nullptr && roundText) {

@@ -86,6 +86,105 @@ SpeedModeTimer::Next SpeedModeTimer::ChooseNext(const std::vector<int>& states, 
     return EndOfSlots(states, duel);
 }
 
+namespace {
+
+// The closed slot's clock stops; its marks say found (the check, red for the opponent) or
+// missed (the cross).
+void MarkClosedSlot(Gameplay& s, int c, bool correctAttempt, bool isOtherPlayer) {
+    std::vector<int>& states = s.speedModeDataManageList();
+    s.StopCoroutine("TimeShow");
+    ShowPart(s, "second_text_", c, false);
+    if (correctAttempt) {
+        states[c] = kFound;
+        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.greenCheckmarkSound());
+        if (engine::GameObject* check = SlotPart(s, "imgChekGameplay_", c)) {
+            if (isOtherPlayer && s.redimgChek())
+                if (auto* image = check->GetComponent<engine::Image>())
+                    image->SetSprite(s.redimgChek());
+            check->SetActive(true);
+        }
+    } else {
+        states[c] = kMissed;
+        ShowPart(s, "imgCancel_", c, true);
+    }
+    ShowPart(s, "imgDifferenceCircle_", c, true);
+    ShowPart(s, "imgDifferenceCircleDark_", c, false);
+    ShowPart(s, "imgDifferenceCircleWhite_", c, false);
+}
+
+// The ends of the slots: the win, the duel's match end, or the remaining-difference rescue.
+// False when another slot follows.
+bool FollowEnd(Gameplay& s, const SpeedModeTimer::Next& next, int c) {
+    using Kind = SpeedModeTimer::Next::Kind;
+    switch (next.kind) {
+        case Kind::Won:
+            s.ManageAttemptCallSpeedModeLessSec() = false;
+            s.StartCoroutine("LevelCompleteAnimationComplete", s.LevelCompleteAnimationComplete());
+            return true;
+        case Kind::MatchEnd:
+            s.SpawnLevelFailedOrComplete();
+            return true;
+        case Kind::Rescue: {
+            s.speedModePreviousAttempt() = c;
+            s.speedModeCurrentAttempt() = next.slot;
+            s.ManageAttemptCallSpeedModeLessSec() = false;
+            s.PauseTimer();
+            ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
+            StackManager* stack = StackManager::Instance();
+            if (stack == nullptr ||
+                stack->SpawnUIScreen(SpeedModeTimer::kRescue, false, true) == nullptr)
+                engine::LogWarning("Gameplay") << "the remaining-difference rescue did not open";
+            return true;
+        }
+        case Kind::Slot:
+            break;
+    }
+    return false;
+}
+
+// The round banner of the next slot, numbered from 1; null when it cannot open.
+engine::Ref<engine::GameObject> OpenBanner(int slot) {
+    engine::Ref<engine::GameObject> banner;
+    if (StackManager* stack = StackManager::Instance())
+        banner = engine::Ref<engine::GameObject>(
+            stack->SpawnUIScreen(SpeedModeTimer::kBanner, false, true));
+    if (!banner) {
+        engine::LogWarning("Gameplay") << "the speed banner did not open";
+        return banner;
+    }
+    if (engine::GameObject* number = banner->FindChild(SpeedModeTimer::kBannerNumber))
+        if (auto* text = number->GetComponent<engine::Text>())
+            text->SetText(std::to_string(slot + 1));
+    return banner;
+}
+
+// After the banner: the slot's clock parts shown (unless found meanwhile), the time left
+// banked, the slot's clock started, the banner fading.
+void StartSlotClock(Gameplay& s, int slot, const engine::Ref<engine::GameObject>& banner) {
+    const float scale = s.SpeedModescaleValue();
+    const bool found = PartShown(s, "imgChekGameplay_", slot);
+    for (const char* prefix :
+         {"imgDifferenceCircleDark_", "imgDifferenceCircleWhite_", "second_text_"}) {
+        engine::GameObject* part = SlotPart(s, prefix, slot);
+        if (part == nullptr)
+            continue;
+        part->rect().SetLocalScale({scale, scale, scale});
+        part->SetActive(!found);
+    }
+    s.speedmodeTimeValue() += s.timeDifference();
+    s.ManageAttemptCallSpeedModeLessSec() = false;
+    s.endTime() = static_cast<float>(Now()) + s.modeTime();
+    if (!s.isShowLoading()) {
+        TimeAdditions::Restart(s, s.modeTime());
+        s.isPauseTimeCalled() = false;
+    }
+    if (banner)
+        if (auto* group = banner->GetComponent<engine::CanvasGroup>())
+            engine::Tweens::DoFade(group, 0.0f, SpeedModeTimer::kBannerFade);
+}
+
+}  // namespace
+
 engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isOtherPlayer,
                                       bool callflag) {
     // The slot this close was asked for; a close that finds another slot current after its
@@ -124,50 +223,11 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
             Port<DuelPort>().CancelComputerFind();
         Port<DuelPort>().SendSpeedModeTimer(0.0);
     }
-
-    // The closed slot's clock stops, the last slot's too.
-    s.StopCoroutine("TimeShow");
-    ShowPart(s, "second_text_", c, false);
-    if (correctAttempt) {
-        states[c] = kFound;
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.greenCheckmarkSound());
-        if (engine::GameObject* check = SlotPart(s, "imgChekGameplay_", c)) {
-            if (isOtherPlayer && s.redimgChek())
-                if (auto* image = check->GetComponent<engine::Image>())
-                    image->SetSprite(s.redimgChek());
-            check->SetActive(true);
-        }
-    } else {
-        states[c] = kMissed;
-        ShowPart(s, "imgCancel_", c, true);
-    }
-    ShowPart(s, "imgDifferenceCircle_", c, true);
-    ShowPart(s, "imgDifferenceCircleDark_", c, false);
-    ShowPart(s, "imgDifferenceCircleWhite_", c, false);
-
+    MarkClosedSlot(s, c, correctAttempt, isOtherPlayer);
     const Next next = ChooseNext(states, c, s.speedModePreviousAttempt(), duel);
-    switch (next.kind) {
-        case Next::Kind::Won:
-            s.ManageAttemptCallSpeedModeLessSec() = false;
-            s.StartCoroutine("LevelCompleteAnimationComplete", s.LevelCompleteAnimationComplete());
-            co_return;
-        case Next::Kind::MatchEnd:
-            s.SpawnLevelFailedOrComplete();
-            co_return;
-        case Next::Kind::Rescue: {
-            s.speedModePreviousAttempt() = c;
-            s.speedModeCurrentAttempt() = next.slot;
-            s.ManageAttemptCallSpeedModeLessSec() = false;
-            s.PauseTimer();
-            ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
-            StackManager* stack = StackManager::Instance();
-            if (stack == nullptr || stack->SpawnUIScreen(kRescue, false, true) == nullptr)
-                engine::LogWarning("Gameplay") << "the remaining-difference rescue did not open";
-            co_return;
-        }
-        case Next::Kind::Slot:
-            break;
-    }
+    if (FollowEnd(s, next, c))
+        co_return;
+
     const int slot = next.slot;
     s.speedModePreviousAttempt() = c;
     s.speedModeCurrentAttempt() = slot;
@@ -179,40 +239,12 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
     co_await engine::WaitForSeconds(kBeforeBanner);
 
     SpeedSlots::ShowNextDifference(s);
-    engine::Ref<engine::GameObject> banner;
-    if (StackManager* stack = StackManager::Instance())
-        banner = engine::Ref<engine::GameObject>(stack->SpawnUIScreen(kBanner, false, true));
-    if (banner) {
-        if (engine::GameObject* number = banner->FindChild(kBannerNumber))
-            if (auto* text = number->GetComponent<engine::Text>())
-                text->SetText(std::to_string(slot + 1));
-    } else {
-        engine::LogWarning("Gameplay") << "the speed banner did not open";
-    }
+    const engine::Ref<engine::GameObject> banner = OpenBanner(slot);
     SortAbove(s.mePlayerCanvas(), true);
     SortAbove(s.otherPlayerCanvas(), true);
     co_await engine::WaitForSeconds(kBannerShown);
 
-    const float scale = s.SpeedModescaleValue();
-    const bool found = PartShown(s, "imgChekGameplay_", slot);
-    for (const char* prefix :
-         {"imgDifferenceCircleDark_", "imgDifferenceCircleWhite_", "second_text_"}) {
-        engine::GameObject* part = SlotPart(s, prefix, slot);
-        if (part == nullptr)
-            continue;
-        part->rect().SetLocalScale({scale, scale, scale});
-        part->SetActive(!found);
-    }
-    s.speedmodeTimeValue() += s.timeDifference();
-    s.ManageAttemptCallSpeedModeLessSec() = false;
-    s.endTime() = static_cast<float>(Now()) + s.modeTime();
-    if (!s.isShowLoading()) {
-        TimeAdditions::Restart(s, s.modeTime());
-        s.isPauseTimeCalled() = false;
-    }
-    if (banner)
-        if (auto* group = banner->GetComponent<engine::CanvasGroup>())
-            engine::Tweens::DoFade(group, 0.0f, kBannerFade);
+    StartSlotClock(s, slot, banner);
     co_await engine::WaitForSeconds(kBannerFade);
 
     SortAbove(s.mePlayerCanvas(), false);

@@ -67,7 +67,7 @@ Gameplay::ChoiceSettings VariantChoice::CurrentChoiceSettings() {
         settings.isLevelCompleted = level->isLevelCompleted;
     }
     if (const UserProfile* profile = UserProfile::Instance()) {
-        settings.gameMode = profile->gameMode;
+        settings.gameMode = profile->_GameMode();
         const auto& index = profile->levelDataList;
         if (settings.levelNo >= 1 && static_cast<std::size_t>(settings.levelNo) <= index.size()) {
             if (const auto& entry = index[static_cast<std::size_t>(settings.levelNo - 1)])

@@ -17,6 +17,7 @@
 #include "platform/Reachability.h"
 #include "platform/UrlOpener.h"
 #include "profile/ComputerOpponentNames.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/RewardsPort.h"
 #include "profile/SessionManager.h"
@@ -119,9 +120,8 @@ void UserProfile::OnEnable() {
     isChapterUnlockInGameplay = false;
     // The platform's built-in usage and device statistics: this platform collects none, so
     // there is nothing to switch off or flush.
-    // Set on this controller: asking Instance() here would pin the single instance while the
-    // scene is still coming up.
-    gameType = GameType::NormalMode;
+    // Each activation starts in the classic game type.
+    LevelSelection::SetGameType(GameType::NormalMode);
     ComputerOpponentNames::Fill(AIPlayerNameList_M, AIPlayerNameList_F);
     TotalModeTime = 90.0f;
 
@@ -315,7 +315,7 @@ void UserProfile::RedirectToClassicEpisode() {
     const std::string top = stack->PeekScreenName();
     if (top != "MainMenu" && top != "Episodes" && top != "WinnerScreen")
         return;
-    gameType = GameType::NormalMode;
+    LevelSelection::SetGameType(GameType::NormalMode);
 
     // Each step closes whatever is on top. A window may refuse (its back method answers false
     // and it stays) or open another in its place, so the walk is bounded: it ends on an empty

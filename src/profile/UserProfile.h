@@ -30,6 +30,7 @@
 #include "profile/GameModes.h"
 #include "profile/HintType.h"
 #include "profile/LeagueTable.h"
+#include "profile/LevelChoice.h"
 #include "profile/LevelImageData.h"
 #include "profile/ListShuffle.h"
 #include "profile/Origin.h"
@@ -45,10 +46,10 @@ class SettingsStore;
 
 namespace spotdiff {
 
-// The single profile controller of the scene: the current game type and mode that windows and
-// the back rule read, the player record and its balances, the level index, the customise
-// catalogue with the found-mark defaults, the duel working records, the activity counters and
-// a number of working values that level play, the result windows and the duel share.
+// The single profile controller of the scene: readers of the level choice's game type and mode
+// that windows and the back rule use, the player record and its balances, the level index, the
+// customise catalogue with the found-mark defaults, the duel working records, the activity counters
+// and a number of working values that level play, the result windows and the duel share.
 //
 // It is placed in the main scene and never created on demand: Instance() finds it among the
 // active objects the first time and keeps it until it is destroyed, after which the next call
@@ -98,13 +99,9 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     CustomiseData_Scriptable customiseData;
     // Where the coin or customise shop was opened from.
     Origin origin = Origin::none;
-    // Set by classic play, the home screen, the chapter screen, the duel and the return after a
-    // long pause; read through the accessors below or directly.
-    GameType gameType = GameType::NormalMode;
     // The customise shop changed the found-mark look.
     bool isCustomizationDone = false;
     bool IsGdprDone = true;
-    GameModes gameMode = GameModes::RegularMode;
     // The main drawing root (scene), for windows that parent objects to it.
     engine::Ref<engine::GameObject> MainCanvas;
     // Sent with the cloud record and the support form; "Google" from start-up on.
@@ -123,15 +120,11 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     int PreUserRank = 0;
     // Seconds; read by the level-author test tool.
     float TotalModeTime = 90.0f;
-    bool isNightMode = false;
-    bool isSpeedMode = false;
     // A hint is running in the level, and the time it has left.
     bool isHintDone = false;
     float remainingHintTime = 0.0f;
     // Level picture names of the packaged-resource content mode; nothing fills it.
     std::vector<std::string> lstImages;
-    // The selected level lies below the newest unlocked one.
-    bool isLevelReplay = false;
     // Default found-mark colours; level play reads the last two, and the opponent's pair tints
     // its rings. The scene may set the opponent's pair (keys "defaultOpponentOuterSpotColor"
     // and "defaultOpponentInnerSpotColor").
@@ -193,11 +186,16 @@ class UserProfile : public engine::Behaviour, public CurrentInstance<UserProfile
     std::string jsonFileData;
     std::vector<std::shared_ptr<const engine::Picture>> displayTextureList;
 
-    // --- Game type and mode: plain accessors, without side effects. ---
-    GameType _GameType() const { return gameType; }
-    void _GameType(GameType value) { gameType = value; }
-    GameModes _GameMode() const { return gameMode; }
-    void _GameMode(GameModes value) { gameMode = value; }
+    // --- The level choice (LevelChoice): game type, mode, mode flags and replay flag, as the
+    // choice holds them; LevelSelection writes them. ---
+    GameType _GameType() const { return LevelChoice::Current()._GameType(); }
+    GameModes _GameMode() const { return LevelChoice::Current()._GameMode(); }
+    // The night and speed forms of the level about to be played.
+    bool isNightMode() const { return LevelChoice::Current().isNightMode(); }
+    bool isSpeedMode() const { return LevelChoice::Current().isSpeedMode(); }
+    // The chosen level was played before (below the newest unlocked one, or completed in the
+    // open-levels variant).
+    bool isLevelReplay() const { return LevelChoice::Current().isLevelReplay(); }
 
     // --- Balances. ---
 

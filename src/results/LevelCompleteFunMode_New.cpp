@@ -4,7 +4,6 @@
 
 #include "ads/AdMobController.h"
 #include "ads/AdsAttemptCounter.h"
-#include "chapters/LevelSelection.h"
 #include "engine/Animator.h"
 #include "engine/CanvasScaler.h"
 #include "engine/ElementTweens.h"
@@ -21,6 +20,7 @@
 #include "play/DuelPort.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -478,8 +478,7 @@ void LevelCompleteFunMode_New::OnBackButton() {
 }
 
 void LevelCompleteFunMode_New::OnClassicButton() {
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->_GameType(GameType::NormalMode);
+    LevelSelection::SetGameType(GameType::NormalMode);
     LeaveToChapters();
 }
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "ads/AdMobController.h"
-#include "chapters/LevelSelection.h"
 #include "engine/ElementTweens.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -17,6 +16,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"

@@ -4,7 +4,6 @@
 
 #include "ads/AdMobController.h"
 #include "ads/AdsAttemptCounter.h"
-#include "chapters/LevelSelection.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -25,6 +24,7 @@
 #include "play/Gameplay.h"
 #include "play/TimeAdditions.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -481,16 +481,14 @@ void LevelFailedPopup_New::LeaveToChapters() {
 void LevelFailedPopup_New::OnClassicButton() {
     if (done_)
         return;
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->_GameType(GameType::NormalMode);
+    LevelSelection::SetGameType(GameType::NormalMode);
     LeaveToChapters();
 }
 
 void LevelFailedPopup_New::OnFunModesButton() {
     if (done_)
         return;
-    if (UserProfile* profile = UserProfile::Instance())
-        profile->_GameType(GameType::FunMode);
+    LevelSelection::SetGameType(GameType::FunMode);
     LeaveToChapters();
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "chapters/ChapterFetch.h"
-#include "chapters/LevelSelection.h"
 #include "cloud/DataBaseManager.h"
 #include "engine/Log.h"
 #include "frame/StoredSettings.h"
@@ -14,6 +13,7 @@
 #include "play/ProgressCommit.h"
 #include "profile/AttributeField.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -270,7 +270,7 @@ void LevelSkip::OnNextLevelButton(const Target& target) {
             if (next) {
                 mode = LevelSelection::ModeOfLevelName(next->levelName,
                                                        LevelSelection::kEventModeRule);
-                profile->isLevelReplay = next->levelNo < profile->LastUnlockEventLevel;
+                LevelSelection::SetReplay(next->levelNo < profile->LastUnlockEventLevel);
             }
         }
     } else if (target.gameType != GameType::FunMode) {
@@ -288,10 +288,10 @@ void LevelSkip::OnNextLevelButton(const Target& target) {
                 ChapterFetch::StartNextChapter(lastChapter);
         } else {
             mode = LevelSelection::ModeOfLevelName(next->levelName);
-            profile->isLevelReplay =
-                target.openLevels
-                    ? next->levelNo < static_cast<int>(index.size()) && next->isLevelCompleted
-                    : next->levelNo < record._LastUnlockClassicLevel;
+            LevelSelection::SetReplay(target.openLevels
+                                          ? next->levelNo < static_cast<int>(index.size()) &&
+                                                next->isLevelCompleted
+                                          : next->levelNo < record._LastUnlockClassicLevel);
         }
     }
     DestroyOtherScreen();

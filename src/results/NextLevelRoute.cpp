@@ -2,11 +2,11 @@
 
 #include "chapters/ChapterFetch.h"
 #include "chapters/ChapterUnlock.h"
-#include "chapters/LevelSelection.h"
 #include "engine/Log.h"
 #include "play/Gameplay.h"
 #include "profile/CompleteChapters.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -41,7 +41,7 @@ NextLevelRoute::Route NextLevelRoute::Choose(UserProfile& profile, int wonLevel,
                 route.level = events[static_cast<std::size_t>(wonLevel)];
                 route.mode = LevelSelection::ModeOfLevelName(route.level->levelName,
                                                              LevelSelection::kEventModeRule);
-                profile.isLevelReplay = route.level->levelNo < profile.LastUnlockEventLevel;
+                LevelSelection::SetReplay(route.level->levelNo < profile.LastUnlockEventLevel);
             } else {
                 SetNext(screen, false);
             }
@@ -99,10 +99,10 @@ NextLevelRoute::Route NextLevelRoute::Classic(UserProfile& profile, int wonLevel
     route.mode = LevelSelection::ModeOfLevelName(route.level->levelName);
     const int openLevels = config != nullptr ? config->abtest_episode : 0;
     if (openLevels == 0)
-        profile.isLevelReplay = route.level->levelNo < record->_LastUnlockClassicLevel;
+        LevelSelection::SetReplay(route.level->levelNo < record->_LastUnlockClassicLevel);
     else
-        profile.isLevelReplay =
-            route.level->levelNo < static_cast<int>(index.size()) && route.level->isLevelCompleted;
+        LevelSelection::SetReplay(route.level->levelNo < static_cast<int>(index.size()) &&
+                                  route.level->isLevelCompleted);
     return route;
 }
 

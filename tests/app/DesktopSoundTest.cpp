@@ -9,6 +9,7 @@
 
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 
 #include "OffscreenFixture.h"
@@ -59,7 +60,7 @@ class DesktopSoundTest : public ::testing::Test {
         AudioManager::MusicStatus() = true;
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         host_.reset();
         mixer_.reset();
         unsetenv("SDL_AUDIODRIVER");

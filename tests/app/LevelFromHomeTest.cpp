@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,9 +9,15 @@
 #include "app/Screenshot.h"
 #include "engine/Picture.h"
 #include "frame/windows/InputController.h"
+#include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
+#include "profile/LevelChoice.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
+#include "results/LevelCompletedPopup_New.h"
+#include "results/LevelSkip.h"
+#include "support/RecordingLog.h"
 #include "support/SeenTutorials.h"
 
 using namespace spotdiff;
@@ -30,7 +38,7 @@ constexpr const char* kChapterList =
 class LevelFromHomeTest : public PersistentRunTest {
   protected:
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         PersistentRunTest::TearDown();
     }
     void WaitForTop(const std::string& name, int maxFrames = 120) {
@@ -208,6 +216,85 @@ TEST_F(LevelFromHomeTest, TheFunModeChapterScreenOffersThreeModesPerOpenLevel) {
     ASSERT_TRUE(Screenshot::Capture(*host_, 640, 1136, 1, shot, error)) << error;
     if (const char* file = std::getenv("SPOTDIFF_FUNMODE_SHOT")) {
         EXPECT_TRUE(Screenshot::WritePng(shot, file, error)) << error;
+    }
+}
+
+// Every way into a level goes through the level choice's one opening: the home window's Play
+// with the chapter screen's level button, Next on the won level's window and a skip of the level
+// being played each open exactly one new level screen, announced once by that opening with the
+// level the screen then plays, in the classic game type and the mode of the level's name.
+TEST_F(LevelFromHomeTest, EveryWayIntoALevelOpensItThroughTheLevelChoice) {
+    Launch(FirstMorning(), "English");
+    StoreTutorialsSeen(host_->GetEngine().Settings());
+    engine::RecordingLog log;
+    int opened = 0;
+    const engine::Subscription joined =
+        Quillmoor::Controllers::StackManager::OnScreenStatusChangedEvent.Subscribe(
+            [&opened](bool spawned, const std::string& name) {
+                opened += spawned && name == "Gameplay";
+            });
+    const auto winAndPressNext = [this] {
+        Gameplay* level = Gameplay::Existing();
+        ASSERT_NE(level, nullptr);
+        for (int frame = 0; frame < 600 && !level->isTimeStarted(); ++frame)
+            Frame();
+        level->StartCoroutine("LevelCompleteAnimationComplete",
+                              level->LevelCompleteAnimationComplete());
+        WaitForTop("LevelCompletedPopup_New", 600);
+        ASSERT_EQ(Top(), "LevelCompletedPopup_New");
+        for (int frame = 0; frame < 600 && !Quillmoor::Controllers::InputController::canInput();
+             ++frame)
+            Frame();
+        auto* window = Quillmoor::Controllers::StackManager::Instance()
+                           ->PeekScreen()
+                           ->GetComponent<LevelCompletedPopup_New>();
+        ASSERT_NE(window, nullptr);
+        window->OnNextLevelButtonPressed();
+    };
+    struct Way {
+        const char* what;
+        std::function<void()> go;
+        int level;
+    };
+    const Way ways[] = {
+        {"Play on the home window, then the level's button", [this] { PlayFromChapterScreen(1); },
+         1},
+        {"Next on the won level's window", winAndPressNext, 2},
+        {"a skip of the level being played", [] { LevelSkip::CompleteSelectedLevel(); }, 3},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const Gameplay* before = Gameplay::Existing();
+        const int openedBefore = opened;
+        const std::size_t announcedBefore =
+            log.Count(engine::LogLevel::Info, "LevelSelection", " opens");
+        way.go();
+        if (HasFatalFailure())
+            return;
+        for (int frame = 0; frame < 120 && Gameplay::Existing() == before; ++frame)
+            Frame();
+        Seconds(1.0);
+        const Gameplay* now = Gameplay::Existing();
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now, before) << "a new level screen";
+        EXPECT_EQ(opened - openedBefore, 1) << "one level screen opened";
+        EXPECT_EQ(log.Count(engine::LogLevel::Info, "LevelSelection", " opens") - announcedBefore,
+                  1u)
+            << "opened by the one opening";
+        EXPECT_TRUE(log.Has(engine::LogLevel::Info, "LevelSelection",
+                            "level " + std::to_string(way.level) + " opens"));
+        const auto& chosen = LevelChoice::Current().SelectLevelData();
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->levelNo, way.level);
+        EXPECT_EQ(MainMenu::SelectLevelData(), chosen) << "one choice under both names";
+        EXPECT_EQ(LevelChoice::Current()._GameType(), GameType::NormalMode);
+        EXPECT_EQ(LevelChoice::Current()._GameMode(),
+                  LevelSelection::ModeOfLevelName(chosen->levelName));
+        const auto stack = Quillmoor::Controllers::StackManager::Instance()->GameWindowStack;
+        EXPECT_EQ(
+            std::count_if(stack.begin(), stack.end(),
+                          [](const auto& entry) { return entry && entry->Name() == "Gameplay"; }),
+            1);
     }
 }
 

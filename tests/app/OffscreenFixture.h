@@ -58,20 +58,44 @@ inline engine::Image* AddBox(engine::GameObject& parent, const char* name, engin
     return image;
 }
 
-// An SDL software renderer on a memory surface, kept across frames (screenshots make a new
-// one per capture), with the program's renderer on it.
+// An SDL software renderer on an ARGB8888 memory surface of its own, for tests that draw
+// with SDL or a texture cache directly.
+class SoftwareTarget {
+  public:
+    SoftwareTarget(int width, int height) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface_ != nullptr)
+            renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    }
+    ~SoftwareTarget() {
+        if (renderer_ != nullptr)
+            SDL_DestroyRenderer(renderer_);
+        if (surface_ != nullptr)
+            SDL_FreeSurface(surface_);
+    }
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+
+    SDL_Renderer* Get() const { return renderer_; }
+    const SDL_Surface* Surface() const { return surface_; }
+    // The stored ARGB8888 pixel at target pixel (x, y) from the top-left.
+    Uint32 Pixel(int x, int y) const {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                               y * surface_->pitch)[x];
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+// The program's renderer on a software target, kept across frames (screenshots make a new one
+// per capture).
 class OffscreenTarget {
   public:
-    OffscreenTarget(AppHost& host, int width, int height) : host_(host) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        target_ = SDL_CreateSoftwareRenderer(surface_);
-        renderer_ = std::make_unique<Renderer>(target_, host.Fonts());
+    OffscreenTarget(AppHost& host, int width, int height) : host_(host), target_(width, height) {
+        renderer_ = std::make_unique<Renderer>(target_.Get(), host.Fonts());
         renderer_->SetViewport(host.Resize(width, height).viewport);
-    }
-    ~OffscreenTarget() {
-        renderer_.reset();
-        SDL_DestroyRenderer(target_);
-        SDL_FreeSurface(surface_);
     }
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
@@ -86,9 +110,7 @@ class OffscreenTarget {
 
     // The drawn pixel at target pixel (x, y) from the top-left.
     engine::Color32 At(int x, int y) const {
-        const auto* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
-        const Uint32 p = row[x];
+        const Uint32 p = target_.Pixel(x, y);
         return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
                 static_cast<std::uint8_t>(p), 255};
     }
@@ -100,8 +122,7 @@ class OffscreenTarget {
 
   private:
     AppHost& host_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* target_ = nullptr;
+    SoftwareTarget target_;  // outlives the renderer, which is destroyed first
     std::unique_ptr<Renderer> renderer_;
 };
 

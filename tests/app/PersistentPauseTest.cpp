@@ -153,7 +153,7 @@ TEST_F(PersistentRunTest, ALongPauseOnTheHomeScreenReturnsToTheClassicChapterScr
     // The resume check, then the classic button's action after its delay.
     Seconds(SessionManager::kResumeCheckDelay + Constants::MethodInvokeDelay() + 0.5);
     EXPECT_EQ(SessionManager::Existing()->currentSessionInfo->currentSessionCount, 2);
-    EXPECT_EQ(UserProfile::Instance()->gameType, GameType::NormalMode);
+    EXPECT_EQ(UserProfile::Instance()->_GameType(), GameType::NormalMode);
     if (chapterScreen) {
         EXPECT_EQ(Top(), "Episodes");
     } else {

@@ -290,6 +290,57 @@ TEST_F(RendererCacheTest, ALayerIsLeftOutOnlyUnderAFullyOpaqueCopy) {
     }
 }
 
+TEST_F(RendererCacheTest, APictureWithSolidAndClearPartsShowsWhatLiesUnderOnlyWhereItShould) {
+    constexpr Color32 kRed{255, 0, 0, 255};
+    constexpr Color32 kBlue{0, 0, 255, 255};
+    constexpr Color32 kPurple{128, 0, 128, 255};  // blue at half over red
+    // 10 x 10 texels: a clear border, a half-transparent rim, a solid body with a clear hole
+    // of 2 x 2 texels in the middle, each part large enough on screen to be copied apart.
+    auto framed = std::make_shared<Picture>(10, 10, "framed");
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const int ring = std::min(std::min(x, 9 - x), std::min(y, 9 - y));
+            const bool hole = x >= 4 && x <= 5 && y >= 4 && y <= 5;
+            const std::uint8_t alpha = ring == 0 || hole ? 0 : ring == 1 ? 128 : 255;
+            framed->SetPixel(x, y, {0, 0, 255, alpha});
+        }
+    }
+    framed->SetFilterMode(FilterMode::Point);
+    AddBox(*canvas_, "Under", {0, 0}, {500, 500}, {1, 0, 0, 1});
+    Image* image = AddBox(*canvas_, "Framed", {0, 0}, {400, 400}, {1, 1, 1, 1});
+    image->SetSprite(std::make_shared<Sprite>(framed));
+    test::OffscreenTarget target(*host_, 640, 1136);
+    const Vector2 centre = image->gameObject()->rect().Position().XY();
+    struct Probe {
+        Vector2 at;  // from the centre
+        Color32 simple;
+        Color32 sliced;  // two-texel slices, the middle stretched over the rest
+    };
+    const Probe probes[] = {
+        {{0, 0}, kRed, kRed},         // the hole
+        {{-100, 10}, kBlue, kBlue},   // the solid body beside it
+        {{10, 110}, kBlue, kBlue},    // above it
+        {{-180, 0}, kRed, kBlue},     // the clear border (sliced: the body, stretched)
+        {{0, -150}, kPurple, kBlue},  // the rim
+        {{-230, 0}, kRed, kRed},      // beside the picture
+    };
+    for (const bool sliced : {false, true}) {
+        image->SetType(sliced ? Image::Type::Sliced : Image::Type::Simple);
+        image->SetBorder({2, 2, 2, 2});
+        // Twice: the first frame of a change and a steady one.
+        for (int frame = 0; frame < 2; ++frame) {
+            target.Frame();
+            for (const Probe& p : probes) {
+                const Color32 want = sliced ? p.sliced : p.simple;
+                const Color32 got = target.AtWorld(centre + p.at);
+                EXPECT_TRUE(Near(got, want, 4))
+                    << (sliced ? "sliced" : "simple") << ", frame " << frame << ", at " << p.at.x
+                    << ", " << p.at.y << ": " << Describe(got);
+            }
+        }
+    }
+}
+
 TEST_F(RendererCacheTest, AnOpaqueCopyCoversOnlyWithinItsScrollArea) {
     constexpr Color32 kRed{255, 0, 0, 255};
     constexpr Color32 kBlue{0, 0, 255, 255};

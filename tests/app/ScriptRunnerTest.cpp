@@ -46,6 +46,7 @@
 #include "play/RobotMode.h"
 #include "play/ScriptForPinch.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -221,15 +222,15 @@ TEST_F(ScriptRunnerTest, EveryHelpWindowOpensByNameAndDrawsOverTheGame) {
     ASSERT_EQ(Top(), "MainMenu");
     UserProfile* profile = UserProfile::Instance();
     ASSERT_FALSE(profile->levelDataList.empty());
-    Gameplay::SelectLevel(profile->levelDataList[0]);
+    LevelSelection::SelectLevel(profile->levelDataList[0]);
     ASSERT_NE(stack->SpawnUIScreen("Gameplay", false, 0, true), nullptr);
     time += 3.0;
     Play(shotLine(time, "help-level.png"));
     for (const char* page : {"TapToSelect", "TapToSelectIdle", "NightModeTapToSelect", "Timer",
                              "Attempt", "Hint", "SpeedMode", "BonusMode", "MoreDifferenceNotify"}) {
         // The speed page shows the slot time of a speed level.
-        profile->_GameMode(std::string_view(page) == "SpeedMode" ? GameModes::SpeedMode
-                                                                 : GameModes::RegularMode);
+        LevelSelection::SetMode(std::string_view(page) == "SpeedMode" ? GameModes::SpeedMode
+                                                                      : GameModes::RegularMode);
         shoot("HelpTapToSelect", std::string("help-page-") + page + ".png", [&] {
             GameObject* window = HelpManager::Instance()->SpawnHelp("HelpTapToSelect", "");
             if (window != nullptr)
@@ -237,8 +238,8 @@ TEST_F(ScriptRunnerTest, EveryHelpWindowOpensByNameAndDrawsOverTheGame) {
             return window;
         });
     }
-    profile->_GameMode(GameModes::RegularMode);
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SetMode(GameModes::RegularMode);
+    LevelSelection::SelectLevel(nullptr);
 }
 
 // Reference-layout points land where the canvas scaler puts them, in a letterboxed target too.
@@ -655,7 +656,7 @@ TEST_F(LevelScriptTest, LevelOneFromHomeThreeFindsAndAMissWithoutHearts) {
                                   screen->normalDifferenceNameList().begin() + 3))
         for (GameObject* holder : {screen->parent_1().Get(), screen->parent_2().Get()})
             EXPECT_NE(holder->Parent()->FindChild("Correct_" + name), nullptr) << name;
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
 }
 
 TEST_F(LevelScriptTest, LevelTwoFromHomeThreeFindsAndAMissBreakOneHeart) {
@@ -680,7 +681,7 @@ TEST_F(LevelScriptTest, LevelTwoFromHomeThreeFindsAndAMissBreakOneHeart) {
     for (const GameObject* heart : screen->heartParent()->Children())
         hearts += heart->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(hearts, 2) << "one of three hearts gone";
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
 }
 
 // The shipped script of level 2 in both layouts, played from the home window: turning the
@@ -786,7 +787,7 @@ TEST_F(LevelScriptTest, LevelTwoTurnsBetweenItsLayoutsAndTheWheelZoomsBothPictur
     Gameplay* screen = Gameplay::Existing();
     ASSERT_NE(screen, nullptr);
     EXPECT_FLOAT_EQ(scale(screen->scrollContent_1L()), 1.0f);
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
 }
 
 // The last level of chapter 2 won from the chapter screen and Next pressed: the chapter screen
@@ -873,7 +874,7 @@ TEST_F(LevelScriptTest, WinningChapterTwosLastLevelUnlocksChapterThreeFromItsPac
     EXPECT_EQ(Top(), "Gameplay");
     ASSERT_NE(Gameplay::SelectedLevel(), nullptr);
     EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 51);
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
     Close();
     XMLParser::SetFolders({}, {});
 }
@@ -966,11 +967,11 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
         // A player record, so the bonus level's coins can be credited.
         if (!profile->_UserProfileData)
             profile->_UserProfileData = std::make_unique<UserProfileData>();
-        Gameplay::SelectLevel(profile->levelDataList[c.level]);
+        LevelSelection::SelectLevel(profile->levelDataList[c.level]);
         StoreInt("SpeedModeHelpDone", 1);
         // The night explanation is for a new player's first night level, not these scripts.
         StoreInt("NightModePlayed", 1);
-        profile->_GameMode(c.mode);
+        LevelSelection::SetMode(c.mode);
         ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false,
                                                                                   0, true),
                   nullptr);
@@ -997,7 +998,7 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
             ASSERT_NE(screen, nullptr) << "at " << name;
             c.check(*screen);
         }
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         Close();
     }
 }
@@ -1010,8 +1011,8 @@ TEST_F(LevelScriptTest, ARobotLevelShowsItsWaitingOverlayAndItsWinRibbon) {
     Play(Shot(kHomeUp, "home.png"));
     UserProfile* profile = UserProfile::Instance();
     ASSERT_FALSE(profile->levelDataList.empty());
-    Gameplay::SelectLevel(profile->levelDataList[0]);
-    profile->_GameMode(GameModes::RobotMode);
+    LevelSelection::SelectLevel(profile->levelDataList[0]);
+    LevelSelection::SetMode(GameModes::RobotMode);
     ASSERT_NE(
         Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false, 0, true),
         nullptr);
@@ -1071,7 +1072,7 @@ TEST_F(LevelScriptTest, ARobotLevelShowsItsWaitingOverlayAndItsWinRibbon) {
     shot(at - 1.0 + 3.6, "robot-won.png");
     EXPECT_TRUE(screen->Robot().YouWonSatisfation->ActiveInHierarchy());
     EXPECT_FALSE(screen->Robot().YouLoseSatisfation->ActiveInHierarchy());
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
     Close();
 }
 
@@ -1138,7 +1139,7 @@ TEST_F(LevelScriptTest, TheChapterScreensSideButtonsFitInEachOrientation) {
     // The fun-mode helps of a first fun-mode visit were seen: the buttons take taps.
     StoreInt(EpisodeHelpCards::kFunModeDoneKey, 1);
     StoreInt(EpisodeHelpCards::kSpecialDoneKey, 1);
-    profile->_GameType(GameType::FunMode);
+    LevelSelection::SetGameType(GameType::FunMode);
     auto* stack = Quillmoor::Controllers::StackManager::Instance();
     ASSERT_NE(stack->SpawnUIScreen("Episodes", false, 0, true), nullptr);
     const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
@@ -1201,9 +1202,9 @@ TEST_F(LevelScriptTest, TheChapterScreensHelpCardsOpenOverIt) {
     Start();
     Play(Shot(kHomeUp, "home.png"));
     ASSERT_EQ(Top(), "MainMenu");
-    UserProfile* profile = UserProfile::Instance();
+    ASSERT_NE(UserProfile::Instance(), nullptr);
     StoreInt(EpisodeHelpCards::kSpecialDoneKey, 1);
-    profile->_GameType(GameType::FunMode);
+    LevelSelection::SetGameType(GameType::FunMode);
     auto* stack = Quillmoor::Controllers::StackManager::Instance();
     ASSERT_NE(stack->SpawnUIScreen("Episodes", false, 0, true), nullptr);
     const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
@@ -1217,7 +1218,7 @@ TEST_F(LevelScriptTest, TheChapterScreensHelpCardsOpenOverIt) {
 
     Play("at 11 back\n" + Shot(13, "home-again.png"));
     ASSERT_EQ(Top(), "MainMenu");
-    profile->_GameType(GameType::NormalMode);
+    LevelSelection::SetGameType(GameType::NormalMode);
     StoreInt("TotalCompletedLevels", 15);
     stack->SpawnUIScreen("Episodes", false, 0, true);
     Play("at 19 shot " + file("chapters-customise-card.png").string() + "\n");
@@ -1248,8 +1249,8 @@ TEST_F(LevelScriptTest, OfferWindowsShowTheirLayoutInEachOrientation) {
         Play(Shot(kHomeUp, "home.png"));
         UserProfile* profile = UserProfile::Instance();
         ASSERT_GT(profile->levelDataList.size(), c.levelIndex);
-        Gameplay::SelectLevel(profile->levelDataList[c.levelIndex]);
-        profile->_GameMode(c.mode);
+        LevelSelection::SelectLevel(profile->levelDataList[c.levelIndex]);
+        LevelSelection::SetMode(c.mode);
         // The idle hand of the first levels would lock the rotation in the long wait untapped.
         RemoteConfig::Existing()->time_to_show_help_on_difference = 1000;
         // The speed explanation locks the rotation while it shows: the player has read it.
@@ -1294,7 +1295,7 @@ TEST_F(LevelScriptTest, OfferWindowsShowTheirLayoutInEachOrientation) {
                 EXPECT_EQ(rescue->portraitModeObj->ActiveSelf(), !landscape) << name;
             }
         }
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         Close();
     }
 }
@@ -1311,9 +1312,9 @@ TEST_F(LevelScriptTest, AFunModeWinShowsTheFunModeWindowWithItsReward) {
     if (!profile->_UserProfileData)  // a scripted run keeps no player record of its own
         profile->_UserProfileData = std::make_unique<UserProfileData>();
     const int coins = profile->GetTotalCoin();
-    Gameplay::SelectLevel(profile->levelDataList[0]);
-    profile->_GameType(GameType::FunMode);
-    profile->_GameMode(GameModes::NightMode);
+    LevelSelection::SelectLevel(profile->levelDataList[0]);
+    LevelSelection::SetGameType(GameType::FunMode);
+    LevelSelection::SetMode(GameModes::NightMode);
     // The night explanation is for the first night level of a new player, not this win.
     StoreInt("NightModePlayed", 1);
     ASSERT_NE(
@@ -1342,7 +1343,7 @@ TEST_F(LevelScriptTest, AFunModeWinShowsTheFunModeWindowWithItsReward) {
     EXPECT_TRUE(profile->levelDataList[0]->isNightModePlayed);
     EXPECT_EQ(profile->GetTotalCoin(),
               coins + LevelCompleteFunMode_New::ModeCoins(GameModes::NightMode));
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
     Close();
 }
 

@@ -8,6 +8,7 @@
 
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 
 #include "OffscreenFixture.h"
@@ -31,7 +32,7 @@ namespace {
 
 class ShowcaseTest : public ::testing::Test {
   protected:
-    void TearDown() override { Gameplay::SelectLevel(nullptr); }
+    void TearDown() override { LevelSelection::SelectLevel(nullptr); }
     // With the build's generated art when `withArt`, else with none at all.
     void Open(bool withArt) {
         std::string error;

@@ -68,20 +68,15 @@ TEST_F(TextureCacheTest, HalfSizeLevelsAverageByCoverage) {
     EXPECT_EQ(clamped.texture, half.texture);  // nothing smaller than one pixel
 
     // Draw the half level over black: red at half coverage, not a darkened red at half.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    {
-        TextureCache own(renderer);
-        const TextureCache::Level level = own.ForPicture(picture, 1);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, level.texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
-        const Uint32 p = *static_cast<const Uint32*>(surface->pixels);
-        EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 128, 3);
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    const test::SoftwareTarget one(1, 1);
+    SDL_Renderer* renderer = one.Get();
+    TextureCache own(renderer);
+    const TextureCache::Level level = own.ForPicture(picture, 1);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, level.texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    EXPECT_NEAR(static_cast<int>((one.Pixel(0, 0) >> 16) & 0xFF), 128, 3);
 }
 
 TEST_F(TextureCacheTest, FittedPicturesTakeTheAskedSizeAndStayWhileDrawn) {
@@ -142,8 +137,8 @@ TEST_F(TextureCacheTest, FittingKeepsTransparentEdgesFromDarkening) {
 // with the tint as SDL's colour and alpha modulation) and copied onto black; the pixels.
 std::vector<Uint32> CopiedOverBlack(const std::shared_ptr<Picture>& picture, Color32 tint,
                                     bool modulate) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    const test::SoftwareTarget target(8, 8);
+    SDL_Renderer* renderer = target.Get();
     std::vector<Uint32> pixels;
     {
         TextureCache cache(renderer);
@@ -160,11 +155,10 @@ std::vector<Uint32> CopiedOverBlack(const std::shared_ptr<Picture>& picture, Col
         SDL_SetTextureBlendMode(level.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopy(renderer, level.texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
-        const auto* p = static_cast<const Uint32*>(surface->pixels);
-        pixels.assign(p, p + 64);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                pixels.push_back(target.Pixel(x, y));
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
     return pixels;
 }
 

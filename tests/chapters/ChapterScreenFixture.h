@@ -14,6 +14,7 @@
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
@@ -62,7 +63,7 @@ class ChapterScreenRig {
     }
     // Opens the chapter screen for the game type and lets it settle.
     void Open(spotdiff::GameType type = spotdiff::GameType::NormalMode) {
-        profile->_GameType(type);
+        spotdiff::LevelSelection::SetGameType(type);
         harness.Stack().SpawnUIScreen("Episodes", false, 0.0f, true);
         harness.Advance(kSettled);
     }

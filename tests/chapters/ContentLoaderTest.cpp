@@ -18,6 +18,7 @@
 #include "play/LevelLayers.h"
 #include "play/QJVData.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"
 #include "support/GameHarness.h"
@@ -55,7 +56,7 @@ class ContentLoaderTest : public ContentLoaderFixture {
         hub->InitializeFirebase();
     }
 
-    void TearDown() override { UserProfile::Instance()->gameType = GameType::NormalMode; }
+    void TearDown() override { LevelSelection::SetGameType(GameType::NormalMode); }
 
     std::vector<std::string> ReportedLevels() const {
         std::vector<std::string> levels;
@@ -128,7 +129,7 @@ TEST_F(ContentLoaderTest, BuiltInFoldersFollowTheBundleRules) {
 
     // The special event reads "event" + name.
     EXPECT_TRUE(loader->OnLoadDataFromAssetBundle("6_rm").jsonFileData.empty());
-    UserProfile::Instance()->gameType = GameType::SpecialEvent;
+    LevelSelection::SetGameType(GameType::SpecialEvent);
     EXPECT_EQ(loader->OnLoadDataFromAssetBundle("6_rm").jsonFileData, "{}");
 
     // A missing level is an empty record, never a crash.

@@ -21,6 +21,7 @@
 #include "frame/StoredSettings.h"
 #include "home/MainMenu.h"
 #include "platform/ZipWriter.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserDataManager.h"
 #include "profile/XMLParser.h"
 #include "support/CountingDuel.h"
@@ -204,7 +205,7 @@ TEST_F(DownloadingChapterPopupTest, TheGameTypeChoosesWhichModeButtonShows) {
     Index(50);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
-        profile->_GameType(c.type);
+        LevelSelection::SetGameType(c.type);
         OpenPopup();
         EXPECT_EQ(ButtonShown("BtnFunModes"), c.funShown);
         EXPECT_EQ(ButtonShown("BtnClassic"), c.classicShown);

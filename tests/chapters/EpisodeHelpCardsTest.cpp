@@ -19,6 +19,7 @@
 #include "play/HelpManager.h"
 #include "play/HelpPopup.h"
 #include "play/Hint_Help.h"
+#include "profile/LevelSelection.h"
 #include "profile/SessionManager.h"
 #include "profile/UserProfile.h"
 #include "support/RecordingReachability.h"
@@ -94,7 +95,7 @@ TEST_F(EpisodeHelpCardsTest, TheClassicCardsFollowProgressAndSessions) {
 // pointer on top closes the pointer alone, lowers the button and stores the key.
 TEST_F(EpisodeHelpCardsTest, TheFunModePointerClosesItselfAndNothingElse) {
     Progress(1, 10, 1);
-    profile->_GameType(GameType::FunMode);
+    LevelSelection::SetGameType(GameType::FunMode);
     harness.Stack().SpawnUIScreen("Episodes", false, 0.0f, true);
     harness.Advance(1.5);
     EXPECT_EQ(harness.TopWindowName(), "Episodes");
@@ -293,7 +294,7 @@ TEST_F(EpisodeHelpCardsTest, EveryShowingLocksTheScreenToPortrait) {
         ASSERT_EQ(harness.Orientation().Orientation() == platform::ScreenOrientation::Portrait,
                   !c.landscape);
 
-        profile->_GameType(GameType::NormalMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
         harness.Stack().SpawnUIScreen("Episodes", false, 0.0f, true);
         harness.Advance(0.9);
         EXPECT_FALSE(detector->isHardLocked) << "not yet";
@@ -355,7 +356,7 @@ TEST_F(EpisodeHelpCardsTest, TheBannerLaysOutTheChapterScreenItShowsOver) {
         // The screen has the shape announced, as a turned device's has.
         if (c.landscape)
             harness.World().SetScreenSize(1136, 640);
-        profile->_GameType(GameType::FunMode);
+        LevelSelection::SetGameType(GameType::FunMode);
         harness.Stack().SpawnUIScreen("Episodes", false, 0.0f, true);
         harness.Advance(0.75);
         Episodes* screen = Episodes::Instance();

@@ -9,6 +9,7 @@
 #include "frame/windows/InputController.h"
 #include "home/MainMenu.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 
 using namespace spotdiff;
 
@@ -46,7 +47,7 @@ TEST_F(EpisodeLevelButtonsTest, ALevelButtonPressesThroughTheButtonPattern) {
     harness.Advance(1.5);
     EXPECT_EQ(harness.StackNames(), (std::vector<std::string>{"MainMenu", "Gameplay"}));
     EXPECT_EQ(MainMenu::SelectLevelData()->levelNo, 3);
-    MainMenu::SelectLevelData() = nullptr;
+    LevelSelection::SelectLevel(nullptr);
 }
 
 }  // namespace

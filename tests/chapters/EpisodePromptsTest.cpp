@@ -12,6 +12,7 @@
 #include "chapters/Episodes.h"
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
+#include "profile/LevelSelection.h"
 #include "profile/SessionManager.h"
 
 using namespace spotdiff;
@@ -136,7 +137,7 @@ TEST(EpisodePromptsTest, AReminderThatOpenedNothingComesAgain) {
                     entry->isDataAvailable = entry->chapterNo < 3;
                 run.Open();
             } else {
-                run.profile->_GameType(GameType::NormalMode);
+                LevelSelection::SetGameType(GameType::NormalMode);
                 run.harness.Stack().SpawnUIScreen("Episodes", false, 0.0f, true);
                 run.harness.Advance(1.0);
                 run.harness.Stack().OnBackButtonPressed(true);

@@ -6,6 +6,7 @@
 #include "chapters/EpisodeObjects.h"
 #include "chapters/EpisodeRowTaps.h"
 #include "chapters/EpisodeScroll.h"
+#include "profile/LevelSelection.h"
 
 using namespace spotdiff;
 
@@ -63,7 +64,7 @@ TEST_F(EpisodeRulesRigTest, TheNewestChapterIsFinishedByItsNewestLevelOrInTheVar
         for (int n = 26; n < 26 + c.completedOfChapterTwo; ++n)
             profile->levelDataList[static_cast<std::size_t>(n - 1)]->isLevelCompleted = true;
         Progress(2, c.classicLevel, c.funLevel);
-        profile->_GameType(c.type);
+        LevelSelection::SetGameType(c.type);
         config->abtest_episode = c.variant;
         EXPECT_EQ(EpisodeRowTaps::IsNewestChapterFinished(), c.finished);
     }
@@ -88,7 +89,7 @@ TEST_F(EpisodeRulesRigTest, TheListOpensAtTheNewestLevelOfTheGameTypeAndVariant)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Progress(3, 60, 9);
-        profile->_GameType(c.type);
+        LevelSelection::SetGameType(c.type);
         config->abtest_episode = c.variant;
         EXPECT_EQ(EpisodeScroll::NewestLevel(), c.newest);
     }

@@ -17,6 +17,7 @@
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
 #include "play/Gameplay.h"
+#include "profile/LevelSelection.h"
 #include "profile/XMLParser.h"
 #include "results/StuckOnLevelPopup.h"
 
@@ -47,7 +48,7 @@ class EventLevelsTest : public ChapterScreenFixture {
         EventIndex(25, {{4, "4_H"}, {7, "7_sm"}, {12, "12_h"}});
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         XMLParser::SetFolders({}, {});
     }
 
@@ -213,7 +214,7 @@ TEST_F(EventLevelsTest, ATapPlaysTheEventLevelInItsMode) {
         SCOPED_TRACE("button " + std::to_string(c.button) + (c.robotOnly ? ", robot only" : ""));
         Constants::isOnlyRobotMode() = c.robotOnly;
         OpenEvent(c.newest);
-        profile->isSpeedMode = !c.speedFlag;
+        LevelSelection::SetSpeedMode(!c.speedFlag);
         UntilInputOpens();
         ASSERT_TRUE(harness.Tap(std::string(kEventGrid) + "/" + std::to_string(c.button)));
         // Until the level screen has just opened.
@@ -226,8 +227,8 @@ TEST_F(EventLevelsTest, ATapPlaysTheEventLevelInItsMode) {
                   profile->eventLevelDataList.at(static_cast<std::size_t>(c.button - 1)))
             << "the event entry, not the classic level of that number";
         EXPECT_EQ(profile->_GameMode(), c.mode);
-        EXPECT_EQ(profile->isSpeedMode, c.speedFlag);
-        EXPECT_EQ(profile->isLevelReplay, c.replay);
+        EXPECT_EQ(profile->isSpeedMode(), c.speedFlag);
+        EXPECT_EQ(profile->isLevelReplay(), c.replay);
         EXPECT_EQ(profile->_GameType(), GameType::SpecialEvent);
         // Back to the home window: the level screen leaves for the chapter screen, which
         // closes.
@@ -238,7 +239,7 @@ TEST_F(EventLevelsTest, ATapPlaysTheEventLevelInItsMode) {
         harness.Stack().OnBackButtonPressed(true);
         harness.Advance(1.0);
         ASSERT_EQ(harness.StackNames(), std::vector<std::string>{"MainMenu"});
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
     }
     Constants::isOnlyRobotMode() = false;
 }

@@ -1,4 +1,4 @@
-#include "chapters/LevelSelection.h"
+#include "profile/LevelSelection.h"
 
 #include <string>
 #include <vector>
@@ -54,9 +54,9 @@ TEST(LevelSelectionTest, ALevelButtonTapsIntoTheLevelScreenWithTheModeLevelAndRe
             c.completed;
         rig.Progress(c.lastChapter, c.newestClassic);
         rig.config->abtest_episodemanage = c.openLevels ? 1 : 0;
-        rig.profile->isNightMode = true;
-        rig.profile->isSpeedMode = true;
-        rig.profile->isLevelReplay = !c.replay;
+        LevelSelection::SetNightMode(true);
+        LevelSelection::SetSpeedMode(true);
+        LevelSelection::SetReplay(!c.replay);
         rig.Open();
         rig.UntilInputOpens();
         ASSERT_TRUE(ChapterScreenRig::ScrollToButton(c.level));
@@ -68,10 +68,10 @@ TEST(LevelSelectionTest, ALevelButtonTapsIntoTheLevelScreenWithTheModeLevelAndRe
         EXPECT_EQ(MainMenu::SelectLevelData()->levelNo, c.level);
         EXPECT_EQ(rig.profile->_GameMode(), c.mode);
         EXPECT_EQ(rig.profile->_GameType(), GameType::NormalMode);
-        EXPECT_EQ(rig.profile->isNightMode, c.night);
-        EXPECT_EQ(rig.profile->isSpeedMode, c.speed);
-        EXPECT_EQ(rig.profile->isLevelReplay, c.replay);
-        MainMenu::SelectLevelData() = nullptr;
+        EXPECT_EQ(rig.profile->isNightMode(), c.night);
+        EXPECT_EQ(rig.profile->isSpeedMode(), c.speed);
+        EXPECT_EQ(rig.profile->isLevelReplay(), c.replay);
+        LevelSelection::SelectLevel(nullptr);
     }
 }
 
@@ -91,7 +91,7 @@ TEST(LevelSelectionTest, AFunModeButtonPlaysItsModeAndKeepsTheFunModeGameType) {
     ChapterScreenRig rig;
     rig.Index(50);
     rig.Progress(1, 10, 3);
-    rig.profile->isNightMode = true;
+    LevelSelection::SetNightMode(true);
     // The fun-mode helps of a first fun-mode visit were seen: the buttons take taps.
     rig.harness.GetEngine().Settings().SetInt(EpisodeHelpCards::kFunModeDoneKey, 1);
     rig.harness.GetEngine().Settings().SetInt(EpisodeHelpCards::kSpecialDoneKey, 1);
@@ -105,8 +105,8 @@ TEST(LevelSelectionTest, AFunModeButtonPlaysItsModeAndKeepsTheFunModeGameType) {
     EXPECT_EQ(MainMenu::SelectLevelData()->levelNo, 7);
     EXPECT_EQ(rig.profile->_GameType(), GameType::FunMode);
     EXPECT_EQ(rig.profile->_GameMode(), GameModes::SpeedMode);
-    EXPECT_FALSE(rig.profile->isNightMode);
-    EXPECT_TRUE(rig.profile->isSpeedMode);
+    EXPECT_FALSE(rig.profile->isNightMode());
+    EXPECT_TRUE(rig.profile->isSpeedMode());
 
     // The faded chapter screen left the stack as the level screen opened, and goes a moment
     // later.
@@ -116,7 +116,7 @@ TEST(LevelSelectionTest, AFunModeButtonPlaysItsModeAndKeepsTheFunModeGameType) {
     rig.harness.Advance(1.0);
     EXPECT_FALSE(screen->ActiveSelf());
     EXPECT_FLOAT_EQ(screen->GetComponent<engine::CanvasGroup>()->Alpha(), 0.0f);
-    MainMenu::SelectLevelData() = nullptr;
+    LevelSelection::SelectLevel(nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "play/Gameplay.h"
 #include "play/PlayState.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "profile/XMLParser.h"
 #include "support/GameHarness.h"
@@ -92,8 +93,8 @@ class LevelSourcesPlayTest : public ::testing::Test {
         loader->dataFolder = data;
         harness.Frame();
         UserProfile& profile = *UserProfile::Instance();
-        profile._GameType(GameType::NormalMode);
-        profile._GameMode(GameModes::RegularMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
         profile.levelDataList.clear();
         for (int n = 1; n <= 75; ++n) {
             auto entry = std::make_shared<LevelImageData>();
@@ -104,7 +105,7 @@ class LevelSourcesPlayTest : public ::testing::Test {
         }
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         XMLParser::SetFolders({}, {});
     }
 
@@ -121,7 +122,7 @@ TEST_F(LevelSourcesPlayTest, AContentFolderThatKeepsItsTagPlaysUnderTheStrippedN
     const auto level = UserProfile::Instance()->levelDataList[74];
     ASSERT_EQ(level->levelName, "75_H");
     ASSERT_TRUE(level->isDataAvailable);
-    Gameplay::SelectLevel(level);
+    LevelSelection::SelectLevel(level);
     PlayToTheEnd(harness);
 }
 
@@ -131,7 +132,7 @@ TEST_F(LevelSourcesPlayTest, PackagedResourcesPlayInABuildWithoutContentBundles)
     XMLParser::SetFolders(data, resources);
     Constants::isAssetBundleEnable() = false;
     PlayState::Current().SelectImageName = "2";
-    Gameplay::SelectLevel(UserProfile::Instance()->levelDataList[1]);
+    LevelSelection::SelectLevel(UserProfile::Instance()->levelDataList[1]);
     PlayToTheEnd(harness);
 }
 

@@ -10,6 +10,7 @@
 #include "cloud/AWSManager.h"
 #include "cloud/CloudAttributes.h"
 #include "cloud/CloudGateway.h"
+#include "cloud/IpAddressManager.h"
 #include "cloud/RecordingCloudGateway.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -18,6 +19,7 @@
 #include "engine/ObjectWorld.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
+#include "support/RecordingReachability.h"
 #include "support/TempFolder.h"
 
 using namespace spotdiff;
@@ -35,6 +37,8 @@ class CloudSendTest : public ::testing::Test {
         profile = engine::GameObject::Create("UserProfile")->AddComponent<UserProfile>();
         profile->_UserProfileData = std::make_unique<UserProfileData>();
         gateway = std::make_shared<RecordingCloudGateway>();
+        // The identity steps need a settled user type and a reachable network.
+        IpAddressManager::Instance()->gameUserType = GameUser::Live;
     }
     void TearDown() override { CloudGateway::Install(nullptr); }
 
@@ -53,6 +57,7 @@ class CloudSendTest : public ::testing::Test {
     engine::ObjectWorld world{engine};
     UserProfile* profile = nullptr;
     std::shared_ptr<RecordingCloudGateway> gateway;
+    platform::RecordingReachability reachability{true};
 };
 
 TEST_F(CloudSendTest, AKindIsSetOnThePlayersProfileRowKeyedByTheCloudId) {

@@ -11,6 +11,7 @@
 #include "cloud/AWSManager.h"
 #include "cloud/CloudAttributes.h"
 #include "cloud/CloudGateway.h"
+#include "cloud/IpAddressManager.h"
 #include "cloud/RecordingCloudGateway.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
@@ -23,6 +24,7 @@
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
 #include "support/GameHarness.h"
+#include "support/RecordingReachability.h"
 
 using namespace spotdiff;
 
@@ -53,6 +55,8 @@ class DataBaseManagerTest : public ::testing::Test {
         db = GameObject::Create("DataBaseManager")->AddComponent<DataBaseManager>();
         game.Frame();
         gateway = std::make_shared<RecordingCloudGateway>();
+        // The identity steps need a settled user type and a reachable network.
+        IpAddressManager::Instance()->gameUserType = GameUser::Live;
     }
     void TearDown() override {
         CloudGateway::Install(nullptr);
@@ -86,6 +90,7 @@ class DataBaseManagerTest : public ::testing::Test {
     UserProfile* profile = nullptr;
     DataBaseManager* db = nullptr;
     std::shared_ptr<RecordingCloudGateway> gateway;
+    platform::RecordingReachability reachability{true};
 };
 
 // --- The sync overlay. ---

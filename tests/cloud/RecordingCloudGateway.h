@@ -36,12 +36,20 @@ class RecordingCloudGateway : public spotdiff::CloudGateway {
         reads.push_back({table, std::move(key), std::move(done)});
         return spotdiff::CloudSendStatus::Sent;
     }
+    // The id a test answers with is kept, as the identity client keeps it.
     spotdiff::CloudSendStatus FetchIdentity(std::function<void(std::string)> done) override {
-        identityRequests.push_back(std::move(done));
+        identityRequests.push_back([this, done = std::move(done)](std::string id) {
+            if (!id.empty())
+                cachedIdentity = id;
+            done(std::move(id));
+        });
         return spotdiff::CloudSendStatus::Sent;
     }
+    std::string CachedIdentity() override { return cachedIdentity; }
+    void ClearCachedIdentity() override { cachedIdentity.clear(); }
 
     std::vector<Update> updates;
     std::vector<Read> reads;
     std::vector<std::function<void(std::string)>> identityRequests;
+    std::string cachedIdentity;
 };

@@ -5,6 +5,7 @@
 
 #include "duel/AIManager.h"
 #include "frame/Constants.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -105,8 +106,8 @@ TEST_F(AIManagerTest, ResponseTimesComeFromTheModesSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Profile()._GameType(c.type);
-        Profile()._GameMode(c.mode);
+        LevelSelection::SetGameType(c.type);
+        LevelSelection::SetMode(c.mode);
         Profile().MePlayerProfileData.score = c.mine;
         Profile().otherPlayerProfileData.score = c.theirs;
         ai->SetAiResponseTime(c.level);
@@ -117,8 +118,8 @@ TEST_F(AIManagerTest, ResponseTimesComeFromTheModesSettings) {
 // A new match starts clean: a pending find is dropped, the card is the robot's, and the
 // stored name index moves on.
 TEST_F(AIManagerTest, InitAIDataPreparesTheRobotsCard) {
-    Profile()._GameType(GameType::FunMode);
-    Profile()._GameMode(GameModes::RobotMode);
+    LevelSelection::SetGameType(GameType::FunMode);
+    LevelSelection::SetMode(GameModes::RobotMode);
     Profile().otherPlayerProfileData.score = 5;
     ai->AIResetForSeedMode();
     ASSERT_TRUE(ai->IsFindPending());

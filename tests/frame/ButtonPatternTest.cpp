@@ -17,6 +17,7 @@
 #include "frame/windows/InputController.h"
 #include "frame/windows/QuitGamePopup.h"
 #include "frame/windows/StackManager.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
@@ -220,7 +221,7 @@ TEST(ButtonPatternTable, TheWindowsButtonsFollowThePatternWithTheirOwnBlockAndSo
         SCOPED_TRACE(c.window + "/" + c.button);
         GameHarness fresh;
         Speaker sounds;
-        UserProfile::Instance()->_GameType(c.gameType);
+        LevelSelection::SetGameType(c.gameType);
         GameObject* window = fresh.Stack().SpawnUIScreen(c.window, false, 0.0f, true);
         ASSERT_NE(window, nullptr);
         fresh.Frame();

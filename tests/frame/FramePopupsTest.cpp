@@ -23,6 +23,7 @@
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "play/HelpTapToSelect.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
@@ -141,7 +142,7 @@ TEST(ConnectionLostPopupButtons, ThePopupOffersTheOtherModeAndLeavesDuelAndEvent
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         GameHarness h;
-        UserProfile::Instance()->_GameType(c.type);
+        LevelSelection::SetGameType(c.type);
         GameObject* window = h.Stack().SpawnUIScreen("ConnectionLostPopup", false, 0.0f, true);
         ASSERT_NE(window, nullptr);
         h.Frame();
@@ -220,7 +221,7 @@ TEST(ConnectionLostPopupShortcut, TheUnwindingEndsOnEveryStackShape) {
 }
 
 TEST_F(FramePopupsTest, TheClassicShortcutNeitherBlocksNorSoundsAndRunsOnceForADoubleTap) {
-    UserProfile::Instance()->_GameType(GameType::FunMode);
+    LevelSelection::SetGameType(GameType::FunMode);
     // Pre-placed, so the popup survives its own closing and a queued second run could act.
     GameObject* placed = h.PlaceWindow("ConnectionLostPopup", false);
     Open("TestSmallPopup");

@@ -19,6 +19,7 @@
 #include "frame/windows/InputController.h"
 #include "home/MainMenu.h"
 #include "play/PlayState.h"
+#include "profile/LevelSelection.h"
 
 using namespace spotdiff;
 
@@ -36,6 +37,21 @@ struct CountedBlock {
     CountedBlock& operator=(const CountedBlock&) = delete;
 };
 
+// A block whose teardown reaches the current session for blocks no one used before.
+struct LateBlock {
+    int value = 0;
+};
+struct TidyingBlock {
+    ~TidyingBlock() { GameSession::Current().Get<LateBlock>().value = 1; }
+};
+// A block whose making reaches the current session for blocks no one used before.
+struct FirstBlock {
+    int value = 5;
+};
+struct LeaningBlock {
+    int seen = GameSession::Current().Get<FirstBlock>().value;
+};
+
 // A scene-placed class on the shared current-instance slot, claiming it first-come.
 class Placed : public engine::Behaviour, public CurrentInstance<Placed> {
   protected:
@@ -49,7 +65,7 @@ void Dirty() {
     InputController::_canInput() = false;
     AdsState::Current().InterestitialAdsShowingFlag = true;
     AdsState::Current().currentAttemptCount = 3;
-    MainMenu::SelectLevelData() = std::make_shared<LevelImageData>();
+    LevelSelection::SelectLevel(std::make_shared<LevelImageData>());
     MainMenu::SelectImageName() = "Level_4";
 }
 
@@ -95,6 +111,26 @@ TEST(GameSessionTest, ResetDropsEveryBlock) {
     EXPECT_EQ(session.BlockCount(), 0u);
     EXPECT_EQ(CountedBlock::alive, 0);
     ExpectFresh("after the reset");
+}
+
+TEST(GameSessionTest, AResetWhoseBlockTeardownUsesTheSessionDropsThatToo) {
+    GameSession session;
+    const GameSession::Scope current(session);
+    session.Get<TidyingBlock>();
+    session.Reset();
+    EXPECT_EQ(session.BlockCount(), 0u);
+    EXPECT_EQ(session.Find<LateBlock>(), nullptr);
+    EXPECT_EQ(session.Get<LateBlock>().value, 0) << "made again with its fresh values";
+}
+
+TEST(GameSessionTest, ABlockMadeWithTheHelpOfOthersIsKept) {
+    GameSession session;
+    const GameSession::Scope current(session);
+    LeaningBlock& block = session.Get<LeaningBlock>();
+    EXPECT_EQ(block.seen, 5);
+    EXPECT_EQ(session.Find<LeaningBlock>(), &block);
+    EXPECT_EQ(session.Find<FirstBlock>(), &session.Get<FirstBlock>());
+    EXPECT_EQ(session.BlockCount(), 2u);
 }
 
 TEST(GameSessionTest, TwoRunsDoNotShareState) {

@@ -10,6 +10,7 @@
 #include "frame/GameType.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
@@ -175,7 +176,7 @@ TEST(OpenedWindows, TheNoConnectionWindowsOfferTheOtherMode) {
         for (const ModeCase& m : modes) {
             SCOPED_TRACE(window + " offers " + m.offered);
             GameHarness h;
-            UserProfile::Instance()->_GameType(m.type);
+            LevelSelection::SetGameType(m.type);
             ASSERT_TRUE(OpensOnTop(h, window));
             GameObject& top = *h.Stack().PeekScreen();
             GameObject* offered = engine::FindRelative(top, "MainContent/Modes/" + m.offered);

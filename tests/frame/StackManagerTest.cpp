@@ -16,6 +16,7 @@
 #include "frame/windows/StackManager.h"
 #include "frame/windows/WindowEffect.h"
 #include "play/Gameplay.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 #include "support/TempFolder.h"
@@ -268,8 +269,7 @@ TEST(StackManagerLevelEnd, BackOnAnEndedLevelClosesItAndOpensTheChapterScreenUnl
     for (const LevelEndCase& c : cases) {
         SCOPED_TRACE(c.label);
         GameHarness fresh;
-        UserProfile::Instance()->gameType =
-            c.duel ? GameType::MultiplayerMode : GameType::NormalMode;
+        LevelSelection::SetGameType(c.duel ? GameType::MultiplayerMode : GameType::NormalMode);
         GameObject* window = fresh.Stack().SpawnUIScreen("Gameplay", false, 0, true);
         Gameplay* level = window->GetComponent<Gameplay>();
         level->isLevelCompleted() = c.completed;

@@ -17,6 +17,7 @@
 #include "frame/audio/AudioManager.h"
 #include "frame/audio/UIAudioController.h"
 #include "play/Gameplay.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
@@ -264,7 +265,7 @@ TEST_F(UIAudioControllerTest, MusicSwitchStopsAndRestartsTheRightTune) {
     EXPECT_TRUE(Requested(*bg, Kind::Play).empty() ||
                 Requested(*bg, Kind::Play).back() != "MainManuBG");
     // It starts the tune of the level's mode, a duel's whatever its mode.
-    UserProfile& profile = *UserProfile::Instance();
+    ASSERT_NE(UserProfile::Instance(), nullptr);
     struct Case {
         GameType type;
         GameModes mode;
@@ -277,8 +278,8 @@ TEST_F(UIAudioControllerTest, MusicSwitchStopsAndRestartsTheRightTune) {
     };
     for (const Case& c : levels) {
         SCOPED_TRACE(c.tune);
-        profile.gameType = c.type;
-        profile.gameMode = c.mode;
+        LevelSelection::SetGameType(c.type);
+        LevelSelection::SetMode(c.mode);
         AudioManager::SetMusicStatus(false);
         bg->ClearLog();
         AudioManager::SetMusicStatus(true);
@@ -287,8 +288,8 @@ TEST_F(UIAudioControllerTest, MusicSwitchStopsAndRestartsTheRightTune) {
         EXPECT_EQ(Requested(*bg, Kind::Play), std::vector<std::string>{c.tune});
         EXPECT_FLOAT_EQ(bg->Volume(), 0.3f) << "faded in like any tune";
     }
-    profile.gameType = GameType::NormalMode;
-    profile.gameMode = GameModes::RegularMode;
+    LevelSelection::SetGameType(GameType::NormalMode);
+    LevelSelection::SetMode(GameModes::RegularMode);
 
     // A hidden player does not listen.
     engine::Object::Destroy(level);

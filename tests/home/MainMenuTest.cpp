@@ -13,6 +13,7 @@
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 
 using namespace spotdiff;
@@ -73,8 +74,8 @@ TEST_F(MainMenuTest, TheHomeScreenPutsItselfAtTheBottomOfTheStackOnItsFirstFrame
 
 TEST_F(MainMenuTest, TheClassicEntryBlocksInputThenOpensTheClassicChapterScreen) {
     engine.Step(kFrame);
-    profile->_GameType(GameType::FunMode);
-    profile->_GameMode(GameModes::NightMode);
+    LevelSelection::SetGameType(GameType::FunMode);
+    LevelSelection::SetMode(GameModes::NightMode);
 
     menu->OnClassicModeCallingFromDownload();
     EXPECT_FALSE(InputController::canInput());
@@ -95,7 +96,7 @@ TEST_F(MainMenuTest, TheClassicEntryBlocksInputThenOpensTheClassicChapterScreen)
 
 TEST_F(MainMenuTest, TheFunModeEntryKeepsTheModeForTheChapterScreenToChoose) {
     engine.Step(kFrame);
-    profile->_GameMode(GameModes::SpeedMode);
+    LevelSelection::SetMode(GameModes::SpeedMode);
 
     menu->OnFunModeCallingFromDownload();
     Run(0.25);

@@ -13,6 +13,7 @@
 #include "play/LevelScreenFixture.h"
 #include "play/TopPanelLayout.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -126,15 +127,15 @@ class BonusCoinsTest : public ::testing::Test {
         record = std::make_shared<LevelImageData>();
         record->levelNo = 2;
         record->levelName = "2_bm";
-        MainMenu::SelectLevelData() = record;
+        LevelSelection::SelectLevel(record);
         Profile()._UserProfileData = std::make_unique<UserProfileData>();
         Profile()._UserProfileData->_TotalCoins = 500;
-        Profile().gameType = GameType::NormalMode;
-        Profile().gameMode = GameModes::BonusMode;
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::BonusMode);
     }
     void TearDown() override {
-        MainMenu::SelectLevelData().reset();
-        Profile().gameMode = GameModes::RegularMode;
+        LevelSelection::SelectLevel(nullptr);
+        LevelSelection::SetMode(GameModes::RegularMode);
     }
     UserProfile& Profile() { return *UserProfile::Instance(); }
     void Tap(bool firstPicture, const std::string& patch) {

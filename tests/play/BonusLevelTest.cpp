@@ -15,6 +15,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -57,12 +58,12 @@ class BonusLevelTest : public ::testing::Test {
         rows->neighbours().nooflevel_chapter_episode = 10;
         rows->ParseXML_LevelData();
         ASSERT_GE(Profile().levelDataList.size(), 3u);
-        Profile()._GameType(GameType::NormalMode);
-        Profile()._GameMode(GameModes::BonusMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::BonusMode);
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
-        Profile()._GameMode(GameModes::RegularMode);
+        LevelSelection::SelectLevel(nullptr);
+        LevelSelection::SetMode(GameModes::RegularMode);
         Constants::isGamePlaying() = false;
         harness_.reset();
         XMLParser::SetFolders({}, {});
@@ -74,7 +75,7 @@ class BonusLevelTest : public ::testing::Test {
 
     // Opens level 3 and steps until its countdown runs.
     Gameplay* Start() {
-        Gameplay::SelectLevel(Profile().levelDataList[2]);
+        LevelSelection::SelectLevel(Profile().levelDataList[2]);
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;

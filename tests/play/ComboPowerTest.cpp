@@ -8,6 +8,7 @@
 #include "home/MainMenu.h"
 #include "play/HintLevelFixture.h"
 #include "play/LevelScreenFixture.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfileData.h"
 
 using namespace spotdiff;
@@ -148,8 +149,8 @@ TEST(ComboPowerSpeedModeTest, TheSpeedModesComboFindsExactlyOneAndAddsNoTimeOfIt
     level.Place({{"a_1_e", {-150.0f, 0.0f}}, {"a_2_e", {0.0f, 0.0f}}, {"a_3_e", {150.0f, 0.0f}}});
     auto record = std::make_shared<LevelImageData>();
     record->levelNo = 4;
-    MainMenu::SelectLevelData() = record;
-    UserProfile::Instance()->gameMode = GameModes::SpeedMode;
+    LevelSelection::SelectLevel(record);
+    LevelSelection::SetMode(GameModes::SpeedMode);
     Gameplay& screen = *level.screen;
     screen.endTime() = 500.0f;
     screen.StartCoroutine("DoGivenDifferenceDone", screen.DoGivenDifferenceDone(3));
@@ -159,8 +160,8 @@ TEST(ComboPowerSpeedModeTest, TheSpeedModesComboFindsExactlyOneAndAddsNoTimeOfIt
     EXPECT_EQ(screen.correctAttemptCount(), 1);
     EXPECT_EQ(screen.endTime(), 500.0f) << "the slots add the speed mode's combo time";
     EXPECT_TRUE(screen.isComboPowerApplied());
-    UserProfile::Instance()->gameMode = GameModes::RegularMode;
-    MainMenu::SelectLevelData().reset();
+    LevelSelection::SetMode(GameModes::RegularMode);
+    LevelSelection::SelectLevel(nullptr);
 }
 
 }  // namespace

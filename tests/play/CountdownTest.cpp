@@ -14,6 +14,7 @@
 #include "play/TimeAdditions.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
@@ -65,11 +66,11 @@ class CountdownTest : public ::testing::Test {
             entry->levelName = std::to_string(n);
             Profile().levelDataList.push_back(entry);
         }
-        Profile()._GameType(GameType::NormalMode);
-        Profile()._GameMode(GameModes::RegularMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         Constants::isGamePlaying() = false;
     }
 
@@ -79,7 +80,7 @@ class CountdownTest : public ::testing::Test {
 
     // Opens level 3 and steps until its countdown runs.
     Gameplay* Start() {
-        Gameplay::SelectLevel(Profile().levelDataList[2]);
+        LevelSelection::SelectLevel(Profile().levelDataList[2]);
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;
@@ -278,7 +279,7 @@ TEST_F(CountdownTest, AddedTimeMovesTheEndByTheGrantsAmount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Boot();
-        Profile()._GameMode(c.mode);
+        LevelSelection::SetMode(c.mode);
         Gameplay* level = Start();
         ASSERT_NE(level, nullptr);
         H().Advance(7.3);
@@ -308,7 +309,7 @@ TEST_F(CountdownTest, AddedTimeMovesTheEndByTheGrantsAmount) {
 }
 
 TEST_F(CountdownTest, ASpeedRetryLengthensEveryLaterSlot) {
-    Profile()._GameMode(GameModes::SpeedMode);
+    LevelSelection::SetMode(GameModes::SpeedMode);
     Gameplay* level = Start();
     ASSERT_NE(level, nullptr);
     const float slot = level->modeTime();
@@ -347,8 +348,8 @@ TEST_F(CountdownTest, TheTimeOutEndsAsTheModeSays) {
         Boot();
         H().WriteWindow("RescueTimeABTestPopup");
         H().WriteWindow("LevelCompleteFunMode_New");
-        Profile()._GameType(c.type);
-        Profile()._GameMode(c.mode);
+        LevelSelection::SetGameType(c.type);
+        LevelSelection::SetMode(c.mode);
         Gameplay* level = Start();
         ASSERT_NE(level, nullptr);
         if (c.allFound)

@@ -11,6 +11,7 @@
 #include "play/LevelScreenFixture.h"
 #include "profile/CoinType.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -32,13 +33,13 @@ class FindRoutineTest : public ::testing::Test {
         record = std::make_shared<LevelImageData>();
         record->levelNo = 2;
         record->levelName = "2";
-        MainMenu::SelectLevelData() = record;
-        UserProfile::Instance()->gameMode = GameModes::RegularMode;
-        UserProfile::Instance()->gameType = GameType::NormalMode;
+        LevelSelection::SelectLevel(record);
+        LevelSelection::SetMode(GameModes::RegularMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
     }
     void TearDown() override {
-        MainMenu::SelectLevelData().reset();
-        UserProfile::Instance()->gameMode = GameModes::RegularMode;
+        LevelSelection::SelectLevel(nullptr);
+        LevelSelection::SetMode(GameModes::RegularMode);
         Constants::isGamePlaying() = false;
     }
 
@@ -129,7 +130,7 @@ TEST_F(FindRoutineTest, TheCollectSoundsFollowTheTable) {
 }
 
 TEST_F(FindRoutineTest, TheBonusCoinIsPaidOncePerDifferenceAndNeverOnAReplay) {
-    UserProfile::Instance()->gameMode = GameModes::BonusMode;
+    LevelSelection::SetMode(GameModes::BonusMode);
     auto* config = GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
     config->bonusModeCoinValue = 7;
     if (!UserProfile::Instance()->_UserProfileData)
@@ -146,9 +147,9 @@ TEST_F(FindRoutineTest, TheBonusCoinIsPaidOncePerDifferenceAndNeverOnAReplay) {
     engine::Object::Destroy(screen.gameObject());
     harness.Frame();
     // Made as the first screen was, before a level is selected, so its own start stays idle.
-    MainMenu::SelectLevelData().reset();
+    LevelSelection::SelectLevel(nullptr);
     LevelScreen replay(harness);
-    MainMenu::SelectLevelData() = record;
+    LevelSelection::SelectLevel(record);
     replay.Place({{"a_1_e", {-150.0f, 0.0f}}, {"a_2_e", {0.0f, 0.0f}}, {"a_3_e", {150.0f, 0.0f}}});
     record->differencesDone = "a_11_e,a_1_e";  // "a_11_e" does not list "a_1_e" by its text
     ASSERT_TRUE(harness.Tap(LevelScreen::Path(false, "a_1_e")));

@@ -24,6 +24,7 @@
 #include "play/LevelScreenFixture.h"
 #include "play/TutorialStepPort.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
@@ -236,7 +237,7 @@ TEST_F(HelpWindowsTest, TheFunModeCardClosesThreeWindowsButNeverTheHomeScreen) {
     ASSERT_NE(home, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.below.size());
-        UserProfile::Instance()->_GameType(GameType::NormalMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
         for (const std::string& name : c.below)
             ASSERT_NE(Spawn(name), nullptr) << name;
         GameObject* card = Spawn("FunModeHelp");
@@ -369,12 +370,12 @@ TEST_F(TutorialOverlayTest, TheSpeedPageShowsTheSlotTimeOfTheLevelInItsShortestF
         {GameType::NormalMode, GameModes::BonusMode, 1, 0, "20"},
     };
     auto record = std::make_shared<LevelImageData>();
-    Gameplay::SelectLevel(record);
+    LevelSelection::SelectLevel(record);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown + " chapter " + std::to_string(c.chapter));
         config->SpeeMode_gameplay_timer = c.mode == GameModes::SpeedMode ? 20.0f : 99.0f;
-        UserProfile::Instance()->_GameType(c.type);
-        UserProfile::Instance()->_GameMode(c.mode);
+        LevelSelection::SetGameType(c.type);
+        LevelSelection::SetMode(c.mode);
         record->chapterNo = c.chapter;
         config->abtest_level_difficulty = c.difficulty;
         GameObject* window = Spawn("HelpTapToSelect");
@@ -384,9 +385,9 @@ TEST_F(TutorialOverlayTest, TheSpeedPageShowsTheSlotTimeOfTheLevelInItsShortestF
         Back();
         ASSERT_EQ(h.StackNames(), kHome);
     }
-    UserProfile::Instance()->_GameType(GameType::NormalMode);
-    UserProfile::Instance()->_GameMode(GameModes::RegularMode);
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SetGameType(GameType::NormalMode);
+    LevelSelection::SetMode(GameModes::RegularMode);
+    LevelSelection::SelectLevel(nullptr);
 }
 
 TEST_F(TutorialOverlayTest, ThePointingPagesHandTheFindToTheStepAndTheAttemptPageResumes) {

@@ -12,6 +12,7 @@
 #include "play/HintRoutine.h"
 #include "play/LevelScreenFixture.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -44,15 +45,15 @@ class HintDimmerTest : public ::testing::Test {
         GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>()->free_hint_timer = 10;
         record = std::make_shared<LevelImageData>();
         record->levelNo = 2;
-        MainMenu::SelectLevelData() = record;
+        LevelSelection::SelectLevel(record);
         Profile()._UserProfileData = std::make_unique<UserProfileData>();
         Profile()._UserProfileData->_TotalHints = 5;
-        Profile().gameType = GameType::NormalMode;
+        LevelSelection::SetGameType(GameType::NormalMode);
         Profile().isHintDone = true;
     }
     void TearDown() override {
-        MainMenu::SelectLevelData().reset();
-        Profile().gameMode = GameModes::RegularMode;
+        LevelSelection::SelectLevel(nullptr);
+        LevelSelection::SetMode(GameModes::RegularMode);
     }
     UserProfile& Profile() { return *UserProfile::Instance(); }
     static float Alpha(const GameObject& dimmer) {
@@ -119,7 +120,7 @@ TEST_F(HintDimmerTest, ALaterStartDimmingKeepsItsOwnOpacityAfterAHint) {
 }
 
 TEST_F(HintDimmerTest, TheNightModeNeverShowsTheDimmer) {
-    Profile().gameMode = GameModes::NightMode;
+    LevelSelection::SetMode(GameModes::NightMode);
     screen.HintShow();
     for (int i = 0; i < 30; ++i) {
         harness.Advance(0.1);

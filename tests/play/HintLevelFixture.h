@@ -18,6 +18,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -57,8 +58,8 @@ class HintLevelTest : public ::testing::Test {
             entry->levelName = std::to_string(n);
             Profile().levelDataList.push_back(entry);
         }
-        Profile()._GameType(spotdiff::GameType::NormalMode);
-        Profile()._GameMode(spotdiff::GameModes::RegularMode);
+        spotdiff::LevelSelection::SetGameType(spotdiff::GameType::NormalMode);
+        spotdiff::LevelSelection::SetMode(spotdiff::GameModes::RegularMode);
         Profile().isHintDone = false;
         Profile().remainingHintTime = 0.0f;
         // Tutorials of level 3 are done.
@@ -68,7 +69,7 @@ class HintLevelTest : public ::testing::Test {
         ads->Init();
     }
     void TearDown() override {
-        spotdiff::Gameplay::SelectLevel(nullptr);
+        spotdiff::LevelSelection::SelectLevel(nullptr);
         spotdiff::Constants::isGamePlaying() = false;
     }
 
@@ -81,7 +82,7 @@ class HintLevelTest : public ::testing::Test {
 
     // Opens level 3 and steps until its countdown runs.
     spotdiff::Gameplay* Start() {
-        spotdiff::Gameplay::SelectLevel(Profile().levelDataList[2]);
+        spotdiff::LevelSelection::SelectLevel(Profile().levelDataList[2]);
         engine::GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;

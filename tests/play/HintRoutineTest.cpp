@@ -11,6 +11,7 @@
 #include "play/FreeHintTimer.h"
 #include "play/LevelScreenFixture.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -27,8 +28,8 @@ class HintRoutineTest : public ::testing::Test {
   protected:
     void SetUp() override { Fresh(); }
     void TearDown() override {
-        MainMenu::SelectLevelData().reset();
-        Profile().gameMode = GameModes::RegularMode;
+        LevelSelection::SelectLevel(nullptr);
+        LevelSelection::SetMode(GameModes::RegularMode);
     }
     // A new harness and screen, for each case of a table.
     void Fresh() {
@@ -46,10 +47,10 @@ class HintRoutineTest : public ::testing::Test {
         GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>()->free_hint_timer = 10;
         record = std::make_shared<LevelImageData>();
         record->levelNo = 2;
-        MainMenu::SelectLevelData() = record;
+        LevelSelection::SelectLevel(record);
         Profile()._UserProfileData = std::make_unique<UserProfileData>();
-        Profile().gameType = GameType::NormalMode;
-        Profile().gameMode = GameModes::RegularMode;
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
         Profile().isHintDone = true;
     }
     UserProfile& Profile() { return *UserProfile::Instance(); }
@@ -85,7 +86,7 @@ TEST_F(HintRoutineTest, TheHintPointsAtTheModesUnfoundDifferenceAndIsChargedOnce
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Fresh();
-        Profile().gameMode = c.mode;
+        LevelSelection::SetMode(c.mode);
         screen->speedModeDifferencesList() = {"a_2_e", "a_3_e", "a_1_e"};
         screen->speedModeCurrentAttempt() = 1;
         for (const std::string& name : c.foundFirst)
@@ -134,7 +135,7 @@ TEST_F(HintRoutineTest, AHintWithNoTargetChangesNeitherTheBalanceNorTheFreeHintT
         for (int held : {1, 2}) {
             SCOPED_TRACE(std::string(c.what) + ", hints held " + std::to_string(held));
             Fresh();
-            Profile().gameMode = c.mode;
+            LevelSelection::SetMode(c.mode);
             screen->speedModeDifferencesList() = {"a_2_e"};
             screen->speedModeCurrentAttempt() = c.slot;
             if (c.findAll)

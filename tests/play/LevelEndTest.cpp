@@ -14,6 +14,7 @@
 #include "play/Gameplay.h"
 #include "play/LevelEnd.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -61,12 +62,12 @@ class LevelEndTest : public ::testing::Test {
         rows = H().World().CreateObject("UserDataManager")->AddComponent<UserDataManager>();
         rows->neighbours().nooflevel_chapter_episode = 10;
         rows->ParseXML_LevelData();
-        Profile()._GameType(GameType::NormalMode);
-        Profile()._GameMode(GameModes::RegularMode);
-        Profile().isLevelReplay = false;
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
+        LevelSelection::SetReplay(false);
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         harness_.reset();
         XMLParser::SetFolders({}, {});
     }
@@ -76,7 +77,8 @@ class LevelEndTest : public ::testing::Test {
     GameHarness& H() { return *harness_; }
 
     Gameplay* Start(int levelNo) {
-        Gameplay::SelectLevel(Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
+        LevelSelection::SelectLevel(
+            Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;
@@ -142,7 +144,7 @@ TEST_F(LevelEndTest, AWonLevelIsOnDiskBeforeItsWindowOpens) {
         Boot(c.unlock, 1);
         if (c.cloudUnlock > 0)
             DataBaseManager::Instance()->TempClassicLastUnlockLevel = c.cloudUnlock;
-        Profile().isLevelReplay = c.replay;
+        LevelSelection::SetReplay(c.replay);
         Gameplay* level = Start(c.level);
         ASSERT_NE(level, nullptr);
         Win(*level);
@@ -182,8 +184,8 @@ TEST_F(LevelEndTest, ARobotLevelCommitsOnlyWhenWon) {
         SCOPED_TRACE(c.what);
         Boot(10, 5);
         H().WriteWindow("LevelCompleteFunMode_New");
-        Profile()._GameType(GameType::FunMode);
-        Profile()._GameMode(GameModes::RobotMode);
+        LevelSelection::SetGameType(GameType::FunMode);
+        LevelSelection::SetMode(GameModes::RobotMode);
         Gameplay* level = Start(5);
         ASSERT_NE(level, nullptr);
         Profile().MePlayerProfileData.score = c.myScore;
@@ -221,7 +223,7 @@ TEST_F(LevelEndTest, ADeclinedRescueCommitsOnlyWhereTheLossCountsAsWon) {
         Boot(3, 1);
         Gameplay* level = Start(3);
         ASSERT_NE(level, nullptr);
-        Profile()._GameMode(c.mode);
+        LevelSelection::SetMode(c.mode);
         config->abtest_level_difficulty = c.difficulty;
         level->SpawnLevelComplete(true);
         H().Frame();
@@ -260,8 +262,8 @@ TEST_F(LevelEndTest, AFunModeWinReportsItsModeAndTheThirdModeAllModes) {
         entry.isNightModePlayed = c.mode != GameModes::NightMode || c.alreadyPlayed;
         entry.isSpeedModePlayed = c.mode != GameModes::SpeedMode || c.alreadyPlayed;
         entry.isRobotModePlayed = c.mode != GameModes::RobotMode || c.alreadyPlayed;
-        Profile()._GameType(GameType::FunMode);
-        Profile()._GameMode(c.mode);
+        LevelSelection::SetGameType(GameType::FunMode);
+        LevelSelection::SetMode(c.mode);
         const std::size_t before = analytics.Events().size();
         level->ManageNextLevelPref();
         std::vector<platform::RecordingAnalytics::Event> events = analytics.Events();
@@ -318,8 +320,8 @@ TEST_F(LevelEndTest, TheStarFillIsTheShareOfTimeLeftCapped) {
     ASSERT_NE(level, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Profile()._GameMode(c.mode);
-        Profile().isLevelReplay = c.replay;
+        LevelSelection::SetMode(c.mode);
+        LevelSelection::SetReplay(c.replay);
         level->timeDifference() = c.left;
         level->speedmodeTimeValue() = c.banked;
         level->totalDifference() = 3;

@@ -18,6 +18,7 @@
 #include "play/Gameplay.h"
 #include "play/LevelScreenFixture.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 
 using namespace spotdiff;
@@ -43,9 +44,9 @@ TEST(LevelPlayTest, TappingEveryDifferenceOnAlternatePicturesEndsTheLevel) {
     record->levelNo = 2;
     record->levelName = "2";
     record->levelRetryCount = 1;
-    MainMenu::SelectLevelData() = record;
-    UserProfile::Instance()->gameType = GameType::NormalMode;
-    UserProfile::Instance()->gameMode = GameModes::RegularMode;
+    LevelSelection::SelectLevel(record);
+    LevelSelection::SetGameType(GameType::NormalMode);
+    LevelSelection::SetMode(GameModes::RegularMode);
     screen.totalDifference() = 5;
     const engine::RoutineHandle loading =
         screen.StartCoroutine("FillImageData", screen.FillImageData());
@@ -70,7 +71,7 @@ TEST(LevelPlayTest, TappingEveryDifferenceOnAlternatePicturesEndsTheLevel) {
     EXPECT_FALSE(screen.isLevelFailed());
     EXPECT_EQ(screen.wrongAttemptCount(), 0);
     EXPECT_EQ(harness.RecordedLog().CountText("level complete after"), 1u);
-    MainMenu::SelectLevelData().reset();
+    LevelSelection::SelectLevel(nullptr);
 #endif
 }
 
@@ -115,9 +116,9 @@ Gameplay* OpenLevelTwo(engine::GameHarness& harness) {
         entry->isLevelCompleted = n == 1;
         profile.levelDataList.push_back(entry);
     }
-    profile._GameType(GameType::NormalMode);
-    profile._GameMode(GameModes::RegularMode);
-    Gameplay::SelectLevel(profile.levelDataList[1]);
+    LevelSelection::SetGameType(GameType::NormalMode);
+    LevelSelection::SetMode(GameModes::RegularMode);
+    LevelSelection::SelectLevel(profile.levelDataList[1]);
     engine::GameObject* window = harness.Stack().SpawnUIScreen("Gameplay", false, 0, true);
     if (window == nullptr)
         return nullptr;
@@ -168,7 +169,7 @@ TEST(LevelPlayTest, TheShippedScreenPlaysAGeneratedLevelToItsEnd) {
         ASSERT_NE(ring, nullptr) << part;
         EXPECT_NE(ring->GetComponent<engine::Image>()->GetSprite(), nullptr) << part;
     }
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
 #endif
 }
 
@@ -225,7 +226,7 @@ TEST(LevelPlayTest, TheShippedScreenSoundsTheMissTheFindsAndTheLastFind) {
         << harness.RecordedLog().Listing();
     EXPECT_EQ(harness.RecordedLog().CountText("no clip for a one-shot"), 0u)
         << harness.RecordedLog().Listing();
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
 #endif
 }
 
@@ -301,7 +302,7 @@ TEST(LevelPlayTest, OnAZoomedPictureATapFindsTheDifferenceUnderTheFingerAndNothi
         }
     }
     EXPECT_TRUE(triedOutside) << "no difference of the zoomed picture went out of view";
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
 #endif
 }
 

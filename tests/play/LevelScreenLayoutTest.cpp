@@ -14,6 +14,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "play/LevelScreenLayout.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
@@ -168,8 +169,8 @@ TEST_F(LevelScreenLayoutTest, TheModePlacesHeartsComboPauseAndVideoBadgePerOrien
         SCOPED_TRACE(::testing::Message()
                      << static_cast<int>(c.mode) << " portrait " << c.portrait);
         Open();
-        UserProfile::Instance()->_GameType(c.type);
-        UserProfile::Instance()->_GameMode(c.mode);
+        LevelSelection::SetGameType(c.type);
+        LevelSelection::SetMode(c.mode);
         Turn(c.portrait ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft);
         EXPECT_EQ(screen->mainAttemptObj()->rect().AnchoredPosition(), c.hearts);
         EXPECT_EQ(screen->combopowerObj()->rect().AnchoredPosition(), c.combo);
@@ -182,7 +183,7 @@ TEST_F(LevelScreenLayoutTest, TheModePlacesHeartsComboPauseAndVideoBadgePerOrien
     // A duel moves only the pause buttons.
     for (bool portrait : {false, true}) {
         Open();
-        UserProfile::Instance()->_GameType(GameType::MultiplayerMode);
+        LevelSelection::SetGameType(GameType::MultiplayerMode);
         const engine::Vector2 hearts = screen->mainAttemptObj()->rect().AnchoredPosition();
         Turn(portrait ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft);
         EXPECT_EQ(screen->mainAttemptObj()->rect().AnchoredPosition(), hearts);

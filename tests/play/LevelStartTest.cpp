@@ -28,6 +28,7 @@
 #include "play/TimeAdditions.h"
 #include "play/TimerWatch.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"
@@ -68,11 +69,11 @@ class LevelStartTest : public ::testing::Test {
                 list->push_back(entry);
             }
         }
-        Profile()._GameType(GameType::NormalMode);
-        Profile()._GameMode(GameModes::RegularMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         InstallPort<StoreReviewPort>(std::make_shared<StoreReviewPort>());
         Constants::isCreatorCopy() = false;
         Constants::isRetryTimeAdd() = false;
@@ -85,7 +86,7 @@ class LevelStartTest : public ::testing::Test {
         return list[static_cast<std::size_t>(levelNo - 1)];
     }
     Gameplay* Open(int levelNo, bool event = false) {
-        Gameplay::SelectLevel(Entry(levelNo, event));
+        LevelSelection::SelectLevel(Entry(levelNo, event));
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         return window ? window->GetComponent<Gameplay>() : nullptr;
     }
@@ -143,7 +144,7 @@ TEST_F(LevelStartTest, ActivationCountsATryAndMarksAFirstCompletionOnlyOnUnfinis
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Boot();
-        Profile()._GameType(c.type);
+        LevelSelection::SetGameType(c.type);
         const bool event = c.type == GameType::SpecialEvent;
         for (auto* list : {&Profile().levelDataList, &Profile().eventLevelDataList})
             list->clear();
@@ -155,7 +156,7 @@ TEST_F(LevelStartTest, ActivationCountsATryAndMarksAFirstCompletionOnlyOnUnfinis
             entry->levelRetryCount = c.retryBefore;
             list->push_back(entry);
         }
-        Gameplay::SelectLevel(Entry(1, event));
+        LevelSelection::SelectLevel(Entry(1, event));
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         ASSERT_NE(window, nullptr);
         auto* level = window->GetComponent<Gameplay>();
@@ -170,7 +171,7 @@ TEST_F(LevelStartTest, ALevelBeyondTheIndexIsPlayedWithoutCountingATry) {
     auto stray = std::make_shared<LevelImageData>();
     stray->levelNo = 900;
     stray->levelName = "900";
-    Gameplay::SelectLevel(stray);
+    LevelSelection::SelectLevel(stray);
     GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(stray->levelRetryCount, 0);
@@ -231,7 +232,7 @@ TEST_F(LevelStartTest, FromLevelSixTheBoostWindowPausesTheCountdownUntilItClears
         SCOPED_TRACE(c.takesBoost ? "boost taken" : "boost declined");
         Boot();
         H().WriteWindow("BoostPopup");
-        Gameplay::SelectLevel(Entry(6));
+        LevelSelection::SelectLevel(Entry(6));
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         ASSERT_NE(window, nullptr);
         auto* level = window->GetComponent<Gameplay>();
@@ -289,7 +290,7 @@ TEST_F(LevelStartTest, TheStartBannersSoundPlaysOverTheModesTune) {
     auto* tune = music->AddComponent<engine::AudioSource>();
     tune->SetPlayOnAwake(false);
     player->BGAudioSource = tune;
-    Profile()._GameMode(GameModes::SpeedMode);
+    LevelSelection::SetMode(GameModes::SpeedMode);
     Gameplay* level = Open(7);
     ASSERT_NE(level, nullptr);
     level->speedModeSound() = std::make_shared<engine::AudioClip>("speed_tune");
@@ -371,7 +372,7 @@ TEST_F(LevelStartTest, TheReviewOfferAsksTheServiceOnlyForAFirstTryOfAnUnfinishe
         const int& requested = review->requested;
         Entry(4)->levelRetryCount = c.retryBefore;
         Entry(4)->isLevelCompleted = c.completed;
-        Gameplay::SelectLevel(Entry(4));
+        LevelSelection::SelectLevel(Entry(4));
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         ASSERT_NE(window, nullptr);
         auto* level = window->GetComponent<Gameplay>();
@@ -410,7 +411,7 @@ TEST_F(LevelStartTest, TheHardLevelNoticeDimsFirstAndStaysSevenSeconds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.isboost ? "after a start offer" : "alone");
         Boot();
-        Gameplay::SelectLevel(Entry(1));
+        LevelSelection::SelectLevel(Entry(1));
         auto* level =
             H().Stack().SpawnUIScreen("Gameplay", false, 0, true)->GetComponent<Gameplay>();
         level->StopAllCoroutines();
@@ -504,7 +505,7 @@ TEST(LevelStartWithoutSettings, ALevelWithoutTheSettingsControllerRunsOnTheBuilt
     auto entry = std::make_shared<LevelImageData>();
     entry->levelNo = 7;
     entry->levelName = "7";
-    Gameplay::SelectLevel(entry);
+    LevelSelection::SelectLevel(entry);
     engine::GameObject* window = h.Stack().SpawnUIScreen("Gameplay", false, 0, true);
     ASSERT_NE(window, nullptr);
     h.Advance(1.0);
@@ -513,7 +514,7 @@ TEST(LevelStartWithoutSettings, ALevelWithoutTheSettingsControllerRunsOnTheBuilt
     EXPECT_GT(level->modeTime(), 0.0f);
     EXPECT_FLOAT_EQ(level->modeTime(), RemoteConfig::Existing()->NormalMode_gameplay_timer);
     EXPECT_TRUE(level->isTimeStarted());
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
     Constants::isGamePlaying() = false;
 }
 

@@ -20,6 +20,7 @@
 #include "play/HelpTapToSelect.h"
 #include "play/LevelTutorials.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -59,7 +60,7 @@ class LevelTutorialsTest : public ::testing::Test {
   protected:
     void SetUp() override { Launch({}); }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         Constants::isGamePlaying() = false;
         Constants::isRetryTimeAdd() = false;
     }
@@ -90,8 +91,8 @@ class LevelTutorialsTest : public ::testing::Test {
             entry->levelName = std::to_string(n);
             Profile().levelDataList.push_back(entry);
         }
-        Profile()._GameType(GameType::NormalMode);
-        Profile()._GameMode(GameModes::RegularMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
         if (!H().Windows().Exists("HelpTapToSelect"))
             WriteOverlay();
         for (const char* name : {"NightModeHelp", "HelpMultiplayer"})
@@ -136,7 +137,7 @@ class LevelTutorialsTest : public ::testing::Test {
     }
 
     Gameplay* Open(int levelNo) {
-        Gameplay::SelectLevel(Profile().levelDataList[static_cast<std::size_t>(levelNo - 1)]);
+        LevelSelection::SelectLevel(Profile().levelDataList[static_cast<std::size_t>(levelNo - 1)]);
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         return window ? window->GetComponent<Gameplay>() : nullptr;
     }
@@ -246,7 +247,7 @@ TEST_F(LevelTutorialsTest, EachStepShowsOnceAtItsTriggerAndNeverAgainOnceItsKeyI
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         Launch(step.before);
-        Profile()._GameMode(step.mode);
+        LevelSelection::SetMode(step.mode);
         H().ClearNotices();
         Gameplay* level = Open(step.levelNo);
         ASSERT_NE(level, nullptr);
@@ -268,7 +269,7 @@ TEST_F(LevelTutorialsTest, EachStepShowsOnceAtItsTriggerAndNeverAgainOnceItsKeyI
             SCOPED_TRACE(relaunch ? "after a relaunch" : "same run");
             if (relaunch) {
                 Relaunch();
-                Profile()._GameMode(step.mode);
+                LevelSelection::SetMode(step.mode);
             } else {
                 H().Stack().DeSpawnUIScreen(0.0f);  // leave the level
                 H().Advance(1.0);
@@ -349,8 +350,8 @@ TEST_F(LevelTutorialsTest, TheFifteenSecondHintStepComesOnAnyLevelButSpeedAndRob
         config->robotMode_EasyAI_MinTime = 1000;
         config->robotMode_EasyAI_MaxTime = 1000;
         Profile()._UserProfileData->_TotalHints = 3;
-        Profile()._GameType(row.type);
-        Profile()._GameMode(row.mode);
+        LevelSelection::SetGameType(row.type);
+        LevelSelection::SetMode(row.mode);
         Gameplay* level = Open(4);
         ASSERT_NE(level, nullptr);
         for (int i = 0; i < 1200 && !level->isTimeStarted(); ++i)

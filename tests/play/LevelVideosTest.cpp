@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "play/HintLevelFixture.h"
+#include "profile/LevelSelection.h"
 
 using namespace spotdiff;
 using platform::RewardedVideoOutcome;
@@ -136,7 +137,7 @@ TEST_F(LevelVideosTest, TheNightExtraTimeRestartsTheTorchOnlyDuringTheWarning) {
         config->nightmode_pattern_timer = 40;
         Settings().SetInt("NightModePlayed", 1);
         Settings().SetInt("NightModeHelpDone", 1);
-        Profile()._GameMode(GameModes::NightMode);
+        LevelSelection::SetMode(GameModes::NightMode);
         Gameplay* level = Start();
         ASSERT_NE(level, nullptr);
         level->watchVideoTime() = 20;

@@ -10,6 +10,7 @@
 #include "home/MainMenu.h"
 #include "play/LevelScreenFixture.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "results/RescueAttemptPopup.h"
@@ -34,17 +35,17 @@ class MissRoutineTest : public ::testing::Test {
         screen.timeDifference() = 60.0f;
     }
     void TearDown() override {
-        MainMenu::SelectLevelData().reset();
-        UserProfile::Instance()->gameMode = GameModes::RegularMode;
-        UserProfile::Instance()->gameType = GameType::NormalMode;
+        LevelSelection::SelectLevel(nullptr);
+        LevelSelection::SetMode(GameModes::RegularMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
         Constants::isGamePlaying() = false;
     }
     void Select(int levelNo, GameType type, GameModes mode) {
         auto record = std::make_shared<LevelImageData>();
         record->levelNo = levelNo;
-        MainMenu::SelectLevelData() = record;
-        UserProfile::Instance()->gameType = type;
-        UserProfile::Instance()->gameMode = mode;
+        LevelSelection::SelectLevel(record);
+        LevelSelection::SetGameType(type);
+        LevelSelection::SetMode(mode);
     }
     // A tap on the first picture away from every patch.
     void Miss() { ASSERT_TRUE(harness.Tap(LevelScreen::Path(true))); }
@@ -102,9 +103,9 @@ TEST(MissRoutineOutcomeTest, TheThirdMissEndsAsItsModeSays) {
         fresh.screen->timeDifference() = 60.0f;
         auto record = std::make_shared<LevelImageData>();
         record->levelNo = 2;
-        MainMenu::SelectLevelData() = record;
-        UserProfile::Instance()->gameType = c.type;
-        UserProfile::Instance()->gameMode = c.mode;
+        LevelSelection::SelectLevel(record);
+        LevelSelection::SetGameType(c.type);
+        LevelSelection::SetMode(c.mode);
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(local.Tap(LevelScreen::Path(true)));
             local.Advance(1.6);
@@ -118,9 +119,9 @@ TEST(MissRoutineOutcomeTest, TheThirdMissEndsAsItsModeSays) {
             ASSERT_NE(popup, nullptr);
             EXPECT_FALSE(popup->GetComponent<RescueAttemptPopup>()->isTimerLess3);
         }
-        MainMenu::SelectLevelData().reset();
-        UserProfile::Instance()->gameType = GameType::NormalMode;
-        UserProfile::Instance()->gameMode = GameModes::RegularMode;
+        LevelSelection::SelectLevel(nullptr);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
         Constants::isGamePlaying() = false;
     }
 }
@@ -155,9 +156,9 @@ TEST(MissRoutineOutcomeTest, AMissAfterTheHeartsRanOutEndsAsItsModeSays) {
         fresh.screen->timeDifference() = c.left;
         auto record = std::make_shared<LevelImageData>();
         record->levelNo = 2;
-        MainMenu::SelectLevelData() = record;
-        UserProfile::Instance()->gameType = c.type;
-        UserProfile::Instance()->gameMode = c.mode;
+        LevelSelection::SelectLevel(record);
+        LevelSelection::SetGameType(c.type);
+        LevelSelection::SetMode(c.mode);
         UserProfile::Instance()->isRobotModeMatchTied = true;
         ASSERT_TRUE(local.Tap(LevelScreen::Path(true)));
         local.Advance(0.5);
@@ -169,9 +170,9 @@ TEST(MissRoutineOutcomeTest, AMissAfterTheHeartsRanOutEndsAsItsModeSays) {
             EXPECT_TRUE(fresh.screen->isPauseTimeCalled());
         }
         EXPECT_FALSE(fresh.screen->wrongAttemptObj()->ActiveSelf()) << "the mark is put away";
-        MainMenu::SelectLevelData().reset();
-        UserProfile::Instance()->gameType = GameType::NormalMode;
-        UserProfile::Instance()->gameMode = GameModes::RegularMode;
+        LevelSelection::SelectLevel(nullptr);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
         Constants::isGamePlaying() = false;
     }
 }
@@ -198,7 +199,7 @@ TEST_F(MissRoutineTest, SpeedModePausesAtTheTapOthersWhenTheHeartGoes) {
         SCOPED_TRACE(static_cast<int>(mode));
         screen.wrongAttemptCount() = 2;
         screen.isPauseTimeCalled() = false;
-        UserProfile::Instance()->gameMode = mode;
+        LevelSelection::SetMode(mode);
         Miss();
         EXPECT_TRUE(screen.isWrongAttemp());
         EXPECT_EQ(screen.isPauseTimeCalled(), mode == GameModes::SpeedMode);

@@ -11,6 +11,7 @@
 #include "play/ModeSetup.h"
 #include "play/TopPanelLayout.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
@@ -238,15 +239,15 @@ TEST_F(ModeSetupTest, ApplyShowsTheModesPanelWithTheLevelsCircles) {
     auto entry = std::make_shared<LevelImageData>();
     entry->levelNo = 30;
     entry->levelName = "30";
-    Gameplay::SelectLevel(entry);
+    LevelSelection::SelectLevel(entry);
     GameObject* window = h.Stack().SpawnUIScreen("Gameplay", false, 0, true);
     ASSERT_NE(window, nullptr);
     auto* screen = window->GetComponent<Gameplay>();
     screen->StopAllCoroutines();
     screen->totalDifference() = 10;
-    UserProfile::Instance()->gameMode = GameModes::BonusMode;
+    LevelSelection::SetMode(GameModes::BonusMode);
     ModeSetup::Apply(*screen, LevelOf(GameType::FunMode, GameModes::BonusMode), 10);
-    UserProfile::Instance()->gameMode = GameModes::RegularMode;
+    LevelSelection::SetMode(GameModes::RegularMode);
     ASSERT_EQ(screen->checkMarkParent().Get(), screen->regularAndNightModeObj().Get());
     EXPECT_TRUE(screen->bonusModeObj()->ActiveSelf());
     EXPECT_TRUE(screen->bonusModePaggingObj_P()->ActiveSelf());
@@ -279,7 +280,7 @@ TEST_F(ModeSetupTest, ApplyShowsTheModesPanelWithTheLevelsCircles) {
     EXPECT_FALSE(screen->pauseBtn_Top()->ActiveSelf());
     EXPECT_TRUE(screen->pauseBtn_Bottum()->ActiveSelf());
     EXPECT_FALSE(screen->Hintbtn_Bottum()->ActiveSelf()) << "no hints in a duel";
-    Gameplay::SelectLevel(nullptr);
+    LevelSelection::SelectLevel(nullptr);
 }
 
 TEST(TopPanelLayoutTest, ThePlayedCountsTakeTheirFixedRows) {

@@ -18,6 +18,7 @@
 #include "play/Gameplay.h"
 #include "play/ScriptForPinch.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
@@ -80,11 +81,11 @@ class NightTorchTest : public ::testing::Test {
             entry->levelName = std::to_string(n) + "_nm";
             Profile().levelDataList.push_back(entry);
         }
-        Profile()._GameType(GameType::NormalMode);
-        Profile()._GameMode(GameModes::NightMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::NightMode);
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         Constants::isGamePlaying() = false;
     }
 
@@ -93,7 +94,7 @@ class NightTorchTest : public ::testing::Test {
     double Now() { return H().Clock().RealtimeSinceStartup(); }
 
     Gameplay* Open() {
-        Gameplay::SelectLevel(Profile().levelDataList[2]);
+        LevelSelection::SelectLevel(Profile().levelDataList[2]);
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         return window == nullptr ? nullptr : window->GetComponent<Gameplay>();
     }

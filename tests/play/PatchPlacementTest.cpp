@@ -20,6 +20,7 @@
 #include "home/MainMenu.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "services/FirebaseController.h"
@@ -105,7 +106,7 @@ class PatchPlacementTest : public ::testing::Test {
 
     void TearDown() override {
         AdsManager::InterestitialAdsShowingFlag() = false;
-        MainMenu::SelectLevelData().reset();
+        LevelSelection::SelectLevel(nullptr);
         Constants::isCreatorCopy() = false;
     }
 
@@ -121,7 +122,7 @@ class PatchPlacementTest : public ::testing::Test {
         level->levelNo = levelNo;
         level->levelName = name;
         level->levelRetryCount = 1;
-        MainMenu::SelectLevelData() = level;
+        LevelSelection::SelectLevel(level);
         screen->totalDifference() = wanted;
     }
 
@@ -232,10 +233,10 @@ TEST_F(PatchPlacementTest, TheChoiceReadsCompletionFromTheIndexAndTheRangeFromRe
 TEST_F(PatchPlacementTest, SpeedModePatchesExistButNoneIsActive) {
     WriteBuiltIn(builtIn, "2", {{"2_bg.png"}, {"1_1_e.png"}, {"1_2_e.png"}},
                  Document({{"1_1_e", {0, 0, 10, 10}}, {"1_2_e", {20, 20, 30, 30}}}));
-    Profile().gameMode = GameModes::SpeedMode;
+    LevelSelection::SetMode(GameModes::SpeedMode);
     Select(2, "2", 2);
     RunToEnd(screen->FillImageData());
-    Profile().gameMode = GameModes::RegularMode;
+    LevelSelection::SetMode(GameModes::RegularMode);
 
     EXPECT_EQ(screen->totalDifference(), 2);
     for (GameObject* holder : Holders()) {
@@ -368,7 +369,7 @@ TEST_F(PatchPlacementTest, DuelRoundsTakeTheirLevelAndVariantsFromTheRecord) {
         harness.Frame();
         screen->normalDifferenceNameList().clear();
         Profile().receiveImageData_List = c.records;
-        MainMenu::SelectLevelData().reset();
+        LevelSelection::SelectLevel(nullptr);
         // The random level is the engine's one draw over the index's 300 entries.
         ++seed;
         harness.GetEngine().Rng().Seed(seed);
@@ -397,10 +398,10 @@ TEST_F(PatchPlacementTest, LaterDuelRoundsAppendTheirNamesAndSpeedDuelsStartHidd
                  Document({{"1_1_e", {0, 0, 2, 2}}, {"1_2_m", {0, 0, 2, 2}}}));
     FillIndex(60);
     Profile().receiveImageData_List = {{"7", "1_e", ""}, {"7", "2_m", ""}};
-    Profile().gameMode = GameModes::SpeedMode;
+    LevelSelection::SetMode(GameModes::SpeedMode);
     RunToEnd(screen->FillImageData_Multiplayer(0));
     RunToEnd(screen->FillImageData_Multiplayer(1));
-    Profile().gameMode = GameModes::RegularMode;
+    LevelSelection::SetMode(GameModes::RegularMode);
     EXPECT_EQ(screen->normalDifferenceNameList(), (std::vector<std::string>{"1_1_e", "1_2_m"}));
     for (GameObject* holder : Holders()) {
         ASSERT_EQ(holder->ChildCount(), 2u);

@@ -19,6 +19,7 @@
 #include "play/LevelScreenFixture.h"
 #include "play/RobotMode.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -64,13 +65,13 @@ class RobotModeTest : public ::testing::Test {
             entry->levelName = std::to_string(n);
             Profile().levelDataList.push_back(entry);
         }
-        Profile()._GameType(GameType::FunMode);
-        Profile()._GameMode(GameModes::RobotMode);
+        LevelSelection::SetGameType(GameType::FunMode);
+        LevelSelection::SetMode(GameModes::RobotMode);
         H().WriteWindow("LevelCompleteFunMode_New");
         H().WriteWindow("LevelFailedPopup_New");
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         Constants::isGamePlaying() = false;
         Constants::isAIPlayer() = false;
         Constants::isGamePause() = false;
@@ -82,7 +83,7 @@ class RobotModeTest : public ::testing::Test {
 
     // Opens level 5 and steps until its countdown runs; the opponent's first wait has begun.
     Gameplay* Start() {
-        Gameplay::SelectLevel(Profile().levelDataList[4]);
+        LevelSelection::SelectLevel(Profile().levelDataList[4]);
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;
@@ -113,9 +114,9 @@ class RobotModeTest : public ::testing::Test {
         const std::string seven = "1_e,2_e,3_e,4_e,5_e,6_e,7_e";
         Profile().receiveImageData_List = {{"5", seven, ""}, {"6", seven, ""}, {"7", seven, ""}};
         Profile().currentRoundNo = rounds;
-        Profile()._GameType(GameType::MultiplayerMode);
-        Profile()._GameMode(GameModes::RegularMode);
-        Gameplay::SelectLevel(Profile().levelDataList[4]);
+        LevelSelection::SetGameType(GameType::MultiplayerMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
+        LevelSelection::SelectLevel(Profile().levelDataList[4]);
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         return window != nullptr ? window->GetComponent<Gameplay>() : nullptr;
     }
@@ -441,9 +442,9 @@ TEST_F(RobotModeTest, ARoundOfAMissingLevelEndsTheMatchUnplayed) {
     InstallPort<DuelPort>(duel);
     const std::string& reason = duel->reason;
     Profile().receiveImageData_List = {{"400", "1_e", ""}};
-    Profile()._GameType(GameType::MultiplayerMode);
-    Profile()._GameMode(GameModes::RegularMode);
-    Gameplay::SelectLevel(Profile().levelDataList[4]);
+    LevelSelection::SetGameType(GameType::MultiplayerMode);
+    LevelSelection::SetMode(GameModes::RegularMode);
+    LevelSelection::SelectLevel(Profile().levelDataList[4]);
     GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
     ASSERT_NE(window, nullptr);
     H().Advance(3.0);

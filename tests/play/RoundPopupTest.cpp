@@ -14,6 +14,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/RoundPopup.h"
 #include "profile/GameModes.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
@@ -39,8 +40,8 @@ class RoundPopupTest : public ::testing::Test {
     void TearDown() override { LocaleManager::SetResources({}, nullptr); }
 
     RoundPopup* Open(GameModes mode, GameType type) {
-        UserProfile::Instance()->gameMode = mode;
-        UserProfile::Instance()->gameType = type;
+        LevelSelection::SetMode(mode);
+        LevelSelection::SetGameType(type);
         GameObject* window = h.Stack().SpawnUIScreen("SpeedTimerRoundPopup", false, 0.0f, true);
         return window != nullptr ? window->GetComponent<RoundPopup>() : nullptr;
     }

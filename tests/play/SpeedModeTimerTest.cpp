@@ -24,6 +24,7 @@
 #include "play/Gameplay.h"
 #include "play/TimeAdditions.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
@@ -145,9 +146,9 @@ class SpeedModeLevelTest : public ::testing::Test {
             entry->isLevelCompleted = n < 3;
             profile.levelDataList.push_back(entry);
         }
-        profile._GameType(GameType::NormalMode);
-        profile._GameMode(GameModes::SpeedMode);
-        Gameplay::SelectLevel(profile.levelDataList[2]);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::SpeedMode);
+        LevelSelection::SelectLevel(profile.levelDataList[2]);
         GameObject* window = h.Stack().SpawnUIScreen("Gameplay", false, 0, true);
         ASSERT_NE(window, nullptr);
         level = window->GetComponent<Gameplay>();
@@ -160,9 +161,9 @@ class SpeedModeLevelTest : public ::testing::Test {
         h.Advance(1.0);
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         Constants::isGamePlaying() = false;
-        UserProfile::Instance()->_GameMode(GameModes::RegularMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
     }
 
     // The patch of the slot now played, on the second picture.
@@ -391,7 +392,7 @@ TEST_F(SpeedModeLevelTest, ADuelTimeOutOfAnAnnouncedSlotSendsNothingMore) {
         auto duel = std::make_shared<Duel>();
         InstallPort<DuelPort>(duel);
         const std::vector<Sent>& sent = duel->sent;
-        UserProfile::Instance()->_GameType(GameType::MultiplayerMode);
+        LevelSelection::SetGameType(GameType::MultiplayerMode);
         Constants::isAIPlayer() = false;
         const std::string name = level->speedModeDifferencesList()[0];
         if (c.announced)
@@ -405,7 +406,7 @@ TEST_F(SpeedModeLevelTest, ADuelTimeOutOfAnAnnouncedSlotSendsNothingMore) {
         }
         EXPECT_EQ(level->speedModeDataManageList()[0], c.state);
         InstallPort<DuelPort, DuelAnswer>();
-        UserProfile::Instance()->_GameType(GameType::NormalMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
     }
 }
 

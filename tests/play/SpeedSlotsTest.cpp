@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "play/Gameplay.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "support/GameHarness.h"
 
@@ -80,7 +81,7 @@ class SpeedSlotsShowTest : public ::testing::Test {
 };
 
 TEST_F(SpeedSlotsShowTest, OneDifferenceAtATimeAndAFoundOneStays) {
-    UserProfile::Instance()->_GameMode(GameModes::SpeedMode);
+    LevelSelection::SetMode(GameModes::SpeedMode);
     level.Place({{"1_1", {-100, 0}}, {"1_2", {0, 0}}, {"1_3", {100, 0}}});
     Gameplay& s = *level.screen;
     for (engine::GameObject* holder : s.HoldersInTapOrder())
@@ -110,7 +111,7 @@ TEST_F(SpeedSlotsShowTest, OneDifferenceAtATimeAndAFoundOneStays) {
     s.ShowNextDifference();
     EXPECT_TRUE(Shown(order[1]));
     EXPECT_TRUE(Shown(order[2]));
-    UserProfile::Instance()->_GameMode(GameModes::RegularMode);
+    LevelSelection::SetMode(GameModes::RegularMode);
 }
 
 }  // namespace

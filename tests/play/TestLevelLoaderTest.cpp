@@ -26,6 +26,7 @@
 #include "play/Gameplay.h"
 #include "play/TestScript.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "profile/XMLParser.h"
 #include "support/GameHarness.h"
@@ -83,17 +84,17 @@ class TestLevelLoaderTest : public ::testing::Test {
         // and the tests hand it its list.
         loader = GameObject::Create("TestScript")->AddComponent<TestScript>();
         RunUntil([&] { return harness.RecordedLog().CountText("no listing") > 0; });
-        Profile()._GameType(GameType::NormalMode);
-        Profile()._GameMode(GameModes::RegularMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
         auto level = std::make_shared<LevelImageData>();
         // An early level: no start boost over the screen.
         level->levelNo = 3;
         level->chapterNo = 1;
         level->levelName = "3";
-        Gameplay::SelectLevel(level);
+        LevelSelection::SelectLevel(level);
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         XMLParser::SetFolders(savedData_, savedResources_);
     }
 
@@ -240,6 +241,7 @@ TEST_F(TestLevelLoaderTest, NextOpensTheFollowingTestLevelAndTheLastOneAgain) {
     MainMenu::SelectImageData() = loader->listOfImageData[0];
     Gameplay* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
+    std::size_t openings = 0;
     for (const std::string expected : {"6", "6"}) {
         SCOPED_TRACE("to " + expected);
         ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList().size() == 2; }));
@@ -251,9 +253,15 @@ TEST_F(TestLevelLoaderTest, NextOpensTheFollowingTestLevelAndTheLastOneAgain) {
         ASSERT_NE(next, nullptr);
         EXPECT_NE(next, screen);
         screen = next;
+        // Left as by its home button: the back rule puts the chapter screen under the level
+        // screen that the level choice's one opening opens.
+        EXPECT_EQ(harness.RecordedLog().Count(LogLevel::Info, "LevelSelection", " opens"),
+                  ++openings);
         const Strings stack = harness.StackNames();
         EXPECT_EQ(std::count(stack.begin(), stack.end(), "Gameplay"), 1);
-        EXPECT_EQ(std::count(stack.begin(), stack.end(), "Episodes"), 0);
+        EXPECT_EQ(std::count(stack.begin(), stack.end(), "Episodes"), 1);
+        ASSERT_GE(stack.size(), 2u);
+        EXPECT_EQ(stack[stack.size() - 2], "Episodes");
         EXPECT_EQ(harness.TopWindowName(), "Gameplay");
     }
     ASSERT_TRUE(RunUntil([&] { return screen->normalDifferenceNameList().size() == 2; }));

@@ -17,6 +17,7 @@
 #include "frame/GameType.h"
 #include "frame/windows/StackManager.h"
 #include "home/MainMenu.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/SessionManager.h"
 #include "profile/UserProfile.h"
@@ -266,7 +267,7 @@ TEST_F(SessionManagerTest, BothThresholdsIncludeTheirExactSpan) {
         SCOPED_TRACE(std::to_string(c.away.count()) + " ticks away");
         Boot();
         SessionManager& manager = Launch();
-        Profile().gameType = GameType::FunMode;
+        LevelSelection::SetGameType(GameType::FunMode);
         // The pause as the manager stores it: a local time's binary value.
         const std::uint64_t pausedAt =
             static_cast<std::uint64_t>(UtcTicks(Clock().UtcNow()) - c.away.count()) |
@@ -277,7 +278,7 @@ TEST_F(SessionManagerTest, BothThresholdsIncludeTheirExactSpan) {
         manager.CheckForNewSessionOnResume();
 
         EXPECT_EQ(sessions.size(), c.newSession ? 2u : 1u);
-        EXPECT_EQ(Profile().gameType == GameType::NormalMode, c.redirected);
+        EXPECT_EQ(Profile()._GameType() == GameType::NormalMode, c.redirected);
     }
 }
 
@@ -374,17 +375,17 @@ TEST_F(SessionManagerTest, TwoAndAHalfMinutesAwayReturnsTheNamedScreensToTheClas
         }
         ASSERT_EQ(game->TopWindowName(), c.top);
         Launch();
-        Profile().gameType = GameType::FunMode;
+        LevelSelection::SetGameType(GameType::FunMode);
 
         AwayFor(c.away);
         game->Advance(0.5);  // the home screen's classic entry runs after its button delay
 
         EXPECT_EQ(sessions.size(), 2u) << "every stay of two minutes or more is a new session";
         if (c.redirected) {
-            EXPECT_EQ(Profile().gameType, GameType::NormalMode);
+            EXPECT_EQ(Profile()._GameType(), GameType::NormalMode);
             EXPECT_EQ(game->StackNames(), (std::vector<std::string>{"MainMenu", "Episodes"}));
         } else {
-            EXPECT_EQ(Profile().gameType, GameType::FunMode);
+            EXPECT_EQ(Profile()._GameType(), GameType::FunMode);
             EXPECT_EQ(game->TopWindowName(), c.top);
         }
     }
@@ -394,14 +395,14 @@ TEST_F(SessionManagerTest, AbsenceIsMeasuredBetweenInstantsNotWallClockReadings)
     Launch();
     game->Stack().PeekScreen()->AddComponent<MainMenu>();
     game->Frame();
-    Profile().gameType = GameType::FunMode;
+    LevelSelection::SetGameType(GameType::FunMode);
 
     // Three time zones east while away for 10 s: the local clock jumped by three hours.
     game->PauseApp(10.0);
     Clock().SetUtcOffsetMinutes(180);
     game->Advance(0.2);
     EXPECT_EQ(sessions.size(), 1u);
-    EXPECT_EQ(Profile().gameType, GameType::FunMode) << "no return to the chapter screen";
+    EXPECT_EQ(Profile()._GameType(), GameType::FunMode) << "no return to the chapter screen";
 
     // The clock set back an hour while away: a negative absence is none.
     game->PauseApp(10.0);

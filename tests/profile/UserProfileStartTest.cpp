@@ -21,6 +21,7 @@
 #include "home/MainMenu.h"
 #include "platform/Reachability.h"
 #include "profile/ComputerOpponentNames.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "profile/XMLParser.h"
@@ -125,8 +126,8 @@ TEST_F(UserProfileStartTest, ANewProfileComesUpWithItsRecordWorkingValuesAndName
     EXPECT_EQ(profile->PlatForm, "Google");
     EXPECT_EQ(profile->RateUsURL, "market://details?id=com.quillmoor.spotdiff");
     EXPECT_EQ(profile->origin, Origin::none);
-    EXPECT_EQ(profile->gameType, GameType::NormalMode);
-    EXPECT_EQ(profile->gameMode, GameModes::RegularMode);
+    EXPECT_EQ(profile->_GameType(), GameType::NormalMode);
+    EXPECT_EQ(profile->_GameMode(), GameModes::RegularMode);
     EXPECT_TRUE(profile->IsGdprDone);
     EXPECT_FALSE(profile->isCustomizationDone);
     EXPECT_EQ(profile->AppVersion, "1.0.0.0");
@@ -231,12 +232,12 @@ TEST_F(UserProfileStartTest, ANewVersionAsksForARatingAgain) {
 
 TEST_F(UserProfileStartTest, EveryActivationResetsTheRunValues) {
     UserProfile* profile = Launch(Catalogue());
-    profile->gameType = GameType::MultiplayerMode;
+    LevelSelection::SetGameType(GameType::MultiplayerMode);
     profile->TotalModeTime = 30.0f;
     profile->isChapterUnlockInGameplay = true;
     holder->SetActive(false);
     holder->SetActive(true);
-    EXPECT_EQ(profile->gameType, GameType::NormalMode);
+    EXPECT_EQ(profile->_GameType(), GameType::NormalMode);
     EXPECT_FLOAT_EQ(profile->TotalModeTime, 90.0f);
     EXPECT_FALSE(profile->isChapterUnlockInGameplay);
 }
@@ -355,19 +356,19 @@ class RedirectTest : public ::testing::Test {
 TEST_F(RedirectTest, OtherTopWindowsAreLeftAlone) {
     game.PlaceWindow("Gameplay", true);
     Open("Gameplay");
-    Profile().gameType = GameType::FunMode;
+    LevelSelection::SetGameType(GameType::FunMode);
     const std::vector<std::string> before = game.StackNames();
     Profile().RedirectToClassicEpisode();
     game.Advance(1.0);
     EXPECT_EQ(game.StackNames(), before);
-    EXPECT_EQ(Profile().gameType, GameType::FunMode);
+    EXPECT_EQ(Profile()._GameType(), GameType::FunMode);
 }
 
 TEST_F(RedirectTest, FromTheChapterScreenItClosesBackToTheHomeScreenAndReopensClassic) {
     Open("Episodes");
-    Profile().gameType = GameType::FunMode;
+    LevelSelection::SetGameType(GameType::FunMode);
     Profile().RedirectToClassicEpisode();
-    EXPECT_EQ(Profile().gameType, GameType::NormalMode);
+    EXPECT_EQ(Profile()._GameType(), GameType::NormalMode);
     EXPECT_EQ(game.TopWindowName(), "MainMenu");
     game.Advance(0.5);  // the classic entry runs after the button delay
     EXPECT_EQ(game.TopWindowName(), "Episodes");
@@ -377,13 +378,13 @@ TEST_F(RedirectTest, AResultScreenThatRefusesToCloseEndsTheWalkWithoutCoveringIt
     game.WriteWindow("WinnerScreen", nlohmann::json::array({{{"type", "WinnerScreen"}}}));
     Open("WinnerScreen");
     ASSERT_EQ(game.TopWindowName(), "WinnerScreen");
-    Profile().gameType = GameType::MultiplayerMode;
+    LevelSelection::SetGameType(GameType::MultiplayerMode);
 
     Profile().RedirectToClassicEpisode();  // returns: the walk is bounded
     game.Advance(0.5);
     EXPECT_EQ(game.TopWindowName(), "WinnerScreen") << "the room was not left";
     EXPECT_EQ(game.StackNames(), (std::vector<std::string>{"MainMenu", "WinnerScreen"}));
-    EXPECT_EQ(Profile().gameType, GameType::NormalMode);
+    EXPECT_EQ(Profile()._GameType(), GameType::NormalMode);
 
     // Once the room is left the same return goes through.
     auto* result = Stack().PeekScreen()->GetComponent<WinnerScreen>();

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ObjectWorld.h"
+#include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
 
 using namespace spotdiff;
@@ -43,10 +44,10 @@ TEST_F(UserProfileTest, AFreshProfilePlaysClassicInTheRegularMode) {
     EXPECT_EQ(profile->_GameType(), GameType::NormalMode);
     EXPECT_EQ(profile->_GameMode(), GameModes::RegularMode);
 
-    profile->_GameType(GameType::MultiplayerMode);
-    profile->_GameMode(GameModes::RobotMode);
-    EXPECT_EQ(profile->gameType, GameType::MultiplayerMode);
-    EXPECT_EQ(profile->gameMode, GameModes::RobotMode);
+    LevelSelection::SetGameType(GameType::MultiplayerMode);
+    LevelSelection::SetMode(GameModes::RobotMode);
+    EXPECT_EQ(profile->_GameType(), GameType::MultiplayerMode);
+    EXPECT_EQ(profile->_GameMode(), GameModes::RobotMode);
 }
 
 TEST(SharedEnums, StoredNumbersStayFixed) {

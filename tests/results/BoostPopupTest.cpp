@@ -7,6 +7,7 @@
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/InputController.h"
 #include "play/TimeAdditions.h"
+#include "profile/LevelSelection.h"
 #include "results/BoostPopup.h"
 #include "results/LostLevelFixture.h"
 
@@ -28,8 +29,8 @@ class BoostPopupTest : public lostlevel::LostLevelTest {
             H().WriteWindow("BoostPopup", {{{"type", "BoostPopup"}}});
         config->boost_video_extra_timer = 30;
         config->boost_coin_value = 150;
-        Profile()._GameMode(GameModes::RegularMode);
-        Gameplay::SelectLevel(Profile().levelDataList.at(59));
+        LevelSelection::SetMode(GameModes::RegularMode);
+        LevelSelection::SelectLevel(Profile().levelDataList.at(59));
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;

@@ -16,6 +16,7 @@
 #include "play/Gameplay.h"
 #include "play/LevelEnd.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -53,7 +54,7 @@ class LevelCompleteFunModeTest : public ::testing::Test {
         }
         videos_.reset();
         reachability_.reset();
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         harness_.reset();
         harness_ = std::make_unique<GameHarness>();
         reachability_ = std::make_unique<platform::RecordingReachability>();
@@ -91,15 +92,15 @@ class LevelCompleteFunModeTest : public ::testing::Test {
         rows->ParseXML_LevelData();
         for (const auto& level : Profile().levelDataList)
             level->isDataAvailable = true;
-        Profile()._GameType(GameType::FunMode);
-        Profile().isLevelReplay = false;
+        LevelSelection::SetGameType(GameType::FunMode);
+        LevelSelection::SetReplay(false);
         AdMobController::Instance()->Init();
         LocaleManager::SetResources(H().GetPaths().Resources(), nullptr);
         LocaleManager::Instance();
         H().WriteWindow("Episodes");
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         videos_.reset();
         reachability_.reset();
         harness_.reset();
@@ -121,9 +122,10 @@ class LevelCompleteFunModeTest : public ::testing::Test {
     // Plays level `levelNo` in `mode` over the home window and finds every difference; returns
     // the fun-mode window once open.
     LevelCompleteFunMode_New* Win(int levelNo, GameModes mode) {
-        Profile()._GameType(GameType::FunMode);
-        Profile()._GameMode(mode);
-        Gameplay::SelectLevel(Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
+        LevelSelection::SetGameType(GameType::FunMode);
+        LevelSelection::SetMode(mode);
+        LevelSelection::SelectLevel(
+            Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;

@@ -19,6 +19,7 @@
 #include "play/Gameplay.h"
 #include "play/LevelEnd.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -52,7 +53,7 @@ class LevelCompletedPopupTest : public ::testing::Test {
     void Boot() {
         videos_.reset();
         reachability_.reset();
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         harness_.reset();
         harness_ = std::make_unique<GameHarness>();
         reachability_ = std::make_unique<platform::RecordingReachability>();
@@ -82,9 +83,9 @@ class LevelCompletedPopupTest : public ::testing::Test {
         rows->ParseXML_LevelData();
         for (const auto& level : Profile().levelDataList)
             level->isDataAvailable = true;
-        Profile()._GameType(GameType::NormalMode);
-        Profile()._GameMode(GameModes::RegularMode);
-        Profile().isLevelReplay = false;
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
+        LevelSelection::SetReplay(false);
         AdMobController::Instance()->Init();
         // The labels read the English table; the chapter screen is a plain window here.
         LocaleManager::SetResources(H().GetPaths().Resources(), nullptr);
@@ -92,7 +93,7 @@ class LevelCompletedPopupTest : public ::testing::Test {
         H().WriteWindow("Episodes");
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         videos_.reset();
         reachability_.reset();
         harness_.reset();
@@ -113,7 +114,8 @@ class LevelCompletedPopupTest : public ::testing::Test {
 
     // Plays level `levelNo` and finds every difference; returns the result window once open.
     LevelCompletedPopup_New* Win(int levelNo) {
-        Gameplay::SelectLevel(Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
+        LevelSelection::SelectLevel(
+            Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;
@@ -538,7 +540,7 @@ TEST_F(LevelCompletedPopupTest, NextFollowsTheRoutingTableIncludingContentNotYet
             Profile().levelDataList.at(static_cast<std::size_t>(n - 1))->isDataAvailable = false;
         for (int n : c.folders)
             fs::create_directories(Folder() / "LevelData" / std::to_string(n));
-        Profile()._GameType(c.type);
+        LevelSelection::SetGameType(c.type);
         reachability_->SetOnline(c.online);
         OpenGate();
         window->OnNextLevelButtonPressed();
@@ -552,7 +554,7 @@ TEST_F(LevelCompletedPopupTest, NextFollowsTheRoutingTableIncludingContentNotYet
         }
         EXPECT_EQ(record._LastUnlockChapter, c.lastChapterAfter);
         if (c.stack == level) {
-            EXPECT_EQ(Profile().isLevelReplay, c.replay);
+            EXPECT_EQ(Profile().isLevelReplay(), c.replay);
         }
         std::vector<std::string> fetches;
         for (const std::string& name : packs.requested)

@@ -13,6 +13,7 @@
 #include "frame/windows/InputController.h"
 #include "game/LowerFolderAnswers.h"
 #include "play/TimeAdditions.h"
+#include "profile/LevelSelection.h"
 #include "results/LevelFailedPopup_New.h"
 #include "results/LostLevelFixture.h"
 #include "services/FirebaseController.h"
@@ -265,7 +266,7 @@ TEST_F(LevelFailedPopupTest, TheSkipFollowsTheGameTypesOwnNewestLevel) {
         config->abtest_episode = 0;
         Profile()._UserProfileData->_LastUnlockClassicLevel = c.classicNewest;
         Profile()._UserProfileData->_LastUnlockFunLevel = c.funNewest;
-        Profile()._GameType(c.type);
+        LevelSelection::SetGameType(c.type);
         LevelFailedPopup_New* failed = LoseBy(Kind::Time, GameModes::RegularMode);
         ASSERT_NE(failed, nullptr);
         EXPECT_EQ(failed->skipInteractable, c.offered);

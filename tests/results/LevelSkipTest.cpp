@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "LostLevelFixture.h"
-#include "chapters/LevelSelection.h"
 #include "engine/AudioSource.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
@@ -13,6 +12,7 @@
 #include "frame/audio/AudioManager.h"
 #include "frame/audio/UIAudioController.h"
 #include "game/GameWiring.h"
+#include "profile/LevelSelection.h"
 #include "results/LevelSkip.h"
 #include "results/SkipButtonDesign.h"
 #include "results/StuckOnLevelPopup.h"
@@ -121,7 +121,7 @@ TEST_F(LevelSkipTest, EveryCarrierRecordsTheLevelChargesOnceAndOpensTheNextLevel
         EXPECT_NE(next, level) << "a new level screen";
         ASSERT_NE(Gameplay::SelectedLevel(), nullptr);
         EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, 61);
-        EXPECT_FALSE(Profile().isLevelReplay);
+        EXPECT_FALSE(Profile().isLevelReplay());
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(LevelSkipTest, ASkipThatCannotRunChargesNothing) {
         Rewire();
         level = Start(GameModes::RegularMode);
         ASSERT_NE(level, nullptr);
-        Gameplay::SelectLevel(std::make_shared<LevelImageData>(Entry(60)));
+        LevelSelection::SelectLevel(std::make_shared<LevelImageData>(Entry(60)));
         Gameplay::SelectedLevel()->levelNo = 200;
         if (carrier == Carrier::OfferOverLevel) {
             level->PauseTimer();
@@ -211,15 +211,15 @@ TEST_F(LevelSkipTest, TheRecordAndTheRouteFollowTheUnlockState) {
         }
         ASSERT_NE(Gameplay::SelectedLevel(), nullptr);
         EXPECT_EQ(Gameplay::SelectedLevel()->levelNo, c.nextLevel);
-        EXPECT_EQ(Profile().isLevelReplay, c.replay);
+        EXPECT_EQ(Profile().isLevelReplay(), c.replay);
     }
 }
 
 TEST_F(LevelSkipTest, AFunModeFormPaysItsRewardOnlyOnTheFirstSkip) {
     config->funmode_speed_coin_value = 5;
     Writable()._LastUnlockFunLevel = 12;
-    Profile()._GameType(GameType::FunMode);
-    Gameplay::SelectLevel(Profile().levelDataList.at(11));
+    LevelSelection::SetGameType(GameType::FunMode);
+    LevelSelection::SelectLevel(Profile().levelDataList.at(11));
     LevelSkip::Target target = LevelSkip::SelectedLevel();
     target.gameMode = GameModes::SpeedMode;
     for (int round = 0; round < 2; ++round) {
@@ -245,7 +245,7 @@ TEST_F(LevelSkipTest, AnEventSkipRecordsTheEventLevelItWasOfferedFor) {
     LevelSkip::Target target = LevelSkip::LevelOf(3, GameType::SpecialEvent);
     ASSERT_NE(target.level, nullptr);
     // The selected level changes while the offer is open; the skip keeps its own.
-    Gameplay::SelectLevel(Profile().levelDataList.at(40));
+    LevelSelection::SelectLevel(Profile().levelDataList.at(40));
     ASSERT_TRUE(LevelSkip::Complete(target, LevelSkip::kFromChapterScreen));
     EXPECT_EQ(Profile().LastUnlockEventLevel, 4);
     EXPECT_EQ(Settings().GetInt("LastUnlockEventLevel", 0), 4);

@@ -18,6 +18,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -70,7 +71,7 @@ class LostLevelTest : public ::testing::Test {
     void Boot() {
         videos_.reset();
         reachability_.reset();
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         harness_.reset();
         harness_ = std::make_unique<GameHarness>();
         reachability_ = std::make_unique<platform::RecordingReachability>();
@@ -109,7 +110,7 @@ class LostLevelTest : public ::testing::Test {
             entry->isDataAvailable = true;
             Profile().levelDataList.push_back(entry);
         }
-        Profile()._GameType(GameType::NormalMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
         AdMobController::Instance()->Init();
         for (Kind kind : {Kind::Time, Kind::Attempt, Kind::Remaining})
             H().WriteWindow(Info(kind).window, {{{"type", Info(kind).controller}}});
@@ -122,7 +123,7 @@ class LostLevelTest : public ::testing::Test {
         LocaleManager::Instance();
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         LocaleManager::SetResources({}, nullptr);
         videos_.reset();
         reachability_.reset();
@@ -137,8 +138,9 @@ class LostLevelTest : public ::testing::Test {
 
     // Starts level `levelNo` in `mode` and steps until its countdown runs.
     Gameplay* Start(GameModes mode, int levelNo = 60) {
-        Profile()._GameMode(mode);
-        Gameplay::SelectLevel(Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
+        LevelSelection::SetMode(mode);
+        LevelSelection::SelectLevel(
+            Profile().levelDataList.at(static_cast<std::size_t>(levelNo - 1)));
         GameObject* window = H().Stack().SpawnUIScreen("Gameplay", false, 0, true);
         if (window == nullptr)
             return nullptr;

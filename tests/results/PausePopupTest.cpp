@@ -13,6 +13,7 @@
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
@@ -49,14 +50,14 @@ class PausePopupTest : public ::testing::Test {
         auto* rows = h.World().CreateObject("UserDataManager")->AddComponent<UserDataManager>();
         rows->neighbours().nooflevel_chapter_episode = 10;
         rows->ParseXML_LevelData();
-        Profile()._GameType(GameType::NormalMode);
-        Profile()._GameMode(GameModes::RegularMode);
+        LevelSelection::SetGameType(GameType::NormalMode);
+        LevelSelection::SetMode(GameModes::RegularMode);
         h.WriteWindow("Episodes");
         h.WriteWindow("CustomizeShopPopup");
         AudioManager::SetSoundStatus(true);
         AudioManager::SetMusicStatus(true);
 
-        Gameplay::SelectLevel(Profile().levelDataList.at(2));
+        LevelSelection::SelectLevel(Profile().levelDataList.at(2));
         GameObject* window = h.Stack().SpawnUIScreen("Gameplay", false, 0, true);
         ASSERT_NE(window, nullptr);
         level = window->GetComponent<Gameplay>();
@@ -71,7 +72,7 @@ class PausePopupTest : public ::testing::Test {
         h.Advance(1.0);
     }
     void TearDown() override {
-        Gameplay::SelectLevel(nullptr);
+        LevelSelection::SelectLevel(nullptr);
         XMLParser::SetFolders({}, {});
     }
     UserProfile& Profile() { return *UserProfile::Instance(); }

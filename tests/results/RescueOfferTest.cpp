@@ -15,6 +15,7 @@
 #include "play/Gameplay.h"
 #include "play/TimeAdditions.h"
 #include "profile/LevelImageData.h"
+#include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -395,7 +396,7 @@ TEST_F(RescueOfferTest, ARescueVideoReportsTheKindsLocationAndTheModePlayed) {
         Boot();
         platform::RecordingAnalytics analytics;
         FirebaseController::Existing()->InitializeFirebase();
-        Profile()._GameType(c.gameType);
+        LevelSelection::SetGameType(c.gameType);
         Gameplay* level = Start(c.mode);
         ASSERT_NE(level, nullptr);
         RescueOffer* rescue = Open(c.kind, *level);

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-// The S3 test server that scripts/moto-fixture.sh started for these tests: its address, region,
+// The cloud test server that scripts/moto-fixture.sh started for these tests: its address, region,
 // the test bucket and the access key the fixture created, read from the file that SPOT_MOTO_ENV
 // names ("name=value" lines). Empty values when the fixture did not run.
 struct MotoServer {
@@ -16,6 +16,11 @@ struct MotoServer {
     std::string archiveBucket;
     std::string accessKeyId;
     std::string secretAccessKey;
+    // The identity pools ("region:UUID") and their regions; every table exists in both.
+    std::string livePool;
+    std::string testPool;
+    std::string liveRegion;
+    std::string testRegion;
 
     bool Running() const { return !endpoint.empty() && !accessKeyId.empty(); }
 
@@ -37,6 +42,10 @@ struct MotoServer {
         server.archiveBucket = values["archiveBucket"];
         server.accessKeyId = values["accessKeyId"];
         server.secretAccessKey = values["secretAccessKey"];
+        server.livePool = values["livePool"];
+        server.testPool = values["testPool"];
+        server.liveRegion = values["liveRegion"];
+        server.testRegion = values["testRegion"];
         return server;
     }
 };

@@ -1,11 +1,11 @@
-#include "chapters/LevelSelection.h"
+#include "profile/LevelSelection.h"
 
 #include <string>
 
 #include "engine/Log.h"
 #include "frame/Constants.h"
 #include "frame/windows/StackManager.h"
-#include "play/Gameplay.h"
+#include "profile/LevelChoice.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -15,6 +15,8 @@ using Quillmoor::Controllers::StackManager;
 namespace spotdiff {
 
 namespace {
+
+constexpr const char* kLevelScreen = "Gameplay";
 
 std::string PlayName(std::string_view levelName) {
     std::string name(levelName);
@@ -55,30 +57,68 @@ bool LevelSelection::IsReplay(const LevelImageData& level, bool openLevelsVarian
     return level.levelNo < lastUnlockClassicLevel;
 }
 
+void LevelSelection::SelectLevel(std::shared_ptr<LevelImageData> level) {
+    LevelChoice::Writable().level_ = std::move(level);
+}
+
+void LevelSelection::SetGameType(GameType type) {
+    LevelChoice::Writable().gameType_ = type;
+}
+
+void LevelSelection::SetMode(GameModes mode) {
+    LevelChoice::Writable().gameMode_ = mode;
+}
+
+void LevelSelection::SetNightMode(bool on) {
+    LevelChoice::Writable().nightMode_ = on;
+}
+
+void LevelSelection::SetSpeedMode(bool on) {
+    LevelChoice::Writable().speedMode_ = on;
+}
+
+void LevelSelection::SetReplay(bool replay) {
+    LevelChoice::Writable().levelReplay_ = replay;
+}
+
 void LevelSelection::ApplyMode(GameModes mode) {
-    UserProfile* profile = UserProfile::Instance();
-    if (profile == nullptr)
-        return;
-    profile->_GameMode(mode);
-    profile->isNightMode = mode == GameModes::NightMode;
-    profile->isSpeedMode = mode == GameModes::SpeedMode;
+    LevelChoice& choice = LevelChoice::Writable();
+    choice.gameMode_ = mode;
+    choice.nightMode_ = mode == GameModes::NightMode;
+    choice.speedMode_ = mode == GameModes::SpeedMode;
 }
 
 void LevelSelection::ChooseTappedLevel(std::shared_ptr<LevelImageData> level,
                                        bool completedMarkShown) {
     if (!level)
         return;
-    UserProfile* profile = UserProfile::Instance();
+    const UserProfile* profile = UserProfile::Instance();
     const RemoteConfig* config = RemoteConfig::Existing();
     const bool openLevels = config != nullptr && config->abtest_episode != 0;
     const int newest = profile != nullptr && profile->_UserProfileData
                            ? profile->_UserProfileData->_LastUnlockClassicLevel
                            : 1;
     const GameModes mode = ModeOfLevelName(level->levelName);
-    if (profile != nullptr)
-        profile->isLevelReplay = IsReplay(*level, openLevels, completedMarkShown, newest);
-    Gameplay::SelectLevel(std::move(level));
+    SetReplay(IsReplay(*level, openLevels, completedMarkShown, newest));
+    SelectLevel(std::move(level));
     ApplyMode(mode);
+}
+
+engine::GameObject* LevelSelection::OpenLevelScreen() {
+    StackManager* stack = StackManager::Instance();
+    if (stack == nullptr) {
+        engine::LogWarning("LevelSelection") << "no window stack; the level screen is not opened";
+        return nullptr;
+    }
+    const LevelChoice& choice = LevelChoice::Current();
+    engine::LogInfo("LevelSelection")
+        << "level " << (choice.SelectLevelData() ? choice.SelectLevelData()->levelNo : 0)
+        << " opens: game type " << static_cast<int>(choice._GameType()) << ", mode "
+        << static_cast<int>(choice._GameMode());
+    engine::GameObject* screen = stack->SpawnUIScreen(kLevelScreen, false, 0.0f, true);
+    if (screen == nullptr)
+        engine::LogWarning("LevelSelection") << "the level screen could not be opened";
+    return screen;
 }
 
 std::shared_ptr<LevelImageData> LevelSelection::FirstUnfinishedClassicLevel() {
@@ -98,21 +138,16 @@ std::shared_ptr<LevelImageData> LevelSelection::FirstUnfinishedClassicLevel() {
 
 engine::GameObject* LevelSelection::PlayLevel(std::shared_ptr<LevelImageData> level,
                                               GameType gameType, GameModes mode) {
-    UserProfile* profile = UserProfile::Instance();
-    StackManager* stack = StackManager::Instance();
-    if (!level || profile == nullptr || stack == nullptr) {
+    if (!level || UserProfile::Instance() == nullptr || StackManager::Instance() == nullptr) {
         engine::LogWarning("LevelSelection")
             << "no level to play (" << (level ? "no profile or window stack" : "no level")
             << "); nothing is opened";
         return nullptr;
     }
-    Gameplay::SelectLevel(std::move(level));
-    profile->_GameType(gameType);
-    profile->_GameMode(mode);
-    engine::GameObject* screen = stack->SpawnUIScreen("Gameplay", false, 0.0f, true);
-    if (screen == nullptr)
-        engine::LogWarning("LevelSelection") << "the level screen could not be opened";
-    return screen;
+    SelectLevel(std::move(level));
+    SetGameType(gameType);
+    SetMode(mode);
+    return OpenLevelScreen();
 }
 
 engine::GameObject* LevelSelection::PlayFirstUnfinishedClassicLevel() {
