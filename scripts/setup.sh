@@ -8,7 +8,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev nlohmann-json3-dev libpng-dev libjpeg-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcairo2-dev
-    libfribidi-dev libicu-dev libharfbuzz-dev libthai-dev libutfcpp-dev
+    libfribidi-dev libicu-dev libharfbuzz-dev libfreetype-dev libthai-dev libutfcpp-dev
     libpugixml-dev libssl-dev openssl libcurl4-openssl-dev libsndfile1-dev
     libzip-dev
     fonts-dejavu-core fonts-noto-core fonts-noto-cjk

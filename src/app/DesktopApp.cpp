@@ -147,6 +147,11 @@ class Session {
         int width = 0;
         int height = 0;
         PixelSize(width, height);
+        FitPixels(width, height);
+    }
+
+    // Lays the game out for a drawable of `width` x `height` pixels.
+    void FitPixels(int width, int height) {
         if (width <= 0 || height <= 0)
             return;  // minimised
         int windowWidth = 0;
@@ -170,6 +175,9 @@ class Session {
             return;
         SDL_SetWindowSize(window_, static_cast<int>(static_cast<float>(width) / scaleX_),
                           static_cast<int>(static_cast<float>(height) / scaleY_));
+        // The game is laid out for the turned window before the request returns; the size
+        // event that follows corrects it if the window manager chose another size.
+        FitPixels(width, height);
     }
 
     int ToViewX(float windowX) const { return static_cast<int>(windowX * scaleX_) - viewport_.x; }

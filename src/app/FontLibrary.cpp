@@ -3,7 +3,12 @@
 #include "app/BidiParagraph.h"
 #include "engine/Log.h"
 
+#include <SDL.h>
 #include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <hb-ft.h>
 #include <hb.h>
 #include <utf8.h>
 
@@ -125,13 +130,192 @@ void AppendUtf8(std::string& out, char32_t cp) {
     utf8::append(static_cast<std::uint32_t>(cp), std::back_inserter(out));
 }
 
+namespace {
+
+// As SDL_ttf loads glyphs for its light hinting.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
+
+long CeilPixels(long v) {
+    return (v + 63) >> 6;
+}
+
+}  // namespace
+
+GlyphFace::~GlyphFace() {
+    if (font_ != nullptr)
+        hb_font_destroy(font_);
+    if (face_ != nullptr)
+        FT_Done_Face(face_);
+}
+
+std::unique_ptr<GlyphFace> GlyphFace::Open(FT_Library library, const std::filesystem::path& file,
+                                           int collectionIndex, int pixelSize,
+                                           const std::string& scriptTag, bool rightToLeft,
+                                           bool syntheticBold, bool syntheticItalic) {
+    if (library == nullptr)
+        return nullptr;
+    std::unique_ptr<GlyphFace> glyphs(new GlyphFace());
+    if (FT_New_Face(library, file.c_str(), collectionIndex, &glyphs->face_) != 0) {
+        glyphs->face_ = nullptr;
+        return nullptr;
+    }
+    // SDL_ttf's sizes are points at 72 dots per inch: pixels.
+    if (FT_Set_Char_Size(glyphs->face_, 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 0) != 0)
+        return nullptr;
+    glyphs->font_ = hb_ft_font_create_referenced(glyphs->face_);
+    hb_ft_font_set_load_flags(glyphs->font_, kLoadFlags);
+    glyphs->scriptTag_ = scriptTag;
+    glyphs->rightToLeft_ = rightToLeft;
+    glyphs->bold_ = syntheticBold;
+    glyphs->italic_ = syntheticItalic;
+    return glyphs;
+}
+
+std::vector<GlyphFace::Placed> GlyphFace::Shape(const std::string& utf8) {
+    std::vector<Placed> placed;
+    if (utf8.empty())
+        return placed;
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf8(buffer, utf8.data(), static_cast<int>(utf8.size()), 0,
+                       static_cast<int>(utf8.size()));
+    hb_buffer_set_direction(buffer, rightToLeft_ ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    if (!scriptTag_.empty())
+        hb_buffer_set_script(
+            buffer, hb_script_from_string(scriptTag_.c_str(), static_cast<int>(scriptTag_.size())));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font_, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+    // A slanted or emboldened glyph is as wide as SDL_ttf makes it: the pen moves the same.
+    long pen = 0;
+    long rise = 0;
+    placed.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        placed.push_back(
+            {info[i].codepoint, pen + position[i].x_offset, rise + position[i].y_offset});
+        pen += position[i].x_advance;
+        rise += position[i].y_advance;
+    }
+    hb_buffer_destroy(buffer);
+    return placed;
+}
+
+bool GlyphFace::Load(unsigned glyph) {
+    if (FT_Load_Glyph(face_, glyph, kLoadFlags) != 0)
+        return false;
+    FT_GlyphSlot slot = face_->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (italic_) {
+            // SDL_ttf's slant: x moves by 0.207 of the height above the baseline.
+            const FT_Matrix shear{1 << 16, static_cast<FT_Fixed>(0.207f * (1 << 16)), 0, 1 << 16};
+            FT_Outline_Transform(&slot->outline, &shear);
+        }
+        if (bold_)
+            FT_Outline_Embolden(&slot->outline,
+                                FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24);
+    }
+    return true;
+}
+
+GlyphFace::Ink GlyphFace::Measure(const std::string& utf8) {
+    Ink total;
+    for (const Placed& p : Shape(utf8)) {
+        auto it = inkByGlyph_.find(p.glyph);
+        if (it == inkByGlyph_.end()) {
+            Ink ink;
+            if (Load(p.glyph)) {
+                FT_GlyphSlot slot = face_->glyph;
+                if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+                    FT_BBox box;
+                    FT_Outline_Get_CBox(&slot->outline, &box);
+                    ink.above = static_cast<int>(CeilPixels(box.yMax));
+                    ink.below = static_cast<int>(CeilPixels(-box.yMin));
+                } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+                    ink.above = slot->bitmap_top;
+                    ink.below = static_cast<int>(slot->bitmap.rows) - slot->bitmap_top;
+                }
+            }
+            it = inkByGlyph_.emplace(p.glyph, ink).first;
+        }
+        // An empty glyph (a space) reaches nowhere, wherever it is placed.
+        if (it->second.above <= 0 && it->second.below <= 0)
+            continue;
+        const int rise = static_cast<int>(p.y >= 0 ? CeilPixels(p.y) : -CeilPixels(-p.y));
+        total.above = std::max(total.above, it->second.above + rise);
+        total.below = std::max(total.below, it->second.below - rise);
+    }
+    return total;
+}
+
+void GlyphFace::Draw(const std::string& utf8, SDL_Surface& target, int x, int baseline) {
+    if (target.format->format != SDL_PIXELFORMAT_ARGB8888)
+        return;
+    for (const Placed& p : Shape(utf8)) {
+        if (!Load(p.glyph))
+            continue;
+        FT_GlyphSlot slot = face_->glyph;
+        // Whole pixels place the bitmap; the outline is moved by the rest, so glyphs keep the
+        // shaper's fractional spacing.
+        const long penX = static_cast<long>(x) * 64 + p.x;
+        const long whole = penX >> 6;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+            FT_Outline_Translate(&slot->outline, penX & 63, p.y & 63);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            continue;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+            continue;
+        const int left = static_cast<int>(whole) + slot->bitmap_left;
+        const int top = baseline - static_cast<int>(p.y >> 6) - slot->bitmap_top;
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const int ty = top + static_cast<int>(row);
+            if (ty < 0 || ty >= target.h)
+                continue;
+            const unsigned char* src = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+            auto* dst =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(target.pixels) + ty * target.pitch);
+            for (unsigned col = 0; col < bitmap.width; ++col) {
+                const int tx = left + static_cast<int>(col);
+                if (tx < 0 || tx >= target.w)
+                    continue;
+                const Uint32 a = src[col];
+                if (a > (dst[tx] >> 24))
+                    dst[tx] = (a << 24) | 0x00FFFFFFu;
+            }
+        }
+    }
+}
+
 FontLibrary::~FontLibrary() {
+    glyphFaces_.clear();
+    if (freetype_ != nullptr)
+        FT_Done_FreeType(freetype_);
     for (auto& [key, font] : open_) {
         if (font != nullptr)
             TTF_CloseFont(font);
     }
     if (ttfStarted_)
         TTF_Quit();
+}
+
+GlyphFace* FontLibrary::Glyphs(TTF_Font* font) {
+    if (font == nullptr)
+        return nullptr;
+    if (const auto it = glyphFaces_.find(font); it != glyphFaces_.end())
+        return it->second.get();
+    const auto source = sources_.find(font);
+    if (source == sources_.end())
+        return nullptr;
+    if (freetype_ == nullptr && FT_Init_FreeType(&freetype_) != 0)
+        freetype_ = nullptr;
+    const Source& s = source->second;
+    std::unique_ptr<GlyphFace> glyphs =
+        GlyphFace::Open(freetype_, *s.file, s.collectionIndex, s.pixelSize, Face(s.face).scriptTag,
+                        s.rightToLeft, s.syntheticBold, s.syntheticItalic);
+    GlyphFace* raw = glyphs.get();
+    glyphFaces_.emplace(font, std::move(glyphs));
+    return raw;
 }
 
 void FontLibrary::BuildTable(const std::filesystem::path& root) {
@@ -433,6 +617,13 @@ TTF_Font* FontLibrary::Get(FaceId faceId, int pixelSize, engine::Text::FontStyle
         if (!face.scriptTag.empty())
             TTF_SetFontScriptName(font, face.scriptTag.c_str());
         TTF_SetFontDirection(font, rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+        sources_[font] = {file,
+                          face.collectionIndex,
+                          pixelSize,
+                          faceId,
+                          rightToLeft,
+                          (synthetic & TTF_STYLE_BOLD) != 0,
+                          (synthetic & TTF_STYLE_ITALIC) != 0};
     }
     open_.emplace(key, font);
     return font;

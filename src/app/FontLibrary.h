@@ -12,6 +12,10 @@
 #include "engine/Text.h"
 
 typedef struct _TTF_Font TTF_Font;
+typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct hb_font_t hb_font_t;
+struct SDL_Surface;
 
 namespace desktop {
 
@@ -53,6 +57,54 @@ bool IsCombiningMark(char32_t codePoint);
 // Decodes UTF-8 (utfcpp); malformed bytes become U+FFFD, one per bad byte.
 std::u32string DecodeUtf8(std::string_view utf8);
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// One open face drawn by FreeType from HarfBuzz's shaping, at the size, style and direction of
+// the SDL_ttf font it stands beside (the same file, collection index, script, hinting and
+// synthetic bold or slant), so its pieces measure as SDL_ttf measures them. SDL_ttf crops what a
+// run draws above the face's ascent and below its descent; this draws every glyph whole, and
+// says how far the ink of a text reaches above and below the baseline.
+class GlyphFace {
+  public:
+    struct Ink {
+        int above = 0;  // pixels above the baseline, the highest mark included
+        int below = 0;  // pixels below it
+    };
+
+    GlyphFace(const GlyphFace&) = delete;
+    GlyphFace& operator=(const GlyphFace&) = delete;
+    ~GlyphFace();
+
+    // Null when FreeType cannot open the file or set the size.
+    static std::unique_ptr<GlyphFace> Open(FT_Library library, const std::filesystem::path& file,
+                                           int collectionIndex, int pixelSize,
+                                           const std::string& scriptTag, bool rightToLeft,
+                                           bool syntheticBold, bool syntheticItalic);
+
+    // The ink of `utf8` shaped as one run; zero for a text that draws nothing.
+    Ink Measure(const std::string& utf8);
+    // Draws `utf8` in white onto an ARGB8888 surface, the pen starting at `x` on the baseline
+    // `baseline`; coverage is merged by maximum, and what falls outside the surface is dropped.
+    void Draw(const std::string& utf8, SDL_Surface& target, int x, int baseline);
+
+  private:
+    struct Placed {
+        unsigned glyph = 0;
+        long x = 0;  // 26.6 pixels from the pen's start
+        long y = 0;  // 26.6 pixels above the baseline
+    };
+    GlyphFace() = default;
+    std::vector<Placed> Shape(const std::string& utf8);
+    // Loads a glyph with the synthetic styles applied; false when it has nothing to draw.
+    bool Load(unsigned glyph);
+
+    FT_Face face_ = nullptr;
+    hb_font_t* font_ = nullptr;
+    std::string scriptTag_;
+    bool rightToLeft_ = false;
+    bool bold_ = false;
+    bool italic_ = false;
+    std::map<unsigned, Ink> inkByGlyph_;
+};
 
 // The installed fonts, found at their Debian paths, and the choice of face per run of text.
 //
@@ -127,6 +179,10 @@ class FontLibrary {
     // null (with a message on stderr, once per file) when the file cannot be opened.
     TTF_Font* Get(FaceId face, int pixelSize, engine::Text::FontStyle style, bool rightToLeft);
 
+    // The FreeType drawing of a font Get returned; null for any other pointer, or when FreeType
+    // cannot open its file.
+    GlyphFace* Glyphs(TTF_Font* font);
+
     // The text's style plus what its font name asks for.
     static engine::Text::FontStyle EffectiveStyle(std::string_view fontName,
                                                   engine::Text::FontStyle style);
@@ -150,6 +206,19 @@ class FontLibrary {
     // (face, pixel size, style, right to left) -> open font.
     std::map<std::tuple<FaceId, int, int, bool>, TTF_Font*> open_;
     std::map<std::filesystem::path, bool> failedFiles_;
+    // What Get opened each font from, for its FreeType drawing.
+    struct Source {
+        const std::filesystem::path* file = nullptr;
+        int collectionIndex = 0;
+        int pixelSize = 0;
+        FaceId face = 0;
+        bool rightToLeft = false;
+        bool syntheticBold = false;
+        bool syntheticItalic = false;
+    };
+    std::map<TTF_Font*, Source> sources_;
+    std::map<TTF_Font*, std::unique_ptr<GlyphFace>> glyphFaces_;
+    FT_Library freetype_ = nullptr;
     // Glyph presence by (face, code point): glyph checks run per character of every layout.
     std::map<std::pair<FaceId, char32_t>, bool> glyphs_;
     bool ttfStarted_ = false;

@@ -127,7 +127,9 @@ ScriptRunner::ScriptRunner(AppHost& host, const Options& options)
     : host_(host),
       link_(std::make_unique<Link>(options.online)),
       lifecycle_([this] { sendAway_ = true; }),
-      orientation_([this](int width, int height) { requestedSize_.emplace(width, height); }),
+      // The game's orientation control turns the window at once, as the desktop window does,
+      // so what it lays out next is laid out for the turned screen.
+      orientation_([this](int width, int height) { Resize(width, height); }),
       mapper_(host.GetInput(), nullptr, &lifecycle_, &orientation_),
       width_(options.width),
       height_(options.height) {}
@@ -230,10 +232,6 @@ void ScriptRunner::Frame() {
     if (release_) {
         mapper_.Handle(*release_);
         release_.reset();
-    }
-    if (requestedSize_) {
-        Resize(requestedSize_->first, requestedSize_->second);
-        requestedSize_.reset();
     }
     if (sendAway_) {
         // As the window manager reports a minimised window.

@@ -155,7 +155,6 @@ class ScriptRunner {
     long long frames_ = 0;
     bool ended_ = false;
     std::optional<SDL_Event> release_;
-    std::optional<std::pair<int, int>> requestedSize_;
     bool sendAway_ = false;
     bool away_ = false;
     double awaySeconds_ = 0.0;

@@ -218,7 +218,7 @@ TextLayout TextLayout::Build(FontLibrary& fonts, std::string_view utf8, const Pa
             int h = 0;
             if (TTF_SizeUTF8(font, piece.c_str(), &w, &h) != 0)
                 return;
-            line.pieces.push_back({font, piece, line.width, w});
+            line.pieces.push_back({font, fonts.Glyphs(font), piece, line.width, w});
             line.width += w;
             line.ascent = std::max(line.ascent, TTF_FontAscent(font));
             descent = std::max(descent, -TTF_FontDescent(font));
@@ -290,8 +290,27 @@ TextLayout TextLayout::Build(FontLibrary& fonts, std::string_view utf8, const Pa
         }
         paraStart = paraEnd + 1;
     }
+    // Room for the ink that reaches beyond the faces' own ascent on the first line and descent
+    // on the last: the lines between have their neighbours' spacing to reach into.
+    const auto ink = [](const Line& line) {
+        GlyphFace::Ink reach;
+        for (const Piece& piece : line.pieces) {
+            if (piece.glyphs == nullptr)
+                continue;
+            const GlyphFace::Ink i = piece.glyphs->Measure(piece.utf8);
+            reach.above = std::max(reach.above, i.above);
+            reach.below = std::max(reach.below, i.below);
+        }
+        return reach;
+    };
+    const int above = std::max(0, ink(layout.lines_.front()).above - layout.lines_.front().ascent);
+    if (above > 0) {
+        for (Line& line : layout.lines_)
+            line.top += above;
+    }
     const Line& last = layout.lines_.back();
-    layout.height_ = last.top + last.height;
+    const int below = std::max(0, ink(last).below - (last.height - last.ascent));
+    layout.height_ = last.top + last.height + below;
     return layout;
 }
 
@@ -361,6 +380,10 @@ SDL_Surface* TextLayout::Render(int width) const {
         const int lineX =
             static_cast<int>(std::lround(static_cast<float>(w - line.width) * column));
         for (const Piece& piece : line.pieces) {
+            if (piece.glyphs != nullptr) {
+                piece.glyphs->Draw(piece.utf8, *target, lineX + piece.x, line.top + line.ascent);
+                continue;
+            }
             SDL_Surface* glyphs = TTF_RenderUTF8_Blended(piece.font, piece.utf8.c_str(), white);
             if (glyphs == nullptr)
                 continue;

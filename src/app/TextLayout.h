@@ -13,6 +13,7 @@ struct SDL_Surface;
 namespace desktop {
 
 class FontLibrary;
+class GlyphFace;
 
 // A text broken into lines and measured at one pixel size, ready to be rastered.
 //
@@ -28,7 +29,10 @@ class FontLibrary;
 // paragraph whose first strong letter is right-to-left reads from the right, numbers and
 // embedded left-to-right words keep their own order, and a right-to-left piece holds its text
 // in logical order for the shaper. Lines sit on a shared baseline grid: a line is as tall as
-// its tallest face, and the next starts lineSpacing line-heights below.
+// its tallest face, and the next starts lineSpacing line-heights below. Marks that reach above
+// the first line's ascent (Devanagari vowel signs, stacked accents) or below the last line's
+// descent get room of their own: the block grows by what they reach beyond, the first line
+// moving down, so nothing drawn is cut off.
 class TextLayout {
   public:
     struct Params {
@@ -41,13 +45,14 @@ class TextLayout {
     };
     struct Piece {
         TTF_Font* font = nullptr;
+        GlyphFace* glyphs = nullptr;  // draws the piece whole; null: SDL_ttf draws it
         std::string utf8;
         int x = 0;  // from the line's left edge
         int width = 0;
     };
     struct Line {
         std::vector<Piece> pieces;
-        int top = 0;  // from the block's top
+        int top = 0;  // from the block's top; the baseline is ascent below it
         int width = 0;
         int ascent = 0;
         int height = 0;

@@ -15,12 +15,17 @@ namespace platform {
 //   no sensor, and the player turns the "device" by reshaping the window.
 // - A request the window's shape does not satisfy (a fixed orientation of the other family,
 //   or auto-rotation with both rotations of the window's family switched off and one of the
-//   other allowed) asks for the window with width and height swapped. The shown orientation
-//   changes when the window reports its new size, not before. The player reshaping the window
-//   later is not undone, even under a fixed request.
+//   other allowed) asks for the window with width and height swapped, at once, from inside the
+//   request. The shown orientation changes when the window reports its new size, not before:
+//   a window that takes the size while it is asked (and reports it through SetWindowSize
+//   then) shows the new orientation as the request returns, so whoever locks an orientation
+//   lays out for the window it has turned. The player reshaping the window later is not
+//   undone, even under a fixed request: the game's orientation control follows the shape.
 class DesktopDeviceOrientation : public DeviceOrientation {
   public:
-    // Asks the window for a new size in pixels; empty when there is no window to resize.
+    // Asks the window for a new size in pixels; empty when there is no window to resize. A
+    // window should take the size before it returns and report it with SetWindowSize, so the
+    // game never lays out for a shape the window is about to leave.
     using ResizeWindow = std::function<void(int width, int height)>;
 
     explicit DesktopDeviceOrientation(ResizeWindow resizeWindow = {});

@@ -18,6 +18,7 @@
 #include "play/LevelContent.h"
 #include "play/LevelScreenLayout.h"
 #include "play/LevelStart.h"
+#include "play/LevelTutorials.h"
 #include "play/NightTorch.h"
 #include "play/SpeedSlots.h"
 #include "play/TimeAdditions.h"
@@ -377,6 +378,8 @@ void Gameplay::OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboP
 
 void Gameplay::onOrientationChanged(platform::ScreenOrientation orientation) {
     layout_->OnOrientationChanged(orientation);
+    StopCoroutine("PointForLayout");
+    StartCoroutine("PointForLayout", LevelTutorials::PointForLayout(*this));
 }
 
 engine::Routine Gameplay::LandscapeModeActivate() {

@@ -141,10 +141,15 @@ engine::GameObject* FirstUnfound(engine::GameObject* holder, int* index = nullpt
     return nullptr;
 }
 
-// The pointing steps' pointer: the first unfound difference of the second portrait picture.
+// The second picture of the layout on screen.
+engine::GameObject* ShownSecondPicture(Gameplay& s) {
+    return s.isPortrait() ? s.parent_2().Get() : s.parent_2L().Get();
+}
+
+// The pointing steps' pointer: the first unfound difference of the second picture on screen.
 // Nothing to point at (a level without differences left) ends the step.
 engine::GameObject* PointedPatch(Gameplay& s) {
-    engine::GameObject* patch = FirstUnfound(s.parent_2().Get());
+    engine::GameObject* patch = FirstUnfound(ShownSecondPicture(s));
     if (patch == nullptr)
         engine::LogWarning("Gameplay") << "the tutorial has no difference to point at";
     return patch;
@@ -425,12 +430,31 @@ void LevelTutorials::IdleHandTick(Gameplay& s, int countdownSecondsLeft) {
     stack->OnBackButtonPressed(true);
 }
 
+engine::Routine LevelTutorials::PointForLayout(Gameplay& s) {
+    // The layout's routines place the turned pictures over the next two frames.
+    for (int i = 0; i < 3; ++i)
+        co_await engine::WaitForEndOfFrame();
+    if (!IsHelpWindowOpen(s))
+        co_return;
+    engine::GameObject* window = s.Tutorial().Help.Get();
+    engine::GameObject* holder = ShownSecondPicture(s);
+    if (holder == nullptr)
+        co_return;
+    engine::GameObject* page = window->FindChild("MainContent/TapToSelect");
+    if (page != nullptr && page->ActiveSelf())
+        PointAt(page, "SafeArea/DifferenceImage", FirstUnfound(holder));
+    page = window->FindChild("MainContent/TapToSelectIdle");
+    const int index = s.lastSelectedHelpChildDifference();
+    if (page != nullptr && page->ActiveSelf() && index >= 0 &&
+        index < static_cast<int>(holder->Children().size()))
+        PointAt(page, "DifferenceImage", holder->Children()[static_cast<std::size_t>(index)]);
+}
+
 void LevelTutorials::FunctionForTapOnRandomDifferenceHelp(Gameplay& s) {
     if (IsHelpWindowOpen(s))
         return;
     int index = -1;
-    engine::GameObject* patch =
-        FirstUnfound(s.isPortrait() ? s.parent_2().Get() : s.parent_2L().Get(), &index);
+    engine::GameObject* patch = FirstUnfound(ShownSecondPicture(s), &index);
     if (patch == nullptr)
         return;
     SetHelp(s, true);

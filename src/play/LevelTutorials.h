@@ -115,6 +115,10 @@ class LevelTutorials {
     // The idle hand's difference button: that difference becomes found, and the step ends.
     static void DifferenceAttemptForHandAnimationHelp(Gameplay& screen);
 
+    // After the layout turned: the open pointing page's pointer (the pointing steps' and the
+    // idle hand's) moves over its difference in the pictures now on screen.
+    static engine::Routine PointForLayout(Gameplay& screen);
+
     // A help window of the screen's last step is open (exists and is shown).
     static bool IsHelpWindowOpen(const Gameplay& screen);
 

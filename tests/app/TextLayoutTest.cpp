@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -326,6 +327,79 @@ TEST_F(TextLayoutTest, ThaiWrapsBetweenWordsAndKeepsCompoundsWhole) {
     }
 }
 
+// Rows of `surface` from `from` up to `to` (excluded) that hold any coverage.
+int InkedRows(const SDL_Surface& surface, int from, int to) {
+    int rows = 0;
+    for (int y = std::max(0, from); y < std::min(to, surface.h); ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+        bool inked = false;
+        for (int x = 0; x < surface.w && !inked; ++x)
+            inked = (row[x] >> 24) > 0;
+        rows += inked ? 1 : 0;
+    }
+    return rows;
+}
+
+// Total coverage of rows [from, to).
+long CoverageSum(const SDL_Surface& surface, int from, int to) {
+    long sum = 0;
+    for (int y = std::max(0, from); y < std::min(to, surface.h); ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w; ++x)
+            sum += static_cast<long>(row[x] >> 24);
+    }
+    return sum;
+}
+
+TEST_F(TextLayoutTest, MarksAboveTheAscentOfTheFirstLineAreDrawnWhole) {
+    // Each text drawn as the first line and as the second: the second line has the first
+    // one's spacing above it, so it is drawn whole, and the first line must show as much ink.
+    // At these sizes the Devanagari candrabindu and the anusvara over a vowel sign rise a row
+    // above the face's ascent; Latin capitals and a Hindi line without them stay under it.
+    struct Case {
+        std::string text;
+        int size;
+        bool risesAboveAscent;
+    };
+    const std::vector<Case> cases = {
+        {"चाँद", 44, true},
+        {"चाँद", 14, true},
+        {"हिंदी में खेलें", 44, true},
+        {"ठीक है! फिर से कोशिश करें", 32, false},
+        {"Find all the differences", 32, false},
+        {"ÅÉÎ", 44, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " at " + std::to_string(c.size));
+        const TextLayout alone = Lay(c.text, c.size);
+        const TextLayout second = Lay(" \n" + c.text, c.size);  // an empty line above
+        ASSERT_EQ(alone.Lines().size(), 1u);
+        ASSERT_EQ(second.Lines().size(), 2u);
+        const TextLayout::Line& line = alone.Lines()[0];
+        ASSERT_FALSE(line.pieces.empty());
+        const int ascentLine = line.top + line.ascent - TTF_FontAscent(line.pieces[0].font);
+        SDL_Surface* first = alone.Render(alone.Width());
+        SDL_Surface* below = second.Render(second.Width());
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(below, nullptr);
+        // The ink that rises above the ascent line keeps its rows, and the block starts
+        // with room for exactly them: its first row is inked.
+        EXPECT_EQ(InkedRows(*first, 0, ascentLine) > 0, c.risesAboveAscent);
+        EXPECT_EQ(ascentLine > 0, c.risesAboveAscent);
+        if (c.risesAboveAscent) {
+            EXPECT_EQ(InkedRows(*first, 0, 1), 1);
+        }
+        const TextLayout::Line& lower = second.Lines()[1];
+        const int lowerTop = lower.top + lower.ascent - (line.top + line.ascent);
+        EXPECT_EQ(CoverageSum(*first, 0, first->h),
+                  CoverageSum(*below, lowerTop, lowerTop + first->h));
+        SDL_FreeSurface(first);
+        SDL_FreeSurface(below);
+    }
+}
+
 // Draws every mixed-script line above, and the Thai sentence wrapped, into one picture for a
 // person to look at: mixed_scripts.png in the test's temporary folder.
 TEST_F(TextLayoutTest, MixedScriptsPicture) {
@@ -337,6 +411,7 @@ TEST_F(TextLayoutTest, MixedScriptsPicture) {
         {"(مرحبا) [1]", 0},
         {"النقاط: 1,250 - 3.5%", 0},
         {"หาจุดต่างให้ได้มากกว่าคู่แข่งเพื่อชนะการดวล!", 260},
+        {"हिंदी में खेलें: सभी अंतर खोजें", 0},
     };
     const int width = 600;
     Picture picture(width, 640, "mixed_scripts");

@@ -353,6 +353,9 @@ TEST_F(EpisodeHelpCardsTest, TheBannerLaysOutTheChapterScreenItShowsOver) {
         banner->isBannerShowing = false;
         detector->currentOrientation = c.landscape ? platform::ScreenOrientation::LandscapeLeft
                                                    : platform::ScreenOrientation::Portrait;
+        // The screen has the shape announced, as a turned device's has.
+        if (c.landscape)
+            harness.World().SetScreenSize(1136, 640);
         LevelSelection::SetGameType(GameType::FunMode);
         harness.Stack().SpawnUIScreen("Episodes", false, 0.0f, true);
         harness.Advance(0.75);
@@ -369,6 +372,7 @@ TEST_F(EpisodeHelpCardsTest, TheBannerLaysOutTheChapterScreenItShowsOver) {
         EXPECT_EQ(bar->rect().AnchoredPosition().y, c.bottomBar);
 
         detector->currentOrientation = platform::ScreenOrientation::Portrait;
+        harness.World().SetScreenSize(640, 1136);
         harness.Stack().OnBackButtonPressed(true);
         harness.Advance(1.0);
     }

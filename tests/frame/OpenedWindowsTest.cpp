@@ -93,8 +93,8 @@ TEST(OpenedWindows, TheResultAndQuitWindowsFitWholeOnEitherScreen) {
         {"landscape", 1136, 640, {1136.0f, 640.0f}, 1.0f},
         {"wide landscape", 1460, 640, {1136.0f, 640.0f}, 1.0f},
     };
-    for (const std::string window :
-         {"LevelCompletedPopup_New", "LevelFailedPopup_New", "QuitGamePopup"}) {
+    for (const std::string window : {"LevelCompletedPopup_New", "LevelCompleteFunMode_New",
+                                     "LevelFailedPopup_New", "QuitGamePopup"}) {
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(window + " on a " + shape.name + " screen");
             GameHarness h;

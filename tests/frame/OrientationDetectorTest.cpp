@@ -8,6 +8,7 @@
 #include "engine/ObjectWorld.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/orientation/ScreenManager.h"
+#include "platform/DesktopDeviceOrientation.h"
 #include "platform/DevicePlugin.h"
 #include "platform/ScreenSafeArea.h"
 #include "support/RecordingAppLifecycle.h"
@@ -453,6 +454,129 @@ TEST(OrientationDetectorPauseTest, OnePauseNoticePerLeaveAndOneResumeNoticePerRe
         EXPECT_EQ(pauseNotices, c.expected);
         EXPECT_EQ(detector->isPauseCalled, !c.expected.empty() && c.expected.back());
     }
+}
+
+// ---- A desktop window ----------------------------------------------------------------------
+
+// The window is the screen: the player reshapes it, and a size the orientation control asks
+// for is taken before the request returns, as the desktop program's window does.
+class DesktopWindowOrientationTest : public ::testing::Test {
+  protected:
+    DesktopWindowOrientationTest() { Reshape(640, 1136); }
+
+    void Reshape(int width, int height) {
+        world.SetScreenSize(width, height);
+        window.SetWindowSize(width, height);
+    }
+    void TurnByPlayer() { Reshape(world.Screen().height, world.Screen().width); }
+    bool WindowIsLandscape() const { return world.Screen().width > world.Screen().height; }
+
+    OrientationDetector& CreateReleasedPastFirstCheck() {
+        OrientationDetector* detector = OrientationDetector::Instance();
+        EXPECT_NE(detector, nullptr);
+        Step();
+        detector->UnlockOrientation(true, 0.0f);
+        Run(2.5);
+        EXPECT_FALSE(detector->isOrientationLocked);
+        return *detector;
+    }
+    void Step() { engine.Step(kFrame); }
+    void Run(double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += kFrame)
+            Step();
+    }
+
+  public:
+    struct Notice {
+        ScreenOrientation orientation;
+        bool windowLandscape;  // the window's shape when the notice came
+        bool operator==(const Notice&) const = default;
+    };
+
+    engine::Engine engine;
+    engine::ObjectWorld world{engine};
+    int asked = 0;
+    platform::DesktopDeviceOrientation window{[this](int width, int height) {
+        ++asked;
+        Reshape(width, height);
+    }};
+    platform::RecordingAppLifecycle lifecycle;
+    platform::DevicePlugin plugin;
+    std::vector<Notice> notices;
+    engine::Subscription log =
+        OrientationDetector::OnOrientationChanged.Subscribe([this](ScreenOrientation o) {
+            notices.push_back({o, WindowIsLandscape()});
+        });
+};
+
+using DesktopNotices = std::vector<DesktopWindowOrientationTest::Notice>;
+
+TEST_F(DesktopWindowOrientationTest, APortraitLockTurnsTheWindowBeforeItsNoticeAndKeepsIt) {
+    OrientationDetector& detector = CreateReleasedPastFirstCheck();
+    TurnByPlayer();
+    Run(0.5);
+    ASSERT_EQ(notices, (DesktopNotices{{kLandscape, true}}));
+
+    // A screen that must stay upright: the layout that follows the notice sees a portrait
+    // window, and nothing turns it again.
+    detector.LockOrientationToPortrait(false, kPortrait);
+    EXPECT_EQ(notices, (DesktopNotices{{kLandscape, true}, {kPortrait, false}}));
+    EXPECT_EQ(asked, 1);
+    Run(1.0);
+    detector.LockOrientation(false);  // the input gate's hold
+    detector.UnlockOrientation(false, 0.0f);
+    Run(1.0);
+    EXPECT_FALSE(WindowIsLandscape());
+    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(DesktopWindowOrientationTest, AWindowReshapedUnderALockIsLaidOutAndNotTurnedBack) {
+    // Rotation locked hard to portrait, as the level's tutorial does; the player turns the
+    // window all the same.
+    OrientationDetector& detector = CreateReleasedPastFirstCheck();
+    detector.LockOrientationToPortrait(false, kPortrait);
+    ASSERT_TRUE(detector.isHardLocked);
+    TurnByPlayer();
+    Run(0.25);
+    EXPECT_EQ(notices, (DesktopNotices{{kLandscape, true}}));
+    EXPECT_EQ(detector.currentOrientation, kLandscape);
+    EXPECT_TRUE(detector.isOrientationLocked);
+    EXPECT_TRUE(detector.isHardLocked) << "the lock keeps its hardness in its new family";
+    EXPECT_TRUE(window.IsRotationAllowed(kLandscape));
+    EXPECT_FALSE(window.IsRotationAllowed(kPortrait));
+
+    // The soft locks and releases of the input gate that follow leave the window as it is.
+    for (int i = 0; i < 3; ++i) {
+        detector.LockOrientation(false);
+        Run(0.3);
+        detector.UnlockOrientation(false, 0.0f);
+        Run(0.3);
+    }
+    EXPECT_TRUE(WindowIsLandscape());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(notices.size(), 1u);
+
+    // Turned back by the player: laid out again for portrait.
+    TurnByPlayer();
+    Run(0.25);
+    EXPECT_EQ(notices, (DesktopNotices{{kLandscape, true}, {kPortrait, false}}));
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(DesktopWindowOrientationTest, ALockRightAfterAReshapeFixesTheNewShape) {
+    // Reshaped and locked before the next check: the lock announces the turn itself and
+    // fixes the family the window shows.
+    OrientationDetector& detector = CreateReleasedPastFirstCheck();
+    TurnByPlayer();
+    detector.LockOrientation(false);
+    EXPECT_EQ(notices, (DesktopNotices{{kLandscape, true}}));
+    EXPECT_EQ(window.RequestedOrientation(), kLandscape);
+    EXPECT_FALSE(window.IsRotationAllowed(kPortrait));
+    Run(1.0);
+    EXPECT_TRUE(WindowIsLandscape());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 // ---- Extra-tall screens ---------------------------------------------------------------------

@@ -105,12 +105,42 @@ void OrientationDetector::TakeUsableReading(const DeviceOrientation* device) {
 void OrientationDetector::LockOrientation(bool doHardLock) {
     if (doHardLock)
         isHardLocked = true;
+    // A screen turned since the last check is taken in first, so the lock fixes the family the
+    // screen shows instead of turning it back.
+    if (checking_)
+        FollowTurnedScreen();
     if (DeviceOrientation* device = DeviceOrientation::Current()) {
-        AllowFamily(device, currentOrientation == ScreenOrientation::Portrait);
-        // Asking for the orientation shown fixes the screen there.
+        // Asking for the orientation shown fixes the screen there; it goes first, so the
+        // switches below never meet a fixed request of the other family.
         device->SetOrientation(device->Orientation());
+        AllowFamily(device, currentOrientation == ScreenOrientation::Portrait);
     }
     isOrientationLocked = true;
+}
+
+bool OrientationDetector::ScreenLooksLandscape() {
+    return ScreenManager::GetScreenWidth(true) > ScreenManager::GetScreenHeight(true);
+}
+
+void OrientationDetector::FollowTurnedScreen() {
+    if (!IsAutoRotationActivated)
+        return;
+    const bool landscape = ScreenLooksLandscape();
+    const bool announcedLandscape = currentOrientation == ScreenOrientation::LandscapeLeft ||
+                                    currentOrientation == ScreenOrientation::LandscapeRight;
+    if (landscape == announcedLandscape)
+        return;
+    orientation = landscape ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+    DeviceOrientation* device = DeviceOrientation::Current();
+    TakeUsableReading(device);
+    if (isOrientationLocked && device != nullptr) {
+        // The lock moves to the family the screen turned to, keeping its hardness.
+        device->SetOrientation(device->Orientation());
+        AllowFamily(device, !landscape);
+    }
+    currentOrientation = orientation;
+    currentOrientationDevice = orientationDevice;
+    OnOrientationChanged.Raise(orientation);
 }
 
 void OrientationDetector::LockOrientationToPortrait(bool doHardLock, ScreenOrientation current) {
@@ -168,6 +198,12 @@ void OrientationDetector::InvokeUnlockOrientationAfterDelay() {
 }
 
 void OrientationDetector::CheckOrientation() {
+    checking_ = true;
+    if (isOrientationLocked) {
+        // A locked screen that turned all the same (a desktop window the player reshaped) is
+        // laid out for the shape it has; a screen held by its lock never gets here.
+        FollowTurnedScreen();
+    }
     if (IsAutoRotationActivated) {
         const bool wide =
             ScreenManager::GetScreenWidth(true) > ScreenManager::GetScreenHeight(true);

@@ -23,6 +23,12 @@ namespace spotdiff {
 //   orientation, or a new physical attitude, is announced through OnOrientationChanged while
 //   rotation is released. Landscape is always announced as landscape left. Forced portrait
 //   and landscape locks announce themselves.
+// - A screen whose shape turned to the other family while rotation is locked (a desktop
+//   window the player reshaped: the window is the screen) is announced by the next check all
+//   the same, and the lock moves to that family with its hardness kept, so the layout always
+//   matches the screen and no later lock turns the screen back. Once the checks have begun, a
+//   LockOrientation first announces such a turn itself. A screen its lock holds never turns,
+//   so on a device this changes nothing.
 // - OnAppPauseResumeHandle carries true once when the app pauses or loses focus, whichever
 //   comes first, and false once when it resumes or regains focus.
 //
@@ -105,6 +111,14 @@ class OrientationDetector : public Singleton<OrientationDetector> {
     static void AllowFamily(platform::DeviceOrientation* device, bool portrait);
     // Takes the device reading into orientationDevice when it is usable.
     void TakeUsableReading(const platform::DeviceOrientation* device);
+    // The safe area is wider than tall.
+    static bool ScreenLooksLandscape();
+    // Announces a screen that shows the other family than currentOrientation (with auto-rotate
+    // on), moving a lock in force to that family.
+    void FollowTurnedScreen();
+
+    // The first periodic check has run.
+    bool checking_ = false;
 
     engine::Subscription pauseSubscription_;
     engine::Subscription focusSubscription_;
