@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ServiceEndpoint.h"
 #include "platform/WebRequest.h"
 
 namespace platform {
@@ -29,40 +30,6 @@ constexpr std::array<std::string_view, 11> kRefusals = {"UnrecognizedClientExcep
                                                         "InvalidClientTokenId",
                                                         "AccessDenied",
                                                         "MissingAuthenticationTokenException"};
-
-struct Endpoint {
-    std::string url;
-    std::string host;
-    bool valid = false;
-};
-
-Endpoint ParseEndpoint(std::string endpoint) {
-    while (!endpoint.empty() && endpoint.back() == '/')
-        endpoint.pop_back();
-    Endpoint parsed;
-    const std::size_t scheme = endpoint.find("://");
-    if (scheme == std::string::npos)
-        return parsed;
-    const std::string name = endpoint.substr(0, scheme);
-    if (name != "http" && name != "https")
-        return parsed;
-    const std::string authority = endpoint.substr(scheme + 3);
-    if (authority.empty() || authority.find_first_of("/?#@ ") != std::string::npos)
-        return parsed;
-    parsed.url = endpoint + "/";
-    parsed.host = authority;
-    const std::string defaultPort = name == "http" ? ":80" : ":443";
-    if (parsed.host.ends_with(defaultPort))
-        parsed.host.resize(parsed.host.size() - defaultPort.size());
-    parsed.valid = true;
-    return parsed;
-}
-
-std::string Now() {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    return AmzDate(seconds.count());
-}
 
 AwsJsonAnswer Fail(AwsJsonAnswer::Failure failure, std::string message) {
     AwsJsonAnswer answer;
@@ -214,7 +181,7 @@ AwsJsonAnswer AwsJsonService::CallNowAs(const std::string& action, const nlohman
     const std::string what = settings_.service + " " + action;
     if (cancel_.load())
         return Fail(AwsJsonAnswer::Failure::Cancelled, what + ": cancelled");
-    const Endpoint endpoint = ParseEndpoint(settings_.endpoint);
+    const ServiceEndpoint endpoint = ParseServiceEndpoint(settings_.endpoint);
     if (!endpoint.valid)
         return Fail(AwsJsonAnswer::Failure::Invalid, what + ": the endpoint \"" +
                                                          settings_.endpoint +
@@ -228,7 +195,7 @@ AwsJsonAnswer AwsJsonService::CallNowAs(const std::string& action, const nlohman
     request.method = "POST";
     request.path = "/";
     request.payloadHash = Sha256Hex(payload);
-    const std::string date = Now();
+    const std::string date = AmzNow();
     request.headers = {{"Host", endpoint.host},
                        {"Content-Type", settings_.contentType},
                        {"X-Amz-Date", date},
@@ -246,7 +213,7 @@ AwsJsonAnswer AwsJsonService::CallNowAs(const std::string& action, const nlohman
     // No "Expect: 100-continue" round trip for a larger body.
     headers.emplace_back("Expect:");
     const WebResponse response = CurlWebRequest::Post(
-        endpoint.url, headers, payload, settings_.timeoutSeconds, kMaxAnswerBytes, &cancel_);
+        endpoint.base + "/", headers, payload, settings_.timeoutSeconds, kMaxAnswerBytes, &cancel_);
     return Interpret(response, what);
 }
 

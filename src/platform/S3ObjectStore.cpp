@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/ServiceEndpoint.h"
 #include "platform/WebRequest.h"
 
 namespace platform {
@@ -41,41 +42,6 @@ bool ValidKey(std::string_view key) {
 }
 
 // The endpoint split into the address base ("http://host:port") and the Host header's value.
-struct Endpoint {
-    std::string base;
-    std::string host;
-    bool valid = false;
-};
-
-Endpoint ParseEndpoint(std::string endpoint) {
-    while (!endpoint.empty() && endpoint.back() == '/')
-        endpoint.pop_back();
-    Endpoint parsed;
-    const std::size_t scheme = endpoint.find("://");
-    if (scheme == std::string::npos)
-        return parsed;
-    const std::string name = endpoint.substr(0, scheme);
-    if (name != "http" && name != "https")
-        return parsed;
-    const std::string authority = endpoint.substr(scheme + 3);
-    if (authority.empty() || authority.find_first_of("/?#@ ") != std::string::npos)
-        return parsed;
-    parsed.base = endpoint;
-    parsed.host = authority;
-    // The Host header leaves out the scheme's own port, as clients send it.
-    const std::string defaultPort = name == "http" ? ":80" : ":443";
-    if (parsed.host.ends_with(defaultPort))
-        parsed.host.resize(parsed.host.size() - defaultPort.size());
-    parsed.valid = true;
-    return parsed;
-}
-
-std::string Now() {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    return AmzDate(seconds.count());
-}
-
 // The store's own code and message from an error answer's XML, when it has them.
 void ReadErrorBody(const WebResponse& response, std::string& code, std::string& message) {
     pugi::xml_document document;
@@ -174,14 +140,15 @@ namespace {
 
 // One signed GET of `path` + `query` (both already encoded) at the endpoint.
 WebResponse SignedGet(const S3Settings& settings, const SigV4Credentials& credentials,
-                      const Endpoint& endpoint, const std::string& path, const std::string& query,
-                      std::size_t maxBytes, const std::atomic<bool>* cancel) {
+                      const ServiceEndpoint& endpoint, const std::string& path,
+                      const std::string& query, std::size_t maxBytes,
+                      const std::atomic<bool>* cancel) {
     SigV4Request request;
     request.method = "GET";
     request.path = path;
     request.query = query;
     request.payloadHash = std::string(kEmptyBodyHash);
-    const std::string date = Now();
+    const std::string date = AmzNow();
     request.headers = {{"Host", endpoint.host},
                        {"x-amz-content-sha256", request.payloadHash},
                        {"x-amz-date", date}};
@@ -202,7 +169,7 @@ WebResponse SignedGet(const S3Settings& settings, const SigV4Credentials& creden
 ObjectData S3ObjectStore::FetchObject(const std::string& bucket, const std::string& key,
                                       std::size_t maxBytes) const {
     const std::string what = "get " + bucket + "/" + key;
-    const Endpoint endpoint = ParseEndpoint(settings_.endpoint);
+    const ServiceEndpoint endpoint = ParseServiceEndpoint(settings_.endpoint);
     if (!endpoint.valid)
         return Failure<ObjectData>(ObjectStoreError::InvalidRequest, "",
                                    what + ": the endpoint \"" + settings_.endpoint +
@@ -227,7 +194,7 @@ ObjectData S3ObjectStore::FetchObject(const std::string& bucket, const std::stri
 
 KeyList S3ObjectStore::FetchKeys(const std::string& bucket, const std::string& prefix) const {
     const std::string what = "list " + bucket + "/" + prefix;
-    const Endpoint endpoint = ParseEndpoint(settings_.endpoint);
+    const ServiceEndpoint endpoint = ParseServiceEndpoint(settings_.endpoint);
     if (!endpoint.valid)
         return Failure<KeyList>(ObjectStoreError::InvalidRequest, "",
                                 what + ": the endpoint \"" + settings_.endpoint +
