@@ -124,36 +124,13 @@ AwsJsonService::AwsJsonService(AwsJsonSettings settings, AwsCredentialSource cre
 
 AwsJsonService::~AwsJsonService() {
     cancel_.store(true);
-    std::vector<Worker> workers;
-    {
-        std::lock_guard<std::mutex> lock(workersMutex_);
-        workers.swap(workers_);
-    }
-    for (Worker& worker : workers) {
-        if (worker.thread.joinable())
-            worker.thread.join();
-    }
-}
-
-void AwsJsonService::Launch(std::shared_ptr<AwsJsonOperation> operation,
-                            std::function<void()> work) {
-    std::lock_guard<std::mutex> lock(workersMutex_);
-    std::erase_if(workers_, [](Worker& worker) {
-        if (!worker.operation->IsDone())
-            return false;
-        worker.thread.join();
-        return true;
-    });
-    Worker worker;
-    worker.operation = std::move(operation);
-    worker.thread = std::thread(std::move(work));
-    workers_.push_back(std::move(worker));
+    workers_.JoinAll();
 }
 
 std::shared_ptr<AwsJsonOperation> AwsJsonService::Start(const std::string& action,
                                                         nlohmann::json body) {
     auto operation = std::make_shared<AwsJsonOperation>();
-    Launch(operation, [this, operation, action, body = std::move(body)] {
+    workers_.Launch(operation, [this, operation, action, body = std::move(body)] {
         operation->Complete(CallNow(action, body));
     });
     return operation;
@@ -162,7 +139,7 @@ std::shared_ptr<AwsJsonOperation> AwsJsonService::Start(const std::string& actio
 std::shared_ptr<AwsJsonOperation> AwsJsonService::StartChain(
     std::function<void(AwsJsonService& self, AwsJsonOperation& operation)> work) {
     auto operation = std::make_shared<AwsJsonOperation>();
-    Launch(operation, [this, operation, work = std::move(work)] {
+    workers_.Launch(operation, [this, operation, work = std::move(work)] {
         work(*this, *operation);
         operation->Complete(Fail(AwsJsonAnswer::Failure::Invalid, "the call gave no answer"));
     });

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Routine.h"
+#include "platform/RequestWorkers.h"
 #include "platform/SigV4Signer.h"
 
 namespace platform {
@@ -107,17 +108,10 @@ class AwsJsonService {
                             const SigV4Credentials* credentials) const;
 
   private:
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<AwsJsonOperation> operation;
-    };
-    void Launch(std::shared_ptr<AwsJsonOperation> operation, std::function<void()> work);
-
     AwsJsonSettings settings_;
     AwsCredentialSource credentials_;
     std::atomic<bool> cancel_{false};
-    std::mutex workersMutex_;
-    std::vector<Worker> workers_;
+    RequestWorkers workers_;
 };
 
 }  // namespace platform

@@ -98,31 +98,14 @@ S3ObjectStore::S3ObjectStore(S3Settings settings, S3CredentialSource credentials
 
 S3ObjectStore::~S3ObjectStore() {
     cancel_.store(true);
-    for (Worker& worker : workers_) {
-        if (worker.thread.joinable())
-            worker.thread.join();
-    }
-}
-
-void S3ObjectStore::Launch(std::shared_ptr<engine::AsyncOperation> operation,
-                           std::function<void()> work) {
-    std::erase_if(workers_, [](Worker& worker) {
-        if (!worker.operation->IsDone())
-            return false;
-        worker.thread.join();
-        return true;
-    });
-    Worker worker;
-    worker.operation = std::move(operation);
-    worker.thread = std::thread(std::move(work));
-    workers_.push_back(std::move(worker));
+    workers_.JoinAll();
 }
 
 std::shared_ptr<GetOperation> S3ObjectStore::GetObject(const std::string& bucket,
                                                        const std::string& key,
                                                        std::size_t maxBytes) {
     auto operation = std::make_shared<GetOperation>();
-    Launch(operation, [this, operation, bucket, key, maxBytes] {
+    workers_.Launch(operation, [this, operation, bucket, key, maxBytes] {
         operation->Complete(FetchObject(bucket, key, maxBytes));
     });
     return operation;
@@ -131,8 +114,9 @@ std::shared_ptr<GetOperation> S3ObjectStore::GetObject(const std::string& bucket
 std::shared_ptr<ListOperation> S3ObjectStore::ListKeys(const std::string& bucket,
                                                        const std::string& prefix) {
     auto operation = std::make_shared<ListOperation>();
-    Launch(operation,
-           [this, operation, bucket, prefix] { operation->Complete(FetchKeys(bucket, prefix)); });
+    workers_.Launch(operation, [this, operation, bucket, prefix] {
+        operation->Complete(FetchKeys(bucket, prefix));
+    });
     return operation;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ObjectStore.h"
+#include "platform/RequestWorkers.h"
 #include "platform/SigV4Signer.h"
 
 namespace platform {
@@ -57,18 +58,10 @@ class S3ObjectStore : public ObjectStore {
     KeyList FetchKeys(const std::string& bucket, const std::string& prefix) const;
 
   private:
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<engine::AsyncOperation> operation;
-    };
-
-    // Joins the workers whose request has completed, then starts `work` on a new one.
-    void Launch(std::shared_ptr<engine::AsyncOperation> operation, std::function<void()> work);
-
     S3Settings settings_;
     S3CredentialSource credentials_;
     std::atomic<bool> cancel_{false};
-    std::vector<Worker> workers_;
+    RequestWorkers workers_;
 };
 
 }  // namespace platform
