@@ -132,32 +132,16 @@ CurlWebRequest::CurlWebRequest(bool makeCurrent) : WebRequest(makeCurrent) {
 
 CurlWebRequest::~CurlWebRequest() {
     cancel_.store(true);
-    for (Worker& worker : workers_) {
-        if (worker.thread.joinable())
-            worker.thread.join();
-    }
-}
-
-void CurlWebRequest::ReapFinished() {
-    std::erase_if(workers_, [](Worker& worker) {
-        if (!worker.operation->IsDone())
-            return false;
-        worker.thread.join();
-        return true;
-    });
+    workers_.JoinAll();
 }
 
 std::shared_ptr<WebRequestOperation> CurlWebRequest::Get(const std::string& url,
                                                          double timeoutSeconds,
                                                          std::size_t maxBytes) {
-    ReapFinished();
     auto operation = std::make_shared<WebRequestOperation>();
-    Worker worker;
-    worker.operation = operation;
-    worker.thread = std::thread([operation, url, timeoutSeconds, maxBytes, this] {
+    workers_.Launch(operation, [operation, url, timeoutSeconds, maxBytes, this] {
         operation->Complete(Fetch(url, timeoutSeconds, maxBytes, &cancel_));
     });
-    workers_.push_back(std::move(worker));
     return operation;
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/CurrentInstance.h"
 #include "engine/Routine.h"
+#include "platform/RequestWorkers.h"
 
 namespace platform {
 
@@ -148,16 +149,8 @@ class CurlWebRequest : public WebRequest {
                                  const std::atomic<bool>* cancel, std::string& redirect,
                                  const std::string* body = nullptr);
 
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<WebRequestOperation> operation;
-    };
-
-    // Joins the workers whose request has completed.
-    void ReapFinished();
-
     std::atomic<bool> cancel_{false};
-    std::vector<Worker> workers_;
+    RequestWorkers workers_;
 };
 
 }  // namespace platform
