@@ -659,6 +659,92 @@ TEST_F(LevelScriptTest, LevelOneFromHomeThreeFindsAndAMissWithoutHearts) {
     LevelSelection::SelectLevel(nullptr);
 }
 
+// Level 1's first pointing as a new player turns the window: the pointer stays over the
+// difference it points at, on the lower picture in portrait, the right one in landscape, and
+// the lower one again once turned back; after the turns the speech bubble and the find count
+// both read (the bubble lies below the count, inside the screen). Set
+// SPOTDIFF_LEVEL_SCRIPT_SHOTS to a folder to keep the shots.
+TEST_F(LevelScriptTest, TheTutorialPointerFollowsItsDifferenceWhenTheLayoutTurns) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    Play("at 4 tap " + ReferencePoint(kPlayButton) + "\n" + Shot(9, "chapters.png"));
+    ASSERT_EQ(Top(), "Episodes");
+    const GameObject* button = GameObject::Find(
+        "UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll/Viewport/scrollContent/"
+        "chapterList/chapter1_level/1");
+    ASSERT_NE(button, nullptr);
+    Play("at 9 tap " + ReferencePointOf(*button) + "\n");
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    const auto file = [&](const std::string& name) {
+        return keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+    };
+    struct Step {
+        const char* script;  // what the player does before the check
+        const char* shot;
+        bool landscape;
+    };
+    const Step steps[] = {
+        {"", "tutorial-turn-portrait.png", false},
+        {"at 11.6 rotate landscape\n", "tutorial-turn-landscape.png", true},
+        {"at 13.1 rotate portrait\n", "tutorial-turn-back.png", false},
+    };
+    double time = 11.5;
+    std::optional<Vector2> portraitPointer;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shot);
+        Play(std::string(step.script) + "at " + FormatDouble(time) + " shot " +
+             file(step.shot).string() + "\n");
+        time += 1.5;
+        ASSERT_EQ(Top(), "HelpTapToSelect");
+        const GameObject* page =
+            Quillmoor::Controllers::StackManager::Instance()->PeekScreen()->FindChild(
+                "MainContent/TapToSelect");
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->ActiveInHierarchy());
+        const GameObject* pointer = page->FindChild("SafeArea/DifferenceImage");
+        ASSERT_NE(pointer, nullptr);
+        Gameplay* screen = Gameplay::Existing();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_FALSE(screen->normalDifferenceNameList().empty());
+        EXPECT_EQ(screen->isPortrait(), !step.landscape);
+        const GameObject* holder =
+            step.landscape ? screen->parent_2L().Get() : screen->parent_2().Get();
+        ASSERT_NE(holder, nullptr);
+        // Nothing is found yet: the pointer is over the first difference of the picture.
+        const GameObject* patch = holder->FindChild(screen->normalDifferenceNameList().front());
+        ASSERT_NE(patch, nullptr);
+        const Vector2 at = pointer->rect().Position().XY();
+        const Vector2 target = patch->rect().Position().XY();
+        EXPECT_NEAR(at.x, target.x, 1.0f);
+        EXPECT_NEAR(at.y, target.y, 1.0f);
+        const float width = static_cast<float>(host_->World().Screen().width);
+        const float height = static_cast<float>(host_->World().Screen().height);
+        EXPECT_TRUE(at.x > 0 && at.x < width && at.y > 0 && at.y < height)
+            << "the pointer lies off the screen";
+        if (!step.landscape && portraitPointer) {
+            EXPECT_NEAR(at.x, portraitPointer->x, 1.0f) << "turned back, pointed as at first";
+            EXPECT_NEAR(at.y, portraitPointer->y, 1.0f) << "turned back, pointed as at first";
+        }
+        if (!step.landscape)
+            portraitPointer = at;
+        // The speech bubble and the find count do not cover each other.
+        const GameObject* bubble = page->FindChild("SafeArea/Bubble");
+        const GameObject* count =
+            screen->gameObject()->FindChild("HUD/TopPanel/regularAndNightModeObj/differences_text");
+        ASSERT_NE(bubble, nullptr);
+        ASSERT_NE(count, nullptr);
+        ASSERT_TRUE(bubble->ActiveInHierarchy() && count->ActiveInHierarchy());
+        const auto b = bubble->rect().WorldCorners();
+        const auto c = count->rect().WorldCorners();
+        EXPECT_TRUE(b[0].x >= 0 && b[0].y >= 0 && b[2].x <= width && b[2].y <= height)
+            << "the bubble lies off the screen";
+        const bool apart =
+            b[2].x <= c[0].x || c[2].x <= b[0].x || b[2].y <= c[0].y || c[2].y <= b[0].y;
+        EXPECT_TRUE(apart) << "the bubble covers the find count";
+    }
+}
+
 TEST_F(LevelScriptTest, LevelTwoFromHomeThreeFindsAndAMissBreakOneHeart) {
     Start();
     Play(Shot(kHomeUp, "home.png"));
