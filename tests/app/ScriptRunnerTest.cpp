@@ -1266,10 +1266,32 @@ TEST_F(LevelScriptTest, TheChapterScreensSideButtonsFitInEachOrientation) {
             boxes.push_back(box);
         }
     };
+    // Below the list the fun-mode screen keeps its room for a banner; with none showing, the
+    // room shows the screen's backdrop as its sides do, no empty panel.
+    const auto bareBelowTheList = [&](const std::string& shot) {
+        SCOPED_TRACE(shot);
+        const auto bytes = FileSystem::ReadBytes(file(shot));
+        ASSERT_TRUE(bytes) << bytes.result.message;
+        const DecodeResult decoded = ImageCodec::Decode(bytes.value, shot);
+        ASSERT_TRUE(decoded) << decoded.message;
+        const Picture& picture = *decoded.value;
+        const int width = picture.Width();
+        const int height = picture.Height();
+        const engine::Color32 side = At(picture, 3, height / 2);
+        for (const int x : {width / 4, width / 2, width * 3 / 4})
+            for (const int y : {height - 10, height - 60}) {
+                const engine::Color32 pixel = At(picture, x, y);
+                EXPECT_TRUE(std::abs(pixel.r - side.r) <= 8 && std::abs(pixel.g - side.g) <= 8 &&
+                            std::abs(pixel.b - side.b) <= 8)
+                    << "at " << x << ", " << y;
+            }
+    };
     Play("at 9 shot " + file("side-buttons-portrait.png").string() + "\n");
     check("fun mode, portrait", funMode);
+    bareBelowTheList("side-buttons-portrait.png");
     Play("at 9 rotate landscape\nat 11 shot " + file("side-buttons-landscape.png").string() + "\n");
     check("fun mode, landscape", funMode);
+    bareBelowTheList("side-buttons-landscape.png");
     Play("at 11 rotate portrait\n" + Shot(13, "turned-back.png"));
     const std::string classicButton = screenPath + funMode[4];
     Play("at 13 tap " + ReferencePoint(classicButton.c_str()) + "\nat 16 shot " +
