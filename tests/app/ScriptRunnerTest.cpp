@@ -1410,49 +1410,84 @@ TEST_F(LevelScriptTest, OfferWindowsShowTheirLayoutInEachOrientation) {
 
 // The fun-mode window through its shipped script: level 1 opened from the home window in the
 // fun game type's night mode, won by the script's finds; the window ends on its first-clear
-// reward.
+// reward, in portrait and opened in landscape (the window turned before the level's end). The
+// star flies from above the mode buttons and lands on the played mode's button. Set
+// SPOTDIFF_LEVEL_SCRIPT_SHOTS to a folder to keep the shots.
 TEST_F(LevelScriptTest, AFunModeWinShowsTheFunModeWindowWithItsReward) {
-    Start();
-    Play(Shot(kHomeUp, "home.png"));
-    UserProfile* profile = UserProfile::Instance();
-    ASSERT_FALSE(profile->levelDataList.empty());
-    ASSERT_FALSE(profile->levelDataList[0]->isNightModePlayed);
-    if (!profile->_UserProfileData)  // a scripted run keeps no player record of its own
-        profile->_UserProfileData = std::make_unique<UserProfileData>();
-    const int coins = profile->GetTotalCoin();
-    LevelSelection::SelectLevel(profile->levelDataList[0]);
-    LevelSelection::SetGameType(GameType::FunMode);
-    LevelSelection::SetMode(GameModes::NightMode);
-    // The night explanation is for the first night level of a new player, not this win.
-    StoreInt("NightModePlayed", 1);
-    ASSERT_NE(
-        Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false, 0, true),
-        nullptr);
-    const auto text =
-        FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "funmode-won.txt");
-    ASSERT_TRUE(text) << text.result.message;
-    std::string script;
-    std::istringstream lines(text.value);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::size_t shot = line.find(" shot ");
-        if (shot == std::string::npos || line.rfind("at ", 0) != 0) {
-            script += line + "\n";
-            continue;
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        Start();
+        Play(Shot(kHomeUp, "home.png"));
+        UserProfile* profile = UserProfile::Instance();
+        ASSERT_FALSE(profile->levelDataList.empty());
+        ASSERT_FALSE(profile->levelDataList[0]->isNightModePlayed);
+        if (!profile->_UserProfileData)  // a scripted run keeps no player record of its own
+            profile->_UserProfileData = std::make_unique<UserProfileData>();
+        const int coins = profile->GetTotalCoin();
+        LevelSelection::SelectLevel(profile->levelDataList[0]);
+        LevelSelection::SetGameType(GameType::FunMode);
+        LevelSelection::SetMode(GameModes::NightMode);
+        // The night explanation is for the first night level of a new player, not this win.
+        StoreInt("NightModePlayed", 1);
+        ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false,
+                                                                                  0, true),
+                  nullptr);
+        const auto text =
+            FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "funmode-won.txt");
+        ASSERT_TRUE(text) << text.result.message;
+        std::string script;
+        std::istringstream lines(text.value);
+        std::string line;
+        const std::string prefix = landscape ? "landscape-" : "";
+        const auto file = [&](const std::string& name) {
+            return keep != nullptr ? std::filesystem::path(keep) / (prefix + name)
+                                   : ShotFile(prefix + name);
+        };
+        while (std::getline(lines, line)) {
+            const std::size_t shot = line.find(" shot ");
+            if (shot == std::string::npos || line.rfind("at ", 0) != 0) {
+                script += line + "\n";
+                continue;
+            }
+            // The last find is at 14 s; the window opens 4.5 s after it.
+            if (landscape && script.find(" rotate ") == std::string::npos)
+                script += "at 15 rotate landscape\n";
+            std::istringstream words(line.substr(shot + 6));
+            std::string name;
+            words >> name;
+            script += line.substr(0, shot) + " shot " + file(name).string() + "\n";
         }
-        std::istringstream words(line.substr(shot + 6));
-        std::string name;
-        words >> name;
-        script += line.substr(0, shot) + " shot " + ShotFile(name).string() + "\n";
+        // The star's path: from its place at the window's opening to the mode button.
+        Play(script.substr(0, script.find("at 20.5")) + "at 19.5 shot " +
+             file("funmode-won-opening.png").string() + "\n");
+        ASSERT_EQ(Top(), "LevelCompleteFunMode_New");
+        auto* window = Quillmoor::Controllers::StackManager::Instance()
+                           ->PeekScreen()
+                           ->GetComponent<LevelCompleteFunMode_New>();
+        ASSERT_NE(window, nullptr);
+        const GameObject* star = window->StarAnimObj.Get();
+        ASSERT_NE(star, nullptr);
+        ASSERT_TRUE(star->ActiveInHierarchy());
+        EXPECT_EQ(host_->World().Screen().width > host_->World().Screen().height, landscape);
+        const GameObject* modes = window->funModeButton_P.Get();
+        ASSERT_NE(modes, nullptr);
+        const auto s = star->rect().WorldCorners();
+        const auto m = modes->rect().WorldCorners();
+        const float width = static_cast<float>(host_->World().Screen().width);
+        const float height = static_cast<float>(host_->World().Screen().height);
+        EXPECT_TRUE(s[0].x >= 0 && s[0].y >= 0 && s[2].x <= width && s[2].y <= height)
+            << "the star lies off the screen";
+        EXPECT_GE(s[0].y, m[2].y) << "the star starts above the mode buttons, not on them";
+        Play(script.substr(script.find("at 20.5")));
+        EXPECT_TRUE(std::filesystem::exists(file("funmode-won-result.png")));
+        EXPECT_EQ(Top(), "LevelCompleteFunMode_New");
+        EXPECT_TRUE(profile->levelDataList[0]->isNightModePlayed);
+        EXPECT_EQ(profile->GetTotalCoin(),
+                  coins + LevelCompleteFunMode_New::ModeCoins(GameModes::NightMode));
+        LevelSelection::SelectLevel(nullptr);
+        Close();
     }
-    Play(script);
-    EXPECT_TRUE(std::filesystem::exists(ShotFile("funmode-won-result.png")));
-    EXPECT_EQ(Top(), "LevelCompleteFunMode_New");
-    EXPECT_TRUE(profile->levelDataList[0]->isNightModePlayed);
-    EXPECT_EQ(profile->GetTotalCoin(),
-              coins + LevelCompleteFunMode_New::ModeCoins(GameModes::NightMode));
-    LevelSelection::SelectLevel(nullptr);
-    Close();
 }
 
 }  // namespace
