@@ -73,7 +73,9 @@ class ScriptRunnerTest : public ::testing::Test {
   protected:
     void TearDown() override { Close(); }
 
-    void Start(ScriptRunner::Options options = {}) {
+    // `tutorialsSeen` false starts as a new player does, whom the level screen's tutorial
+    // steps meet.
+    void Start(ScriptRunner::Options options = {}, bool tutorialsSeen = true) {
         platform::SystemLanguage::SetOverride("English");
         AppHost::Options hostOptions;
         hostOptions.manualClock = true;
@@ -84,7 +86,8 @@ class ScriptRunnerTest : public ::testing::Test {
         ASSERT_TRUE(runner_) << error;
         ASSERT_TRUE(host_->Open("", "", error)) << error;
         // A player who has met the level screen's tutorial steps: the level starts at once.
-        StoreTutorialsSeen(host_->GetEngine().Settings());
+        if (tutorialsSeen)
+            StoreTutorialsSeen(host_->GetEngine().Settings());
         // One folder a test and a run: CTest runs tests side by side, and two checkouts may
         // run the same test at once.
         folder_ = std::filesystem::path(::testing::TempDir()) /
@@ -657,6 +660,74 @@ TEST_F(LevelScriptTest, LevelOneFromHomeThreeFindsAndAMissWithoutHearts) {
         for (GameObject* holder : {screen->parent_1().Get(), screen->parent_2().Get()})
             EXPECT_NE(holder->Parent()->FindChild("Correct_" + name), nullptr) << name;
     LevelSelection::SelectLevel(nullptr);
+}
+
+// The shipped level scripts as a new player plays them (the tutorial steps not yet seen):
+// each shot catches the window its script says it does, so a script whose taps miss the
+// tutorial's pointers or a moved button fails here rather than shooting the wrong screen.
+TEST_F(LevelScriptTest, TheShippedLevelScriptsReachWhatTheirShotsShow) {
+    struct Shot {
+        const char* name;
+        const char* top;  // the window on top at the shot
+        int level;        // the level the level screen plays; 0: none is asked
+    };
+    struct Case {
+        const char* script;
+        std::vector<Shot> shots;
+    };
+    const std::vector<Case> cases = {
+        {"level-one-tutorial.txt",
+         {{"tutorial-first-pointing.png", "HelpTapToSelect", 1},
+          {"tutorial-second-pointing.png", "HelpTapToSelect", 1},
+          {"tutorial-two-found.png", "Gameplay", 1},
+          {"tutorial-idle-hand.png", "HelpTapToSelect", 1}}},
+        {"level-won.txt",
+         {{"level-won-found.png", "Gameplay", 1},
+          {"level-won-filling.png", "LevelCompletedPopup_New", 1},
+          {"level-won-result.png", "LevelCompletedPopup_New", 1}}},
+        {"level-won-next.txt",
+         {{"level-won-next-opened.png", "LevelCompletedPopup_New", 1},
+          {"level-won-next-filling.png", "LevelCompletedPopup_New", 1},
+          {"level-won-next-result.png", "LevelCompletedPopup_New", 1},
+          // Level 2 opens with the clock's explanation over it.
+          {"level-won-next-level-two.png", "HelpTapToSelect", 2}}},
+        {"level-lost-rescue.txt",
+         {{"level-lost-rescue.png", "RescueTimeABTestPopup", 2},
+          {"level-lost-failed.png", "LevelFailedPopup_New", 2},
+          {"level-lost-retry.png", "Gameplay", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Start({}, false);
+        const auto text = FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / c.script);
+        ASSERT_TRUE(text) << text.result.message;
+        std::istringstream lines(text.value);
+        std::string line;
+        std::string pending;
+        std::size_t next = 0;
+        while (std::getline(lines, line)) {
+            const std::size_t shot = line.find(" shot ");
+            if (shot == std::string::npos || line.rfind("at ", 0) != 0) {
+                pending += line + "\n";
+                continue;
+            }
+            std::istringstream words(line.substr(shot + 6));
+            std::string name;
+            words >> name;
+            ASSERT_LT(next, c.shots.size()) << "a shot the table does not know: " << name;
+            const Shot& expected = c.shots[next++];
+            ASSERT_EQ(name, expected.name);
+            Play(pending + line.substr(0, shot) + " shot " + ShotFile(name).string() + "\n");
+            pending.clear();
+            EXPECT_EQ(Top(), expected.top) << "at " << name;
+            const auto level = Gameplay::SelectedLevel();
+            ASSERT_NE(level, nullptr) << "at " << name;
+            EXPECT_EQ(level->levelNo, expected.level) << "at " << name;
+        }
+        EXPECT_EQ(next, c.shots.size()) << "shots the script no longer takes";
+        LevelSelection::SelectLevel(nullptr);
+        Close();
+    }
 }
 
 // Level 1's first pointing as a new player turns the window: the pointer stays over the
