@@ -662,9 +662,9 @@ TEST_F(LevelScriptTest, LevelOneFromHomeThreeFindsAndAMissWithoutHearts) {
     LevelSelection::SelectLevel(nullptr);
 }
 
-// The shipped level scripts as a new player plays them (the tutorial steps not yet seen):
-// each shot catches the window its script says it does, so a script whose taps miss the
-// tutorial's pointers or a moved button fails here rather than shooting the wrong screen.
+// The shipped chapter and level scripts as a new player plays them (the tutorial steps not yet
+// seen): each shot catches the window its script says it does, so a script whose taps miss
+// the tutorial's pointers or a moved button fails here rather than shooting the wrong screen.
 TEST_F(LevelScriptTest, TheShippedLevelScriptsReachWhatTheirShotsShow) {
     struct Shot {
         const char* name;
@@ -676,6 +676,11 @@ TEST_F(LevelScriptTest, TheShippedLevelScriptsReachWhatTheirShotsShow) {
         std::vector<Shot> shots;
     };
     const std::vector<Case> cases = {
+        {"chapter-screen.txt",
+         {{"chapters-home.png", "MainMenu", 0},
+          {"chapters-list.png", "Episodes", 0},
+          {"chapters-locked.png", "EpisodeLockedPopup", 0},
+          {"chapters-level.png", "HelpTapToSelect", 1}}},
         {"level-one-tutorial.txt",
          {{"tutorial-first-pointing.png", "HelpTapToSelect", 1},
           {"tutorial-second-pointing.png", "HelpTapToSelect", 1},
@@ -720,6 +725,8 @@ TEST_F(LevelScriptTest, TheShippedLevelScriptsReachWhatTheirShotsShow) {
             Play(pending + line.substr(0, shot) + " shot " + ShotFile(name).string() + "\n");
             pending.clear();
             EXPECT_EQ(Top(), expected.top) << "at " << name;
+            if (expected.level == 0)
+                continue;
             const auto level = Gameplay::SelectedLevel();
             ASSERT_NE(level, nullptr) << "at " << name;
             EXPECT_EQ(level->levelNo, expected.level) << "at " << name;
