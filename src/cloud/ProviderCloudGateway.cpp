@@ -275,19 +275,13 @@ CloudSendStatus ProviderCloudGateway::UpdateItem(const std::string& table,
                                                  std::vector<AttributeField> key,
                                                  std::vector<AttributeField> attributes,
                                                  std::function<void(bool success)> done) {
-    nlohmann::json names = nlohmann::json::object();
+    // The update text the table operations write ("SET a = :a,b = :b").
     nlohmann::json values = nlohmann::json::object();
-    std::string expression;
-    for (std::size_t i = 0; i < attributes.size(); ++i) {
-        const std::string index = std::to_string(i);
-        names["#a" + index] = attributes[i].attributeName;
-        values[":v" + index] = ToTableValue(attributes[i]);
-        expression += (i == 0 ? "SET " : ", ") + ("#a" + index) + " = :v" + index;
-    }
+    for (const AttributeField& attribute : attributes)
+        values[":" + attribute.attributeName] = ToTableValue(attribute);
     nlohmann::json body = {{"TableName", table}, {"Key", KeyOf(key)}};
     if (!attributes.empty()) {
-        body["UpdateExpression"] = expression;
-        body["ExpressionAttributeNames"] = names;
+        body["UpdateExpression"] = UpdateText(attributes, UpdateExpressionType::SET);
         body["ExpressionAttributeValues"] = values;
     }
     Deliver(StartTableCall("UpdateItem", std::move(body)),

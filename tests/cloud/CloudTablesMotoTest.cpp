@@ -421,6 +421,37 @@ TEST_F(CloudTablesMotoTest, TheConsentAndErasureWritesReachTheirRows) {
     EXPECT_TRUE(erasureRows().empty());
 }
 
+// An operation before the user type and the cloud id are settled: the user-type check runs
+// first and the operation is called again; without a cloud id the identity attempt runs, and
+// a first attempt that only obtains the id (Processing) drops the operation unanswered. The
+// next operation stores the id the identity client kept, is sent, and raises the id notice.
+TEST_F(CloudTablesMotoTest, AnOperationWaitsForTheUserTypeAndTheCloudId) {
+    IpAddressManager::Instance()->gameUserType = GameUser::NotDefined;
+    aws->isAWSAvailable = true;
+    int notices = 0;
+    engine::Subscription s = AWSManager::OnAWSUniqueIdFatched.Subscribe([&](bool) { ++notices; });
+    std::vector<bool> writes;
+    const std::vector<AttributeField> row = {
+        AttributeField("Uniqueid", "waiting", DataType::String),
+        AttributeField("LevelNo", "9", DataType::Number)};
+    aws->InsertDataInAWS("QJV_Leveldata", row, [&](bool ok) { writes.push_back(ok); });
+    FramesUntil([&] { return !provider->CachedIdentity().empty(); });
+    for (int i = 0; i < 30; ++i)
+        game.Frame();
+    EXPECT_EQ(IpAddressManager::UserType(), GameUser::Local);
+    EXPECT_TRUE(writes.empty()) << "dropped after Processing";
+    EXPECT_TRUE(tables->Bodies("PutItem").empty());
+    EXPECT_TRUE(AWSManager::UniqueId().empty());
+    EXPECT_EQ(notices, 0);
+
+    aws->InsertDataInAWS("QJV_Leveldata", row, [&](bool ok) { writes.push_back(ok); });
+    FramesUntil([&] { return !writes.empty(); });
+    EXPECT_EQ(writes, std::vector<bool>{true});
+    EXPECT_EQ(AWSManager::UniqueId(), provider->CachedIdentity());
+    EXPECT_EQ(tables->Bodies("PutItem").size(), 1u);
+    EXPECT_EQ(notices, 1);
+}
+
 // The object store signs with the identity's temporary credentials (a session token, not the
 // fixture's key): it reads and lists the content bucket and takes an upload, whose key ends
 // with the file's name. Before any cloud id is stored, the credential source obtains one, which
