@@ -331,6 +331,36 @@ TEST_F(CloudTablesStandInTest, OfflineOrNotStartedNothingIsSentAndNothingAnswers
     }
 }
 
+// A caller's start key and index go out as given, with the key's typed values.
+TEST_F(CloudTablesStandInTest, AStartKeyAndAnIndexGoOutAsGiven) {
+    stand.Answer("/", {200, R"({"Items": []})", 0.0, "application/x-amz-json-1.0"});
+    int completed = 0;
+    const auto read = [&](std::optional<std::vector<CloudItem>> items, bool last) {
+        EXPECT_TRUE(items.has_value());
+        completed += last ? 1 : 0;
+    };
+    aws->QueryDataFromAWS(
+        "QJV_UserProfile",
+        {QueryConditions("FacebookId", "fb-1", DataType::String, ConditionExpression::Equals)},
+        std::nullopt, std::string("FacebookId-index"), false, -1, Row(3), read);
+    aws->ScanDataFromAWS(kTable, std::nullopt, Row(4), read);
+    FramesUntil([&] { return completed == 2; });
+    const json start3 = {{"Uniqueid", {{"S", "me"}}}, {"LevelNo", {{"N", "3"}}}};
+    EXPECT_EQ(
+        tables->Bodies("Query"),
+        std::vector<json>{json({{"TableName", "QJV_UserProfile"},
+                                {"KeyConditionExpression", "FacebookId = :FacebookId"},
+                                {"ExpressionAttributeValues", {{":FacebookId", {{"S", "fb-1"}}}}},
+                                {"ScanIndexForward", false},
+                                {"IndexName", "FacebookId-index"},
+                                {"ExclusiveStartKey", start3}})});
+    EXPECT_EQ(
+        tables->Bodies("Scan"),
+        std::vector<json>{json(
+            {{"TableName", kTable},
+             {"ExclusiveStartKey", {{"Uniqueid", {{"S", "me"}}}, {"LevelNo", {{"N", "4"}}}}}})});
+}
+
 // A Boolean text that reads neither as true nor as false cannot be sent: the write fails
 // unsent with a log line.
 TEST_F(CloudTablesStandInTest, AnUnreadableBooleanIsNotSent) {
