@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include "support/GameHarness.h"
 #include "support/RecordingObjectStore.h"
 #include "support/RecordingReachability.h"
+#include "support/TempFolder.h"
 
 using namespace spotdiff;
 
@@ -303,8 +302,8 @@ TEST_F(AWSManagerStorageTest, HouseAdvertDownloadsAnswerLikeContentDownloads) {
 // The upload notice: -1 "Network Issue" at once offline; nothing for a file that cannot be
 // read; 0 with the store's message for a store that refuses it.
 TEST_F(AWSManagerStorageTest, UploadOutcomesAreRaisedAsTheUploadNotice) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("spot-upload-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = UniqueTempFolder("upload");
+    const std::filesystem::path file = folder / "banner.png";
     std::ofstream(file) << "banner";
     struct Case {
         const char* name;
@@ -341,7 +340,7 @@ TEST_F(AWSManagerStorageTest, UploadOutcomesAreRaisedAsTheUploadNotice) {
         }
     }
     EXPECT_EQ(game.RecordedLog().Count(LogLevel::Warning, "AWSManager", "cannot be read"), 1u);
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
