@@ -1,6 +1,7 @@
 // The persistent desktop run over launches: the first, later ones, a damaged record, consent
 // and the scene's own controllers.
 #include "PersistentRunFixture.h"
+#include "cloud/IpAddressManager.h"
 #include "services/GDPRController.h"
 
 using namespace spotdiff;
@@ -249,6 +250,12 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
                     std::nullopt});
     std::optional<double> gateUp;
     std::optional<double> opened;
+    // The address check's first notice, which asks the gate too.
+    std::optional<double> addressChecked;
+    const engine::Subscription addressNotice = IpAddressManager::OnIpAddressFetched.Subscribe([&] {
+        if (!addressChecked)
+            addressChecked = host_->GetEngine().GetClock().Time();
+    });
     bool analyticsEarly = false;
     onFrame_ = [&] {
         const double now = host_->GetEngine().GetClock().Time();
@@ -268,9 +275,14 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
     };
     ASSERT_NO_FATAL_FAILURE(Launch(FirstMorning(), "English", 0.0));
     ASSERT_TRUE(FramesUntil([&] { return opened.has_value(); })) << "the gate never opened";
-    // Its first request, 1 s after its first frame (the frame after it came up).
-    EXPECT_GE(*opened - *gateUp, SDKInitializer::kFirstRequestDelay - 1e-6);
-    EXPECT_LE(*opened - *gateUp, SDKInitializer::kFirstRequestDelay + 2 * kFrame + 1e-6);
+    // The earlier of its two requests opens it: the first, 1 s after its first frame (the
+    // frame after it came up), or the address check's notice when that comes first.
+    const double firstRequest = *gateUp + SDKInitializer::kFirstRequestDelay;
+    const double due = addressChecked ? std::min(*addressChecked, firstRequest) : firstRequest;
+    EXPECT_GE(*opened, due - kFrame - 1e-6);
+    EXPECT_LE(*opened, due + 2 * kFrame + 1e-6);
+    ASSERT_TRUE(addressChecked.has_value()) << "the main scene's address check never answered";
+    EXPECT_LT(*addressChecked, firstRequest) << "offline, the check answers at 0.1 s";
     Seconds(SDKInitializer::kFirebaseDelay);
     for (const Seen& s : seen) {
         SCOPED_TRACE(s.service);
