@@ -1,9 +1,9 @@
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "ads/AdMobController.h"
 #include "cloud/AWSManager.h"
-#include "cloud/CloudAttributes.h"
 #include "cloud/IpAddressManager.h"
 #include "engine/Engine.h"
 #include "engine/ObjectWorld.h"
@@ -38,8 +38,16 @@ class ServicesIdentityAnswer : public ServicesIdentityPort {
     }
 };
 
+// The gateway's answer as the consent record hears it: only a succeeded write counts.
+AWSManager::StatusDone SucceededOrNot(std::function<void(bool success)> done) {
+    return [done = std::move(done)](AWSManager::RequestStatus status) {
+        if (done)
+            done(status == AWSManager::RequestStatus::Success);
+    };
+}
+
 // What the consent windows and controller ask above the services: the ads network, the
-// cloud profile and the restart after a wipe.
+// cloud profile, the erasure request and the restart after a wipe.
 class ConsentAnswer : public ConsentPort {
   public:
     void ApplyPersonalizeStatus() override {
@@ -52,15 +60,30 @@ class ConsentAnswer : public ConsentPort {
     }
     // No house-advert controller exists yet: LoadHouseAdverts keeps the port's own body.
     void SendPersonalizeData() override {
-        const GDPRController::GDPR_Data& record = GDPRController::UserGDPR_Data();
-        AWSManager::UpdateProfileItem(
-            {CloudAttributes::Boolean("ads_personalized_modified",
-                                      record.ads_personalized_modified),
-             CloudAttributes::Boolean("ads_personalized_status", record.ads_personalized_status),
-             CloudAttributes::Text("ads_personalized_timeStamp",
-                                   record.ads_personalized_timeStamp)},
-            nullptr);
+        WhenPresent(AWSManager::Existing(),
+                    [](AWSManager& cloud) { cloud.UpdatePersonalizeData(); });
     }
+    void UpdateDeleteReqData_Userprofile(bool status, const std::string& erasureTime,
+                                         const std::string& currentTime,
+                                         std::function<void(bool success)> done) override {
+        WhenPresent(AWSManager::Existing(), [&](AWSManager& cloud) {
+            cloud.UpdateDeleteReqData_Userprofile(status, erasureTime, currentTime,
+                                                  SucceededOrNot(std::move(done)));
+        });
+    }
+    void UpdateDeleteReqData_DeleteTable(bool status, const std::string& erasureTime,
+                                         std::function<void(bool success)> done) override {
+        WhenPresent(AWSManager::Existing(), [&](AWSManager& cloud) {
+            cloud.UpdateDeleteReqData_DeleteTable(status, erasureTime,
+                                                  SucceededOrNot(std::move(done)));
+        });
+    }
+    void DeleteRecordFrom_DeleteReqTable(std::function<void(bool success)> done) override {
+        WhenPresent(AWSManager::Existing(), [&](AWSManager& cloud) {
+            cloud.DeleteRecordFrom_DeleteReqTable(SucceededOrNot(std::move(done)));
+        });
+    }
+
     void RestartAsNewPlayer() override {
         engine::Engine* engine = engine::Engine::Current();
         if (engine == nullptr)
