@@ -8,7 +8,7 @@ class GameObject;
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // The page turn of a bonus level's check-mark panel, which holds its circles as two pages on
 // the same spots, the first of TopPanelLayout::kBonusPage and the second of the rest: after the
@@ -25,7 +25,7 @@ class BonusPageTurn {
     static constexpr double kGap = 0.1;
     static constexpr double kTween = 0.3;
 
-    explicit BonusPageTurn(Gameplay& screen) : screen_(screen) {}
+    explicit BonusPageTurn(const LevelParts& screen) : parts_(screen) {}
     BonusPageTurn(const BonusPageTurn&) = delete;
     BonusPageTurn& operator=(const BonusPageTurn&) = delete;
 
@@ -33,7 +33,7 @@ class BonusPageTurn {
     engine::Routine AnimationForBonusMode(engine::GameObject* trans);
 
   private:
-    Gameplay& screen_;
+    const LevelParts& parts_;
 };
 
 }  // namespace spotdiff

@@ -243,20 +243,18 @@ void Gameplay::Bind(engine::Binder& binder) {
 }
 
 engine::Notice<>& Gameplay::OnHintStatusUpdate() {
-    static engine::Notice<> notice;
-    return notice;
+    return HintNotices::OnHintStatusUpdate();
 }
 
 engine::Notice<>& Gameplay::OnHintUseStatus() {
-    static engine::Notice<> notice;
-    return notice;
+    return HintNotices::OnHintUseStatus();
 }
 
 Gameplay::Gameplay()
-    : levelStart_(std::make_unique<LevelStart>(*this)),
-      variantChoice_(std::make_unique<VariantChoice>(*this)),
-      levelContent_(std::make_unique<LevelContent>(*this)),
-      layout_(std::make_unique<LevelScreenLayout>(*this)) {}
+    : levelStart_(std::make_unique<LevelStart>(parts_)),
+      variantChoice_(std::make_unique<VariantChoice>(content_)),
+      levelContent_(std::make_unique<LevelContent>(parts_, *variantChoice_)),
+      layout_(std::make_unique<LevelScreenLayout>(parts_)) {}
 
 Gameplay::~Gameplay() = default;
 
@@ -348,12 +346,7 @@ void Gameplay::FireBaseEventsFunctionsCall() {
 }
 
 void Gameplay::destroyAllChild(engine::GameObject* parent, std::string_view ignoreName) {
-    if (parent == nullptr)
-        return;
-    for (engine::GameObject* child : parent->Children()) {
-        if (child->Name() != ignoreName)
-            engine::Object::Destroy(child);
-    }
+    RobotMode::DestroyAllChild(parent, ignoreName);
 }
 
 void Gameplay::SetTopPanelDifferencePosition() {
@@ -365,21 +358,21 @@ void Gameplay::SetTopPanelDifferencePosition() {
 }
 
 void Gameplay::ResumeTimer(float Delay, bool isForceResume) {
-    Countdown::Resume(*this, Delay, isForceResume);
+    Countdown::Resume(parts_, Delay, isForceResume);
 }
 
 engine::Routine Gameplay::TimeShow() {
-    return Countdown::TimeShow(*this);
+    return Countdown::TimeShow(parts_);
 }
 
 void Gameplay::OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboPowerTimeAdd) {
-    TimeAdditions::Add(*this, isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd);
+    TimeAdditions::Add(parts_, isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd);
 }
 
 void Gameplay::onOrientationChanged(platform::ScreenOrientation orientation) {
     layout_->OnOrientationChanged(orientation);
     StopCoroutine("PointForLayout");
-    StartCoroutine("PointForLayout", LevelTutorials::PointForLayout(*this));
+    StartCoroutine("PointForLayout", LevelTutorials::PointForLayout(parts_));
 }
 
 engine::Routine Gameplay::LandscapeModeActivate() {
@@ -407,27 +400,27 @@ void Gameplay::OnValueChangeForScoll_2() {
 }
 
 void Gameplay::GenerateRandomDifference() {
-    SpeedSlots::GenerateRandomDifference(*this);
+    SpeedSlots::GenerateRandomDifference(parts_);
 }
 
 void Gameplay::ShowNextDifference() {
-    SpeedSlots::ShowNextDifference(*this);
+    SpeedSlots::ShowNextDifference(parts_);
 }
 
 void Gameplay::SetNightMode() {
-    NightTorch::SetNightMode(*this);
+    NightTorch::SetNightMode(parts_);
 }
 
 void Gameplay::TorchMoveOnPath() {
-    NightTorch::TorchMoveOnPath(*this);
+    NightTorch::TorchMoveOnPath(parts_);
 }
 
 void Gameplay::PauseTimer() {
-    Countdown::Pause(*this);
+    Countdown::Pause(parts_);
 }
 
 std::shared_ptr<LevelImageData> Gameplay::SelectedLevel() {
-    return LevelChoice::Current().SelectLevelData();
+    return LevelMode::SelectedLevel();
 }
 
 Gameplay::ChoiceSettings Gameplay::CurrentChoiceSettings() {

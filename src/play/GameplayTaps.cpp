@@ -12,6 +12,7 @@
 #include "play/FoundMarkStyle.h"
 #include "play/Gameplay.h"
 #include "play/LevelTutorials.h"
+#include "play/ProgressCommit.h"
 #include "play/SpeedModeTimer.h"
 #include "play/TapTest.h"
 #include "play/TimeAdditions.h"
@@ -24,37 +25,23 @@ using Quillmoor::Controllers::InputController;
 namespace spotdiff {
 
 GameModes Gameplay::CurrentMode() {
-    const UserProfile* profile = UserProfile::Instance();
-    return profile != nullptr ? profile->_GameMode() : GameModes::RegularMode;
+    return LevelMode::CurrentMode();
 }
 
 bool Gameplay::IsDuel() {
-    const UserProfile* profile = UserProfile::Instance();
-    return profile != nullptr && profile->_GameType() == GameType::MultiplayerMode;
+    return LevelMode::IsDuel();
 }
 
 bool Gameplay::IsRobotOrDuel() {
-    return IsDuel() || CurrentMode() == GameModes::RobotMode;
+    return LevelMode::IsRobotOrDuel();
 }
 
 bool Gameplay::IsFoundOn(const GameObject* parent, std::string_view differenceName) {
-    if (parent == nullptr || parent->Parent() == nullptr)
-        return false;
-    // Compared in place: a tap asks this for each holder.
-    constexpr std::string_view kMark = "Correct_";
-    const GameObject* beside = parent->Parent();
-    for (std::size_t i = 0; i < beside->ChildCount(); ++i) {
-        const std::string_view name = beside->GetChild(i)->Name();
-        if (name.size() == kMark.size() + differenceName.size() && name.starts_with(kMark) &&
-            name.substr(kMark.size()) == differenceName)
-            return true;
-    }
-    return false;
+    return FindRoutine::IsFoundOn(parent, differenceName);
 }
 
 std::array<GameObject*, 4> Gameplay::HoldersInTapOrder() const {
-    return {objects_.parent_1.Get(), objects_.parent_2.Get(), objects_.parent_1L.Get(),
-            objects_.parent_2L.Get()};
+    return objects_.HoldersInTapOrder();
 }
 
 void Gameplay::OnPointerDown(const engine::PointerEvent&) {}
@@ -146,11 +133,11 @@ engine::Routine Gameplay::AlldifferenceDone() {
 }
 
 void Gameplay::ManageSelectedSpotAndColorData() {
-    FoundMarkStyle::ManageSelectedSpotAndColorData(*this);
+    FoundMarkStyle::ManageSelectedSpotAndColorData(parts_);
 }
 
 void Gameplay::SetSelectedSpot() {
-    FoundMarkStyle::SetSelectedSpot(*this);
+    FoundMarkStyle::SetSelectedSpot(parts_);
 }
 
 void Gameplay::MeOtherplayerDone(const std::string& differenceName) {
@@ -160,7 +147,7 @@ void Gameplay::MeOtherplayerDone(const std::string& differenceName) {
 }
 
 void Gameplay::ColorUpdate(GameObject* parent, const std::string& differenceName) {
-    FoundMarkStyle::ColorUpdate(*this, parent, differenceName);
+    FoundMarkStyle::ColorUpdate(parts_, parent, differenceName);
 }
 
 engine::Routine Gameplay::DeactiveWrongAttemptObj(Vector3 position) {
@@ -176,27 +163,27 @@ engine::Routine Gameplay::AttemptAddAnimation() {
 }
 
 void Gameplay::AddTimerOnLastAttempAndTimerLess(float TimeToAdd) {
-    TimeAdditions::AddTimerOnLastAttempAndTimerLess(*this, TimeToAdd);
+    TimeAdditions::AddTimerOnLastAttempAndTimerLess(parts_, TimeToAdd);
 }
 
 void Gameplay::OnDifferenceAdded() {
-    TimeAdditions::OnDifferenceAdded(*this);
+    TimeAdditions::OnDifferenceAdded(parts_);
 }
 
 void Gameplay::OnAppPauseResumeHandle(bool IsPaused) {
-    Countdown::OnAppPauseResume(*this, IsPaused);
+    Countdown::OnAppPauseResume(parts_, IsPaused);
 }
 
 void Gameplay::CallGamePauseScreen() {
-    Countdown::CallGamePauseScreen(*this);
+    Countdown::CallGamePauseScreen(parts_);
 }
 
 void Gameplay::OnPauseButtonPressed() {
-    Countdown::OnPauseButtonPressed(*this);
+    Countdown::OnPauseButtonPressed(parts_);
 }
 
 void Gameplay::OnPauseButton() {
-    Countdown::OnPauseButton(*this);
+    Countdown::OnPauseButton(parts_);
 }
 
 engine::Routine Gameplay::LevelCompleteAnimationComplete() {
@@ -219,13 +206,17 @@ void Gameplay::ManageNextLevelPref() {
     levelEnd_.Commit();
 }
 
+void Gameplay::CommitLevelProgress() {
+    ProgressCommit::ManageNextLevelPref(*this);
+}
+
 void Gameplay::StarFillManage() {
     levelEnd_.StarFillManage();
 }
 
 void Gameplay::ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag) {
     StartCoroutine("ManageSpeedModeTimer",
-                   SpeedModeTimer::Close(*this, correctAttempt, isOtherPlayer, callflag));
+                   SpeedModeTimer::Close(parts_, correctAttempt, isOtherPlayer, callflag));
 }
 
 void Gameplay::DestroyBonusCoins(GameObject* coin, GameObject* text) {
@@ -240,19 +231,19 @@ void Gameplay::AnimationForBonusMode() {
 
 void Gameplay::FunctionForAttemptHelp(bool isFirstTime) {
     StartCoroutine("FunctionForAttemptHelp",
-                   LevelTutorials::FunctionForAttemptHelp(*this, isFirstTime));
+                   LevelTutorials::FunctionForAttemptHelp(parts_, isFirstTime));
 }
 
 void Gameplay::DestroyHelp(bool isHelpContinue) {
-    LevelTutorials::DestroyHelp(*this, isHelpContinue);
+    LevelTutorials::DestroyHelp(parts_, isHelpContinue);
 }
 
 void Gameplay::AnimateTapToSelecetHelpDifference(bool isNightmode) {
-    LevelTutorials::AnimateTapToSelecetHelpDifference(*this, isNightmode);
+    LevelTutorials::AnimateTapToSelecetHelpDifference(parts_, isNightmode);
 }
 
 void Gameplay::DifferenceAttemptForHandAnimationHelp() {
-    LevelTutorials::DifferenceAttemptForHandAnimationHelp(*this);
+    LevelTutorials::DifferenceAttemptForHandAnimationHelp(parts_);
 }
 
 void Gameplay::otherPlayerPutQJV(const std::string& differenceName, bool isCurrentAttempt,

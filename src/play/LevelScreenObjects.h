@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ namespace spotdiff {
 // set by the start routine, and the sprites, clips and font the layout names. The mechanisms
 // reach the parts of the screen they act on through this record.
 struct LevelScreenObjects {
+    // The four holders in the tap test's order: parent_1, parent_2, parent_1L, parent_2L.
+    std::array<engine::GameObject*, 4> HoldersInTapOrder() const {
+        return {parent_1.Get(), parent_2.Get(), parent_1L.Get(), parent_2L.Get()};
+    }
+
     // The picture holders: portrait (1 unchanged, 2 changed) and landscape. Each is a
     // 640 x 480 frame whose image shows the background; patches become its children.
     engine::Ref<engine::GameObject> parent_1;

@@ -7,7 +7,8 @@
 #include "engine/ImageCodec.h"
 #include "engine/Log.h"
 #include "platform/WebRequest.h"
-#include "play/Gameplay.h"
+#include "play/LevelContentState.h"
+#include "play/LevelParts.h"
 #include "play/PlayState.h"
 #include "play/TestScript.h"
 
@@ -25,7 +26,8 @@ platform::WebRequest* Client() {
     return platform::WebRequest::Current();
 }
 
-void AddPicture(Gameplay& screen, std::span<const std::uint8_t> bytes, const std::string& path) {
+void AddPicture(const LevelParts& screen, std::span<const std::uint8_t> bytes,
+                const std::string& path) {
     engine::DecodeResult decoded =
         engine::ImageCodec::Decode(bytes, TestLevelLoader::PictureName(path));
     if (!decoded.value) {
@@ -33,7 +35,7 @@ void AddPicture(Gameplay& screen, std::span<const std::uint8_t> bytes, const std
         return;
     }
     decoded.value->SetFilterMode(engine::FilterMode::Point);
-    screen.displayTextureList().push_back(std::move(decoded.value));
+    screen.content.displayTextureList.push_back(std::move(decoded.value));
 }
 
 }  // namespace
@@ -43,12 +45,12 @@ std::string TestLevelLoader::PictureName(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-engine::Routine TestLevelLoader::Load(Gameplay& screen) {
+engine::Routine TestLevelLoader::Load(const LevelParts& screen) {
     const QJVImagesTake level = PlayState::Current().SelectImageData;
     const TestScript* loader = TestScript::Existing();
     if (loader != nullptr && loader->isSpecialCopy) {
         if (auto text = engine::FileSystem::ReadText(level.jsonFilePath))
-            screen.jsonFileData() = std::move(text.value);
+            screen.content.jsonFileData = std::move(text.value);
         else
             Log(text.result.message);
         for (const std::string& path : level.texturesPathList) {
@@ -67,7 +69,7 @@ engine::Routine TestLevelLoader::Load(Gameplay& screen) {
         co_await DownloadOriginalImage(screen, path);
 }
 
-engine::Routine TestLevelLoader::DownloadJsonFile(Gameplay& screen, std::string path) {
+engine::Routine TestLevelLoader::DownloadJsonFile(const LevelParts& screen, std::string path) {
     platform::WebRequest* client = Client();
     if (client == nullptr) {
         Log("no web client to fetch " + path);
@@ -76,12 +78,12 @@ engine::Routine TestLevelLoader::DownloadJsonFile(Gameplay& screen, std::string 
     const auto operation = client->Get(path, kDownloadTimeoutSeconds, kDocumentMaxBytes);
     co_await operation;
     if (operation->Response().Ok())
-        screen.jsonFileData() = operation->Response().Text();
+        screen.content.jsonFileData = operation->Response().Text();
     else
         Log(operation->Response().message);
 }
 
-engine::Routine TestLevelLoader::DownloadOriginalImage(Gameplay& screen, std::string path) {
+engine::Routine TestLevelLoader::DownloadOriginalImage(const LevelParts& screen, std::string path) {
     platform::WebRequest* client = Client();
     if (client == nullptr) {
         Log("no web client to fetch " + path);

@@ -7,7 +7,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // Loading the author's selected test level (MainMenu::SelectImageData) onto the level screen
 // of a creator build: its layer document into `jsonFileData` and its pictures into
@@ -30,10 +30,10 @@ class TestLevelLoader {
     static constexpr std::size_t kPictureMaxBytes = 32u << 20;
 
     // The whole load of the selected test level.
-    static engine::Routine Load(Gameplay& screen);
+    static engine::Routine Load(const LevelParts& screen);
     // One server request each: the layer document at `path`, one picture at `path`.
-    static engine::Routine DownloadJsonFile(Gameplay& screen, std::string path);
-    static engine::Routine DownloadOriginalImage(Gameplay& screen, std::string path);
+    static engine::Routine DownloadJsonFile(const LevelParts& screen, std::string path);
+    static engine::Routine DownloadOriginalImage(const LevelParts& screen, std::string path);
 
     // The text after the last "/" of `path` (all of it without one).
     static std::string PictureName(std::string_view path);
