@@ -90,6 +90,23 @@ bool FindRoutine::IsFoundOn(const GameObject* parent, std::string_view differenc
     return false;
 }
 
+engine::Routine FindRoutine::callBlastAnimaTrue(GameObject* markIn, std::string blastName) {
+    const engine::Ref<GameObject> mark = markIn;
+    co_await engine::WaitForSeconds(0.2);
+    if (mark)
+        if (GameObject* burst = mark->FindChild("CorrectAttempt/" + blastName))
+            burst->SetActive(true);
+}
+
+engine::Routine FindRoutine::CheckMarkParticle(GameObject* particleIn) {
+    const engine::Ref<GameObject> particle = particleIn;
+    if (!particle)
+        co_return;
+    co_await engine::WaitForSeconds(0.7);
+    if (particle)
+        particle->SetActive(false);
+}
+
 bool FindRoutine::PayBonusCoin(const std::string& name, GameObject* patch, GameObject*& coin,
                                GameObject*& text) {
     return parts_.screen.Bonus().Pay(name, patch, coin, text);
@@ -153,7 +170,7 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
     // The idle effect's trigger collider is content: the engine draws particles without
     // collisions, so only the effect itself is shown.
     Show(mark->FindChild("CorrectAttempt_Idle"), true);
-    s.host.StartCoroutine(s.screen.CheckMarkParticle(blast.Get()));
+    s.host.StartCoroutine(CheckMarkParticle(blast.Get()));
     s.finding.callCorrectAttempt = false;
     if (mode == GameModes::BonusMode)
         s.screen.DestroyBonusCoins(coinRef.Get(), textRef.Get());
@@ -206,7 +223,7 @@ engine::Ref<GameObject> FindRoutine::PlaceMark(GameObject* holder, const GameObj
         FoundMarkStyle::SizeRing(mark.Get(), mark->FindChild("CorrectAttempt"), holderPatch, true);
     if (!isOtherPlayer)
         Show(mark->FindChild(trailName), true);
-    s.host.StartCoroutine(s.screen.callBlastAnimaTrue(mark.Get(), burstName));
+    s.host.StartCoroutine(callBlastAnimaTrue(mark.Get(), burstName));
     mark->SetActive(true);
     return mark;
 }

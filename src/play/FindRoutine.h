@@ -73,6 +73,10 @@ class FindRoutine {
     static std::string_view ColourSet(bool robotOrDuel, bool isOtherPlayer);
     // The marks of a found difference: true when `parent`'s parent holds "Correct_" + name.
     static bool IsFoundOn(const engine::GameObject* parent, std::string_view differenceName);
+    // After 0.2 s shows "CorrectAttempt/" + `blastName` under the mark (when it still exists).
+    static engine::Routine callBlastAnimaTrue(engine::GameObject* mark, std::string blastName);
+    // When `particle` exists, hides it 0.7 s later.
+    static engine::Routine CheckMarkParticle(engine::GameObject* particle);
 
     // Bonus mode: pays the coin of `name` unless the level record already holds it (see
     // BonusCoins::IsPaid); appends

@@ -180,6 +180,14 @@ void FoundMarkStyle::SizeRing(GameObject* mark, GameObject* ring, const GameObje
     }
 }
 
+void FoundMarkStyle::MeOtherplayerDone(const LevelParts& screen,
+                                       const std::string& differenceName) {
+    const LevelScreenObjects& o = screen.objects;
+    for (engine::GameObject* holder :
+         {o.parent_1.Get(), o.parent_1L.Get(), o.parent_2.Get(), o.parent_2L.Get()})
+        ColorUpdate(screen, holder, differenceName);
+}
+
 void FoundMarkStyle::ColorUpdate(const LevelParts& screen, GameObject* holder,
                                  const std::string& name) {
     (void)screen;

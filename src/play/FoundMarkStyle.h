@@ -69,6 +69,9 @@ class FoundMarkStyle {
 
     // The opponent's second ring on one holder: a copy of the player's ring of `name`, first
     // child of the mark (drawn behind), shifted by (-7, -10), in the opponent's style.
+    // The opponent also found `differenceName`: a second ring behind the player's, on every
+    // holder (parent_1, parent_1L, parent_2, parent_2L).
+    static void MeOtherplayerDone(const LevelParts& screen, const std::string& differenceName);
     static void ColorUpdate(const LevelParts& screen, engine::GameObject* holder,
                             const std::string& name);
 };

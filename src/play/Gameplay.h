@@ -575,7 +575,7 @@ class Gameplay : public engine::Behaviour,
     void MeOtherplayerDone(const std::string& differenceName);
     void ColorUpdate(engine::GameObject* parent, const std::string& differenceName);
     // The miss routine at a tapped world point (MissRoutine::Run).
-    engine::Routine DeactiveWrongAttemptObj(engine::Vector3 position);
+    engine::Routine DeactiveWrongAttemptObj(engine::Vector3 position) override;
     // The attempt rescue granted new tries: starts "AttemptAddAnimation" by name.
     void OnAttemptAdded();
     engine::Routine AttemptAddAnimation();

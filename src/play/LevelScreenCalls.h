@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Math.h"
 #include "engine/Routine.h"
 #include "platform/DeviceOrientation.h"
 #include "profile/AdPlacement.h"
@@ -61,6 +62,9 @@ class LevelScreenCalls {
     virtual engine::Routine callBlastAnimaTrue(engine::GameObject* mark, std::string blastName) = 0;
     virtual engine::Routine CheckMarkParticle(engine::GameObject* particle) = 0;
     virtual engine::Routine AlldifferenceDone() = 0;
+
+    // Misses (MissRoutine).
+    virtual engine::Routine DeactiveWrongAttemptObj(engine::Vector3 position) = 0;
 
     // The level's end (LevelEnd).
     virtual engine::Routine LevelCompleteAnimationComplete() = 0;

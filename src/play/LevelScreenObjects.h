@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
+
 #include "engine/Ref.h"
 
 namespace engine {
+class Binder;
+class PropertyReader;
 class Animator;
 class AudioClip;
 class Canvas;
@@ -29,6 +34,20 @@ struct LevelScreenObjects {
     std::array<engine::GameObject*, 4> HoldersInTapOrder() const {
         return {parent_1.Get(), parent_2.Get(), parent_1L.Get(), parent_2L.Get()};
     }
+
+    // Binds the objects and sprites from the screen's layout by their paths (an object the
+    // layout lacks stays unset).
+    void Bind(engine::Binder& binder);
+    // The clips by their field names ({"wrongAttemptSound": "miss", ...}); a clip left out
+    // stays unset and that sound is not played.
+    void ReadClips(engine::PropertyReader& reader);
+    void WriteClips(nlohmann::json& out) const;
+    // The sprite of the layout's hidden "ModeSprites/<name>" image (unchanged without one):
+    // the sprites the screen swaps in at run time load through the same picture store.
+    static void SpriteOf(engine::Binder& binder, std::string_view name,
+                         std::shared_ptr<engine::Sprite>& out);
+    // A clip of that name; null for an empty name.
+    static std::shared_ptr<engine::AudioClip> ClipNamed(const std::string& name);
 
     // The picture holders: portrait (1 unchanged, 2 changed) and landscape. Each is a
     // 640 x 480 frame whose image shows the background; patches become its children.

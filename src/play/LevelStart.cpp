@@ -856,7 +856,7 @@ void LevelStart::StartCountdown() {
         // The author's run starts its count anew and its automatic finder marks the first
         // difference.
         s.finding.correctAttemptCount = 0;
-        s.host.StartCoroutine("AlldifferenceDone", s.screen.AlldifferenceDone());
+        s.host.StartCoroutine("AlldifferenceDone", s.screen.Robot().AlldifferenceDone());
     }
     s.clock.endTime = static_cast<float>(RealNow()) + s.clock.modeTime;
     s.clock.isTimeStarted = true;

@@ -51,6 +51,11 @@ int RoundCount() {
 
 }  // namespace
 
+engine::Routine RobotMode::AlldifferenceDone() {
+    co_await engine::WaitForSeconds(0.7);
+    otherPlayerPutQJV("", true, true);
+}
+
 void RobotMode::DestroyAllChild(GameObject* parent, std::string_view ignoreName) {
     if (parent == nullptr)
         return;

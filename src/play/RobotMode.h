@@ -99,6 +99,8 @@ class RobotMode {
     // Destroys every direct child of `parent` not named `ignoreName` (nothing without a parent).
     static void DestroyAllChild(engine::GameObject* parent, std::string_view ignoreName);
 
+    // Level-author build: 0.7 s later marks the first unfound difference as the opponent's.
+    engine::Routine AlldifferenceDone();
     engine::Routine resetAndFillMultiplayerMode();
     engine::Routine RoundAnimation();
     void onRoundPopupRemove();
