@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -71,7 +72,14 @@ constexpr double kHomeUp = 4.0;
 // the runner connected before the start flow opens, as `spotdiff --script` does.
 class ScriptRunnerTest : public ::testing::Test {
   protected:
-    void TearDown() override { Close(); }
+    // The shots are read inside the test; a run leaves nothing in the temporary folder.
+    void TearDown() override {
+        Close();
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
 
     void Start(ScriptRunner::Options options = {}) {
         platform::SystemLanguage::SetOverride("English");
