@@ -28,7 +28,6 @@
 #include "play/LevelTutorials.h"
 #include "play/MissRoutine.h"
 #include "play/NightTorch.h"
-#include "play/ProgressCommit.h"
 #include "play/RobotMode.h"
 #include "play/SpeedModeTimer.h"
 #include "play/SpeedSlots.h"
@@ -502,10 +501,6 @@ void Gameplay::SpawnLevelFailedOrComplete() {
 
 void Gameplay::ManageNextLevelPref() {
     levelEnd_.Commit();
-}
-
-void Gameplay::CommitLevelProgress() {
-    ProgressCommit::ManageNextLevelPref(*this);
 }
 
 void Gameplay::StarFillManage() {

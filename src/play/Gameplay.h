@@ -596,7 +596,6 @@ class Gameplay : public engine::Behaviour,
     void SpawnLevelFailed(bool isLevelfailed) override;
     void SpawnLevelFailedOrComplete() override;
     void ManageNextLevelPref();
-    void CommitLevelProgress() override;
     void StarFillManage();
     // Speed mode: the remaining-difference rescue replays the current slot with a full clock;
     // see TimeAdditions.

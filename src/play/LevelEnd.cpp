@@ -20,6 +20,7 @@
 #include "play/LevelState.h"
 #include "play/LevelVideos.h"
 #include "play/NightTorch.h"
+#include "play/ProgressCommit.h"
 #include "play/ResultWindowsPort.h"
 #include "play/RobotMode.h"
 #include "play/SpeedSlots.h"
@@ -77,7 +78,7 @@ void LevelEnd::Commit() {
     if (committed_)
         return;
     committed_ = true;
-    parts_.screen.CommitLevelProgress();
+    ProgressCommit::ManageNextLevelPref();
     CommitStarShare();
 }
 

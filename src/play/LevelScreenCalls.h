@@ -71,9 +71,6 @@ class LevelScreenCalls {
     virtual void SpawnLevelComplete(bool isBonusModeRescue) = 0;
     virtual void SpawnLevelFailed(bool isLevelfailed) = 0;
     virtual void SpawnLevelFailedOrComplete() = 0;
-    // The level's progress written to the player's record (ProgressCommit), once per level
-    // through LevelEnd::Commit.
-    virtual void CommitLevelProgress() = 0;
 
     // The modes: speed slots, bonus coins and pages, the night torch, the computer opponent
     // and duels (SpeedModeTimer, SpeedSlots, BonusCoins, BonusPageTurn, NightTorch, RobotMode).
