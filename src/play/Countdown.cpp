@@ -73,10 +73,14 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
         object->SetActive(active);
 }
 
+// The row of the mode being played.
+Countdown::ModeRules CurrentRules() {
+    return Countdown::RulesOf(LevelMode::CurrentMode(), LevelMode::IsDuel());
+}
+
 // The cues of the last seconds, on the whole seconds left.
 void Cues(const LevelParts& s, int whole) {
-    const GameModes mode = LevelMode::CurrentMode();
-    if (mode == GameModes::SpeedMode || mode == GameModes::RobotMode || LevelMode::IsDuel())
+    if (!CurrentRules().cues)
         return;
     s.screen.Videos().OfferExtraTime(whole);
     if (engine::Animator* pulse = s.objects.timerAnimator.Get()) {
@@ -107,13 +111,37 @@ void Tick(const LevelParts& s) {
         InputController::DisableInputForDelay(1.5f);
     FreeHintTimer::Refresh(s);
     ShowText(s, Countdown::Format(s.clock.timeDifference));
-    if (LevelMode::CurrentMode() == GameModes::SpeedMode)
+    if (CurrentRules().slotClock)
         SpeedModeTimer::ShowSlotClock(s, static_cast<int>(s.clock.timeDifference));
     FreeHintTimer::Award(s);
     Cues(s, static_cast<int>(s.clock.timeDifference));
 }
 
 }  // namespace
+
+Countdown::ModeRules Countdown::RulesOf(GameModes mode, bool duel) {
+    ModeRules rules;
+    switch (mode) {
+        case GameModes::SpeedMode:
+            rules.slotClock = true;
+            rules.slotClockStart = duel;
+            rules.timeOut = TimeOut::CloseSlot;
+            return rules;
+        case GameModes::RobotMode:
+            rules.timeOut = TimeOut::EndByScore;
+            return rules;
+        case GameModes::NightMode:
+            rules.pauseTorch = true;
+            break;
+        case GameModes::RegularMode:
+        case GameModes::BonusMode:
+            break;
+    }
+    rules.cues = !duel;
+    rules.endFace = true;
+    rules.timeOut = duel ? TimeOut::EndByScore : TimeOut::OpenRescue;
+    return rules;
+}
 
 std::string Countdown::Format(double seconds) {
     long whole = 0;
@@ -132,8 +160,7 @@ engine::Routine Countdown::TimeShow(const LevelParts& s) {
         ShowText(s, "00:00");
         co_return;
     }
-    const bool speedDuel = LevelMode::IsDuel() && LevelMode::CurrentMode() == GameModes::SpeedMode;
-    if (speedDuel)
+    if (CurrentRules().slotClockStart)
         SpeedModeTimer::OnSlotClockStart(s);
     s.clock.isPauseTimeCalled = false;
     s.clock.timeDifference = static_cast<float>(s.clock.endTime - Now());
@@ -153,10 +180,10 @@ engine::Routine Countdown::TimeShow(const LevelParts& s) {
     TimerWatch* face = TimerWatch::instance();
     if (face != nullptr)
         face->PauseTikSound();
-    const GameModes mode = LevelMode::CurrentMode();
-    if (mode == GameModes::NightMode)
+    const ModeRules rules = CurrentRules();
+    if (rules.pauseTorch)
         s.night.tween.Pause();
-    if (mode != GameModes::SpeedMode && mode != GameModes::RobotMode) {
+    if (rules.endFace) {
         if (face != nullptr)
             face->colorChangeStatus(true);
         SetActive(s.objects.sec_10TimerObj, false);
@@ -165,7 +192,7 @@ engine::Routine Countdown::TimeShow(const LevelParts& s) {
             s.objects.timerAnimator->SetEnabled(false);
         SetActive(s.objects.watchVideoTimerObj, false);
     }
-    if (mode == GameModes::SpeedMode) {
+    if (rules.timeOut == TimeOut::CloseSlot) {
         InputController::DisableInputForDelay(2.0f);
         SpeedModeTimer::OnTimeOut(s);
         ShowText(s, "00:00");
@@ -174,7 +201,7 @@ engine::Routine Countdown::TimeShow(const LevelParts& s) {
     s.hinting.pauseHintTime = s.hinting.hintTimeDifference;
     if (UserProfile* writable = UserProfile::Instance())
         writable->remainingHintTime = s.hinting.hintTimeDifference;
-    if (LevelMode::IsRobotOrDuel()) {
+    if (rules.timeOut == TimeOut::EndByScore) {
         // The score decides; only a win commits the level's progress.
         s.screen.SpawnLevelFailedOrComplete();
     } else if (s.finding.correctAttemptCount < s.content.totalDifference &&

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Routine.h"
+#include "profile/GameModes.h"
 
 namespace spotdiff {
 
@@ -56,6 +57,32 @@ struct CountdownState {
 // Main loop only.
 class Countdown {
   public:
+    // What a time-out does: opens the time rescue, ends the level by score, or closes the
+    // current speed slot.
+    enum class TimeOut { OpenRescue, EndByScore, CloseSlot };
+    // What the countdown does in one mode, so its routine asks the mode's row instead of
+    // testing mode flags.
+    struct ModeRules {
+        // The cues of the last seconds: the extra-time offer, the clock's pulse, the tick and
+        // its colour, the timer tutorial.
+        bool cues = false;
+        // The speed slot's own clock follows every tick.
+        bool slotClock = false;
+        // The speed duel's slot clock starts with the countdown.
+        bool slotClockStart = false;
+        // At the time-out: the clock face, its sound and the offers go off.
+        bool endFace = false;
+        // At the time-out: the night torch's round pauses.
+        bool pauseTorch = false;
+        TimeOut timeOut = TimeOut::OpenRescue;
+
+    };
+    // The row of `mode`, in a duel when `duel`: speed closes its slot (a duel's slot clock
+    // starts with the countdown); the robot mode and every duel end by score and have no cues;
+    // the regular, night and bonus modes play the cues and open the time rescue; only the
+    // speed and robot modes keep their clock face at the end; the night torch pauses.
+    static ModeRules RulesOf(GameModes mode, bool duel);
+
     // The routine "TimeShow"; start it by name on the level screen.
     static engine::Routine TimeShow(const LevelParts& screen);
     // "MM:SS" of the whole minutes and seconds in `seconds`, each 0 when below 1:
