@@ -561,11 +561,11 @@ void Gameplay::ConnectAuthorButtons() {
 }
 
 engine::Routine Gameplay::DownloadJsonFile(std::string path) {
-    return TestLevelLoader::DownloadJsonFile(parts_, std::move(path));
+    return TestLevelLoader::DownloadJsonFile(content_, std::move(path));
 }
 
 engine::Routine Gameplay::DownloadOriginalImage(std::string path) {
-    return TestLevelLoader::DownloadOriginalImage(parts_, std::move(path));
+    return TestLevelLoader::DownloadOriginalImage(content_, std::move(path));
 }
 
 }  // namespace spotdiff

@@ -703,7 +703,7 @@ class Gameplay : public engine::Behaviour,
     LevelVideos videos_{parts_};
     RobotMode robot_{parts_};
     BonusCoins bonus_{parts_};
-    BonusPageTurn pageTurn_{parts_};
+    BonusPageTurn pageTurn_{objects_, content_};
 };
 
 }  // namespace spotdiff

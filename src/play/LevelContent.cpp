@@ -205,7 +205,7 @@ engine::Routine LevelContent::FillImageData() {
         LoadFromPackagedResources();
     } else {
         parts_.content.displayTextureList.clear();
-        co_await TestLevelLoader::Load(parts_);
+        co_await TestLevelLoader::Load(parts_.content);
     }
 
     const VariantChoice::PictureList chosen =
