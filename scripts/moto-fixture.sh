@@ -240,7 +240,8 @@ iam_signed.create_role(
 iam_signed.put_role_policy(
     RoleName="spot-identity-unauth", PolicyName="spot-tables",
     PolicyDocument='{"Version": "2012-10-17", "Statement": [{"Effect": "Allow",'
-                   ' "Action": ["dynamodb:*", "s3:GetObject", "s3:ListBucket", "s3:PutObject"],'
+                   ' "Action": ["dynamodb:*", "s3:GetObject", "s3:ListBucket", "s3:PutObject",'
+                   ' "cognito-identity:GetId"],'
                    ' "Resource": "*"}]}')
 pools = {}
 for name, pool_region in (("live", live_region), ("test", test_region)):

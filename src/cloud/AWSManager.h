@@ -211,6 +211,35 @@ class AWSManager : public Singleton<AWSManager> {
     // other operation. Answers as above.
     void DeleteRecordFrom_DeleteReqTable(StatusDone callback);
 
+    // The hand-signed family: the same records and answer shapes as the operations above, sent
+    // through the installed AwsRest client (none installed: every call fails at once) without
+    // the entry checks. A scan always answers completed true; a failed query answers (none,
+    // false). Nothing in the game calls them.
+    void ScanDataFromAWSPHP(const std::string& table,
+                            std::optional<std::vector<QueryConditions>> conditions,
+                            ReadDone OnScanDataFatched);
+    // `processIdentifier` is not used.
+    void QueryDataFromAWSPHP(const std::string& table, std::vector<QueryConditions> conditions,
+                             const std::string& processIdentifier,
+                             std::optional<std::string> projection,
+                             std::optional<std::string> index, ReadDone OnQueryDataFatched);
+    void UpdateDataFromAWSPHP(const std::string& table, std::vector<AttributeField> afList,
+                              std::vector<AttributeField> expressionAttributeValues,
+                              UpdateExpressionType UET, WriteDone OnUpdateDataStatus);
+    void InsertDataFromAWSPHP(const std::string& table,
+                              std::vector<AttributeField> expressionAttributeValues,
+                              WriteDone OnInsertDataStatus);
+    // Offline: Exception; a stored cloud id: Success; otherwise a new identity id from the
+    // signed client, stored as the cloud id (Success), or Exception.
+    void FetchUserCognitoIdForWindows(StatusDone callback);
+    // Puts the rows of `LevelDataList` from `indexInList` on, one at a time, through
+    // InsertDataInAWS (without "DifferencesDone"); each accepted row is marked uploaded and the
+    // progress file saved while the progress owner exists, and a refused row is skipped. The
+    // chain stops quietly when an insert gives no answer.
+    void UploadLevelDataFromAWSPHP(const std::string& table,
+                                   UserDataManager::LevelList LevelDataList,
+                                   std::size_t indexInList);
+
     // The gateway's own handler of pages read under `processId`: logs the process id; for
     // "DevicesInfo" sets and stores the test-device flag (1 when the page holds an item, 0
     // when it holds none, unchanged when the read failed).

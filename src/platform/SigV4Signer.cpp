@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <map>
 
@@ -118,12 +119,129 @@ std::string TrimAndFold(std::string_view value) {
     return out;
 }
 
+struct CanonicalHeaders {
+    std::string lines;    // "name:value\n" each
+    std::string signed_;  // "name;name"
+};
+
+// Sorted by lower-case name; repeated names keep their order of appearance.
+CanonicalHeaders Canonicalise(const std::vector<std::pair<std::string, std::string>>& given) {
+    std::map<std::string, std::string> headers;
+    for (const auto& [name, value] : given) {
+        std::string& joined = headers[Lower(name)];
+        if (!joined.empty())
+            joined += ',';
+        joined += TrimAndFold(value);
+    }
+    CanonicalHeaders out;
+    for (const auto& [name, value] : headers) {
+        out.lines += name + ":" + value + "\n";
+        if (!out.signed_.empty())
+            out.signed_ += ';';
+        out.signed_ += name;
+    }
+    return out;
+}
+
+std::string Scope(std::string_view amzDate, std::string_view region, std::string_view service) {
+    return std::string(amzDate.substr(0, 8)) + "/" + std::string(region) + "/" +
+           std::string(service) + "/aws4_request";
+}
+
+Digest SigningKey(const SigV4Credentials& credentials, std::string_view amzDate,
+                  std::string_view region, std::string_view service) {
+    const Digest dateKey = Hmac("AWS4" + credentials.secretAccessKey, amzDate.substr(0, 8));
+    const Digest regionKey = Hmac(AsText(dateKey), region);
+    const Digest serviceKey = Hmac(AsText(regionKey), service);
+    return Hmac(AsText(serviceKey), "aws4_request");
+}
+
+std::string HexOf(const Digest& digest) {
+    return Hex(digest.data(), digest.size());
+}
+
 }  // namespace
+
+SigV4ChunkSigner::SigV4ChunkSigner(const SigV4Signature& seed, const SigV4Credentials& credentials,
+                                   std::string_view region, std::string_view service,
+                                   std::string_view amzDate)
+    : amzDate_(amzDate), scope_(Scope(amzDate, region, service)), previous_(seed.signature) {
+    const Digest key = SigningKey(credentials, amzDate, region, service);
+    signingKey_.assign(AsText(key));
+}
+
+SigV4ChunkSigner::Chunk SigV4ChunkSigner::Next(std::string_view data) {
+    static const std::string kEmptyHash = Sha256Hex("");
+    Chunk chunk;
+    chunk.stringToSign = "AWS4-HMAC-SHA256-PAYLOAD\n" + amzDate_ + "\n" + scope_ + "\n" +
+                         previous_ + "\n" + kEmptyHash + "\n" + Sha256Hex(data);
+    chunk.signature = HexOf(Hmac(signingKey_, chunk.stringToSign));
+    previous_ = chunk.signature;
+    char size[32] = {};
+    std::snprintf(size, sizeof size, "%zx", data.size());
+    chunk.framed.reserve(data.size() + 96);
+    chunk.framed.append(size).append(";chunk-signature=").append(chunk.signature);
+    chunk.framed.append("\r\n").append(data).append("\r\n");
+    return chunk;
+}
+
+unsigned long long ChunkedBodyLength(unsigned long long decodedLength,
+                                     unsigned long long chunkSize) {
+    auto framed = [](unsigned long long size) {
+        char hex[32] = {};
+        const int digits = std::snprintf(hex, sizeof hex, "%llx", size);
+        // hex size, ";chunk-signature=", 64 hex digits, CRLF, data, CRLF
+        return static_cast<unsigned long long>(digits) + 17 + 64 + 2 + size + 2;
+    };
+    if (chunkSize == 0)
+        return framed(0);
+    const unsigned long long full = decodedLength / chunkSize;
+    const unsigned long long rest = decodedLength % chunkSize;
+    return full * framed(chunkSize) + (rest > 0 ? framed(rest) : 0) + framed(0);
+}
+
+SigV4Presigned PresignV4(const SigV4Request& request, const SigV4Credentials& credentials,
+                         std::string_view region, std::string_view service,
+                         std::string_view amzDate, long long expiresSeconds) {
+    const CanonicalHeaders headers = Canonicalise(request.headers);
+    const std::string scope = Scope(amzDate, region, service);
+    std::string query = request.query;
+    auto add = [&query](std::string_view name, std::string_view value) {
+        if (!query.empty())
+            query += '&';
+        query += UriEncode(name, false) + "=" + UriEncode(value, false);
+    };
+    add("X-Amz-Algorithm", "AWS4-HMAC-SHA256");
+    add("X-Amz-Credential", credentials.accessKeyId + "/" + scope);
+    add("X-Amz-Date", amzDate);
+    add("X-Amz-Expires", std::to_string(expiresSeconds));
+    if (!credentials.sessionToken.empty())
+        add("X-Amz-Security-Token", credentials.sessionToken);
+    add("X-Amz-SignedHeaders", headers.signed_);
+
+    SigV4Presigned out;
+    out.canonicalRequest = request.method + "\n" + CanonicalPath(request.path) + "\n" +
+                           CanonicalQuery(query) + "\n" + headers.lines + "\n" + headers.signed_ +
+                           "\n" + request.payloadHash;
+    out.stringToSign = "AWS4-HMAC-SHA256\n" + std::string(amzDate) + "\n" + scope + "\n" +
+                       Sha256Hex(out.canonicalRequest);
+    out.signature =
+        HexOf(Hmac(AsText(SigningKey(credentials, amzDate, region, service)), out.stringToSign));
+    out.query = query + "&X-Amz-Signature=" + out.signature;
+    return out;
+}
 
 std::string Sha256Hex(std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
+    return Hex(digest, length);
+}
+
+std::string Md5Hex(std::string_view data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr);
     return Hex(digest, length);
 }
 
@@ -156,42 +274,18 @@ std::string AmzDate(long long secondsSinceEpoch) {
 
 SigV4Signature SignV4(const SigV4Request& request, const SigV4Credentials& credentials,
                       std::string_view region, std::string_view service, std::string_view amzDate) {
-    // Sorted by lower-case name; repeated names keep their order of appearance.
-    std::map<std::string, std::string> headers;
-    for (const auto& [name, value] : request.headers) {
-        std::string& joined = headers[Lower(name)];
-        if (!joined.empty())
-            joined += ',';
-        joined += TrimAndFold(value);
-    }
-    std::string canonicalHeaders;
-    std::string signedHeaders;
-    for (const auto& [name, value] : headers) {
-        canonicalHeaders += name + ":" + value + "\n";
-        if (!signedHeaders.empty())
-            signedHeaders += ';';
-        signedHeaders += name;
-    }
-
+    const CanonicalHeaders headers = Canonicalise(request.headers);
     SigV4Signature out;
     out.canonicalRequest = request.method + "\n" + CanonicalPath(request.path) + "\n" +
-                           CanonicalQuery(request.query) + "\n" + canonicalHeaders + "\n" +
-                           signedHeaders + "\n" + request.payloadHash;
-
-    const std::string date(amzDate.substr(0, 8));
-    const std::string scope =
-        date + "/" + std::string(region) + "/" + std::string(service) + "/aws4_request";
+                           CanonicalQuery(request.query) + "\n" + headers.lines + "\n" +
+                           headers.signed_ + "\n" + request.payloadHash;
+    const std::string scope = Scope(amzDate, region, service);
     out.stringToSign = "AWS4-HMAC-SHA256\n" + std::string(amzDate) + "\n" + scope + "\n" +
                        Sha256Hex(out.canonicalRequest);
-
-    const Digest dateKey = Hmac("AWS4" + credentials.secretAccessKey, date);
-    const Digest regionKey = Hmac(AsText(dateKey), region);
-    const Digest serviceKey = Hmac(AsText(regionKey), service);
-    const Digest signingKey = Hmac(AsText(serviceKey), "aws4_request");
-    const Digest signature = Hmac(AsText(signingKey), out.stringToSign);
-    out.signature = Hex(signature.data(), signature.size());
+    out.signature =
+        HexOf(Hmac(AsText(SigningKey(credentials, amzDate, region, service)), out.stringToSign));
     out.authorization = "AWS4-HMAC-SHA256 Credential=" + credentials.accessKeyId + "/" + scope +
-                        ", SignedHeaders=" + signedHeaders + ", Signature=" + out.signature;
+                        ", SignedHeaders=" + headers.signed_ + ", Signature=" + out.signature;
     return out;
 }
 

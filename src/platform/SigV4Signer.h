@@ -47,8 +47,60 @@ struct SigV4Signature {
 SigV4Signature SignV4(const SigV4Request& request, const SigV4Credentials& credentials,
                       std::string_view region, std::string_view service, std::string_view amzDate);
 
+// The marker that stands in the payload hash of a body sent in signed chunks.
+inline constexpr std::string_view kStreamingPayload = "STREAMING-AWS4-HMAC-SHA256-PAYLOAD";
+// The marker of a body that is not signed (presigned addresses).
+inline constexpr std::string_view kUnsignedPayload = "UNSIGNED-PAYLOAD";
+
+// A body sent in signed chunks ("aws-chunked"): the request itself is signed with SignV4 and
+// the payload hash kStreamingPayload (the seed); every chunk then carries a signature chained
+// to the one before, and an empty chunk ends the body.
+class SigV4ChunkSigner {
+  public:
+    SigV4ChunkSigner(const SigV4Signature& seed, const SigV4Credentials& credentials,
+                     std::string_view region, std::string_view service, std::string_view amzDate);
+
+    // The string to sign and the signature of `data` as the next chunk; each call moves the
+    // chain on.
+    struct Chunk {
+        std::string stringToSign;
+        std::string signature;
+        // hex(size) ";chunk-signature=" signature CRLF data CRLF
+        std::string framed;
+    };
+    Chunk Next(std::string_view data);
+
+  private:
+    std::string signingKey_;
+    std::string amzDate_;
+    std::string scope_;
+    std::string previous_;
+};
+
+// The whole length of a chunked body for `decodedLength` payload bytes cut into chunks of
+// `chunkSize` bytes (the last one shorter), the final empty chunk included.
+unsigned long long ChunkedBodyLength(unsigned long long decodedLength,
+                                     unsigned long long chunkSize);
+
+// A presigned address's query: the request's own query plus the signing parameters
+// (algorithm, credential, date, expiry, signed headers, and the session token of temporary
+// credentials), each encoded, then "X-Amz-Signature". The request's headers (at least Host)
+// are signed; its payload hash is normally kUnsignedPayload. `canonicalRequest` and
+// `stringToSign` receive the steps.
+struct SigV4Presigned {
+    std::string canonicalRequest;
+    std::string stringToSign;
+    std::string signature;
+    std::string query;  // without the "?"
+};
+SigV4Presigned PresignV4(const SigV4Request& request, const SigV4Credentials& credentials,
+                         std::string_view region, std::string_view service,
+                         std::string_view amzDate, long long expiresSeconds);
+
 // Hex SHA-256 of `data`, lower case.
 std::string Sha256Hex(std::string_view data);
+// Hex MD5 of `data`, lower case (the maker's web API authorises its token scripts with it).
+std::string Md5Hex(std::string_view data);
 
 // Percent-encoding of the signing rules: A-Z a-z 0-9 - . _ ~ stay, and "/" too when
 // `keepSlash`; every other byte becomes %XX in upper case.

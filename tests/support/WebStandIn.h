@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -78,6 +79,13 @@ class WebStandIn {
         turns_.erase(key);
         routes_[key] = std::move(route);
     }
+    // The requests for `key` are answered by `handler`, which reads the request (a script of
+    // the maker's web API that checks what it is sent). It runs on the connection's thread.
+    using Handler = std::function<Route(const Request&)>;
+    void Handle(const std::string& key, Handler handler) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handlers_[key] = std::move(handler);
+    }
     // The requests for `key` take these answers in turn; the last one answers every later
     // request.
     void AnswerInTurn(const std::string& key, std::vector<Route> routes) {
@@ -101,6 +109,11 @@ class WebStandIn {
                 found.push_back(request);
         }
         return found;
+    }
+    // Every request that arrived, in arrival order.
+    std::vector<Request> AllRequests() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
     }
     // The requests whose head holds `text` (a header such as "X-Amz-Target: ...GetId").
     int Count(const std::string& text) {
@@ -170,16 +183,32 @@ class WebStandIn {
         request.method = request.head.substr(0, space);
         request.path = request.head.substr(space + 1, second - space - 1);
         Route route{404, "not found", 0.0, "text/plain"};
+        Handler handler;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const std::string& key : {request.method + " " + request.path, request.path}) {
+                if (const auto found = handlers_.find(key); found != handlers_.end()) {
+                    handler = found->second;
+                    break;
+                }
+            }
+        }
+        if (handler)
+            route = handler(request);
         {
             std::unique_lock<std::mutex> lock(mutex_);
             requests_.push_back(request);
             std::string key = request.method + " " + request.path;
             if (routes_.find(key) == routes_.end())
                 key = request.path;
-            if (const auto turn = turns_.find(key); turn != turns_.end() && !turn->second.empty()) {
+            const auto turn = turns_.find(key);
+            const auto found = routes_.find(key);
+            if (handler) {
+                // The handler's answer stands.
+            } else if (turn != turns_.end() && !turn->second.empty()) {
                 route = turn->second.front();
                 turn->second.erase(turn->second.begin());
-            } else if (const auto found = routes_.find(key); found != routes_.end()) {
+            } else if (found != routes_.end()) {
                 route = found->second;
             }
             if (route.delaySeconds > 0.0)
@@ -209,6 +238,7 @@ class WebStandIn {
     bool stop_ = false;
     std::map<std::string, Route> routes_;
     std::map<std::string, std::vector<Route>> turns_;
+    std::map<std::string, Handler> handlers_;
     std::vector<Request> requests_;
     std::thread acceptor_;
     std::vector<std::thread> connections_;
