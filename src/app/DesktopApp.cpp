@@ -270,7 +270,7 @@ void SetWindowIcon(SDL_Window* window, const std::filesystem::path& resources) {
     const std::filesystem::path file = resources / "icons" / "spotdiff-64.png";
     const auto bytes = engine::FileSystem::ReadBytes(file);
     if (!bytes) {
-        engine::LogWarning("DesktopApp") << "no window icon: " << bytes.result.message;
+        engine::LogWarning("DesktopApp") << "no window icon: " << bytes.message;
         return;
     }
     const engine::DecodeResult icon = engine::ImageCodec::Decode(bytes.value, file.string());

@@ -219,9 +219,9 @@ bool PlayScript::Has(Action action) const {
 }
 
 bool PlayScript::Load(const std::filesystem::path& file, PlayScript& out, std::string& error) {
-    const engine::FileValue<std::string> text = engine::FileSystem::ReadText(file);
+    const engine::Result<std::string, engine::FileError> text = engine::FileSystem::ReadText(file);
     if (!text) {
-        error = file.string() + ": cannot read the script: " + text.result.message;
+        error = file.string() + ": cannot read the script: " + text.message;
         return false;
     }
     Error bad;

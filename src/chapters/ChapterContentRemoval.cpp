@@ -48,7 +48,7 @@ ChapterContentRemoval::Outcome ChapterContentRemoval::RemoveListed(
     const auto listed = engine::FileSystem::ListFolders(folders.Root(), engine::ListOrder::ByName);
     if (!listed) {
         engine::LogWarning("ChapterContentRemoval")
-            << "chapters: the content folder cannot be listed: " << listed.result.message;
+            << "chapters: the content folder cannot be listed: " << listed.message;
         return outcome;
     }
     std::map<int, std::vector<fs::path>> byLevel;

@@ -50,12 +50,12 @@ engine::Routine TestLevelLoader::Load(Gameplay& screen) {
         if (auto text = engine::FileSystem::ReadText(level.jsonFilePath))
             screen.jsonFileData() = std::move(text.value);
         else
-            Log(text.result.message);
+            Log(text.message);
         for (const std::string& path : level.texturesPathList) {
             if (auto bytes = engine::FileSystem::ReadBytes(path))
                 AddPicture(screen, bytes.value, path);
             else
-                Log(bytes.result.message);
+                Log(bytes.message);
         }
         co_return;
     }

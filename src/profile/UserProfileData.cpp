@@ -128,7 +128,8 @@ UserProfileDataLoad UserProfileData::LoadOrCreate(const std::filesystem::path& d
             // An install from before encipherment left plain XML; encipher it once. A file
             // that is already enciphered (the flag was lost) is left alone: enciphering it a
             // second time would make it unreadable.
-            engine::FileValue<std::string> text = engine::FileSystem::ReadText(path);
+            engine::Result<std::string, engine::FileError> text =
+                engine::FileSystem::ReadText(path);
             if (text && LooksLikePlainXml(text.value)) {
                 if (const auto cipher = DataEncryptor::Encrypt(text.value); !cipher) {
                     load.problem = "UserData.xml cannot be enciphered: " + cipher.message;
