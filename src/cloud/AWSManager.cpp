@@ -149,7 +149,7 @@ void AWSManager::FetchUserCognitoId(std::function<void(RequestStatus)> callback)
     });
     if (sent == CloudSendStatus::Offline) {
         // Nothing failed: no cloud on this machine.
-        engine::LogInfo("AWSManager") << "cloud: AWSManager: offline: no cloud id is fetched";
+        engine::LogInfo("AWSManager") << "offline: no cloud id is fetched";
         answer(RequestStatus::Exception);
     }
 }
@@ -178,7 +178,7 @@ engine::Routine AWSManager::AWSCognitoFatchRecursion(int occurance) {
                 break;
             case RequestStatus::Exception:
                 // Also what offline play answers, so not a warning.
-                engine::LogInfo("AWSManager") << "cloud: AWSManager: AWS Exception";
+                engine::LogInfo("AWSManager") << "AWS Exception";
                 break;
         }
     });

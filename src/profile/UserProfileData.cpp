@@ -309,8 +309,7 @@ void UserProfileData::UserProfileDataClassToAWS(fieldToUpdateInAWS ftuia) {
 void UserProfileData::UpdateLastUnlockLevelInAWS(std::vector<AttributeField> attributes) {
     Port<CloudPort>().SendUnlockLevel(std::move(attributes), [](bool success) {
         if (!success)
-            engine::LogWarning("UserProfileData")
-                << "profile: the unlock level did not reach the cloud";
+            engine::LogWarning("UserProfileData") << "the unlock level did not reach the cloud";
     });
 }
 
