@@ -361,7 +361,7 @@ void AWSManager::UploadDataToS3(const std::string& filePath, const std::string& 
         body.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (!file.good() && !file.eof()) {
         engine::LogWarning("AWSManager")
-            << "cloud: AWSManager: upload of \"" << filePath << "\": the file cannot be read";
+            << "upload of \"" << filePath << "\": the file cannot be read";
         return;
     }
     const std::string key = FolderInBucket.empty() ? fileName : FolderInBucket + "/" + fileName;
