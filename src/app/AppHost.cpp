@@ -15,9 +15,11 @@
 #include "engine/GraphicRaycaster.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/SettingsStore.h"
 #include "engine/SqliteSettings.h"
 #include "engine/UiComponents.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/SDKInitializer.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/StackManager.h"
@@ -30,6 +32,7 @@
 #include "platform/WebRequest.h"
 #include "play/FoundMarkStyle.h"
 #include "profile/XMLParser.h"
+#include "services/GDPRController.h"
 
 using namespace spotdiff;
 
@@ -120,6 +123,7 @@ std::filesystem::path AppHost::OpenStorage(const Options& options) {
             urlOpener_ = std::make_unique<SdlUrlOpener>();
             storeUpdates_ = std::make_unique<platform::DesktopStoreUpdates>();
             socialLogin_ = std::make_unique<platform::DesktopSocialLogin>();
+            deviceRegion_ = std::make_unique<platform::DesktopDeviceRegion>();
         }
         // The player record and progress files live in the data folder; their templates are
         // packaged resources.
@@ -226,6 +230,12 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
     if (options.persistent || options.services)
         host->OpenSharedServices();
     host->InstallCrashReport(crashFolder);
+    if (options.consentGiven) {
+        engine::SettingsStore& settings = host->engine_->Settings();
+        settings.SetInt(spotdiff::GDPRController::kNewFlowKey, 1);
+        settings.SetInt(SDKInitializer::kConsentKey, 1);
+        settings.SetInt(SDKInitializer::kPersonalizeOfferKey, 1);
+    }
     host->BuildWorld(options);
     host->ShareWithControllers();
     return host;

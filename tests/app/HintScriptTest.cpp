@@ -41,6 +41,8 @@ class HintScriptTest : public ::testing::Test {
     void SetUp() override {
         platform::SystemLanguage::SetOverride("English");
         AppHost::Options hostOptions;
+        // A player who answered the consent questions before: the home window is on top.
+        hostOptions.consentGiven = true;
         hostOptions.manualClock = true;
         std::string error;
         host_ = AppHost::Create(hostOptions, error);
