@@ -9,10 +9,11 @@
 class BenchTempFolder {
   public:
     BenchTempFolder() {
-        engine::FileValue<std::filesystem::path> made = engine::FileSystem::CreateUniqueFolder(
-            std::filesystem::temp_directory_path(), "spotdiff-bench-");
+        engine::Result<std::filesystem::path, engine::FileError> made =
+            engine::FileSystem::CreateUniqueFolder(std::filesystem::temp_directory_path(),
+                                                   "spotdiff-bench-");
         if (!made)
-            std::fprintf(stderr, "%s\n", made.result.message.c_str());
+            std::fprintf(stderr, "%s\n", made.message.c_str());
         path_ = made.value;
     }
     ~BenchTempFolder() { engine::FileSystem::DeleteFolder(path_); }

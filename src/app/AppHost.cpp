@@ -108,6 +108,108 @@ std::vector<std::filesystem::path> AppHost::SoundRoots() const {
     return {resources_ / "sounds", BuildSoundRoot()};
 }
 
+std::filesystem::path AppHost::OpenStorage(const Options& options) {
+    std::filesystem::path crashFolder;
+    if (options.persistent) {
+        const Paths paths = options.paths ? *options.paths : Paths::FromEnvironment();
+        if (options.paths)
+            (void)paths.CreateFolders();
+        resources_ = paths.Resources();
+        engine_->SetSettings(std::make_unique<SqliteSettings>(paths.SettingsFile()));
+        remoteSettings_ = std::make_unique<platform::LocalRemoteSettings>(paths);
+        analytics_ = std::make_unique<platform::LocalAnalytics>(paths);
+        if (options.desktopFacilities) {
+            reachability_ = std::make_unique<platform::DesktopReachability>();
+            urlOpener_ = std::make_unique<SdlUrlOpener>();
+            storeUpdates_ = std::make_unique<platform::DesktopStoreUpdates>();
+            socialLogin_ = std::make_unique<platform::DesktopSocialLogin>();
+            deviceRegion_ = std::make_unique<platform::DesktopDeviceRegion>();
+        }
+        // The player record and progress files live in the data folder; their templates are
+        // packaged resources.
+        XMLParser::SetFolders(paths.Data(), paths.Resources());
+        if (!options.paths) {
+            crashFolder = paths.Data() / platform::CrashReport::kFolderName;
+            // A crash of an earlier run is told once, at the next start.
+            for (const std::filesystem::path& report :
+                 platform::CrashReport::TakePending(crashFolder))
+                engine::LogWarning("CrashReport")
+                    << "the game crashed in an earlier run; its crash report is "
+                    << report.string();
+        }
+    } else {
+        resources_ = PackagedResources();
+        // Nothing of the player's is written; the packaged templates are still readable.
+        XMLParser::SetFolders({}, resources_);
+        if (options.services) {
+            remoteSettings_ = std::make_unique<platform::LocalRemoteSettings>(
+                std::filesystem::path(), resources_ / platform::LocalRemoteSettings::FileName);
+            analytics_ = std::make_unique<platform::LocalAnalytics>(std::filesystem::path());
+        }
+    }
+    return crashFolder;
+}
+
+void AppHost::OpenSharedServices() {
+    pushMessages_ = std::make_unique<platform::LocalPushMessages>();
+    packStore_ = std::make_unique<platform::LocalPackStore>(PackFolder(resources_));
+    // The cloud layer stays offline unless the environment names its services; an S3
+    // store without a key pair of its own then signs with the cloud identity's credentials.
+    spotdiff::CloudSettings cloud = spotdiff::CloudSettings::FromEnvironment(ProcessVariable);
+    platform::S3CredentialSource identity;
+    if (cloud.HasCloud()) {
+        auto gateway = std::make_shared<spotdiff::ProviderCloudGateway>(cloud);
+        identity = gateway->StorageCredentials();
+        spotdiff::CloudGateway::Install(std::move(gateway));
+    }
+    objectStore_ = OpenObjectStore(ProcessVariable, resources_, identity);
+    if (!cloud.webApiHost.empty() && platform::WebRequest::Current() == nullptr)
+        webRequest_ = std::make_unique<platform::CurlWebRequest>();
+    spotdiff::CloudSettings::Set(std::move(cloud));
+}
+
+void AppHost::InstallCrashReport(const std::filesystem::path& crashFolder) {
+    // A crash writes the breadcrumbs into the player's data folder, or to standard error in a
+    // run that has none of its own.
+    crashLog_ = std::make_unique<platform::LoggingCrashLog>();
+    crashReport_ = std::make_unique<platform::CrashReport>(crashLog_.get());
+    crashReport_->Install(crashFolder, "spotdiff " SPOT_VERSION);
+}
+
+void AppHost::BuildWorld(const Options& options) {
+    // The lower game folders reach the higher ones through links; they are in place before
+    // the first component comes up.
+    WireGameFolders();
+    world_ = std::make_unique<ObjectWorld>(*engine_);
+    RegisterUiComponents(world_->Components());
+    RegisterGameComponents(world_->Components());
+    ShowcaseScene::RegisterComponents(world_->Components());
+    input_ = std::make_unique<Input>(*engine_);
+    events_ = std::make_unique<EventSystem>(*world_, *input_);
+
+    pictures_ = std::make_unique<PictureStore>(resources_);
+    pictures_->AddSearchRoot(options.artRoot.empty() ? BuildArtRoot() : options.artRoot);
+    loader_ = std::make_unique<LayoutLoader>(*world_);
+    loader_->SetPictureStore(pictures_.get());
+    windows_ = std::make_unique<WindowLibrary>(*loader_, resources_);
+    scenes_ = std::make_unique<SceneFiles>(*loader_, resources_);
+    rewardedVideos_ = std::make_unique<platform::LocalRewardedVideos>(*windows_);
+    scenes_->Install(world_->Scenes());
+}
+
+void AppHost::ShareWithControllers() {
+    // Process state the game's controllers reach: the stack loads packaged windows from this
+    // host's library, and texts follow the stored language from these resources. The input
+    // gate and the other run state start fresh with the host's own session.
+    Quillmoor::Controllers::StackManager::SetWindowLibrary(windows_.get());
+    LocaleManager::SetResources(resources_, pictures_.get());
+    FoundMarkStyle::SetPictures(pictures_.get());
+    sceneLoaded_ =
+        world_->Scenes().SceneLoaded().Subscribe([this](const std::string&) { ConnectFrame(); });
+
+    Text::SetMeasurer(TextLayout::MakeMeasurer(*fonts_));
+}
+
 std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& error) {
     std::unique_ptr<AppHost> host(new AppHost());
     host->fonts_ = FontLibrary::Open(error, options.fontRoot);
@@ -124,104 +226,18 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
     }
     host->engine_ = std::make_unique<Engine>(std::move(clock));
 
-    std::filesystem::path crashFolder;
-    if (options.persistent) {
-        const Paths paths = options.paths ? *options.paths : Paths::FromEnvironment();
-        if (options.paths)
-            (void)paths.CreateFolders();
-        host->resources_ = paths.Resources();
-        host->engine_->SetSettings(std::make_unique<SqliteSettings>(paths.SettingsFile()));
-        host->remoteSettings_ = std::make_unique<platform::LocalRemoteSettings>(paths);
-        host->analytics_ = std::make_unique<platform::LocalAnalytics>(paths);
-        if (options.desktopFacilities) {
-            host->reachability_ = std::make_unique<platform::DesktopReachability>();
-            host->urlOpener_ = std::make_unique<SdlUrlOpener>();
-            host->storeUpdates_ = std::make_unique<platform::DesktopStoreUpdates>();
-            host->socialLogin_ = std::make_unique<platform::DesktopSocialLogin>();
-            host->deviceRegion_ = std::make_unique<platform::DesktopDeviceRegion>();
-        }
-        // The player record and progress files live in the data folder; their templates are
-        // packaged resources.
-        XMLParser::SetFolders(paths.Data(), paths.Resources());
-        if (!options.paths) {
-            crashFolder = paths.Data() / platform::CrashReport::kFolderName;
-            // A crash of an earlier run is told once, at the next start.
-            for (const std::filesystem::path& report :
-                 platform::CrashReport::TakePending(crashFolder))
-                engine::LogWarning("CrashReport")
-                    << "the game crashed in an earlier run; its crash report is "
-                    << report.string();
-        }
-    } else {
-        host->resources_ = PackagedResources();
-        // Nothing of the player's is written; the packaged templates are still readable.
-        XMLParser::SetFolders({}, host->resources_);
-        if (options.services) {
-            host->remoteSettings_ = std::make_unique<platform::LocalRemoteSettings>(
-                std::filesystem::path(),
-                host->resources_ / platform::LocalRemoteSettings::FileName);
-            host->analytics_ = std::make_unique<platform::LocalAnalytics>(std::filesystem::path());
-        }
-    }
-    if (options.persistent || options.services) {
-        host->pushMessages_ = std::make_unique<platform::LocalPushMessages>();
-        host->packStore_ = std::make_unique<platform::LocalPackStore>(PackFolder(host->resources_));
-        // The cloud layer stays offline unless the environment names its services; an S3
-        // store without a key pair of its own then signs with the cloud identity's credentials.
-        spotdiff::CloudSettings cloud = spotdiff::CloudSettings::FromEnvironment(ProcessVariable);
-        platform::S3CredentialSource identity;
-        if (cloud.HasCloud()) {
-            auto gateway = std::make_shared<spotdiff::ProviderCloudGateway>(cloud);
-            identity = gateway->StorageCredentials();
-            spotdiff::CloudGateway::Install(std::move(gateway));
-        }
-        host->objectStore_ = OpenObjectStore(ProcessVariable, host->resources_, identity);
-        if (!cloud.webApiHost.empty() && platform::WebRequest::Current() == nullptr)
-            host->webRequest_ = std::make_unique<platform::CurlWebRequest>();
-        spotdiff::CloudSettings::Set(std::move(cloud));
-    }
-    // A crash writes the breadcrumbs into the player's data folder, or to standard error in a
-    // run that has none of its own.
-    host->crashLog_ = std::make_unique<platform::LoggingCrashLog>();
-    host->crashReport_ = std::make_unique<platform::CrashReport>(host->crashLog_.get());
-    host->crashReport_->Install(crashFolder, "spotdiff " SPOT_VERSION);
-
+    const std::filesystem::path crashFolder = host->OpenStorage(options);
+    if (options.persistent || options.services)
+        host->OpenSharedServices();
+    host->InstallCrashReport(crashFolder);
     if (options.consentGiven) {
         engine::SettingsStore& settings = host->engine_->Settings();
         settings.SetInt(spotdiff::GDPRController::kNewFlowKey, 1);
         settings.SetInt(SDKInitializer::kConsentKey, 1);
         settings.SetInt(SDKInitializer::kPersonalizeOfferKey, 1);
     }
-    // The lower game folders reach the higher ones through links; they are in place before
-    // the first component comes up.
-    WireGameFolders();
-    host->world_ = std::make_unique<ObjectWorld>(*host->engine_);
-    RegisterUiComponents(host->world_->Components());
-    RegisterGameComponents(host->world_->Components());
-    ShowcaseScene::RegisterComponents(host->world_->Components());
-    host->input_ = std::make_unique<Input>(*host->engine_);
-    host->events_ = std::make_unique<EventSystem>(*host->world_, *host->input_);
-
-    host->pictures_ = std::make_unique<PictureStore>(host->resources_);
-    host->pictures_->AddSearchRoot(options.artRoot.empty() ? BuildArtRoot() : options.artRoot);
-    host->loader_ = std::make_unique<LayoutLoader>(*host->world_);
-    host->loader_->SetPictureStore(host->pictures_.get());
-    host->windows_ = std::make_unique<WindowLibrary>(*host->loader_, host->resources_);
-    host->scenes_ = std::make_unique<SceneFiles>(*host->loader_, host->resources_);
-    host->rewardedVideos_ = std::make_unique<platform::LocalRewardedVideos>(*host->windows_);
-    host->scenes_->Install(host->world_->Scenes());
-
-    // Process state the game's controllers reach: the stack loads packaged windows from this
-    // host's library, and texts follow the stored language from these resources. The input
-    // gate and the other run state start fresh with the host's own session.
-    Quillmoor::Controllers::StackManager::SetWindowLibrary(host->windows_.get());
-    LocaleManager::SetResources(host->resources_, host->pictures_.get());
-    FoundMarkStyle::SetPictures(host->pictures_.get());
-    AppHost* raw = host.get();
-    host->sceneLoaded_ = host->world_->Scenes().SceneLoaded().Subscribe(
-        [raw](const std::string&) { raw->ConnectFrame(); });
-
-    Text::SetMeasurer(TextLayout::MakeMeasurer(*host->fonts_));
+    host->BuildWorld(options);
+    host->ShareWithControllers();
     return host;
 }
 

@@ -157,6 +157,15 @@ class AppHost {
   private:
     AppHost() = default;
 
+    // The steps of Create, in its order: the player's storage and the local services (giving
+    // the folder crash reports go to, empty for none), the shared services, the crash report,
+    // the world with its windows and pictures, and the process state that reaches them.
+    std::filesystem::path OpenStorage(const Options& options);
+    void OpenSharedServices();
+    void InstallCrashReport(const std::filesystem::path& crashFolder);
+    void BuildWorld(const Options& options);
+    void ShareWithControllers();
+
     // Connects a scene that came up to the frame (see the class comment); a scene without an
     // interface root is left alone.
     void ConnectFrame();

@@ -270,7 +270,7 @@ void SetWindowIcon(SDL_Window* window, const std::filesystem::path& resources) {
     const std::filesystem::path file = resources / "icons" / "spotdiff-64.png";
     const auto bytes = engine::FileSystem::ReadBytes(file);
     if (!bytes) {
-        engine::LogWarning("DesktopApp") << "no window icon: " << bytes.result.message;
+        engine::LogWarning("DesktopApp") << "no window icon: " << bytes.message;
         return;
     }
     const engine::DecodeResult icon = engine::ImageCodec::Decode(bytes.value, file.string());
@@ -325,7 +325,7 @@ int DesktopApp::Run(const Options& options) {
     hostOptions.persistent = true;
     std::unique_ptr<AppHost> host = AppHost::Create(hostOptions, error);
     if (!host) {
-        engine::LogError("DesktopApp") << "spotdiff: " << error;
+        engine::LogError("DesktopApp") << error;
         SDL_Quit();
         return 1;
     }
@@ -351,8 +351,7 @@ int DesktopApp::Run(const Options& options) {
     if (target == nullptr)
         target = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (target == nullptr) {
-        engine::LogError("DesktopApp")
-            << "spotdiff: cannot draw into the window: " << SDL_GetError();
+        engine::LogError("DesktopApp") << "cannot draw into the window: " << SDL_GetError();
         SDL_DestroyWindow(window);
         host.reset();
         SDL_Quit();
@@ -366,7 +365,7 @@ int DesktopApp::Run(const Options& options) {
     {
         Session session(*host, window, target, vsync);
         if (!host->Open(options.scene, options.window, error)) {
-            engine::LogError("DesktopApp") << "spotdiff: " << error;
+            engine::LogError("DesktopApp") << error;
             status = 1;
         } else {
             status = session.Loop();

@@ -609,7 +609,7 @@ TTF_Font* FontLibrary::Get(FaceId faceId, int pixelSize, engine::Text::FontStyle
         if (!failedFiles_[*file]) {
             failedFiles_[*file] = true;
             engine::LogWarning("FontLibrary")
-                << "spotdiff: cannot open font " << file->string() << ": " << TTF_GetError();
+                << "cannot open font " << file->string() << ": " << TTF_GetError();
         }
     } else {
         TTF_SetFontStyle(font, synthetic);

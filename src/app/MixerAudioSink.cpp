@@ -87,7 +87,7 @@ MixerAudioSink::~MixerAudioSink() {
 bool MixerAudioSink::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::LogWarning("MixerAudioSink")
-            << "Audio: no audio device (" << SDL_GetError() << "); the game runs silently";
+            << "no audio device (" << SDL_GetError() << "); the game runs silently";
         return false;
     }
     initialisedAudio_ = true;
@@ -95,12 +95,12 @@ bool MixerAudioSink::Open() {
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
         0) {
         engine::LogWarning("MixerAudioSink")
-            << "Audio: no audio device (" << Mix_GetError() << "); the game runs silently";
+            << "no audio device (" << Mix_GetError() << "); the game runs silently";
         return false;
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        engine::LogWarning("MixerAudioSink") << "Audio: OGG sounds cannot be decoded ("
-                                             << Mix_GetError() << "); WAV sounds still play";
+        engine::LogWarning("MixerAudioSink")
+            << "OGG sounds cannot be decoded (" << Mix_GetError() << "); WAV sounds still play";
     Mix_QuerySpec(&frequency_, &format_, &outputChannels_);
     channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
     return true;
@@ -136,7 +136,7 @@ bool MixerAudioSink::Convert(const engine::AudioClip& clip, Sound& sound) {
     const int channels = clip.Channels();
     const int frequency = clip.Frequency();
     if (channels < 1 || channels > 8 || frequency <= 0) {
-        ReportOnce("samples:" + clip.Name(), "Audio: clip \"" + clip.Name() +
+        ReportOnce("samples:" + clip.Name(), "clip \"" + clip.Name() +
                                                  "\" has samples of an unplayable shape (" +
                                                  std::to_string(channels) + " channels at " +
                                                  std::to_string(frequency) + " Hz)");
@@ -144,7 +144,7 @@ bool MixerAudioSink::Convert(const engine::AudioClip& clip, Sound& sound) {
     }
     // SDL converts at most 2 GiB at once; no sound of this game comes near.
     if (clip.Samples().size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 8)) {
-        ReportOnce("samples:" + clip.Name(), "Audio: clip \"" + clip.Name() + "\" is too long");
+        ReportOnce("samples:" + clip.Name(), "clip \"" + clip.Name() + "\" is too long");
         return false;
     }
     // Whole frames only, and in range: a stray NaN or overshoot must not reach the mixer.
@@ -162,7 +162,7 @@ bool MixerAudioSink::Convert(const engine::AudioClip& clip, Sound& sound) {
                            static_cast<Uint8>(outputChannels_), frequency_);
     if (stream == nullptr) {
         ReportOnce("samples:" + clip.Name(),
-                   "Audio: cannot convert clip \"" + clip.Name() + "\": " + SDL_GetError());
+                   "cannot convert clip \"" + clip.Name() + "\": " + SDL_GetError());
         return false;
     }
     std::vector<Uint8> pcm;
@@ -187,7 +187,7 @@ bool MixerAudioSink::Convert(const engine::AudioClip& clip, Sound& sound) {
     if (pcm.size() > outFrames * outFrame)
         pcm.resize(outFrames * outFrame);
     if (pcm.empty()) {
-        ReportOnce("samples:" + clip.Name(), "Audio: clip \"" + clip.Name() + "\" has no samples");
+        ReportOnce("samples:" + clip.Name(), "clip \"" + clip.Name() + "\" has no samples");
         return false;
     }
     HaltChunk(sound.chunk);
@@ -223,7 +223,7 @@ MixerAudioSink::Sound* MixerAudioSink::Load(const engine::AudioClip& clip) {
         return found->second ? found->second.get() : nullptr;
     auto& slot = sounds_[key];
     if (!IsSafeName(clip.Name())) {
-        ReportOnce(key, "Audio: clip name \"" + clip.Name() +
+        ReportOnce(key, "clip name \"" + clip.Name() +
                             "\" is refused (a relative path inside a sound root is needed)");
         return nullptr;
     }
@@ -232,14 +232,14 @@ MixerAudioSink::Sound* MixerAudioSink::Load(const engine::AudioClip& clip) {
         std::string where;
         for (const auto& root : roots_)
             where += (where.empty() ? "" : ", ") + root.string();
-        ReportOnce(key, "Audio: no sound file for clip \"" + clip.Name() + "\" (.wav or .ogg) in " +
+        ReportOnce(key, "no sound file for clip \"" + clip.Name() + "\" (.wav or .ogg) in " +
                             (where.empty() ? std::string("no sound root") : where));
         return nullptr;
     }
     SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "rb");
     Mix_Chunk* chunk = file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
     if (chunk == nullptr) {
-        ReportOnce(key, "Audio: cannot decode " + path.string() + ": " + Mix_GetError());
+        ReportOnce(key, "cannot decode " + path.string() + ": " + Mix_GetError());
         return nullptr;
     }
     slot = std::make_unique<Sound>();
@@ -288,14 +288,14 @@ int MixerAudioSink::StartChannel(Sound& sound, int loops, float volume, std::uin
             channel = before;
     }
     if (channel < 0) {
-        ReportOnce("channels", "Audio: all " + std::to_string(channels_.size()) +
+        ReportOnce("channels", "all " + std::to_string(channels_.size()) +
                                    " channels are sounding; further sounds are dropped");
         return -1;
     }
     // The volume goes first so the first samples already play at it.
     Mix_Volume(channel, MixerVolume(volume));
     if (Mix_PlayChannelTimed(channel, sound.chunk, loops, -1) < 0) {
-        ReportOnce("play", std::string("Audio: cannot play a sound: ") + Mix_GetError());
+        ReportOnce("play", std::string("cannot play a sound: ") + Mix_GetError());
         return -1;
     }
     channels_[static_cast<std::size_t>(channel)] = {source, main};

@@ -89,9 +89,9 @@ bool Ranged(std::string_view word, std::string_view what, double low, double hig
     return true;
 }
 
-// One non-blank line without its comment; false with `message` set when it is bad.
-bool ParseLine(std::string_view line, PlayScript::Command& command, std::string& message) {
-    const std::vector<std::string_view> words = Words(line);
+// The "at SECONDS" that starts every command, into `command.time`.
+bool ParseTime(const std::vector<std::string_view>& words, PlayScript::Command& command,
+               std::string& message) {
     if (words.front() != "at") {
         message = "a command starts with \"at SECONDS\", not " + Quoted(words.front());
         return false;
@@ -115,11 +115,17 @@ bool ParseLine(std::string_view line, PlayScript::Command& command, std::string&
         return false;
     }
     command.time = *time;
+    return true;
+}
+
+// The verb after the time, given with as many arguments as it takes; null with `message` set
+// otherwise.
+const Verb* ParseVerb(const std::vector<std::string_view>& words, std::string& message) {
     if (words.size() < 3) {
         message =
             "a command is missing after the time (tap, back, pinch, rotate, pause, shot, "
             "video, offline, online or quit)";
-        return false;
+        return nullptr;
     }
     const Verb* verb = nullptr;
     for (const Verb& v : kVerbs) {
@@ -129,19 +135,23 @@ bool ParseLine(std::string_view line, PlayScript::Command& command, std::string&
     if (verb == nullptr) {
         message = "unknown command " + Quoted(words[2]) +
                   " (tap, back, pinch, rotate, pause, shot, video, offline, online or quit)";
-        return false;
+        return nullptr;
     }
-    command.action = verb->action;
     const std::size_t given = words.size() - 3;
     if (given != verb->count) {
         message = std::string(verb->name) +
                   (verb->count == 0 ? std::string(" takes no arguments")
                                     : " takes " + std::string(verb->arguments)) +
                   ", got " + std::to_string(given) + (given == 1 ? " argument" : " arguments");
-        return false;
+        return nullptr;
     }
-    const std::string_view* args = words.data() + 3;
-    switch (verb->action) {
+    return verb;
+}
+
+// The verb's arguments (as many as it takes) into `command`.
+bool ParseArguments(PlayScript::Action action, const std::string_view* args,
+                    PlayScript::Command& command, std::string& message) {
+    switch (action) {
         case PlayScript::Action::Tap:
             return Ranged(args[0], "X", 0.0, PlayScript::kFarthestPoint, command.x, message) &&
                    Ranged(args[1], "Y", 0.0, PlayScript::kFarthestPoint, command.y, message);
@@ -173,6 +183,18 @@ bool ParseLine(std::string_view line, PlayScript::Command& command, std::string&
             return true;
     }
     return true;
+}
+
+// One non-blank line without its comment; false with `message` set when it is bad.
+bool ParseLine(std::string_view line, PlayScript::Command& command, std::string& message) {
+    const std::vector<std::string_view> words = Words(line);
+    if (!ParseTime(words, command, message))
+        return false;
+    const Verb* verb = ParseVerb(words, message);
+    if (verb == nullptr)
+        return false;
+    command.action = verb->action;
+    return ParseArguments(verb->action, words.data() + 3, command, message);
 }
 
 }  // namespace
@@ -219,9 +241,9 @@ bool PlayScript::Has(Action action) const {
 }
 
 bool PlayScript::Load(const std::filesystem::path& file, PlayScript& out, std::string& error) {
-    const engine::FileValue<std::string> text = engine::FileSystem::ReadText(file);
+    const engine::Result<std::string, engine::FileError> text = engine::FileSystem::ReadText(file);
     if (!text) {
-        error = file.string() + ": cannot read the script: " + text.result.message;
+        error = file.string() + ": cannot read the script: " + text.message;
         return false;
     }
     Error bad;

@@ -1001,6 +1001,82 @@ const TextureCache::TextTexture* Renderer::StoreRaster(const std::string& key,
     return raster;
 }
 
+namespace {
+
+// What a text is rastered from at the drawn scale: its layout parameters, the best-fit size
+// range, its box in pixels and the cache key naming all of them.
+struct TextRequest {
+    TextLayout::Params params;
+    int minSize = 1;
+    int maxSize = 1;
+    int boxWidth = 0;
+    int boxHeight = 0;
+    std::string key;
+};
+
+TextRequest RequestOf(const Text& text, Vector2 scale, const Rect& box) {
+    TextRequest request;
+    request.boxWidth = static_cast<int>(std::lround(box.width * scale.x));
+    request.boxHeight = static_cast<int>(std::lround(box.height * scale.y));
+    TextLayout::Params& params = request.params;
+    params.fontName = text.Font();
+    params.style = text.GetFontStyle();
+    params.pixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scale.y)));
+    params.lineSpacing = text.LineSpacing();
+    params.wrapWidth = text.Wrap() ? std::max(1, request.boxWidth) : 0;
+    params.alignment = text.GetAlignment();
+    request.minSize = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(text.BestFitMinSize()) * scale.y)));
+    request.maxSize = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(text.BestFitMaxSize()) * scale.y)));
+
+    std::string& key = request.key;
+    key = text.GetText();
+    key += '\x1f';
+    key += params.fontName;
+    key += '\x1f';
+    key += std::to_string(static_cast<int>(params.style)) + ',' +
+           std::to_string(static_cast<int>(AlignmentFraction(params.alignment).x * 2.0f)) + ',' +
+           std::to_string(params.wrapWidth) + ',' + std::to_string(request.boxWidth) + ',' +
+           std::to_string(std::lround(params.lineSpacing * 1000.0f)) + ',';
+    if (text.BestFit())
+        key += 'b' + std::to_string(request.minSize) + '-' + std::to_string(request.maxSize) + '-' +
+               std::to_string(request.boxHeight);
+    else
+        key += std::to_string(params.pixelSize);
+    return request;
+}
+
+Color32 TintOf(Color c) {
+    return Color32{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+// An effect's colour under the text's own opacity.
+Color EffectColor(const Text::Effect& effect, Color color) {
+    Color c = effect.color;
+    c.a *= color.a;
+    return c;
+}
+
+// A hash of the colours the text's copies are drawn in.
+std::uint64_t LookOf(const Text& text, Color color) {
+    std::uint64_t look = 1469598103934665603ull;
+    const auto mix = [&look](Color32 c) {
+        look ^= (static_cast<std::uint64_t>(c.r) << 24) | (static_cast<std::uint64_t>(c.g) << 16) |
+                (static_cast<std::uint64_t>(c.b) << 8) | c.a;
+        look *= 1099511628211ull;
+    };
+    mix(TintOf(color));
+    if (text.Shadow().enabled)
+        mix(TintOf(EffectColor(text.Shadow(), color)));
+    if (text.Outline().enabled)
+        mix(TintOf(EffectColor(text.Outline(), color)));
+    return look;
+}
+
+}  // namespace
+
 void Renderer::DrawText(const DrawItem& item) {
     const Text& text = *item.text;
     if (text.GetText().empty())
@@ -1015,43 +1091,18 @@ void Renderer::DrawText(const DrawItem& item) {
     if (scale.x <= 1e-6f || scale.y <= 1e-6f)
         return;
     const Rect box = object.rect().Rect();
-    const int boxWidth = static_cast<int>(std::lround(box.width * scale.x));
-    const int boxHeight = static_cast<int>(std::lround(box.height * scale.y));
-
-    TextLayout::Params params;
-    params.fontName = text.Font();
-    params.style = text.GetFontStyle();
-    params.pixelSize =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scale.y)));
-    params.lineSpacing = text.LineSpacing();
-    params.wrapWidth = text.Wrap() ? std::max(1, boxWidth) : 0;
-    params.alignment = text.GetAlignment();
-    const int minSize = std::max(
-        1, static_cast<int>(std::lround(static_cast<float>(text.BestFitMinSize()) * scale.y)));
-    const int maxSize = std::max(
-        1, static_cast<int>(std::lround(static_cast<float>(text.BestFitMaxSize()) * scale.y)));
-
-    std::string key = text.GetText();
-    key += '\x1f';
-    key += params.fontName;
-    key += '\x1f';
-    key += std::to_string(static_cast<int>(params.style)) + ',' +
-           std::to_string(static_cast<int>(AlignmentFraction(params.alignment).x * 2.0f)) + ',' +
-           std::to_string(params.wrapWidth) + ',' + std::to_string(boxWidth) + ',' +
-           std::to_string(std::lround(params.lineSpacing * 1000.0f)) + ',';
-    if (text.BestFit())
-        key += 'b' + std::to_string(minSize) + '-' + std::to_string(maxSize) + '-' +
-               std::to_string(boxHeight);
-    else
-        key += std::to_string(params.pixelSize);
+    TextRequest request = RequestOf(text, scale, box);
+    const std::string& key = request.key;
 
     const TextureCache::TextTexture* raster = textures_.FindText(key);
     if (raster == nullptr) {
+        TextLayout::Params& params = request.params;
         if (text.BestFit())
-            params.pixelSize = TextLayout::BestFitSize(fonts_, text.GetText(), params, minSize,
-                                                       maxSize, boxWidth, boxHeight);
+            params.pixelSize =
+                TextLayout::BestFitSize(fonts_, text.GetText(), params, request.minSize,
+                                        request.maxSize, request.boxWidth, request.boxHeight);
         const TextLayout layout = TextLayout::Build(fonts_, text.GetText(), params);
-        raster = StoreRaster(key, layout, boxWidth, params.pixelSize);
+        raster = StoreRaster(key, layout, request.boxWidth, params.pixelSize);
         if (raster == nullptr)
             return;
     }
@@ -1066,38 +1117,15 @@ void Renderer::DrawText(const DrawItem& item) {
     const Snap snap = AxisAligned(m) ? Snap::Translate : Snap::None;
     const UvMap uv;
 
-    auto effectColor = [&color](const Text::Effect& effect) {
-        Color c = effect.color;
-        c.a *= color.a;
-        return c;
-    };
-    const auto tintOf = [](Color c) {
-        return Color32{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
-    };
     // Upright, the copies take their colours baked into the raster while the colours stay
     // from frame to frame, so no copy modulates.
-    bool baked = false;
-    if (snap == Snap::Translate) {
-        std::uint64_t look = 1469598103934665603ull;
-        const auto mix = [&look](Color32 c) {
-            look ^= (static_cast<std::uint64_t>(c.r) << 24) |
-                    (static_cast<std::uint64_t>(c.g) << 16) |
-                    (static_cast<std::uint64_t>(c.b) << 8) | c.a;
-            look *= 1099511628211ull;
-        };
-        mix(tintOf(color));
-        if (text.Shadow().enabled)
-            mix(tintOf(effectColor(text.Shadow())));
-        if (text.Outline().enabled)
-            mix(tintOf(effectColor(text.Outline())));
-        baked = SteadyLook(&text, look);
-    }
+    const bool baked = snap == Snap::Translate && SteadyLook(&text, LookOf(text, color));
     auto drawAt = [&](Vector2 offset, Color c) {
         mesh_.Clear();
         mesh_.AddQuad({quad.x + offset.x, quad.y + offset.y, quad.width, quad.height},
                       {0, 0, 1, 1});
         if (baked) {
-            if (SDL_Texture* tinted = textures_.TintedText(key, tintOf(c))) {
+            if (SDL_Texture* tinted = textures_.TintedText(key, TintOf(c))) {
                 Emit(mesh_, m, Color{1, 1, 1, 1}, uv, tinted, snap);
                 return;
             }
@@ -1105,10 +1133,10 @@ void Renderer::DrawText(const DrawItem& item) {
         Emit(mesh_, m, c, uv, raster->texture, snap);
     };
     if (text.Shadow().enabled)
-        drawAt(text.Shadow().distance, effectColor(text.Shadow()));
+        drawAt(text.Shadow().distance, EffectColor(text.Shadow(), color));
     if (text.Outline().enabled) {
         const Vector2 d = text.Outline().distance;
-        const Color c = effectColor(text.Outline());
+        const Color c = EffectColor(text.Outline(), color);
         for (Vector2 offset :
              {Vector2{d.x, d.y}, Vector2{-d.x, d.y}, Vector2{d.x, -d.y}, Vector2{-d.x, -d.y}})
             drawAt(offset, c);

@@ -29,8 +29,7 @@ std::unique_ptr<ScriptData> ScriptData::Copy(const std::filesystem::path& given,
     }
     const auto root = engine::FileSystem::CreateUniqueFolder(temporary, "spotdiff-script-");
     if (!root) {
-        error =
-            "cannot make a folder for the copy of " + given.string() + ": " + root.result.message;
+        error = "cannot make a folder for the copy of " + given.string() + ": " + root.message;
         return nullptr;
     }
     std::unique_ptr<ScriptData> data(new ScriptData(

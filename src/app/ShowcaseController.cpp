@@ -48,7 +48,7 @@ GameObject* ShowcaseController::Element(const std::string& path) const {
     GameObject* found = gameObject()->FindChild(path);
     if (found == nullptr)
         LogWarning("ShowcaseController")
-            << "spotdiff: the home screen has no \"" << path << "\"; it is left out";
+            << "the home screen has no \"" << path << "\"; it is left out";
     return found;
 }
 

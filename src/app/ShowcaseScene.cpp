@@ -109,7 +109,7 @@ void ShowcaseScene::ProvideStartFlowPictures(AppHost& host) {
     for (const std::string& path : missing)
         names += (names.empty() ? "" : ", ") + path;
     engine::LogWarning("ShowcaseScene")
-        << "spotdiff: interface art not found (" << names
+        << "interface art not found (" << names
         << "); plain stand-ins are drawn. Build the interface_art target to generate it.";
 }
 

@@ -179,41 +179,94 @@ class Paragraph {
     TTF_Font* fallback_ = nullptr;
 };
 
-}  // namespace
-
-TextLayout TextLayout::Build(FontLibrary& fonts, std::string_view utf8, const Params& params) {
-    TextLayout layout;
-    layout.alignment_ = params.alignment;
+// The text as it is laid out: CR LF and lone CRs become line feeds, tabs spaces, and the other
+// control characters, which draw nothing, are dropped.
+std::u32string DrawableText(std::string_view utf8) {
+    const std::u32string raw = DecodeUtf8(utf8);
     std::u32string text;
-    {
-        const std::u32string raw = DecodeUtf8(utf8);
-        text.reserve(raw.size());
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            char32_t cp = raw[i];
-            if (cp == U'\r') {
-                if (i + 1 < raw.size() && raw[i + 1] == U'\n')
-                    continue;
-                cp = U'\n';
-            }
-            if (cp == U'\t')
-                cp = U' ';
-            if (cp < 0x20 && cp != U'\n')
-                continue;  // other control characters draw nothing
-            text.push_back(cp);
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        char32_t cp = raw[i];
+        if (cp == U'\r') {
+            if (i + 1 < raw.size() && raw[i + 1] == U'\n')
+                continue;
+            cp = U'\n';
         }
+        if (cp == U'\t')
+            cp = U' ';
+        if (cp < 0x20 && cp != U'\n')
+            continue;  // other control characters draw nothing
+        text.push_back(cp);
     }
-    if (text.empty())
-        return layout;
+    return text;
+}
 
-    const int wrap = params.wrapWidth;
-    int y = 0;
+// One range [first, second) of a paragraph's code points.
+using Range = std::pair<std::size_t, std::size_t>;
 
-    auto emit = [&](const Paragraph& paragraph, std::size_t begin, std::size_t end) {
-        Line line;
-        line.top = y;
-        int descent = 0;
-        int skip = 0;
-        paragraph.ForEachVisualPiece(begin, end, [&](TTF_Font* font, const std::string& piece) {
+// The paragraph's lines, trailing spaces cut off: one line when `wrap` is 0, else greedily at
+// the last break opportunity that fits, a first word too wide split between clusters (and
+// `splitWords` set).
+std::vector<Range> LineRanges(const Paragraph& paragraph, int wrap, bool& splitWords) {
+    const std::u32string& p = paragraph.Text();
+    auto trimEnd = [&p](std::size_t begin, std::size_t end) {
+        while (end > begin && IsSpace(p[end - 1]))
+            --end;
+        return end;
+    };
+    if (wrap <= 0 || p.empty())
+        return {{0, trimEnd(0, p.size())}};
+    std::vector<Range> ranges;
+    const std::vector<bool> breaks = Boundaries(p, Boundary::Line);
+    std::vector<bool> clusters;
+    std::size_t lineStart = 0;
+    while (lineStart < p.size()) {
+        std::size_t lastFit = lineStart;
+        std::size_t firstOpportunity = p.size();
+        for (std::size_t o = lineStart + 1; o <= p.size(); ++o) {
+            if (!breaks[o])
+                continue;
+            if (firstOpportunity == p.size())
+                firstOpportunity = o;
+            if (paragraph.Width(lineStart, trimEnd(lineStart, o)) > wrap)
+                break;
+            lastFit = o;
+        }
+        std::size_t lineEnd = lastFit;
+        if (lineEnd == lineStart) {
+            // The first word alone is too wide: split it between clusters.
+            splitWords = true;
+            if (clusters.empty())
+                clusters = Boundaries(p, Boundary::Cluster);
+            lineEnd = lineStart + 1;
+            while (lineEnd < firstOpportunity && !clusters[lineEnd])
+                ++lineEnd;
+            for (std::size_t s = lineEnd + 1; s <= firstOpportunity; ++s) {
+                if (!clusters[s])
+                    continue;
+                if (paragraph.Width(lineStart, s) > wrap)
+                    break;
+                lineEnd = s;
+            }
+        }
+        ranges.emplace_back(lineStart, trimEnd(lineStart, lineEnd));
+        lineStart = lineEnd;
+        while (lineStart < p.size() && IsSpace(p[lineStart]))
+            ++lineStart;
+    }
+    return ranges;
+}
+
+// The line of `range` set `top` pixels down, its pieces measured; `skip` is set to the line
+// skip of its tallest face (the fallback face's for an empty line).
+TextLayout::Line MeasureLine(FontLibrary& fonts, const Paragraph& paragraph, const Range& range,
+                             int top, int& skip) {
+    TextLayout::Line line;
+    line.top = top;
+    int descent = 0;
+    skip = 0;
+    paragraph.ForEachVisualPiece(
+        range.first, range.second, [&](TTF_Font* font, const std::string& piece) {
             int w = 0;
             int h = 0;
             if (TTF_SizeUTF8(font, piece.c_str(), &w, &h) != 0)
@@ -224,92 +277,63 @@ TextLayout TextLayout::Build(FontLibrary& fonts, std::string_view utf8, const Pa
             descent = std::max(descent, -TTF_FontDescent(font));
             skip = std::max(skip, TTF_FontLineSkip(font));
         });
-        if (line.pieces.empty() && paragraph.Fallback() != nullptr) {
-            line.ascent = TTF_FontAscent(paragraph.Fallback());
-            descent = -TTF_FontDescent(paragraph.Fallback());
-            skip = TTF_FontLineSkip(paragraph.Fallback());
-        }
-        line.height = std::max(skip, line.ascent + descent);
-        y += static_cast<int>(std::lround(static_cast<float>(skip) * params.lineSpacing));
-        layout.width_ = std::max(layout.width_, line.width);
-        layout.lines_.push_back(std::move(line));
-    };
+    if (line.pieces.empty() && paragraph.Fallback() != nullptr) {
+        line.ascent = TTF_FontAscent(paragraph.Fallback());
+        descent = -TTF_FontDescent(paragraph.Fallback());
+        skip = TTF_FontLineSkip(paragraph.Fallback());
+    }
+    line.height = std::max(skip, line.ascent + descent);
+    return line;
+}
 
+// How far the line's ink reaches above and below the baseline.
+GlyphFace::Ink InkOf(const TextLayout::Line& line) {
+    GlyphFace::Ink reach;
+    for (const TextLayout::Piece& piece : line.pieces) {
+        if (piece.glyphs == nullptr)
+            continue;
+        const GlyphFace::Ink i = piece.glyphs->Measure(piece.utf8);
+        reach.above = std::max(reach.above, i.above);
+        reach.below = std::max(reach.below, i.below);
+    }
+    return reach;
+}
+
+}  // namespace
+
+TextLayout TextLayout::Build(FontLibrary& fonts, std::string_view utf8, const Params& params) {
+    TextLayout layout;
+    layout.alignment_ = params.alignment;
+    const std::u32string text = DrawableText(utf8);
+    if (text.empty())
+        return layout;
+
+    int y = 0;
     std::size_t paraStart = 0;
     while (paraStart <= text.size()) {
         std::size_t paraEnd = text.find(U'\n', paraStart);
         if (paraEnd == std::u32string::npos)
             paraEnd = text.size();
         const Paragraph paragraph(fonts, text.substr(paraStart, paraEnd - paraStart), params);
-        const std::u32string& p = paragraph.Text();
-        auto trimEnd = [&p](std::size_t begin, std::size_t end) {
-            while (end > begin && IsSpace(p[end - 1]))
-                --end;
-            return end;
-        };
-        if (wrap <= 0 || p.empty()) {
-            emit(paragraph, 0, trimEnd(0, p.size()));
-        } else {
-            const std::vector<bool> breaks = Boundaries(p, Boundary::Line);
-            std::vector<bool> clusters;
-            std::size_t lineStart = 0;
-            while (lineStart < p.size()) {
-                std::size_t lastFit = lineStart;
-                std::size_t firstOpportunity = p.size();
-                for (std::size_t o = lineStart + 1; o <= p.size(); ++o) {
-                    if (!breaks[o])
-                        continue;
-                    if (firstOpportunity == p.size())
-                        firstOpportunity = o;
-                    if (paragraph.Width(lineStart, trimEnd(lineStart, o)) > wrap)
-                        break;
-                    lastFit = o;
-                }
-                std::size_t lineEnd = lastFit;
-                if (lineEnd == lineStart) {
-                    // The first word alone is too wide: split it between clusters.
-                    layout.splitWords_ = true;
-                    if (clusters.empty())
-                        clusters = Boundaries(p, Boundary::Cluster);
-                    lineEnd = lineStart + 1;
-                    while (lineEnd < firstOpportunity && !clusters[lineEnd])
-                        ++lineEnd;
-                    for (std::size_t s = lineEnd + 1; s <= firstOpportunity; ++s) {
-                        if (!clusters[s])
-                            continue;
-                        if (paragraph.Width(lineStart, s) > wrap)
-                            break;
-                        lineEnd = s;
-                    }
-                }
-                emit(paragraph, lineStart, trimEnd(lineStart, lineEnd));
-                lineStart = lineEnd;
-                while (lineStart < p.size() && IsSpace(p[lineStart]))
-                    ++lineStart;
-            }
+        for (const Range& range : LineRanges(paragraph, params.wrapWidth, layout.splitWords_)) {
+            int skip = 0;
+            Line line = MeasureLine(fonts, paragraph, range, y, skip);
+            y += static_cast<int>(std::lround(static_cast<float>(skip) * params.lineSpacing));
+            layout.width_ = std::max(layout.width_, line.width);
+            layout.lines_.push_back(std::move(line));
         }
         paraStart = paraEnd + 1;
     }
     // Room for the ink that reaches beyond the faces' own ascent on the first line and descent
     // on the last: the lines between have their neighbours' spacing to reach into.
-    const auto ink = [](const Line& line) {
-        GlyphFace::Ink reach;
-        for (const Piece& piece : line.pieces) {
-            if (piece.glyphs == nullptr)
-                continue;
-            const GlyphFace::Ink i = piece.glyphs->Measure(piece.utf8);
-            reach.above = std::max(reach.above, i.above);
-            reach.below = std::max(reach.below, i.below);
-        }
-        return reach;
-    };
-    const int above = std::max(0, ink(layout.lines_.front()).above - layout.lines_.front().ascent);
+    const int above =
+        std::max(0, InkOf(layout.lines_.front()).above - layout.lines_.front().ascent);
     if (above > 0) {
         for (Line& line : layout.lines_)
             line.top += above;
     }
     const Line& last = layout.lines_.back();
-    const int below = std::max(0, ink(last).below - (last.height - last.ascent));
+    const int below = std::max(0, InkOf(last).below - (last.height - last.ascent));
     layout.height_ = last.top + last.height + below;
     return layout;
 }

@@ -54,7 +54,7 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, int width, int height, const vo
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) {
-        LogError("TextureCache") << "spotdiff: cannot make a " << width << "x" << height
+        LogError("TextureCache") << "cannot make a " << width << "x" << height
                                  << " texture: " << SDL_GetError();
         return nullptr;
     }

@@ -276,14 +276,14 @@ int TakeScreenshot(const Arguments& args) {
     options.consentGiven = args.consentGiven;
     std::unique_ptr<desktop::AppHost> host = desktop::AppHost::Create(options, error);
     if (!host) {
-        engine::LogError("Screenshot") << "spotdiff: " << error;
+        engine::LogError("Screenshot") << error;
         return 1;
     }
     const int width = args.width > 0 ? args.width : 640;
     const int height = args.height > 0 ? args.height : 1136;
     host->Resize(width, height);
     if (!host->Open(args.scene, args.window, error)) {
-        engine::LogError("Screenshot") << "spotdiff: " << error;
+        engine::LogError("Screenshot") << error;
         return 1;
     }
     std::fputs("spotdiff: screenshot run: the player's data is kept in memory, nothing is saved\n",
@@ -291,7 +291,7 @@ int TakeScreenshot(const Arguments& args) {
     engine::Picture shot;
     if (!desktop::Screenshot::Capture(*host, width, height, args.frames, shot, error) ||
         !desktop::Screenshot::WritePng(shot, args.screenshot, error)) {
-        engine::LogError("Screenshot") << "spotdiff: " << error;
+        engine::LogError("Screenshot") << error;
         return 1;
     }
     std::printf("spotdiff: wrote %s (%dx%d, %d frames)\n", args.screenshot.c_str(), width, height,

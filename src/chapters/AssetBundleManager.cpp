@@ -207,12 +207,12 @@ LevelDifferenceData AssetBundleManager::OnLoadDataFromAssetBundle(std::string bu
             if (text)
                 result.jsonFileData = std::move(text.value);
             else
-                Log(text.result.message);
+                Log(text.message);
             continue;
         }
         auto bytes = FileSystem::ReadBytes(file);
         if (!bytes) {
-            Log(bytes.result.message);
+            Log(bytes.message);
             continue;
         }
         engine::DecodeResult decoded =
@@ -236,7 +236,7 @@ LevelDifferenceData AssetBundleManager::OnLoadDataFromPersistancePath(std::strin
     const fs::path& folder = found.value;
     const auto files = FileSystem::ListFiles(folder, engine::ListOrder::ByName);
     if (!files) {
-        Log("level folder of \"" + levelName + "\" cannot be read: " + files.result.message);
+        Log("level folder of \"" + levelName + "\" cannot be read: " + files.message);
         return result;
     }
     for (const fs::path& file : files.value) {
@@ -249,7 +249,7 @@ LevelDifferenceData AssetBundleManager::OnLoadDataFromPersistancePath(std::strin
         if (text)
             result.jsonFileData = std::move(text.value);
         else
-            Log(text.result.message);
+            Log(text.message);
     }
     if (result.jsonFileData.empty())
         Log("level \"" + levelName + "\" has no layer document (or an empty one) in " +
@@ -269,7 +269,7 @@ LevelDifferenceData AssetBundleManager::OnLoadDataFromPersistancePath(std::strin
             }
             auto bytes = FileSystem::ReadBytes(file);
             if (!bytes) {
-                Log(bytes.result.message);
+                Log(bytes.message);
                 continue;
             }
             engine::DecodeResult decoded =

@@ -48,7 +48,7 @@ ChapterContentRemoval::Outcome ChapterContentRemoval::RemoveListed(
     const auto listed = engine::FileSystem::ListFolders(folders.Root(), engine::ListOrder::ByName);
     if (!listed) {
         engine::LogWarning("ChapterContentRemoval")
-            << "chapters: the content folder cannot be listed: " << listed.result.message;
+            << "the content folder cannot be listed: " << listed.message;
         return outcome;
     }
     std::map<int, std::vector<fs::path>> byLevel;
@@ -74,7 +74,7 @@ ChapterContentRemoval::Outcome ChapterContentRemoval::RemoveListed(
             // the level, no longer whole, counts as removed so it is fetched again.
             const std::int64_t left = BytesUnder(folder);
             engine::LogWarning("ChapterContentRemoval")
-                << "chapters: level " << level << " keeps its folder: " << result.message;
+                << "level " << level << " keeps its folder: " << result.message;
             if (left < bytes || !engine::FileSystem::FolderExists(folder)) {
                 outcome.freedBytes += bytes - left;
                 removed = true;

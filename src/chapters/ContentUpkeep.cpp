@@ -131,7 +131,7 @@ void ContentUpkeep::ReversePictures(const fs::path& levelFolder) {
         for (const fs::path& file : FileSystem::ListFiles(pictures).value) {
             auto bytes = FileSystem::ReadBytes(file);
             if (!bytes) {
-                Log() << "picture not reversed: " << bytes.result.message;
+                Log() << "picture not reversed: " << bytes.message;
                 continue;
             }
             const auto reversed = AssetBundleManager::ReverseBytes(bytes.value);

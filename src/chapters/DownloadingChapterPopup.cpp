@@ -101,8 +101,7 @@ void DownloadingChapterPopup::ShowPrograss() {
     if (label == nullptr)
         return;
     if (totalLevels <= 0) {
-        engine::LogWarning(kTag) << "chapters: " << totalLevels
-                                 << " levels per chapter; no percentage shown";
+        engine::LogWarning(kTag) << totalLevels << " levels per chapter; no percentage shown";
         label->SetText("");
         return;
     }
@@ -151,7 +150,7 @@ void DownloadingChapterPopup::SwitchMode(GameType type) {
     UnwindToHome();
     Open(kHome);
     if (!Port<HomeScreenPort>().EnterMode(type))
-        engine::LogWarning(kTag) << "home: no home screen to enter the mode from";
+        engine::LogWarning(kTag) << "no home screen to enter the mode from";
 }
 
 engine::Routine DownloadingChapterPopup::OnMultiplayerButton() {

@@ -185,7 +185,7 @@ void EpisodeDeletePopup::OnDeleteButton() {
         return;
     if (chapter == ChapterBeingFetched()) {
         engine::LogInfo("EpisodeDeletePopup")
-            << "chapters: chapter " << chapter << " is being fetched and is not deleted";
+            << "chapter " << chapter << " is being fetched and is not deleted";
         return;
     }
     DeleteLevels(perChapter * (chapter - 1) + 1, perChapter * chapter, chapter);

@@ -78,7 +78,7 @@ void EpisodeObjects::OpenIfOnTop(const char* window) {
     if (stack == nullptr || stack->PeekScreenName() != Episodes::kWindowName)
         return;
     if (!stack->CanSpawnUIScreen(window)) {
-        engine::LogWarning("Episodes") << "chapters: no window \"" << window << "\" to open";
+        engine::LogWarning("Episodes") << "no window \"" << window << "\" to open";
         return;
     }
     stack->SpawnUIScreen(window, false, 0.0f, true);

@@ -51,7 +51,7 @@ void OpenDeletePopup(int kind, int chapter) {
     EpisodeDeletePopup* popup =
         window != nullptr ? window->GetComponent<EpisodeDeletePopup>() : nullptr;
     if (popup == nullptr) {
-        engine::LogWarning("EpisodePrompts") << "chapters: the deletion popup did not open";
+        engine::LogWarning("EpisodePrompts") << "the deletion popup did not open";
         return;
     }
     popup->SetUI(kind, chapter, 0);

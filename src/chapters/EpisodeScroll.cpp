@@ -60,7 +60,7 @@ engine::Routine EpisodeScroll::ToNewestLevel(Episodes& screen) {
     const LevelImageData* entry = Reads::EntryAt(newest);
     if (entry == nullptr) {
         engine::LogInfo("Episodes")
-            << "chapters: the level index holds " << Reads::LevelIndex().size()
+            << "the level index holds " << Reads::LevelIndex().size()
             << " levels, not the newest level " << newest << "; the list is not scrolled";
         co_return;
     }

@@ -30,7 +30,7 @@ void Open(const char* window) {
     if (stack == nullptr)
         return;
     if (!stack->CanSpawnUIScreen(window)) {
-        engine::LogWarning("Episodes") << "chapters: no window \"" << window << "\" to open";
+        engine::LogWarning("Episodes") << "no window \"" << window << "\" to open";
         return;
     }
     stack->SpawnUIScreen(window, false, 0.0f, true);

@@ -37,8 +37,7 @@ void LevelIndexBuilder::Build(LevelList& index, const ContentFolders& folders,
     if (folders.HasRoot() && engine::FileSystem::FolderExists(folders.Root())) {
         const auto listed = engine::FileSystem::ListFolderNames(folders.Root());
         if (!listed)
-            engine::LogWarning("LevelIndex")
-                << "content folders not listed: " << listed.result.message;
+            engine::LogWarning("LevelIndex") << "content folders not listed: " << listed.message;
         for (const std::string& name : listed.value) {
             const int levelNo = ContentFolders::LevelNumberOf(name);
             if (levelNo >= 1 && levelNo < settings.builtInLimit) {

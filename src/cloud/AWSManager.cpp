@@ -148,7 +148,7 @@ void AWSManager::FetchUserCognitoId(std::function<void(RequestStatus)> callback)
     });
     if (sent == CloudSendStatus::Offline) {
         // Nothing failed: no cloud on this machine.
-        engine::LogInfo("AWSManager") << "cloud: AWSManager: offline: no cloud id is fetched";
+        engine::LogInfo("AWSManager") << "offline: no cloud id is fetched";
         answer(RequestStatus::Exception);
     }
 }
@@ -177,7 +177,7 @@ engine::Routine AWSManager::AWSCognitoFatchRecursion(int occurance) {
                 break;
             case RequestStatus::Exception:
                 // Also what offline play answers, so not a warning.
-                engine::LogInfo("AWSManager") << "cloud: AWSManager: AWS Exception";
+                engine::LogInfo("AWSManager") << "AWS Exception";
                 break;
         }
     });
@@ -361,7 +361,7 @@ void AWSManager::UploadDataToS3(const std::string& filePath, const std::string& 
         body.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (!file.good() && !file.eof()) {
         engine::LogWarning("AWSManager")
-            << "cloud: AWSManager: upload of \"" << filePath << "\": the file cannot be read";
+            << "upload of \"" << filePath << "\": the file cannot be read";
         return;
     }
     const std::string key = FolderInBucket.empty() ? fileName : FolderInBucket + "/" + fileName;

@@ -27,13 +27,13 @@ constexpr int kMaxBatchResends = 3;
 constexpr double kFirstResendSeconds = 0.5;
 
 void LogUnsendable(std::string_view operation, const std::string& table) {
-    engine::LogWarning(kTag) << "cloud: AWSManager: " << operation << " on " << table
+    engine::LogWarning(kTag) << operation << " on " << table
                              << ": a Boolean value reads neither as true nor as false; "
                                 "nothing is sent";
 }
 
 void LogBrokenAnswer(std::string_view operation, const std::string& table, std::string_view what) {
-    engine::LogWarning(kTag) << "cloud: AWSManager: " << operation << " on " << table
+    engine::LogWarning(kTag) << operation << " on " << table
                              << ": the answer is not the service's (" << what << ")";
 }
 
@@ -336,7 +336,7 @@ void AWSManager::UploadLevelDataInAWS(const std::string& table, std::vector<Clou
             self->UploadLevelDataInAWS(table, items, EndPoint, LevelDataList,
                                        UploadLocalLevelsInServer);
     };
-    const auto dropped = [] { engine::LogInfo(kTag) << "cloud: AWSManager: AWS Exception"; };
+    const auto dropped = [] { engine::LogInfo(kTag) << "AWS Exception"; };
     if (EntryChecks(again, dropped, false) != Entry::Pass)
         return;
     const auto chain = [EndPoint, LevelDataList, UploadLocalLevelsInServer] {
@@ -367,7 +367,7 @@ void AWSManager::WriteBatch(std::string table, nlohmann::json requests, int rese
             if (!self)
                 return;
             if (!answer.ok) {
-                engine::LogWarning(kTag) << "cloud: AWSManager: AWS Exception " << answer.message;
+                engine::LogWarning(kTag) << "AWS Exception " << answer.message;
                 chain();
                 return;
             }
@@ -406,7 +406,7 @@ void AWSManager::WriteBatch(std::string table, nlohmann::json requests, int rese
                 return;
             }
             if (resends >= kMaxBatchResends) {
-                engine::LogWarning(kTag) << "cloud: AWSManager: BatchWriteItem on " << table << ": "
+                engine::LogWarning(kTag) << "BatchWriteItem on " << table << ": "
                                          << notTaken->size() << " items were not taken after "
                                          << resends << " resends; they stay marked as not uploaded";
                 chain();

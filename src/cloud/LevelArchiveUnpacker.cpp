@@ -151,7 +151,7 @@ Unpacked LevelArchiveUnpacker::Extract(const fs::path& zipPath, const fs::path& 
                                  "unpack: " + zipPath.string() + " is no level archive name");
     auto bytes = engine::FileSystem::ReadBytes(zipPath);
     if (!bytes)
-        return Unpacked::Failure(UnpackError::Unreadable, "unpack: " + bytes.result.message);
+        return Unpacked::Failure(UnpackError::Unreadable, "unpack: " + bytes.message);
     return ExtractBytes(bytes.value, levelNo, target);
 }
 

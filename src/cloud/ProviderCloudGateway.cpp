@@ -353,7 +353,7 @@ void ProviderCloudGateway::LogFailure(const platform::AwsJsonAnswer& answer) {
     const char* what = answer.failure == Failure::Refused       ? "refused"
                        : answer.failure == Failure::Unreachable ? "unreachable"
                                                                 : "failed";
-    engine::LogWarning(kTag) << "cloud: request " << what << ": " << answer.message;
+    engine::LogWarning(kTag) << "request " << what << ": " << answer.message;
 }
 
 nlohmann::json ProviderCloudGateway::ToTableValue(const AttributeField& field) {

@@ -84,10 +84,15 @@ FileResult Unusable(std::string_view what, const fs::path& path) {
 }
 
 template <typename T>
-FileValue<T> Fail(FileResult result) {
-    FileValue<T> out;
-    out.result = std::move(result);
-    return out;
+Result<T, FileError> Fail(FileResult result) {
+    return Result<T, FileError>::Failure(result.error, std::move(result.message));
+}
+
+// Marks `out` failed; its value is cleared by the caller before it is answered.
+template <typename T>
+void SetFailure(Result<T, FileError>& out, FileResult failure) {
+    out.error = failure.error;
+    out.message = std::move(failure.message);
 }
 
 FileResult WriteAll(int fd, const std::uint8_t* data, std::size_t size, const fs::path& temp) {
@@ -237,7 +242,8 @@ FileResult ExpectFolder(const fs::file_status& status, const std::error_code& co
     return {};
 }
 
-FileValue<std::vector<fs::path>> List(const fs::path& folder, ListOrder order, bool folders) {
+Result<std::vector<fs::path>, FileError> List(const fs::path& folder, ListOrder order,
+                                              bool folders) {
     constexpr std::string_view what = "cannot list folder";
     if (!Usable(folder))
         return Fail<std::vector<fs::path>>(Unusable(what, folder));
@@ -247,7 +253,7 @@ FileValue<std::vector<fs::path>> List(const fs::path& folder, ListOrder order, b
         !checked)
         return Fail<std::vector<fs::path>>(std::move(checked));
 
-    FileValue<std::vector<fs::path>> out;
+    Result<std::vector<fs::path>, FileError> out;
     fs::directory_iterator it(folder, code);
     for (; !code && it != fs::directory_iterator(); it.increment(code)) {
         std::error_code entryCode;
@@ -334,19 +340,19 @@ namespace {
 // The whole content of the file at `path` read into `Bytes` (a byte vector or a string) as it
 // comes, with no copy through another buffer.
 template <typename Bytes>
-FileValue<Bytes> ReadWhole(const fs::path& path) {
+Result<Bytes, FileError> ReadWhole(const fs::path& path) {
     constexpr std::string_view what = "cannot read file";
     if (!Usable(path))
         return Fail<Bytes>(Unusable(what, path));
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Fail<Bytes>(FromErrno(errno, what, path));
-    FileValue<Bytes> out;
+    Result<Bytes, FileError> out;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        out.result = FromErrno(errno, what, path);
+        SetFailure(out, FromErrno(errno, what, path));
     } else if (S_ISDIR(info.st_mode)) {
-        out.result = Failure(FileError::NotAFile, what, path, "it is a folder");
+        SetFailure(out, Failure(FileError::NotAFile, what, path, "it is a folder"));
     } else {
         // The size is only a hint: files of virtual file systems report 0 and still have bytes.
         // The read asks for a byte more than the hint, so the end shows without a second pass.
@@ -360,7 +366,7 @@ FileValue<Bytes> ReadWhole(const fs::path& path) {
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
-                out.result = FromErrno(errno, what, path);
+                SetFailure(out, FromErrno(errno, what, path));
                 break;
             }
             if (got == 0)
@@ -377,12 +383,12 @@ FileValue<Bytes> ReadWhole(const fs::path& path) {
 
 }  // namespace
 
-FileValue<std::vector<std::uint8_t>> FileSystem::ReadBytes(const Path& path) {
+Result<std::vector<std::uint8_t>, FileError> FileSystem::ReadBytes(const Path& path) {
     return ReadWhole<std::vector<std::uint8_t>>(path);
 }
 
-FileValue<std::string> FileSystem::ReadText(const Path& path) {
-    FileValue<std::string> text = ReadWhole<std::string>(path);
+Result<std::string, FileError> FileSystem::ReadText(const Path& path) {
+    Result<std::string, FileError> text = ReadWhole<std::string>(path);
     if (text.value.size() >= 3 && static_cast<unsigned char>(text.value[0]) == 0xEF &&
         static_cast<unsigned char>(text.value[1]) == 0xBB &&
         static_cast<unsigned char>(text.value[2]) == 0xBF)
@@ -410,7 +416,7 @@ FileResult FileSystem::DeleteFile(const Path& path) {
     return {};
 }
 
-FileValue<std::uint64_t> FileSystem::Length(const Path& path) {
+Result<std::uint64_t, FileError> FileSystem::Length(const Path& path) {
     constexpr std::string_view what = "cannot get length of file";
     if (!Usable(path))
         return Fail<std::uint64_t>(Unusable(what, path));
@@ -419,7 +425,7 @@ FileValue<std::uint64_t> FileSystem::Length(const Path& path) {
         return Fail<std::uint64_t>(FromErrno(errno, what, path));
     if (S_ISDIR(info.st_mode))
         return Fail<std::uint64_t>(Failure(FileError::NotAFile, what, path, "it is a folder"));
-    FileValue<std::uint64_t> out;
+    Result<std::uint64_t, FileError> out;
     out.value = static_cast<std::uint64_t>(info.st_size);
     return out;
 }
@@ -486,12 +492,12 @@ FileResult FileSystem::MoveFolder(const Path& from, const Path& to) {
     return MoveEntry(from, to, "cannot move folder", Entry::Folder);
 }
 
-FileValue<std::vector<FileSystem::Path>> FileSystem::ListFolders(const Path& folder,
-                                                                 ListOrder order) {
+Result<std::vector<FileSystem::Path>, FileError> FileSystem::ListFolders(const Path& folder,
+                                                                         ListOrder order) {
     return List(folder, order, true);
 }
 
-FileValue<std::vector<std::string>> FileSystem::ListFolderNames(const Path& folder) {
+Result<std::vector<std::string>, FileError> FileSystem::ListFolderNames(const Path& folder) {
     using Names = std::vector<std::string>;
     constexpr std::string_view what = "cannot list folder";
     if (!Usable(folder))
@@ -504,7 +510,7 @@ FileValue<std::vector<std::string>> FileSystem::ListFolderNames(const Path& fold
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr)
         return Fail<Names>(FromErrno(errno, what, folder));
-    FileValue<Names> out;
+    Result<Names, FileError> out;
     errno = 0;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
@@ -530,15 +536,15 @@ FileValue<std::vector<std::string>> FileSystem::ListFolderNames(const Path& fold
     return out;
 }
 
-FileValue<std::vector<FileSystem::Path>> FileSystem::ListFiles(const Path& folder,
-                                                               ListOrder order) {
+Result<std::vector<FileSystem::Path>, FileError> FileSystem::ListFiles(const Path& folder,
+                                                                       ListOrder order) {
     return List(folder, order, false);
 }
 
-FileValue<int> FileSystem::RemoveStrayTemporaries(const Path& folder) {
-    FileValue<std::vector<Path>> files = ListFiles(folder);
+Result<int, FileError> FileSystem::RemoveStrayTemporaries(const Path& folder) {
+    Result<std::vector<Path>, FileError> files = ListFiles(folder);
     if (!files)
-        return Fail<int>(files.result);
+        return Fail<int>(FileResult::Failure(files.error, std::move(files.message)));
     int removed = 0;
     FileResult firstFailure;
     for (const Path& file : files.value) {
@@ -554,11 +560,11 @@ FileValue<int> FileSystem::RemoveStrayTemporaries(const Path& folder) {
     }
     if (!firstFailure.Ok())
         return Fail<int>(firstFailure);
-    return {removed, {}};
+    return Result<int, FileError>::Success(removed);
 }
 
-FileValue<FileSystem::Path> FileSystem::CreateUniqueFolder(const Path& parent,
-                                                           std::string_view prefix) {
+Result<FileSystem::Path, FileError> FileSystem::CreateUniqueFolder(const Path& parent,
+                                                                   std::string_view prefix) {
     constexpr std::string_view what = "cannot create folder in";
     if (!Usable(parent))
         return Fail<Path>(Unusable(what, parent));
@@ -568,12 +574,12 @@ FileValue<FileSystem::Path> FileSystem::CreateUniqueFolder(const Path& parent,
     std::string pattern = (parent / std::string(prefix)).native() + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         return Fail<Path>(FromErrno(errno, what, parent));
-    FileValue<Path> out;
+    Result<Path, FileError> out;
     out.value = pattern;
     return out;
 }
 
-FileValue<FileSystem::Path> FileSystem::PathFromFileUrl(std::string_view url) {
+Result<FileSystem::Path, FileError> FileSystem::PathFromFileUrl(std::string_view url) {
     auto invalid = [&](std::string_view reason) {
         return Fail<Path>(
             Failure(FileError::InvalidPath, "not a local file address", Path(url), reason));
@@ -603,7 +609,7 @@ FileValue<FileSystem::Path> FileSystem::PathFromFileUrl(std::string_view url) {
             decoded.push_back(rest[i]);
         }
     }
-    FileValue<Path> out;
+    Result<Path, FileError> out;
     out.value = decoded;
     return out;
 }

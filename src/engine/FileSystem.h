@@ -30,19 +30,9 @@ enum class FileError {
 std::string_view FileErrorName(FileError error);
 
 // Outcome of a file call: success, or the kind of failure and a message that names the
-// operation, the path and the system's reason.
+// operation, the path and the system's reason. A call that gives a value answers
+// `Result<T, FileError>`, whose `value` is default-constructed on failure.
 using FileResult = Status<FileError>;
-
-// A value and the outcome that produced it; `value` is default-constructed on failure.
-template <typename T>
-struct FileValue {
-    T value{};
-    FileResult result;
-
-    bool Ok() const { return result.Ok(); }
-    explicit operator bool() const { return Ok(); }
-    FileError Error() const { return result.error; }
-};
 
 enum class ListOrder {
     FileSystem,  // the order the directory listing gives (not stable across file systems)
@@ -69,17 +59,17 @@ class FileSystem {
 
     // True for an existing regular file (or a link to one). Any failure to tell reads as no.
     static bool FileExists(const Path& path);
-    static FileValue<std::vector<std::uint8_t>> ReadBytes(const Path& path);
+    static Result<std::vector<std::uint8_t>, FileError> ReadBytes(const Path& path);
     // The file's bytes as UTF-8 text, a leading byte-order mark removed. The bytes are not
     // validated: a stray invalid sequence is handed over as it is rather than refused.
-    static FileValue<std::string> ReadText(const Path& path);
+    static Result<std::string, FileError> ReadText(const Path& path);
     // Creates or replaces the file, atomically. The folder must exist.
     static FileResult WriteBytes(const Path& path, std::span<const std::uint8_t> bytes);
     // As WriteBytes with the text's bytes; no byte-order mark is written.
     static FileResult WriteText(const Path& path, std::string_view text);
     // A missing file is NotFound; a folder is NotAFile and is left alone.
     static FileResult DeleteFile(const Path& path);
-    static FileValue<std::uint64_t> Length(const Path& path);
+    static Result<std::uint64_t, FileError> Length(const Path& path);
     // Renames a file; fails with AlreadyExists rather than replace an existing destination.
     static FileResult MoveFile(const Path& from, const Path& to);
 
@@ -94,26 +84,26 @@ class FileSystem {
     static FileResult MoveFolder(const Path& from, const Path& to);
     // Full paths of the sub-folders / regular files directly inside `folder` (links count as
     // what they point to; anything else, such as sockets, is in neither list).
-    static FileValue<std::vector<Path>> ListFolders(const Path& folder,
-                                                    ListOrder order = ListOrder::FileSystem);
+    static Result<std::vector<Path>, FileError> ListFolders(
+        const Path& folder, ListOrder order = ListOrder::FileSystem);
     // The names of the sub-folders directly inside `folder`, as ListFolders finds them, sorted
     // byte-wise: one read of the folder, without a path made for each entry.
-    static FileValue<std::vector<std::string>> ListFolderNames(const Path& folder);
-    static FileValue<std::vector<Path>> ListFiles(const Path& folder,
-                                                  ListOrder order = ListOrder::FileSystem);
+    static Result<std::vector<std::string>, FileError> ListFolderNames(const Path& folder);
+    static Result<std::vector<Path>, FileError> ListFiles(const Path& folder,
+                                                          ListOrder order = ListOrder::FileSystem);
     // Deletes the temporary files that atomic writes of processes no longer running left in
     // `folder` (".<name>.tmp-<process>-<n>", when the process was killed before its rename).
     // Those of this process and of live processes are writes still under way and are kept;
     // anything not named exactly so is never touched. Gives how many were deleted.
-    static FileValue<int> RemoveStrayTemporaries(const Path& folder);
+    static Result<int, FileError> RemoveStrayTemporaries(const Path& folder);
     // Creates a new, empty folder "<prefix>XXXXXX" inside `parent` with a unique name.
-    static FileValue<Path> CreateUniqueFolder(const Path& parent, std::string_view prefix);
+    static Result<Path, FileError> CreateUniqueFolder(const Path& parent, std::string_view prefix);
 
     // The local path of a "file://" address: "file:///a/b%20c" and "file://localhost/a/b c"
     // both give "/a/b c". Valid %XX escapes are decoded and anything else is kept as written,
     // since such addresses are often built by pasting a raw path after "file:///". Another
     // scheme or host, a relative path or an escaped NUL is InvalidPath.
-    static FileValue<Path> PathFromFileUrl(std::string_view url);
+    static Result<Path, FileError> PathFromFileUrl(std::string_view url);
     // "file://" + the absolute path, with bytes outside the unreserved set and "/" escaped.
     static std::string FileUrlFromPath(const Path& path);
 

@@ -382,11 +382,11 @@ ParsedLayout LayoutLoader::Parse(std::string_view text, std::string source, Kind
 }
 
 ParsedLayout LayoutLoader::ParseFile(const std::filesystem::path& file, Kind kind) {
-    FileValue<std::string> text = FileSystem::ReadText(file);
+    Result<std::string, FileError> text = FileSystem::ReadText(file);
     if (!text) {
         ParsedLayout out;
         out.errors.push_back(LayoutError{LayoutError::Severity::Error, file.string(), "",
-                                         "cannot read the file: " + text.result.message});
+                                         "cannot read the file: " + text.message});
         return out;
     }
     return Parse(text.value, file.string(), kind);
@@ -413,7 +413,7 @@ std::vector<std::string> LayoutLoader::ListNames(const std::vector<std::filesyst
                                                  std::string_view folder) {
     std::set<std::string> names;
     for (const auto& root : roots) {
-        FileValue<std::vector<std::filesystem::path>> files =
+        Result<std::vector<std::filesystem::path>, FileError> files =
             FileSystem::ListFiles(root / folder, ListOrder::ByName);
         for (const auto& file : files.value) {
             if (file.extension() == ".json")

@@ -111,7 +111,7 @@ Paths Paths::Resolve(const Environment& environment, const Path& executable,
 Paths Paths::FromEnvironment() {
     Paths paths = Resolve(ProcessVariable, RunningProgram(), SPOT_SOURCE_ASSETS);
     if (FileResult created = paths.CreateFolders(); !created)
-        LogError("Paths") << "spotdiff: " << created.message;
+        LogError("Paths") << created.message;
     return paths;
 }
 
@@ -119,7 +119,7 @@ Paths Paths::ForTest(const Path& root) {
     Paths paths(root / "data", root / "cache",
                 ResolveResources(ProcessVariable, RunningProgram(), SPOT_SOURCE_ASSETS));
     if (FileResult created = paths.CreateFolders(); !created)
-        LogError("Paths") << "spotdiff: " << created.message;
+        LogError("Paths") << created.message;
     return paths;
 }
 

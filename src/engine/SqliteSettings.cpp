@@ -316,7 +316,7 @@ void SqliteSettings::StartMemoryOnly(const std::string& why) {
 }
 
 void SqliteSettings::Report(const std::string& message) {
-    LogError("SqliteSettings") << "spotdiff: " << message;
+    LogError("SqliteSettings") << message;
 }
 
 int SqliteSettings::GetInt(std::string_view key, int defaultValue) const {
@@ -431,7 +431,7 @@ bool SqliteSettings::Flush() {
     if (status_.commitFailing) {
         status_.commitFailing = false;
         status_.message = openMessage_;
-        LogInfo("SqliteSettings") << "spotdiff: settings database '" << file_.native()
+        LogInfo("SqliteSettings") << "settings database '" << file_.native()
                                   << "': pending changes stored again";
     }
     return true;

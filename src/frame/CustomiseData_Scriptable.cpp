@@ -241,10 +241,10 @@ CustomiseDataLoad CustomiseData_Scriptable::Parse(std::string_view text,
 }
 
 CustomiseDataLoad CustomiseData_Scriptable::Load(const std::filesystem::path& file) {
-    const engine::FileValue<std::string> text = engine::FileSystem::ReadText(file);
+    const engine::Result<std::string, engine::FileError> text = engine::FileSystem::ReadText(file);
     if (!text) {
         CustomiseDataLoad load;
-        load.error = file.string() + ": cannot be read (" + text.result.message + ")";
+        load.error = file.string() + ": cannot be read (" + text.message + ")";
         return load;
     }
     return Parse(text.value, file.string());

@@ -108,10 +108,9 @@ LocalRemoteSettings::ParseResult LocalRemoteSettings::ReadSource() const {
         return ParseResult::Failure(ReadError::Missing, "remote settings: neither " +
                                                             settingsFile_.string() + " nor " +
                                                             packagedFile_.string() + " exists");
-    engine::FileValue<std::string> text = engine::FileSystem::ReadText(file);
+    engine::Result<std::string, engine::FileError> text = engine::FileSystem::ReadText(file);
     if (!text)
-        return ParseResult::Failure(ReadError::Unreadable,
-                                    "remote settings: " + text.result.message);
+        return ParseResult::Failure(ReadError::Unreadable, "remote settings: " + text.message);
     ParseResult parsed = Parse(text.value);
     if (!parsed)
         parsed.message = "remote settings: " + file.string() + ": " + parsed.message;

@@ -166,7 +166,7 @@ void LevelContent::LoadFromPackagedResources() {
     // Sorted by name, so the background and the variants come in the same order everywhere.
     const auto files = engine::FileSystem::ListFiles(root, engine::ListOrder::ByName);
     if (!files) {
-        Log(files.result.message);
+        Log(files.message);
         return;
     }
     bool haveDocument = false;

@@ -51,12 +51,12 @@ engine::Routine TestLevelLoader::Load(LevelContentState& content) {
         if (auto text = engine::FileSystem::ReadText(level.jsonFilePath))
             content.jsonFileData = std::move(text.value);
         else
-            Log(text.result.message);
+            Log(text.message);
         for (const std::string& path : level.texturesPathList) {
             if (auto bytes = engine::FileSystem::ReadBytes(path))
                 AddPicture(content, bytes.value, path);
             else
-                Log(bytes.result.message);
+                Log(bytes.message);
         }
         co_return;
     }

@@ -221,7 +221,7 @@ void TestScript::DownloadFromPersistancePath() {
     }
     const auto levels = FileSystem::ListFolders(images);
     if (!levels) {
-        Log(levels.result.message);
+        Log(levels.message);
         return;
     }
     for (const fs::path& level : levels.value) {

@@ -118,13 +118,28 @@ engine::SettingsStore* Settings() {
     return current != nullptr ? &current->Settings() : nullptr;
 }
 
-XMLParser::Document ReadStored(std::string_view fileName) {
+XMLParser::Read ReadStored(std::string_view fileName) {
     return XMLParser::ParseXML(fileName, Location::PersistantResource, true, kDataFolderItself);
 }
 
-XMLParser::Document ReadTemplate(std::string_view resourcePath) {
+XMLParser::Read ReadTemplate(std::string_view resourcePath) {
     return XMLParser::ParseXML(resourcePath, Location::ApplicationResource, false,
                                kDataFolderItself);
+}
+
+// A stored file that is there but does not read: it is kept aside before anything replaces it.
+bool Damaged(const XMLParser::Read& read) {
+    return read.error == XMLParser::ReadError::Unreadable ||
+           read.error == XMLParser::ReadError::Malformed;
+}
+
+// The document just saved as `fileName`, read back so that what is held is what is stored;
+// null, with the reason logged, when it does not read.
+XMLParser::Document ReadBack(std::string_view fileName) {
+    XMLParser::Read read = ReadStored(fileName);
+    if (!read)
+        Log("'" + std::string(fileName) + "' does not read back after its save: " + read.message);
+    return std::move(read.value);
 }
 
 }  // namespace
@@ -209,7 +224,7 @@ bool UserDataManager::SendLevelToCloud(int levelNo) {
     return Port<CloudPort>().SendLevel(levelNo);
 }
 
-void UserDataManager::MoveAside(std::string_view fileName) {
+void UserDataManager::MoveAside(std::string_view fileName, const std::string& reason) {
     const std::filesystem::path folder = XMLParser::DataFolder();
     const std::filesystem::path from = folder / std::string(fileName);
     std::filesystem::path to = folder / (std::string(fileName) + ".damaged");
@@ -218,11 +233,11 @@ void UserDataManager::MoveAside(std::string_view fileName) {
     const engine::FileResult moved = engine::FileSystem::MoveFile(from, to);
     if (moved) {
         lastMovedAside_ = to.filename().string();
-        Log("'" + std::string(fileName) + "' could not be read; kept as '" + lastMovedAside_ +
-            "' and rebuilt from the template");
+        Log("'" + std::string(fileName) + "' could not be read (" + reason + "); kept as '" +
+            lastMovedAside_ + "' and rebuilt from the template");
     } else {
-        Log("'" + std::string(fileName) + "' could not be read nor moved aside (" + moved.message +
-            "); it is rebuilt from the template");
+        Log("'" + std::string(fileName) + "' could not be read (" + reason + ") nor moved aside (" +
+            moved.message + "); it is rebuilt from the template");
     }
 }
 
@@ -240,32 +255,35 @@ void UserDataManager::ParseXML_EventLevelData() {
     ParseProgress(Event(), 25, LastUnlockEventLevel(), true);
 }
 
-void UserDataManager::ParseProgress(ProgressFile file, int bound, int completedBelow,
-                                    bool isEvent) {
-    const bool exists = XMLParser::FileExists(file.name, Location::PersistantResource);
+bool UserDataManager::LoadProgressDocument(ProgressFile file) {
     // A file gone from the disk (data erase) also drops the document held from it.
-    file.document = exists ? ReadStored(file.name) : nullptr;
-    if (!file.document) {
-        if (exists)
-            MoveAside(file.name);
-        if (Document fresh = ReadTemplate(kLevelDataTemplate)) {
-            const engine::FileResult saved = XMLParser::SaveXML(*fresh, file.name, true);
-            if (!saved)
-                Log("could not write '" + file.name + "': " + saved.message);
-        } else {
-            Log("the progress template could not be read");
-        }
-        file.document = ReadStored(file.name);
-        // No data folder to keep it in (a run with its data in memory): the fresh template
-        // is held as the progress, so the levels can still be played.
-        if (!file.document)
-            file.document = ReadTemplate(kLevelDataTemplate);
-        if (!file.document) {
-            Log("'" + file.name + "' is unavailable; the level index is left as it is");
-            return;
-        }
+    XMLParser::Read stored = ReadStored(file.name);
+    file.document = std::move(stored.value);
+    if (file.document)
+        return true;
+    if (Damaged(stored))
+        MoveAside(file.name, stored.message);
+    if (XMLParser::Read fresh = ReadTemplate(kLevelDataTemplate)) {
+        const engine::FileResult saved = XMLParser::SaveXML(*fresh.value, file.name, true);
+        if (!saved)
+            Log("could not write '" + file.name + "': " + saved.message);
+    } else {
+        Log("the progress template could not be read: " + fresh.message);
     }
+    file.document = ReadStored(file.name).value;
+    // No data folder to keep it in (a run with its data in memory): the fresh template
+    // is held as the progress, so the levels can still be played.
+    if (!file.document)
+        file.document = ReadTemplate(kLevelDataTemplate).value;
+    if (!file.document) {
+        Log("'" + file.name + "' is unavailable; the level index is left as it is");
+        return false;
+    }
+    return true;
+}
 
+bool UserDataManager::MergeRowsIntoIndex(ProgressFile file, int bound, int completedBelow,
+                                         bool isEvent) {
     // The first top-level row of each level number, as RootRow finds it, gathered in one walk
     // so that a long progress file is not searched once per level.
     std::unordered_map<std::string, pugi::xml_node> rows;
@@ -320,9 +338,10 @@ void UserDataManager::ParseProgress(ProgressFile file, int bound, int completedB
             UpdateLevelProgress(i, entry->isLevelCompleted, false);
         changed = true;
     }
-    if (changed)
-        Save(file);
+    return changed;
+}
 
+void UserDataManager::SortIndex(ProgressFile file) {
     std::stable_sort(file.list.begin(), file.list.end(),
                      [](const auto& a, const auto& b) { return a->levelNo < b->levelNo; });
     for (std::size_t p = 0; p < file.list.size(); ++p) {
@@ -332,6 +351,15 @@ void UserDataManager::ParseProgress(ProgressFile file, int bound, int completedB
             break;
         }
     }
+}
+
+void UserDataManager::ParseProgress(ProgressFile file, int bound, int completedBelow,
+                                    bool isEvent) {
+    if (!LoadProgressDocument(file))
+        return;
+    if (MergeRowsIntoIndex(file, bound, completedBelow, isEvent))
+        Save(file);
+    SortIndex(file);
 }
 
 bool UserDataManager::WriteRow(ProgressFile file, int id) {
@@ -458,17 +486,18 @@ int UserDataManager::NoOfLevelEntryAvailable() const {
 void UserDataManager::ResetProgress(ProgressFile file) {
     if (!XMLParser::FileExists(file.name, Location::PersistantResource))
         return;
-    Document fresh = ReadTemplate(kLevelDataTemplate);
+    const XMLParser::Read fresh = ReadTemplate(kLevelDataTemplate);
     if (!fresh) {
-        Log("the progress template could not be read; '" + file.name + "' is kept");
+        Log("the progress template could not be read (" + fresh.message + "); '" + file.name +
+            "' is kept");
         return;
     }
-    const engine::FileResult saved = XMLParser::SaveXML(*fresh, file.name, true);
+    const engine::FileResult saved = XMLParser::SaveXML(*fresh.value, file.name, true);
     if (!saved) {
         Log("could not reset '" + file.name + "': " + saved.message);
         return;
     }
-    file.document = ReadStored(file.name);
+    file.document = ReadBack(file.name);
 }
 
 void UserDataManager::ResetLevelData() {
@@ -482,16 +511,17 @@ void UserDataManager::ResetEventLevelData() {
 void UserDataManager::PatchForAddAWSUpdateDataField() {
     if (!XMLParser::FileExists(LevelData_XML_Name, Location::PersistantResource))
         return;
-    Document stored = ReadStored(LevelData_XML_Name);
+    XMLParser::Read stored = ReadStored(LevelData_XML_Name);
     if (!stored) {
-        Log("'" + LevelData_XML_Name + "' could not be read; the upload-flag patch stays due");
+        Log("'" + LevelData_XML_Name + "' could not be read (" + stored.message +
+            "); the upload-flag patch stays due");
         return;
     }
-    for (pugi::xml_node row : stored->document_element().children(kRow)) {
+    for (pugi::xml_node row : stored.value->document_element().children(kRow)) {
         if (ParseInt(row.attribute("LevelNo")) != 0)
             SetAttribute(row, "IsUpdatesInAWS", "false");
     }
-    xdoc_levelData = std::move(stored);
+    xdoc_levelData = std::move(stored.value);
     const engine::FileResult saved = XMLParser::SaveXML(*xdoc_levelData, LevelData_XML_Name, true);
     if (!saved) {
         // Marked done only once the patched rows are on disk, so a failed write retries.
@@ -505,26 +535,28 @@ void UserDataManager::PatchForAddAWSUpdateDataField() {
 UserDataManager::Document UserDataManager::CreateXMl(const Document& /*xdoc*/,
                                                      std::string_view xmlName,
                                                      std::string_view resourcePath) {
-    Document fresh = ReadTemplate(resourcePath);
+    const XMLParser::Read fresh = ReadTemplate(resourcePath);
     if (!fresh) {
-        Log("template '" + std::string(resourcePath) + "' could not be read");
+        Log("template '" + std::string(resourcePath) + "' could not be read: " + fresh.message);
         return nullptr;
     }
-    const engine::FileResult saved = XMLParser::SaveXML(*fresh, xmlName, true);
+    const engine::FileResult saved = XMLParser::SaveXML(*fresh.value, xmlName, true);
     if (!saved) {
         Log("could not write '" + std::string(xmlName) + "': " + saved.message);
         return nullptr;
     }
-    return ReadStored(xmlName);
+    return ReadBack(xmlName);
 }
 
 void UserDataManager::ParseOlderFile(std::string& nameField, std::string_view fileName,
                                      Document& document, std::string_view resourcePath) {
     nameField = std::string(fileName);
     if (XMLParser::FileExists(fileName, Location::PersistantResource)) {
-        if ((document = ReadStored(fileName)))
+        XMLParser::Read stored = ReadStored(fileName);
+        document = std::move(stored.value);
+        if (document)
             return;
-        MoveAside(fileName);
+        MoveAside(fileName, stored.message);
     }
     document = CreateXMl(document, fileName, resourcePath);
 }
@@ -546,16 +578,15 @@ void UserDataManager::Parsexml_UserLvlProgress() {
 
 void UserDataManager::ParseXML_AchievementData() {
     engine::SettingsStore* settings = Settings();
-    const bool exists = XMLParser::FileExists(Achievement_XML_Name, Location::PersistantResource);
-    Document stored = exists ? ReadStored(Achievement_XML_Name) : nullptr;
+    XMLParser::Read stored = ReadStored(Achievement_XML_Name);
     const bool current = settings != nullptr && settings->GetInt(kAchievementUpdatedKey, 0) != 0;
     if (stored && current) {
-        xdoc_achievementData = std::move(stored);
+        xdoc_achievementData = std::move(stored.value);
         return;
     }
     // A file of the older layout is dropped by design; an unreadable one is kept aside.
-    if (exists && !stored)
-        MoveAside(Achievement_XML_Name);
+    if (Damaged(stored))
+        MoveAside(Achievement_XML_Name, stored.message);
     if (settings != nullptr)
         settings->SetInt(kAchievementUpdatedKey, 2);
     xdoc_achievementData =

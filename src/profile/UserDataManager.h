@@ -169,12 +169,19 @@ class UserDataManager : public engine::Behaviour, public CurrentInstance<UserDat
     }
 
     void ParseProgress(ProgressFile file, int bound, int completedBelow, bool isEvent);
+    // The steps of ParseProgress: the file's document read, or rebuilt from the template (false
+    // when neither gives one); the rows merged into the index, with entries and rows made for
+    // the levels up to `bound` that have none (true when a row was made); the index sorted.
+    bool LoadProgressDocument(ProgressFile file);
+    bool MergeRowsIntoIndex(ProgressFile file, int bound, int completedBelow, bool isEvent);
+    void SortIndex(ProgressFile file);
     // Steps 1.1 to 1.4 of a row write; false when nothing was written.
     bool WriteRow(ProgressFile file, int id);
     void Save(ProgressFile file);
     void ResetProgress(ProgressFile file);
-    // Renames an unreadable file aside so the rebuild does not destroy it.
-    void MoveAside(std::string_view fileName);
+    // Renames an unreadable file aside so the rebuild does not destroy it; `reason` says why
+    // it did not read.
+    void MoveAside(std::string_view fileName, const std::string& reason);
     engine::Routine LoadAchievementsLater();
     void ParseOlderFile(std::string& nameField, std::string_view fileName, Document& document,
                         std::string_view resourcePath);

@@ -128,7 +128,8 @@ UserProfileDataLoad UserProfileData::LoadOrCreate(const std::filesystem::path& d
             // An install from before encipherment left plain XML; encipher it once. A file
             // that is already enciphered (the flag was lost) is left alone: enciphering it a
             // second time would make it unreadable.
-            engine::FileValue<std::string> text = engine::FileSystem::ReadText(path);
+            engine::Result<std::string, engine::FileError> text =
+                engine::FileSystem::ReadText(path);
             if (text && LooksLikePlainXml(text.value)) {
                 if (const auto cipher = DataEncryptor::Encrypt(text.value); !cipher) {
                     load.problem = "UserData.xml cannot be enciphered: " + cipher.message;
@@ -308,8 +309,7 @@ void UserProfileData::UserProfileDataClassToAWS(fieldToUpdateInAWS ftuia) {
 void UserProfileData::UpdateLastUnlockLevelInAWS(std::vector<AttributeField> attributes) {
     Port<CloudPort>().SendUnlockLevel(std::move(attributes), [](bool success) {
         if (!success)
-            engine::LogWarning("UserProfileData")
-                << "profile: the unlock level did not reach the cloud";
+            engine::LogWarning("UserProfileData") << "the unlock level did not reach the cloud";
     });
 }
 

@@ -71,6 +71,14 @@ void RekeyIfBuiltIn(const fs::path& path, const DataEncryptor::StoredText& read)
         engine::LogWarning("XMLParser") << "could not rewrite it: " << written.message;
 }
 
+// A parsed text as a read's answer.
+XMLParser::Read Parsed(const std::string& name, XMLParser::Document document) {
+    if (!document)
+        return XMLParser::Read::Failure(XMLParser::ReadError::Malformed,
+                                        "'" + name + "' is not an XML document");
+    return XMLParser::Read::Success(std::move(document));
+}
+
 FileResult WriteDocument(const fs::path& path, const pugi::xml_document& xDoc, bool doEncrypt) {
     std::string text = XMLParser::DocumentText(xDoc);
     if (doEncrypt) {
@@ -159,50 +167,56 @@ XMLParser::Document XMLParser::ParseText(std::string_view text) {
     return document;
 }
 
-XMLParser::Document XMLParser::ParseXML(std::string_view fileName, FileLocation location,
-                                        bool isEncrypted, std::string_view directoryName) {
+XMLParser::Read XMLParser::ParseXML(std::string_view fileName, FileLocation location,
+                                    bool isEncrypted, std::string_view directoryName) {
+    const std::string name(fileName);
     if (!StaysInside(fileName))
-        return nullptr;
+        return Read::Failure(ReadError::BadName, "'" + name + "' leaves its folder");
     switch (location) {
         case FileLocation::PersistantResource: {
             fs::path path;
             if (directoryName == kDataFolderItself) {
                 if (!FileExists(fileName, location))
-                    return nullptr;
-                path = DataFolder() / std::string(fileName);
+                    return Read::Failure(ReadError::Missing, "'" + name + "' is not stored");
+                path = DataFolder() / name;
             } else {
                 if (!FileExistsInDirectory(fileName, directoryName, true))
-                    return nullptr;
-                path = SubFolder(directoryName, true) / std::string(fileName);
+                    return Read::Failure(ReadError::Missing, "'" + name + "' is not stored in " +
+                                                                 std::string(directoryName));
+                path = SubFolder(directoryName, true) / name;
             }
             auto stored = FileSystem::ReadText(path);
             if (!stored)
-                return nullptr;
+                return Read::Failure(ReadError::Unreadable, stored.message);
             if (!isEncrypted)
-                return ParseText(stored.value);
+                return Parsed(name, ParseText(stored.value));
             const auto read = ClearTextOf(path, stored.value);
             if (!read)
-                return nullptr;
-            Document document = ParseText(read.value.clear);
+                return Read::Failure(ReadError::Unreadable,
+                                     "'" + name + "' does not decipher: " + read.message);
+            Read document = Parsed(name, ParseText(read.value.clear));
             if (document)
                 RekeyIfBuiltIn(path, read.value);
             return document;
         }
         case FileLocation::ApplicationResource: {
             if (ResourceFolder().empty())
-                return nullptr;
-            const std::string base = (ResourceFolder() / std::string(fileName)).native();
+                return Read::Failure(ReadError::Missing,
+                                     "no resource folder is set to find '" + name + "' in");
+            const std::string base = (ResourceFolder() / name).native();
             for (const char* extension : {".xml", ".txt", ""}) {
                 const fs::path candidate = base + extension;
                 if (!FileSystem::FileExists(candidate))
                     continue;
                 auto text = FileSystem::ReadText(candidate);
-                return text ? ParseText(text.value) : nullptr;
+                if (!text)
+                    return Read::Failure(ReadError::Unreadable, text.message);
+                return Parsed(name, ParseText(text.value));
             }
-            return nullptr;
+            return Read::Failure(ReadError::Missing, "no resource '" + name + "'");
         }
     }
-    return nullptr;
+    return Read::Failure(ReadError::BadName, "'" + name + "' is asked for at an unknown location");
 }
 
 bool XMLParser::FileExists(std::string_view path, FileLocation location) {

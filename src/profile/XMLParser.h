@@ -37,6 +37,17 @@ class XMLParser {
 
     using Document = std::unique_ptr<pugi::xml_document>;
 
+    // Why a document could not be read.
+    enum class ReadError {
+        None,
+        Missing,     // no such file or resource, or no folder is set to look in
+        Unreadable,  // the file is there but its bytes cannot be read or do not decipher
+        Malformed,   // the text is not XML with a root element
+        BadName,     // the name leaves its folder, or the location is unknown
+    };
+    // The document, never null on success.
+    using Read = engine::Result<Document, ReadError>;
+
     // "CommonLevels", ..., "None": the folder texts the file calls take.
     static std::string_view DirectoryName(PersistantDirectory directory);
 
@@ -48,16 +59,16 @@ class XMLParser {
     static bool KeepsDataInMemory() { return DataFolder().empty(); }
     static const std::filesystem::path& ResourceFolder();
 
-    // The document, or null for a missing file or resource, a text that does not decipher or
-    // is not XML, and an unknown location; never throws, and a failure logs nothing. A data
+    // The document, or why there is none (the message names the file and the reason); never
+    // throws, and a failure logs nothing: the caller, who knows what the file is for, does. A data
     // file read with `isEncrypted` may be clear text (read as it is, with one error line, as
     // the cipher reports text that is not Base64) or enciphered twice (both layers read).
     // A data file that reads only under the built-in key while another key is configured is
     // rewritten under the configured key once it has parsed (atomically; one log line).
     // Packaged resources are never deciphered; "DataFiles/LevelData" is looked up as
     // "DataFiles/LevelData.xml", then ".txt", then as written.
-    static Document ParseXML(std::string_view fileName, FileLocation location, bool isEncrypted,
-                             std::string_view directoryName);
+    static Read ParseXML(std::string_view fileName, FileLocation location, bool isEncrypted,
+                         std::string_view directoryName);
 
     // ApplicationResource: always true (resources are not tested); PersistantResource: whether
     // the file is in the data folder; anything else: false.

@@ -71,7 +71,7 @@ XmlToClass::ReadResult<XmlToClass::Loaded> XmlToClass::LoadClearText(const std::
     if (!stored) {
         const Failure failure =
             stored.Error() == FileError::NotFound ? Failure::NotFound : Failure::Unreadable;
-        return ReadResult<Loaded>::Failure(failure, stored.result.message);
+        return ReadResult<Loaded>::Failure(failure, stored.message);
     }
     Loaded loaded;
     if (stored.value.empty())

@@ -149,7 +149,7 @@ Picture ShootAndRead(AppHost& host, int width, int height) {
         ("renderer_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
     EXPECT_TRUE(Screenshot::WritePng(shot, file, error)) << error;
     const auto bytes = FileSystem::ReadBytes(file);
-    EXPECT_TRUE(bytes.Ok()) << bytes.result.message;
+    EXPECT_TRUE(bytes.Ok()) << bytes.message;
     DecodeResult decoded = ImageCodec::Decode(bytes.value, "shot");
     EXPECT_TRUE(decoded) << decoded.message;
     return decoded ? *decoded.value : Picture();

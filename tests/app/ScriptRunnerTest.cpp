@@ -130,7 +130,7 @@ class ScriptRunnerTest : public ::testing::Test {
 
     Picture ReadShot(const std::string& name) const {
         const auto bytes = FileSystem::ReadBytes(ShotFile(name));
-        EXPECT_TRUE(bytes) << bytes.result.message;
+        EXPECT_TRUE(bytes) << bytes.message;
         const DecodeResult decoded = ImageCodec::Decode(bytes.value, name);
         EXPECT_TRUE(decoded) << decoded.message;
         return decoded ? *decoded.value : Picture();
@@ -717,7 +717,7 @@ TEST_F(LevelScriptTest, TheShippedLevelScriptsReachWhatTheirShotsShow) {
         SCOPED_TRACE(c.script);
         Start({}, false);
         const auto text = FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / c.script);
-        ASSERT_TRUE(text) << text.result.message;
+        ASSERT_TRUE(text) << text.message;
         std::istringstream lines(text.value);
         std::string line;
         std::string pending;
@@ -875,7 +875,7 @@ TEST_F(LevelScriptTest, LevelTwoTurnsBetweenItsLayoutsAndTheWheelZoomsBothPictur
     profile->_UserProfileData->_LastUnlockClassicLevel = 2;
     const auto text =
         FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "level-two-layouts.txt");
-    ASSERT_TRUE(text) << text.result.message;
+    ASSERT_TRUE(text) << text.message;
 
     // Pictures of a pair as world rectangles: left, bottom, right, top.
     const auto bounds = [](const engine::Ref<engine::ScrollRect>& view) {
@@ -1155,7 +1155,7 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
                                                                                   0, true),
                   nullptr);
         const auto text = FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / c.file);
-        ASSERT_TRUE(text) << text.result.message;
+        ASSERT_TRUE(text) << text.message;
         std::istringstream lines(text.value);
         std::string line;
         while (std::getline(lines, line)) {
@@ -1364,7 +1364,7 @@ TEST_F(LevelScriptTest, TheChapterScreensSideButtonsFitInEachOrientation) {
     const auto bareBelowTheList = [&](const std::string& shot) {
         SCOPED_TRACE(shot);
         const auto bytes = FileSystem::ReadBytes(file(shot));
-        ASSERT_TRUE(bytes) << bytes.result.message;
+        ASSERT_TRUE(bytes) << bytes.message;
         const DecodeResult decoded = ImageCodec::Decode(bytes.value, shot);
         ASSERT_TRUE(decoded) << decoded.message;
         const Picture& picture = *decoded.value;
@@ -1467,7 +1467,7 @@ TEST_F(LevelScriptTest, OfferWindowsShowTheirLayoutInEachOrientation) {
         }
         const auto text =
             FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "offer-windows.txt");
-        ASSERT_TRUE(text) << text.result.message;
+        ASSERT_TRUE(text) << text.message;
         std::istringstream lines(text.value);
         std::string line;
         bool landscape = false;
@@ -1528,7 +1528,7 @@ TEST_F(LevelScriptTest, AFunModeWinShowsTheFunModeWindowWithItsReward) {
                   nullptr);
         const auto text =
             FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "funmode-won.txt");
-        ASSERT_TRUE(text) << text.result.message;
+        ASSERT_TRUE(text) << text.message;
         std::string script;
         std::istringstream lines(text.value);
         std::string line;

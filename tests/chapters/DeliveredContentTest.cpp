@@ -86,7 +86,7 @@ class DeliveredContentTest : public ::testing::Test {
             EXPECT_TRUE(engine::FileSystem::FileExists(folder / (entry.levelName + ".json")));
             auto bytes = engine::FileSystem::ReadBytes(folder / "pictures" /
                                                        (std::to_string(level) + "_bg.png"));
-            ASSERT_TRUE(bytes) << bytes.result.message;
+            ASSERT_TRUE(bytes) << bytes.message;
             std::reverse(bytes.value.begin(), bytes.value.end());
             EXPECT_TRUE(engine::ImageCodec::Decode(bytes.value, "bg.png"));
         }

@@ -123,9 +123,10 @@ class CloudTablesStandInTest : public ::testing::Test {
                 std::stoi(put["PutRequest"]["Item"]["LevelNo"]["N"].get<std::string>()));
         return levels;
     }
+    // Every warning of the cloud gateway and of the table client.
     std::size_t CloudWarnings() {
-        return game.RecordedLog().Count(LogLevel::Warning, "CloudGateway", "cloud:") +
-               game.RecordedLog().Count(LogLevel::Warning, "AWSManager", "cloud:");
+        return game.RecordedLog().Count(LogLevel::Warning, "CloudGateway", "") +
+               game.RecordedLog().Count(LogLevel::Warning, "AWSManager", "");
     }
 
     WebStandIn stand;

@@ -17,14 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The outcome of a value-giving call without its value, to sit in one table with the others.
+template <typename T>
+FileResult OutcomeOf(const Result<T, FileError>& answer) {
+    return FileResult{answer.error, answer.message};
+}
+
 // A fresh temporary tree per test:
 //   file.txt ("hello"), folder/inner.txt, folder/sub/, empty/
 class FileSystemTest : public testing::Test {
   protected:
     void SetUp() override {
-        FileValue<fs::path> made =
+        Result<fs::path, FileError> made =
             FileSystem::CreateUniqueFolder(fs::temp_directory_path(), "spotdiff-fs-");
-        ASSERT_TRUE(made) << made.result.message;
+        ASSERT_TRUE(made) << made.message;
         root_ = made.value;
         MakeTree(root_);
     }
@@ -66,13 +72,13 @@ TEST_F(FileSystemTest, OperationsReportWhatHappened) {
         bool changesTree = false;
     };
     auto read = [](const char* rel) {
-        return [rel](const fs::path& r) { return FileSystem::ReadBytes(r / rel).result; };
+        return [rel](const fs::path& r) { return OutcomeOf(FileSystem::ReadBytes(r / rel)); };
     };
     auto length = [](const char* rel) {
-        return [rel](const fs::path& r) { return FileSystem::Length(r / rel).result; };
+        return [rel](const fs::path& r) { return OutcomeOf(FileSystem::Length(r / rel)); };
     };
     auto listFiles = [](const char* rel) {
-        return [rel](const fs::path& r) { return FileSystem::ListFiles(r / rel).result; };
+        return [rel](const fs::path& r) { return OutcomeOf(FileSystem::ListFiles(r / rel)); };
     };
     auto write = [](const char* rel) {
         return [rel](const fs::path& r) { return FileSystem::WriteText(r / rel, "new"); };
@@ -84,7 +90,7 @@ TEST_F(FileSystemTest, OperationsReportWhatHappened) {
         {"read a folder as a file", read("folder"), FileError::NotAFile},
         {"read through a file as if a folder", read("file.txt/x"), FileError::InvalidPath},
         {"read a path with a NUL",
-         [&](const fs::path& r) { return FileSystem::ReadBytes(r / withNul).result; },
+         [&](const fs::path& r) { return OutcomeOf(FileSystem::ReadBytes(r / withNul)); },
          FileError::InvalidPath},
         {"write a new file", write("new.txt"), FileError::None, true},
         {"write into a missing folder", write("nowhere/new.txt"), FileError::NotFound},
@@ -188,11 +194,16 @@ TEST_F(FileSystemTest, OperationsReportWhatHappened) {
 
 TEST(FileSystem, EmptyPathIsRefusedByEveryCall) {
     const std::vector<FileResult> results = {
-        FileSystem::ReadBytes("").result,   FileSystem::WriteText("", "x"),
-        FileSystem::DeleteFile(""),         FileSystem::Length("").result,
-        FileSystem::CreateFolder(""),       FileSystem::DeleteFolder(""),
-        FileSystem::RemoveEmptyFolder(""),  FileSystem::MoveFolder("", "/tmp/x"),
-        FileSystem::ListFolders("").result, FileSystem::ListFolderNames("").result,
+        OutcomeOf(FileSystem::ReadBytes("")),
+        FileSystem::WriteText("", "x"),
+        FileSystem::DeleteFile(""),
+        OutcomeOf(FileSystem::Length("")),
+        FileSystem::CreateFolder(""),
+        FileSystem::DeleteFolder(""),
+        FileSystem::RemoveEmptyFolder(""),
+        FileSystem::MoveFolder("", "/tmp/x"),
+        OutcomeOf(FileSystem::ListFolders("")),
+        OutcomeOf(FileSystem::ListFolderNames("")),
     };
     for (const FileResult& result : results) {
         EXPECT_EQ(result.error, FileError::InvalidPath) << result.message;
@@ -207,8 +218,9 @@ TEST_F(FileSystemTest, BytesAndTextRoundTrip) {
     for (const std::string& content : contents) {
         SCOPED_TRACE(content.size());
         ASSERT_TRUE(FileSystem::WriteBytes(root_ / "data.bin", Bytes(content)));
-        FileValue<std::vector<std::uint8_t>> bytes = FileSystem::ReadBytes(root_ / "data.bin");
-        ASSERT_TRUE(bytes) << bytes.result.message;
+        Result<std::vector<std::uint8_t>, FileError> bytes =
+            FileSystem::ReadBytes(root_ / "data.bin");
+        ASSERT_TRUE(bytes) << bytes.message;
         EXPECT_EQ(std::string(bytes.value.begin(), bytes.value.end()), content);
         EXPECT_EQ(FileSystem::Length(root_ / "data.bin").value, content.size());
         EXPECT_TRUE(FileSystem::ReadText(root_ / "data.bin").value == content);
@@ -220,7 +232,7 @@ TEST_F(FileSystemTest, BytesAndTextRoundTrip) {
 
 TEST_F(FileSystemTest, TextIsWrittenWithoutByteOrderMarkAndReadWithoutOne) {
     ASSERT_TRUE(FileSystem::WriteText(root_ / "t.xml", "<a>é</a>"));
-    FileValue<std::vector<std::uint8_t>> raw = FileSystem::ReadBytes(root_ / "t.xml");
+    Result<std::vector<std::uint8_t>, FileError> raw = FileSystem::ReadBytes(root_ / "t.xml");
     ASSERT_GE(raw.value.size(), 3u);
     EXPECT_EQ(raw.value[0], '<');
 
@@ -230,11 +242,11 @@ TEST_F(FileSystemTest, TextIsWrittenWithoutByteOrderMarkAndReadWithoutOne) {
 }
 
 TEST_F(FileSystemTest, FilesWhoseSizeIsUnknownUpFrontAreReadToTheEnd) {
-    FileValue<std::string> status = FileSystem::ReadText("/proc/self/status");
-    ASSERT_TRUE(status) << status.result.message;
+    Result<std::string, FileError> status = FileSystem::ReadText("/proc/self/status");
+    ASSERT_TRUE(status) << status.message;
     EXPECT_NE(status.value.find("Name:"), std::string::npos);
-    FileValue<std::vector<std::uint8_t>> bytes = FileSystem::ReadBytes("/proc/self/status");
-    ASSERT_TRUE(bytes) << bytes.result.message;
+    Result<std::vector<std::uint8_t>, FileError> bytes = FileSystem::ReadBytes("/proc/self/status");
+    ASSERT_TRUE(bytes) << bytes.message;
     EXPECT_EQ(std::string(bytes.value.begin(), bytes.value.end()).substr(0, 5), "Name:");
 }
 
@@ -319,8 +331,8 @@ TEST_F(FileSystemTest, SweepingDeletesOnlyTemporariesOfGoneWriters) {
     // A folder so named is no temporary file.
     ASSERT_TRUE(FileSystem::CreateFolder(root_ / "folder" / (".dir.tmp-" + dead + "-0")));
 
-    const FileValue<int> swept = FileSystem::RemoveStrayTemporaries(root_ / "folder");
-    ASSERT_TRUE(swept) << swept.result.message;
+    const Result<int, FileError> swept = FileSystem::RemoveStrayTemporaries(root_ / "folder");
+    ASSERT_TRUE(swept) << swept.message;
     EXPECT_EQ(swept.value, 3);
     for (const Case& c : cases)
         EXPECT_EQ(FileSystem::FileExists(root_ / "folder" / c.name), !c.swept) << c.name;
@@ -350,9 +362,9 @@ TEST_F(FileSystemTest, ListingSeparatesFilesFromFolders) {
             out.push_back(p.filename().string());
         return out;
     };
-    FileValue<std::vector<fs::path>> files =
+    Result<std::vector<fs::path>, FileError> files =
         FileSystem::ListFiles(root_ / "folder", ListOrder::ByName);
-    FileValue<std::vector<fs::path>> folders =
+    Result<std::vector<fs::path>, FileError> folders =
         FileSystem::ListFolders(root_ / "folder", ListOrder::ByName);
     EXPECT_EQ(names(files.value),
               (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "inner.txt", "link.txt"}));
@@ -362,8 +374,8 @@ TEST_F(FileSystemTest, ListingSeparatesFilesFromFolders) {
     fs::create_directory_symlink(root_ / "missing", root_ / "folder" / "dangling");
     EXPECT_EQ(FileSystem::ListFolderNames(root_ / "folder").value, names(folders.value));
     EXPECT_TRUE(FileSystem::ListFolderNames(root_ / "empty").value.empty());
-    EXPECT_EQ(FileSystem::ListFolderNames(root_ / "file.txt").result.error, FileError::NotAFolder);
-    EXPECT_EQ(FileSystem::ListFolderNames(root_ / "missing").result.error, FileError::NotFound);
+    EXPECT_EQ(FileSystem::ListFolderNames(root_ / "file.txt").error, FileError::NotAFolder);
+    EXPECT_EQ(FileSystem::ListFolderNames(root_ / "missing").error, FileError::NotFound);
 
     // The unsorted form holds the same entries in whatever order the directory gives.
     std::vector<std::string> unsorted = names(FileSystem::ListFiles(root_ / "folder").value);
@@ -412,13 +424,13 @@ TEST(FileUrl, LocalAddressesBecomePaths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        FileValue<fs::path> path = FileSystem::PathFromFileUrl(c.url);
+        Result<fs::path, FileError> path = FileSystem::PathFromFileUrl(c.url);
         if (c.path) {
-            ASSERT_TRUE(path) << path.result.message;
+            ASSERT_TRUE(path) << path.message;
             EXPECT_EQ(path.value.native(), c.path);
         } else {
             EXPECT_EQ(path.Error(), FileError::InvalidPath);
-            EXPECT_FALSE(path.result.message.empty());
+            EXPECT_FALSE(path.message.empty());
         }
     }
 }

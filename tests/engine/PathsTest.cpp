@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 class PathsTest : public testing::Test {
   protected:
     void SetUp() override {
-        FileValue<fs::path> made =
+        Result<fs::path, FileError> made =
             FileSystem::CreateUniqueFolder(fs::temp_directory_path(), "spotdiff-paths-");
-        ASSERT_TRUE(made) << made.result.message;
+        ASSERT_TRUE(made) << made.message;
         root_ = made.value;
     }
     void TearDown() override { FileSystem::DeleteFolder(root_); }

@@ -69,9 +69,9 @@ class RawDatabase {
 class SettingsFolder : public testing::Test {
   protected:
     void SetUp() override {
-        FileValue<fs::path> made =
+        Result<fs::path, FileError> made =
             FileSystem::CreateUniqueFolder(fs::temp_directory_path(), "spotdiff-settings-");
-        ASSERT_TRUE(made) << made.result.message;
+        ASSERT_TRUE(made) << made.message;
         root_ = made.value;
         file_ = root_ / "settings.db";
     }

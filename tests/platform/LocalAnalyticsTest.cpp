@@ -33,7 +33,7 @@ class LocalAnalyticsTest : public ::testing::Test {
 
     std::vector<std::string> Lines(const std::filesystem::path& file) {
         const auto text = FileSystem::ReadText(file);
-        EXPECT_TRUE(text.Ok()) << text.result.message;
+        EXPECT_TRUE(text.Ok()) << text.message;
         std::vector<std::string> lines;
         std::size_t start = 0;
         while (start < text.value.size()) {

@@ -221,7 +221,7 @@ TEST_F(LocalRemoteSettingsTest, TheDataFolderFileWinsAndThePackagedOneFillsIn) {
 TEST_F(LocalRemoteSettingsTest, TheShippedFileIsAWellFormedSetServedWhenTheDataFolderHasNone) {
     const Paths paths = Paths::ForTest(root_ / "shipped");
     const auto shipped = FileSystem::ReadText(paths.Resources() / LocalRemoteSettings::FileName);
-    ASSERT_TRUE(shipped.Ok()) << shipped.result.message;
+    ASSERT_TRUE(shipped.Ok()) << shipped.message;
     const auto parsed = LocalRemoteSettings::Parse(shipped.value);
     ASSERT_TRUE(parsed.Ok()) << parsed.message;
 

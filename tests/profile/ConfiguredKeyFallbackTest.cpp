@@ -107,11 +107,11 @@ TEST_F(ConfiguredKeyFallbackTest, ALevelFileUnderTheBuiltInKeyParsesAndIsRewritt
 
     ASSERT_TRUE(DataEncryptor::SetKeyText(kInstallKey));
     engine::RecordingLog recorded;
-    const XMLParser::Document read = XMLParser::ParseXML(
+    const XMLParser::Read read = XMLParser::ParseXML(
         "LevelData.xml", XMLParser::FileLocation::PersistantResource, true, "None");
     const std::string log = recorded.Listing();
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->child("LevelData").child("Level").attribute("no").as_int(), 7);
+    ASSERT_TRUE(read) << read.message;
+    EXPECT_EQ(read.value->child("LevelData").child("Level").attribute("no").as_int(), 7);
     EXPECT_EQ(log.find(kInstallKey), std::string::npos) << "the key is never logged";
 
     const std::string rewritten = Read(folder / "LevelData.xml");

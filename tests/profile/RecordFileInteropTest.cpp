@@ -137,7 +137,7 @@ const std::vector<std::pair<std::string, std::string>> kFixtureFields = {
 };
 
 std::string Read(const fs::path& path) {
-    const engine::FileValue<std::string> text = FileSystem::ReadText(path);
+    const engine::Result<std::string, engine::FileError> text = FileSystem::ReadText(path);
     EXPECT_TRUE(text.Ok()) << path;
     return text.value;
 }

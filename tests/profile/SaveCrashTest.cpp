@@ -208,8 +208,9 @@ TEST_F(SaveCrashTest, KilledSavesLeaveOneWholeRecord) {
 
         // Whatever the kill left at the record's own path is enciphered: no clear record on
         // the device, not even half-way through a save.
-        const engine::FileValue<std::string> stored = FileSystem::ReadText(RecordFile());
-        ASSERT_TRUE(stored.Ok()) << stored.result.message;
+        const engine::Result<std::string, engine::FileError> stored =
+            FileSystem::ReadText(RecordFile());
+        ASSERT_TRUE(stored.Ok()) << stored.message;
         EXPECT_TRUE(DataEncryptor::IsCipherText(stored.value));
 
         engine::MemorySettings settings;

@@ -220,9 +220,9 @@ TEST_F(StoredFilesMutationTest, ADamagedProgressFileIsUsedOrKeptAsideAndLaterWri
     manager->ParseXML_LevelData();
     const auto made = XMLParser::ParseXML(
         "LevelData.xml", XMLParser::FileLocation::PersistantResource, true, "None");
-    ASSERT_TRUE(made);
+    ASSERT_TRUE(made) << made.message;
     // A short file keeps the sweep quick: the first rows as the manager writes them.
-    std::string clear = XMLParser::DocumentText(*made);
+    std::string clear = XMLParser::DocumentText(*made.value);
     KeepFirst(clear, "<Levels ", 6);
     ASSERT_TRUE(XMLParser::ParseText(clear)) << clear;
 

@@ -61,7 +61,8 @@ class UserDataManagerTest : public ::testing::Test {
     // The stored progress file, deciphered.
     XMLParser::Document Reread() const {
         return XMLParser::ParseXML("LevelData.xml", XMLParser::FileLocation::PersistantResource,
-                                   true, "None");
+                                   true, "None")
+            .value;
     }
     static pugi::xml_node Row(const XMLParser::Document& doc, int level) {
         return doc->document_element().find_child_by_attribute("Levels", "LevelNo",
@@ -280,7 +281,8 @@ TEST_F(UserDataManagerTest, TheEventFileKeepsItsOwnRowsAndIsRebuiltWhenDamaged) 
     manager_->ParseXML_EventLevelData();
     const auto reread = [] {
         return XMLParser::ParseXML("EventLevelData.xml",
-                                   XMLParser::FileLocation::PersistantResource, true, "None");
+                                   XMLParser::FileLocation::PersistantResource, true, "None")
+            .value;
     };
     ASSERT_EQ(manager_->eventLevelDataList().size(), 25u);
     EXPECT_TRUE(manager_->eventLevelDataList()[1]->isLevelCompleted);

@@ -66,9 +66,9 @@ TEST_F(XMLParserTest, AnEncipheredSaveHoldsOnlyBase64AndReadsBack) {
 
     const auto read =
         XMLParser::ParseXML("LevelData.xml", Location::PersistantResource, true, "None");
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(LevelCount(read), 2);
-    EXPECT_EQ(XMLParser::DocumentText(*read), XMLParser::DocumentText(*Levels()));
+    ASSERT_NE(read.value, nullptr) << read.message;
+    EXPECT_EQ(LevelCount(read.value), 2);
+    EXPECT_EQ(XMLParser::DocumentText(*read.value), XMLParser::DocumentText(*Levels()));
 }
 
 TEST_F(XMLParserTest, PlainAndDoublyEncipheredFilesStillLoad) {
@@ -87,8 +87,8 @@ TEST_F(XMLParserTest, PlainAndDoublyEncipheredFilesStillLoad) {
         engine::RecordingLog logged;
         const auto read =
             XMLParser::ParseXML("LevelData.xml", Location::PersistantResource, true, "None");
-        ASSERT_NE(read, nullptr) << form.stored.substr(0, 30);
-        EXPECT_EQ(LevelCount(read), 2);
+        ASSERT_NE(read.value, nullptr) << read.message << form.stored.substr(0, 30);
+        EXPECT_EQ(LevelCount(read.value), 2);
         EXPECT_EQ(static_cast<long>(logged.Entries().size()), form.errorLines) << logged.Listing();
         EXPECT_EQ(static_cast<long>(logged.Count(engine::LogLevel::Warning, "XMLParser",
                                                  "is not Base64; it is read as clear text")),
@@ -99,23 +99,32 @@ TEST_F(XMLParserTest, PlainAndDoublyEncipheredFilesStillLoad) {
 }
 
 TEST_F(XMLParserTest, DamagedFilesGiveNothingAndStayAsTheyAre) {
+    using Error = XMLParser::ReadError;
     const std::string cipher = DataEncryptor::Encrypt(kLevels).value;
-    const std::vector<std::string> cases = {
-        "AAAAAAAA",                                      // valid Base64, not a whole block
-        cipher.substr(0, 32),                            // torn at a quad boundary
-        cipher.substr(0, cipher.size() / 2 + 1),         // torn anywhere: not Base64, not XML
-        "<LevelData><Level id=\"1\">",                   // torn clear text
-        std::string("\x00\xff\xfe garbage", 11),         // binary
-        "",                                              // empty
-        DataEncryptor::Encrypt("not xml at all").value,  // deciphers, but is no document
+    struct Case {
+        std::string stored;
+        Error error;
     };
-    for (const std::string& stored : cases) {
-        Put(Data("LevelData.xml"), stored);
+    const std::vector<Case> cases = {
+        {"AAAAAAAA", Error::Unreadable},            // valid Base64, not a whole block
+        {cipher.substr(0, 32), Error::Unreadable},  // torn at a quad boundary
+        {cipher.substr(0, cipher.size() / 2 + 1),   // torn anywhere: not Base64, not XML
+         Error::Malformed},
+        {"<LevelData><Level id=\"1\">", Error::Malformed},            // torn clear text
+        {std::string("\x00\xff\xfe garbage", 11), Error::Malformed},  // binary
+        {"", Error::Malformed},                                       // empty
+        {DataEncryptor::Encrypt("not xml at all").value,  // deciphers, but is no document
+         Error::Malformed},
+    };
+    for (const Case& c : cases) {
+        Put(Data("LevelData.xml"), c.stored);
         const engine::RecordingLog logged;
-        EXPECT_EQ(XMLParser::ParseXML("LevelData.xml", Location::PersistantResource, true, "None"),
-                  nullptr)
-            << stored.substr(0, 30);
-        EXPECT_EQ(Read(Data("LevelData.xml")), stored);
+        const XMLParser::Read read =
+            XMLParser::ParseXML("LevelData.xml", Location::PersistantResource, true, "None");
+        EXPECT_EQ(read.value, nullptr) << c.stored.substr(0, 30);
+        EXPECT_EQ(read.error, c.error) << c.stored.substr(0, 30) << ": " << read.message;
+        EXPECT_NE(read.message.find("LevelData.xml"), std::string::npos) << read.message;
+        EXPECT_EQ(Read(Data("LevelData.xml")), c.stored);
     }
 }
 
@@ -136,8 +145,8 @@ TEST_F(XMLParserTest, AnInterruptedSaveKeepsThePreviousFile) {
     }
     const auto read =
         XMLParser::ParseXML("LevelData.xml", Location::PersistantResource, true, "None");
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(LevelCount(read), 2);
+    ASSERT_NE(read.value, nullptr) << read.message;
+    EXPECT_EQ(LevelCount(read.value), 2);
 }
 
 TEST_F(XMLParserTest, ExistenceFollowsTheLocation) {
@@ -156,18 +165,31 @@ TEST_F(XMLParserTest, ExistenceFollowsTheLocation) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(XMLParser::FileExists(c.path, c.location), c.exists) << c.path;
-    EXPECT_EQ(XMLParser::ParseXML("DataFiles/NoSuchResource", Location::ApplicationResource, false,
-                                  "None"),
-              nullptr);
-    EXPECT_EQ(XMLParser::ParseXML("Here.xml", static_cast<Location>(7), false, "None"), nullptr);
+    using Error = XMLParser::ReadError;
+    struct Absent {
+        std::string path;
+        Location location;
+        Error error;
+    };
+    const std::vector<Absent> absent = {
+        {"DataFiles/NoSuchResource", Location::ApplicationResource, Error::Missing},
+        {"Missing.xml", Location::PersistantResource, Error::Missing},
+        {"../data/Here.xml", Location::PersistantResource, Error::BadName},
+        {"Here.xml", static_cast<Location>(7), Error::BadName},
+    };
+    for (const Absent& c : absent) {
+        const XMLParser::Read read = XMLParser::ParseXML(c.path, c.location, false, "None");
+        EXPECT_EQ(read.value, nullptr) << c.path;
+        EXPECT_EQ(read.error, c.error) << c.path << ": " << read.message;
+    }
 }
 
 TEST_F(XMLParserTest, PackagedResourcesAreFoundWithoutTheirExtension) {
     Put(root_ / "resources" / "DataFiles" / "LevelData.xml", kLevels);
     const auto read =
         XMLParser::ParseXML("DataFiles/LevelData", Location::ApplicationResource, false, "None");
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(LevelCount(read), 2);
+    ASSERT_NE(read.value, nullptr) << read.message;
+    EXPECT_EQ(LevelCount(read.value), 2);
 }
 
 TEST_F(XMLParserTest, SubFoldersAreNamedByTheirEncipheredText) {
@@ -182,8 +204,8 @@ TEST_F(XMLParserTest, SubFoldersAreNamedByTheirEncipheredText) {
 
     const auto read =
         XMLParser::ParseXML("Level1.xml", Location::PersistantResource, true, "CommonLevels");
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(LevelCount(read), 2);
+    ASSERT_NE(read.value, nullptr) << read.message;
+    EXPECT_EQ(LevelCount(read.value), 2);
 
     ASSERT_TRUE(XMLParser::SaveXMLToPath(*Levels(), "Level2.xml", "CommonLevels", false).Ok());
     EXPECT_TRUE(XMLParser::DeleteFile("Level1.xml", "CommonLevels").Ok());
@@ -206,8 +228,10 @@ TEST_F(XMLParserTest, WithoutFoldersEveryCallFailsCleanly) {
     XMLParser::SetFolders({}, {});
     EXPECT_FALSE(XMLParser::SaveXML(*Levels(), "LevelData.xml", true).Ok());
     EXPECT_FALSE(XMLParser::FileExists("LevelData.xml", Location::PersistantResource));
-    EXPECT_EQ(XMLParser::ParseXML("LevelData.xml", Location::PersistantResource, true, "None"),
-              nullptr);
+    const XMLParser::Read read =
+        XMLParser::ParseXML("LevelData.xml", Location::PersistantResource, true, "None");
+    EXPECT_EQ(read.value, nullptr);
+    EXPECT_EQ(read.error, XMLParser::ReadError::Missing) << read.message;
     EXPECT_FALSE(XMLParser::SaveXMLToPath(*Levels(), "L.xml", "CommonLevels", true).Ok());
 }
 

@@ -15,11 +15,10 @@ inline bool HoldsBytes(const std::filesystem::path& file, std::string_view bytes
     std::error_code error;
     if (std::filesystem::file_size(file, error) != bytes.size() || error)
         return false;
-    const engine::FileValue<std::vector<std::uint8_t>> existing =
+    const engine::Result<std::vector<std::uint8_t>, engine::FileError> existing =
         engine::FileSystem::ReadBytes(file);
-    return existing.result.Ok() &&
-           std::string_view(reinterpret_cast<const char*>(existing.value.data()),
-                            existing.value.size()) == bytes;
+    return existing.Ok() && std::string_view(reinterpret_cast<const char*>(existing.value.data()),
+                                             existing.value.size()) == bytes;
 }
 
 // The generators' write: a file that already holds the bytes is left untouched (so the build

@@ -43,7 +43,7 @@ std::string AddFolder(platform::ZipWriter& writer, const fs::path& staging,
     for (const fs::path& file : files) {
         auto bytes = FileSystem::ReadBytes(file);
         if (!bytes)
-            return bytes.result.message;
+            return bytes.message;
         writer.AddFile(prefix + fs::relative(file, staging).generic_string(), bytes.value);
     }
     return {};

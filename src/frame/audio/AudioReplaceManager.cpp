@@ -358,7 +358,7 @@ engine::Routine AudioReplaceManager::CheckForOldData() {
     const fs::path listPath = folder / kListFileName;
     if (FileSystem::FileExists(listPath)) {
         const auto bytes = FileSystem::ReadBytes(listPath);
-        std::string reason = bytes ? std::string() : bytes.result.message;
+        std::string reason = bytes ? std::string() : bytes.message;
         std::unique_ptr<pugi::xml_document> document;
         if (bytes)
             document = ParseList(bytes.value, reason);
@@ -393,7 +393,7 @@ engine::Routine AudioReplaceManager::DownloadAudioFromDataPath(std::string fileN
         co_return;
     const auto bytes = FileSystem::ReadBytes(path);
     if (!bytes) {
-        Log(bytes.result.message);
+        Log(bytes.message);
         co_return;
     }
     const std::string stem = StemOf(fileName);
