@@ -75,7 +75,7 @@ at 19.5 tap 207.5 430.5
 at 20.5 tap 100.4 465.6
 at 21.5 tap 209.3 530.4
 at 22.5 tap 383.9 477.3
-at 29.5 tap 460 788        # Next: level 2
+at 29.5 tap 460 745        # Next: level 2
 at 33.5 shot level-two-clock-portrait.png
 at 34   tap 320 368        # OK on the clock's explanation
 at 40   shot level-two-portrait.png

@@ -1300,7 +1300,8 @@ TEST_F(LevelScriptTest, TheLowStoragePromptDeletesThePlayedChaptersAndShowsTheFr
 
 // The chapter screen's fixed buttons in the fun mode, in both orientations, and in the classic
 // list the fun mode's classic button turns it into: each lies wholly on the screen and none
-// covers another or the title. Set SPOTDIFF_LEVEL_SCRIPT_SHOTS to a folder to keep the shots.
+// covers another or the title; the fun-mode list shows two rows of levels either way. Set
+// SPOTDIFF_LEVEL_SCRIPT_SHOTS to a folder to keep the shots.
 TEST_F(LevelScriptTest, TheChapterScreensSideButtonsFitInEachOrientation) {
     Start();
     Play(Shot(kHomeUp, "home.png"));
@@ -1372,12 +1373,29 @@ TEST_F(LevelScriptTest, TheChapterScreensSideButtonsFitInEachOrientation) {
                     << "at " << x << ", " << y;
             }
     };
+    // The list has room for its rows in either orientation: under the chapter row, the second
+    // row of level tiles (level 4's) lies whole inside the list's view.
+    const auto secondRowShows = [&](const char* look) {
+        SCOPED_TRACE(look);
+        const GameObject* view = GameObject::Find(screenPath + "MiddleContainer/Scroll/Viewport");
+        const GameObject* tile = GameObject::Find(
+            screenPath +
+            "MiddleContainer/Scroll/Viewport/scrollContent/chapterList/chapter1_level/4");
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(tile, nullptr);
+        const auto v = view->rect().WorldCorners();
+        const auto t = tile->rect().WorldCorners();
+        EXPECT_GE(t[0].y, v[0].y) << "the second row of levels is cut off by the list's bottom";
+        EXPECT_LE(t[2].y, v[2].y);
+    };
     Play("at 9 shot " + file("side-buttons-portrait.png").string() + "\n");
     check("fun mode, portrait", funMode);
     bareBelowTheList("side-buttons-portrait.png");
+    secondRowShows("fun mode, portrait");
     Play("at 9 rotate landscape\nat 11 shot " + file("side-buttons-landscape.png").string() + "\n");
     check("fun mode, landscape", funMode);
     bareBelowTheList("side-buttons-landscape.png");
+    secondRowShows("fun mode, landscape");
     Play("at 11 rotate portrait\n" + Shot(13, "turned-back.png"));
     const std::string classicButton = screenPath + funMode[4];
     Play("at 13 tap " + ReferencePoint(classicButton.c_str()) + "\nat 16 shot " +
@@ -1568,6 +1586,27 @@ TEST_F(LevelScriptTest, AFunModeWinShowsTheFunModeWindowWithItsReward) {
         Play(script.substr(script.find("at 20.5")));
         EXPECT_TRUE(std::filesystem::exists(file("funmode-won-result.png")));
         EXPECT_EQ(Top(), "LevelCompleteFunMode_New");
+        // The reward's effects land beside what the player reads: the gift on the played mode's
+        // face leaves its name clear, the coin pile leaves the coin count clear.
+        const struct {
+            const GameObject* effect;
+            const char* label;  // under the window's MainContent
+        } clear[] = {{window->giftAnim.Get(), "Modes/nightMode_disable/Label"},
+                     {window->CoinAnim.Get(), "Reward/WithReward/Double/Value"}};
+        for (const auto& pair : clear) {
+            SCOPED_TRACE(pair.label);
+            ASSERT_NE(pair.effect, nullptr);
+            EXPECT_TRUE(pair.effect->ActiveInHierarchy());
+            const GameObject* shown = GameObject::Find(
+                std::string("UICanvas/LevelCompleteFunMode_New/MainContent/") + pair.label);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->ActiveInHierarchy());
+            const auto e = pair.effect->rect().WorldCorners();
+            const auto t = shown->rect().WorldCorners();
+            EXPECT_TRUE(e[2].x <= t[0].x || t[2].x <= e[0].x || e[2].y <= t[0].y ||
+                        t[2].y <= e[0].y)
+                << pair.effect->Name() << " covers the text";
+        }
         EXPECT_TRUE(profile->levelDataList[0]->isNightModePlayed);
         EXPECT_EQ(profile->GetTotalCoin(),
                   coins + LevelCompleteFunMode_New::ModeCoins(GameModes::NightMode));
