@@ -682,8 +682,28 @@ TEST_F(LevelScriptTest, TheShippedLevelScriptsReachWhatTheirShotsShow) {
     struct Case {
         const char* script;
         std::vector<Shot> shots;
+        // A mode level's script starts on that level, opened from the home window with the
+        // mode chosen as its level button does (the level index's entry `levelIndex`).
+        GameModes mode = GameModes::RegularMode;
+        std::size_t levelIndex = 0;
     };
     const std::vector<Case> cases = {
+        {"night-level.txt",
+         {{"night-level-torch.png", "Gameplay", 1}, {"night-level-torch-later.png", "Gameplay", 1}},
+         GameModes::NightMode},
+        {"speed-level.txt",
+         {{"speed-level-slot.png", "Gameplay", 3},
+          {"speed-level-banner.png", "Gameplay", 3},
+          {"speed-level-landscape.png", "Gameplay", 3}},
+         GameModes::SpeedMode,
+         2},
+        {"bonus-level.txt",
+         {{"bonus-level-coins.png", "Gameplay", 1},
+          {"bonus-level-coins-landscape.png", "Gameplay", 1}},
+         GameModes::BonusMode},
+        {"robot-level.txt",
+         {{"robot-level.png", "Gameplay", 1}, {"robot-level-landscape.png", "Gameplay", 1}},
+         GameModes::RobotMode},
         {"chapter-screen.txt",
          {{"chapters-home.png", "MainMenu", 0},
           {"chapters-list.png", "Episodes", 0},
@@ -712,6 +732,18 @@ TEST_F(LevelScriptTest, TheShippedLevelScriptsReachWhatTheirShotsShow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         Start({}, false);
+        if (c.mode != GameModes::RegularMode) {
+            Play(this->Shot(kHomeUp, "home.png"));
+            UserProfile* profile = UserProfile::Instance();
+            ASSERT_GT(profile->levelDataList.size(), c.levelIndex);
+            if (!profile->_UserProfileData)  // the bonus level credits its coins to a record
+                profile->_UserProfileData = std::make_unique<UserProfileData>();
+            LevelSelection::SelectLevel(profile->levelDataList[c.levelIndex]);
+            LevelSelection::SetMode(c.mode);
+            ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen(
+                          "Gameplay", false, 0, true),
+                      nullptr);
+        }
         const auto text = FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / c.script);
         ASSERT_TRUE(text) << text.result.message;
         std::istringstream lines(text.value);
@@ -1132,7 +1164,8 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        Start();
+        // As a new player: each script first taps the OK of its mode's explanation.
+        Start({}, false);
         Play(Shot(kHomeUp, "home.png"));
         UserProfile* profile = UserProfile::Instance();
         ASSERT_GT(profile->levelDataList.size(), c.level);
@@ -1140,9 +1173,6 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
         if (!profile->_UserProfileData)
             profile->_UserProfileData = std::make_unique<UserProfileData>();
         LevelSelection::SelectLevel(profile->levelDataList[c.level]);
-        StoreInt("SpeedModeHelpDone", 1);
-        // The night explanation is for a new player's first night level, not these scripts.
-        StoreInt("NightModePlayed", 1);
         LevelSelection::SetMode(c.mode);
         ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false,
                                                                                   0, true),
