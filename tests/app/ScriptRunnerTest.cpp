@@ -693,7 +693,7 @@ TEST_F(LevelScriptTest, TheShippedLevelScriptsReachWhatTheirShotsShow) {
          GameModes::NightMode},
         {"speed-level.txt",
          {{"speed-level-slot.png", "Gameplay", 3},
-          {"speed-level-banner.png", "Gameplay", 3},
+          {"speed-level-banner.png", "SpeedTimerRoundPopup", 3},
           {"speed-level-landscape.png", "Gameplay", 3}},
          GameModes::SpeedMode,
          2},
