@@ -5,7 +5,8 @@
 #
 #   shot-tour.sh OUT_DIR [LOCALE...]    (default locales: en_US th_TH ja_JP)
 #
-# Each run is a `spotdiff --script` run (offline, in memory); the shots go to
+# Each run is a `spotdiff --script --consent-given` run (offline, in memory, as a player who
+# answered the consent window before); the shots go to
 # OUT_DIR/LOCALE/. The program is build/src/app/spotdiff (BUILD_DIR changes the build folder).
 set -euo pipefail
 
@@ -47,7 +48,7 @@ at 20.5 tap 100.4 465.6
 at 21   shot level-found-portrait.png
 at 21.5 tap 209.3 530.4
 at 22.5 tap 383.9 477.3
-at 27.5 shot won-portrait.png
+at 30   shot won-portrait.png
 END
 cat >"$scripts/won-landscape.txt" <<'END'
 at 4    tap 171 885.5      # Play
@@ -63,7 +64,7 @@ at 21.5 tap 100.4 465.6
 at 22   tap 209.3 530.4
 at 22.5 tap 383.9 477.3
 at 23   rotate landscape
-at 28   shot won-landscape.png
+at 30   shot won-landscape.png
 END
 cat >"$scripts/lost.txt" <<'END'
 at 4    tap 171 885.5      # Play
@@ -75,7 +76,7 @@ at 19.5 tap 207.5 430.5
 at 20.5 tap 100.4 465.6
 at 21.5 tap 209.3 530.4
 at 22.5 tap 383.9 477.3
-at 29.5 tap 460 788        # Next: level 2
+at 29.5 tap 460 745        # Next: level 2
 at 33.5 shot level-two-clock-portrait.png
 at 34   tap 320 368        # OK on the clock's explanation
 at 40   shot level-two-portrait.png
@@ -96,7 +97,7 @@ for locale in "${locales[@]}"; do
     mkdir -p "$out/$locale"
     for script in "$scripts"/*.txt; do
         (cd "$out/$locale" && LC_ALL="$locale.UTF-8" SDL_AUDIODRIVER=dummy \
-            "$program" --script "$script" >/dev/null)
+            "$program" --script "$script" --consent-given >/dev/null)
     done
     echo "$out/$locale: $(ls "$out/$locale" | wc -l) shots"
 done

@@ -46,8 +46,8 @@ void Place(Episodes& screen, bool bannerShown) {
             bottom->rect().SetAnchoredPosition({0.0f, bannerShown ? 96.0f : -4.0f});
     }
     if (middle != nullptr) {
-        const float offset =
-            withBars ? (bannerShown ? 197.0f : 140.0f) : (bannerShown ? 107.0f : 0.0f);
+        const float offset = withBars ? Episodes::FunModeBottomRoom(bannerShown ? 197.0f : 140.0f)
+                                      : (bannerShown ? 107.0f : 0.0f);
         middle->rect().SetOffsetMin({0.0f, offset});
     }
 }

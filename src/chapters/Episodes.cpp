@@ -22,12 +22,14 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/LayoutGroup.h"
 #include "engine/ScrollRect.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
 #include "frame/Constants.h"
 #include "frame/localisation/LocalizationExtention.h"
+#include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 #include "profile/LevelSelection.h"
 #include "profile/RemoteConfig.h"
@@ -43,6 +45,18 @@ namespace {
 
 using Objects = EpisodeObjects;
 using Reads = EpisodeReads;
+
+// The header's height, and what the landscape list gains at the bottom: the bottom bar's own
+// share of the room (a banner's share stays).
+constexpr float kHeaderHeight = 111.0f;
+constexpr float kLandscapeBottomSaving = 76.0f;
+
+bool Landscape() {
+    const OrientationDetector* detector = OrientationDetector::Instance();
+    return detector != nullptr &&
+           (detector->currentOrientation == platform::ScreenOrientation::LandscapeLeft ||
+            detector->currentOrientation == platform::ScreenOrientation::LandscapeRight);
+}
 
 }  // namespace
 
@@ -72,6 +86,31 @@ void Episodes::Bind(engine::Binder& binder) {
 
 void Episodes::Awake() {
     ClaimIfFree(this);
+    ListenWhileEnabled(
+        OrientationDetector::OnOrientationChanged, [this](platform::ScreenOrientation) {
+            const engine::GameObject* bars = funmodeTopBottomObj.Get();
+            if (bars == nullptr || !bars->ActiveSelf())
+                return;
+            const AdMobController_Banner* banner = AdMobController_Banner::Existing();
+            PlaceFunModeList(banner != nullptr && banner->isBannerShowing);
+        });
+}
+
+float Episodes::FunModeBottomRoom(float portraitRoom) {
+    return Landscape() ? portraitRoom - kLandscapeBottomSaving : portraitRoom;
+}
+
+void Episodes::PlaceFunModeList(bool bannerShown) {
+    const bool landscape = Landscape();
+    if (engine::GameObject* middle =
+            gameObject()->FindChild("SafeArea/Container/MiddleContainer")) {
+        middle->rect().SetOffsetMax({0.0f, landscape ? -kHeaderHeight : -216.0f});
+        middle->rect().SetOffsetMin({0.0f, FunModeBottomRoom(bannerShown ? 190.0f : 140.0f)});
+    }
+    engine::GameObject* bars = funmodeTopBottomObj.Get();
+    if (engine::GameObject* top = bars != nullptr ? bars->FindChild("FunmodeTop") : nullptr)
+        if (auto* backdrop = top->GetComponent<engine::Image>())
+            backdrop->SetEnabled(!landscape);
 }
 
 void Episodes::OnEnable() {
@@ -166,13 +205,12 @@ void Episodes::EpisodeSetUI() {
         LocalizationExtention::setTextWithID(EpisodeText.Get(), "txtFunModesCaps");
         Objects::Show(self, "SafeArea/Container/Bg/imgWhiteBg_sliced", false);
         Objects::Show(self, "SafeArea/Container/Bg/imgFunmodesBg_sliced", true);
-        margins({0.0f, -216.0f}, {0.0f, 140.0f});
         if (bannerShowing) {
             if (engine::GameObject* bottom =
                     bars != nullptr ? bars->FindChild("FunmodeBottom") : nullptr)
                 bottom->rect().SetAnchoredPosition({0.0f, 96.0f});
-            margins({0.0f, -216.0f}, {0.0f, 190.0f});
         }
+        PlaceFunModeList(bannerShowing);
         return;
     }
     if (engine::GameObject* bars = funmodeTopBottomObj.Get())

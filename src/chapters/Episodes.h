@@ -204,6 +204,14 @@ class Episodes : public engine::Behaviour,
     // The layout around the bottom banner, about to show or just hidden (EpisodeSideButtons).
     void SetBannerLayoutForEpisode();
     void SetBannerHideLayoutForEpisode();
+    // The fun-mode list's bottom room for the current orientation, from the portrait one: in
+    // landscape the room keeps only what a banner takes beyond the bottom bar's own share.
+    static float FunModeBottomRoom(float portraitRoom);
+    // The fun-mode list's margins for the current orientation, redone at each turn while the
+    // fun-mode bars show. Portrait: below the header and the mode bar, above the bottom room.
+    // Landscape: the mode bar lies in the header row (its backdrop hidden), so the list starts
+    // below the header and has room for its rows.
+    void PlaceFunModeList(bool bannerShown);
 
     // The newest level as the list opens and scrolls to it: the fun mode's in the fun mode,
     // else the classic one (in the exact open-levels variant 1, the 13th level of the newest

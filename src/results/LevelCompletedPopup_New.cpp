@@ -66,6 +66,7 @@ void LevelCompletedPopup_New::Bind(engine::Binder& binder) {
     binder.Object("MainContent/BtnVideoGreen", videobtnGreen);
     binder.Object("MainContent/BarFull", barFillCompleteAnimObj);
     binder.Object("Confetti", confity);
+    binder.Object("MainContent", mainContent_);
     binder.Handler("OnNextLevelButtonPressed", [this] { OnNextLevelButtonPressed(); });
     binder.Handler("OnBackButtonPressed", [this] { OnBackButtonPressed(); });
     binder.Handler("OnContinueButtonPressed", [this] { OnContinueButtonPressed(); });
@@ -175,9 +176,22 @@ void LevelCompletedPopup_New::OnEnable() {
     SetActive(videobtnGreen, false);
     SetActive(barFillCompleteAnimObj, false);
     SetActive(confity, false);
+    FitPanelToShownRows();
     if (engine::Image* bar = barImage.Get())
         bar->SetFillAmount(PreStarFillValue);
     StartCoroutine("StarFillAnim", StarFillAnim());
+}
+
+void LevelCompletedPopup_New::FitPanelToShownRows() {
+    engine::GameObject* content = mainContent_.Get();
+    const engine::GameObject* reward = withRewardObj.Get();
+    const engine::GameObject* video = videobtnGreen.Get();
+    if (outcome_.full || content == nullptr || reward == nullptr || video == nullptr)
+        return;
+    // The row's height: from the reward row down to the video button below it.
+    const float row = reward->rect().AnchoredPosition().y - video->rect().AnchoredPosition().y;
+    const engine::Vector2 size = content->rect().SizeDelta();
+    content->rect().SetSizeDelta({size.x, size.y - row});
 }
 
 void LevelCompletedPopup_New::Start() {

@@ -127,7 +127,12 @@ class LevelCompletedPopup_New : public engine::Behaviour, public engine::LayoutB
     // The last level of the last chapter was just won and was the newest one.
     bool IsWholeGameDone() const;
     void OnScreenStatusUpdated(bool opened, const std::string& name);
+    // A bar that does not fill never shows the video button: the panel drops that button's row
+    // (the layout anchors the rows above it to the panel's top and the buttons below it to its
+    // bottom, so they follow).
+    void FitPanelToShownRows();
 
+    engine::Ref<engine::GameObject> mainContent_;
     bool committed_ = false;
     bool shown_ = false;
     bool doubled_ = false;

@@ -686,8 +686,28 @@ TEST_F(LevelScriptTest, TheShippedLevelScriptsReachWhatTheirShotsShow) {
     struct Case {
         const char* script;
         std::vector<Shot> shots;
+        // A mode level's script starts on that level, opened from the home window with the
+        // mode chosen as its level button does (the level index's entry `levelIndex`).
+        GameModes mode = GameModes::RegularMode;
+        std::size_t levelIndex = 0;
     };
     const std::vector<Case> cases = {
+        {"night-level.txt",
+         {{"night-level-torch.png", "Gameplay", 1}, {"night-level-torch-later.png", "Gameplay", 1}},
+         GameModes::NightMode},
+        {"speed-level.txt",
+         {{"speed-level-slot.png", "Gameplay", 3},
+          {"speed-level-banner.png", "SpeedTimerRoundPopup", 3},
+          {"speed-level-landscape.png", "Gameplay", 3}},
+         GameModes::SpeedMode,
+         2},
+        {"bonus-level.txt",
+         {{"bonus-level-coins.png", "Gameplay", 1},
+          {"bonus-level-coins-landscape.png", "Gameplay", 1}},
+         GameModes::BonusMode},
+        {"robot-level.txt",
+         {{"robot-level.png", "Gameplay", 1}, {"robot-level-landscape.png", "Gameplay", 1}},
+         GameModes::RobotMode},
         {"chapter-screen.txt",
          {{"chapters-home.png", "MainMenu", 0},
           {"chapters-list.png", "Episodes", 0},
@@ -716,6 +736,18 @@ TEST_F(LevelScriptTest, TheShippedLevelScriptsReachWhatTheirShotsShow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         Start({}, false);
+        if (c.mode != GameModes::RegularMode) {
+            Play(this->Shot(kHomeUp, "home.png"));
+            UserProfile* profile = UserProfile::Instance();
+            ASSERT_GT(profile->levelDataList.size(), c.levelIndex);
+            if (!profile->_UserProfileData)  // the bonus level credits its coins to a record
+                profile->_UserProfileData = std::make_unique<UserProfileData>();
+            LevelSelection::SelectLevel(profile->levelDataList[c.levelIndex]);
+            LevelSelection::SetMode(c.mode);
+            ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen(
+                          "Gameplay", false, 0, true),
+                      nullptr);
+        }
         const auto text = FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / c.script);
         ASSERT_TRUE(text) << text.message;
         std::istringstream lines(text.value);
@@ -1139,7 +1171,8 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        Start();
+        // As a new player: each script first taps the OK of its mode's explanation.
+        Start({}, false);
         Play(Shot(kHomeUp, "home.png"));
         UserProfile* profile = UserProfile::Instance();
         ASSERT_GT(profile->levelDataList.size(), c.level);
@@ -1147,9 +1180,6 @@ TEST_F(LevelScriptTest, ModeLevelsPlayTheirScriptsMidPlay) {
         if (!profile->_UserProfileData)
             profile->_UserProfileData = std::make_unique<UserProfileData>();
         LevelSelection::SelectLevel(profile->levelDataList[c.level]);
-        StoreInt("SpeedModeHelpDone", 1);
-        // The night explanation is for a new player's first night level, not these scripts.
-        StoreInt("NightModePlayed", 1);
         LevelSelection::SetMode(c.mode);
         ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false,
                                                                                   0, true),
@@ -1307,7 +1337,8 @@ TEST_F(LevelScriptTest, TheLowStoragePromptDeletesThePlayedChaptersAndShowsTheFr
 
 // The chapter screen's fixed buttons in the fun mode, in both orientations, and in the classic
 // list the fun mode's classic button turns it into: each lies wholly on the screen and none
-// covers another or the title. Set SPOTDIFF_LEVEL_SCRIPT_SHOTS to a folder to keep the shots.
+// covers another or the title; the fun-mode list shows two rows of levels either way. Set
+// SPOTDIFF_LEVEL_SCRIPT_SHOTS to a folder to keep the shots.
 TEST_F(LevelScriptTest, TheChapterScreensSideButtonsFitInEachOrientation) {
     Start();
     Play(Shot(kHomeUp, "home.png"));
@@ -1379,12 +1410,29 @@ TEST_F(LevelScriptTest, TheChapterScreensSideButtonsFitInEachOrientation) {
                     << "at " << x << ", " << y;
             }
     };
+    // The list has room for its rows in either orientation: under the chapter row, the second
+    // row of level tiles (level 4's) lies whole inside the list's view.
+    const auto secondRowShows = [&](const char* look) {
+        SCOPED_TRACE(look);
+        const GameObject* view = GameObject::Find(screenPath + "MiddleContainer/Scroll/Viewport");
+        const GameObject* tile = GameObject::Find(
+            screenPath +
+            "MiddleContainer/Scroll/Viewport/scrollContent/chapterList/chapter1_level/4");
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(tile, nullptr);
+        const auto v = view->rect().WorldCorners();
+        const auto t = tile->rect().WorldCorners();
+        EXPECT_GE(t[0].y, v[0].y) << "the second row of levels is cut off by the list's bottom";
+        EXPECT_LE(t[2].y, v[2].y);
+    };
     Play("at 9 shot " + file("side-buttons-portrait.png").string() + "\n");
     check("fun mode, portrait", funMode);
     bareBelowTheList("side-buttons-portrait.png");
+    secondRowShows("fun mode, portrait");
     Play("at 9 rotate landscape\nat 11 shot " + file("side-buttons-landscape.png").string() + "\n");
     check("fun mode, landscape", funMode);
     bareBelowTheList("side-buttons-landscape.png");
+    secondRowShows("fun mode, landscape");
     Play("at 11 rotate portrait\n" + Shot(13, "turned-back.png"));
     const std::string classicButton = screenPath + funMode[4];
     Play("at 13 tap " + ReferencePoint(classicButton.c_str()) + "\nat 16 shot " +
@@ -1575,6 +1623,27 @@ TEST_F(LevelScriptTest, AFunModeWinShowsTheFunModeWindowWithItsReward) {
         Play(script.substr(script.find("at 20.5")));
         EXPECT_TRUE(std::filesystem::exists(file("funmode-won-result.png")));
         EXPECT_EQ(Top(), "LevelCompleteFunMode_New");
+        // The reward's effects land beside what the player reads: the gift on the played mode's
+        // face leaves its name clear, the coin pile leaves the coin count clear.
+        const struct {
+            const GameObject* effect;
+            const char* label;  // under the window's MainContent
+        } clear[] = {{window->giftAnim.Get(), "Modes/nightMode_disable/Label"},
+                     {window->CoinAnim.Get(), "Reward/WithReward/Double/Value"}};
+        for (const auto& pair : clear) {
+            SCOPED_TRACE(pair.label);
+            ASSERT_NE(pair.effect, nullptr);
+            EXPECT_TRUE(pair.effect->ActiveInHierarchy());
+            const GameObject* shown = GameObject::Find(
+                std::string("UICanvas/LevelCompleteFunMode_New/MainContent/") + pair.label);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->ActiveInHierarchy());
+            const auto e = pair.effect->rect().WorldCorners();
+            const auto t = shown->rect().WorldCorners();
+            EXPECT_TRUE(e[2].x <= t[0].x || t[2].x <= e[0].x || e[2].y <= t[0].y ||
+                        t[2].y <= e[0].y)
+                << pair.effect->Name() << " covers the text";
+        }
         EXPECT_TRUE(profile->levelDataList[0]->isNightModePlayed);
         EXPECT_EQ(profile->GetTotalCoin(),
                   coins + LevelCompleteFunMode_New::ModeCoins(GameModes::NightMode));

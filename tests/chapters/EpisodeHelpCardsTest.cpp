@@ -336,7 +336,8 @@ TEST_F(EpisodeHelpCardsTest, TheBannerLaysOutTheChapterScreenItShowsOver) {
         {"loaded, online", true, true, false, true, 96.0f, 197.0f},
         {"offline", false, true, false, false, -4.0f, 140.0f},
         {"nothing loaded", true, false, false, false, -4.0f, 140.0f},
-        {"landscape", true, true, true, false, -4.0f, 140.0f},
+        // Landscape keeps only the banner's share of the bottom room, and no banner shows.
+        {"landscape", true, true, true, false, -4.0f, 64.0f},
     };
     platform::RecordingReachability reachability;
     auto* banner =

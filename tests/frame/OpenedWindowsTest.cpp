@@ -122,6 +122,29 @@ TEST(OpenedWindows, TheResultAndQuitWindowsFitWholeOnEitherScreen) {
                     << c[0].y << ") to (" << c[2].x << ", " << c[2].y << ")";
             }
             EXPECT_GT(drawn, 3);
+            // A row the window leaves out takes no room: once the window has settled, each
+            // shown row sits right above the one below it, without an empty band of panel.
+            struct Rows {
+                const char* window;
+                const char* upper;
+                const char* lower;
+            };
+            const Rows rows[] = {{"LevelCompletedPopup_New", "NoReward", "BtnNext"},
+                                 {"LevelCompletedPopup_New", "BonusTime", "NoReward"}};
+            h.Advance(4.0);  // the star bar has filled and the note under it shows
+            for (const Rows& row : rows) {
+                if (window != row.window)
+                    continue;
+                SCOPED_TRACE(std::string(row.upper) + " above " + row.lower);
+                const GameObject* upper = engine::FindRelative(*content, row.upper);
+                const GameObject* lower = engine::FindRelative(*content, row.lower);
+                ASSERT_TRUE(upper != nullptr && lower != nullptr);
+                EXPECT_TRUE(upper->ActiveInHierarchy() && lower->ActiveInHierarchy());
+                const float gap =
+                    upper->rect().WorldCorners()[0].y - lower->rect().WorldCorners()[2].y;
+                EXPECT_GE(gap, 0.0f) << "the rows overlap";
+                EXPECT_LE(gap, 20.0f) << "an empty band of panel between the rows";
+            }
         }
     }
 }
