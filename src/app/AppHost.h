@@ -31,6 +31,7 @@
 #include "platform/PackStore.h"
 #include "platform/PushMessages.h"
 #include "platform/Reachability.h"
+#include "platform/S3ObjectStore.h"
 #include "platform/SocialLogin.h"
 #include "platform/StoreUpdates.h"
 #include "platform/UrlOpener.h"
@@ -135,11 +136,13 @@ class AppHost {
     // The object store the game's content downloads read, chosen by process variables: S3 at
     // SPOTDIFF_S3_ENDPOINT when that is set (region SPOTDIFF_S3_REGION, else us-west-2; the
     // key pair SPOTDIFF_S3_ACCESS_KEY_ID and SPOTDIFF_S3_SECRET_ACCESS_KEY, with
-    // SPOTDIFF_S3_SESSION_TOKEN for temporary credentials), otherwise the folder
+    // SPOTDIFF_S3_SESSION_TOKEN for temporary credentials; without a key pair, the cloud
+    // identity's temporary credentials `identity` when given), otherwise the folder
     // SPOTDIFF_OBJECT_DIR, otherwise "objects" in `resources`. The store is current.
     using Variables = std::function<std::optional<std::string>(std::string_view name)>;
     static std::unique_ptr<platform::ObjectStore> OpenObjectStore(
-        const Variables& variable, const std::filesystem::path& resources);
+        const Variables& variable, const std::filesystem::path& resources,
+        platform::S3CredentialSource identity = nullptr);
 
     // The first scene of the start flow.
     static constexpr const char* kFirstScene = "LoadingScene";
