@@ -13,7 +13,12 @@
 // in copies than it saves). It copies only what stays visible: what a later opaque element or
 // solid rectangle covers, the clip of a scroll area and the clear under an opaque full-screen
 // element are left out (each layer copied as its pieces or whole, whichever was measured
-// faster when the floor was made, as many small copies can cost more than one). The textures
+// faster when the floor was made, as many small copies can cost more than one). A stack of
+// translucent picture layers over an opaque one that covers them (a found mark's three soft
+// rings over the level picture; found as the renderer finds its stacks) is one opaque layer of
+// the stack's final pixels, read back from the layers drawn once before timing: each of those
+// pixels is copied once. An unblended copy goes as the whole 16-pixel blocks of its rows and the
+// rest apart, the way SDL's software copy writes those rows fastest. The textures
 // and the pieces are made before timing, from the frame's own draw list (Renderer::Collect),
 // so the floor does no tree walk, no geometry, no cache look-up, no scaling, no modulation and
 // no format conversion: every pixel it writes is a plain copy or one blend of a pixel the frame
@@ -36,14 +41,16 @@
 // (Renderer::SetDirectDraw: every image stretched from its picture as triangles).
 //
 // Each iteration draws one frame with the renderer and one with the floor (the floor first
-// every other iteration; for the model, after one with the stretching renderer), timed apart,
-// so all sides share the machine's load; the ratios come from those pairs.
+// every other iteration; for the model, after one with the stretching renderer; for the real
+// screen, after one with the renderer drawing its stacks layer by layer, Renderer::SetStacks),
+// timed apart, so all sides share the machine's load; the ratios come from those pairs.
 //
 // `--frames=PREFIX` writes the real screen's frame at 1080 x 1920 as the renderer and as the
 // floor draw it (PREFIX-renderer.png, PREFIX-floor.png), to see that both show the same
-// pixels; `--screenshots=PREFIX` draws the model's first picture zoomed 1.8x with the
-// stretching renderer and with the renderer and writes the top-left 540 x 400 pixels of each
-// (PREFIX-stretched.png, PREFIX-fitted.png). Either instead of benchmarking.
+// pixels, and counts the pixels in which the frame differs from the one drawn layer by layer;
+// `--screenshots=PREFIX` draws the model's first picture zoomed 1.8x with the stretching renderer
+// and with the renderer and writes the top-left 540 x 400 pixels of each (PREFIX-stretched.png,
+// PREFIX-fitted.png). Either instead of benchmarking.
 #include <SDL.h>
 
 #include <algorithm>
