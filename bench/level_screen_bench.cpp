@@ -13,7 +13,12 @@
 // in copies than it saves). It copies only what stays visible: what a later opaque element or
 // solid rectangle covers, the clip of a scroll area and the clear under an opaque full-screen
 // element are left out (each layer copied as its pieces or whole, whichever was measured
-// faster when the floor was made, as many small copies can cost more than one). The textures
+// faster when the floor was made, as many small copies can cost more than one). A stack of
+// translucent picture layers over an opaque one that covers them (a found mark's three soft
+// rings over the level picture; found as the renderer finds its stacks) is one opaque layer of
+// the stack's final pixels, read back from the layers drawn once before timing: each of those
+// pixels is copied once. An unblended copy goes as the whole 16-pixel blocks of its rows and the
+// rest apart, the way SDL's software copy writes those rows fastest. The textures
 // and the pieces are made before timing, from the frame's own draw list (Renderer::Collect),
 // so the floor does no tree walk, no geometry, no cache look-up, no scaling, no modulation and
 // no format conversion: every pixel it writes is a plain copy or one blend of a pixel the frame
@@ -36,14 +41,16 @@
 // (Renderer::SetDirectDraw: every image stretched from its picture as triangles).
 //
 // Each iteration draws one frame with the renderer and one with the floor (the floor first
-// every other iteration; for the model, after one with the stretching renderer), timed apart,
-// so all sides share the machine's load; the ratios come from those pairs.
+// every other iteration; for the model, after one with the stretching renderer; for the real
+// screen, after one with the renderer drawing its stacks layer by layer, Renderer::SetStacks),
+// timed apart, so all sides share the machine's load; the ratios come from those pairs.
 //
 // `--frames=PREFIX` writes the real screen's frame at 1080 x 1920 as the renderer and as the
 // floor draw it (PREFIX-renderer.png, PREFIX-floor.png), to see that both show the same
-// pixels; `--screenshots=PREFIX` draws the model's first picture zoomed 1.8x with the
-// stretching renderer and with the renderer and writes the top-left 540 x 400 pixels of each
-// (PREFIX-stretched.png, PREFIX-fitted.png). Either instead of benchmarking.
+// pixels, and counts the pixels in which the frame differs from the one drawn layer by layer;
+// `--screenshots=PREFIX` draws the model's first picture zoomed 1.8x with the stretching renderer
+// and with the renderer and writes the top-left 540 x 400 pixels of each (PREFIX-stretched.png,
+// PREFIX-fitted.png). Either instead of benchmarking.
 #include <SDL.h>
 
 #include <algorithm>
@@ -148,6 +155,7 @@ class FrameFloor {
             else
                 ++skipped_;
         }
+        FlattenStacks();
         // Each layer less what later opaque layers and solid parts cover, and less its own
         // clear part; its solid part apart, copied without blending.
         std::vector<SDL_Rect> covers;
@@ -202,6 +210,7 @@ class FrameFloor {
     }
 
     int Skipped() const { return skipped_; }
+    int Stacks() const { return stacks_; }
     // Pixels written per frame.
     double Pixels() const {
         double n = 0.0;
@@ -227,6 +236,8 @@ class FrameFloor {
         SDL_Rect inked{};
         SDL_Rect solid{};
         SDL_Rect clear{};
+        SDL_Rect clip{};
+        bool picture = false;               // a picture's (not a text's)
         std::vector<SDL_Rect> pieces;       // blended, unless the layer is opaque
         std::vector<SDL_Rect> solidPieces;  // copied without blending
     };
@@ -249,9 +260,22 @@ class FrameFloor {
                                        layer.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(target_, layer.fill.r, layer.fill.g, layer.fill.b, layer.fill.a);
         }
-        const auto copy = [&](const SDL_Rect& piece) {
+        // Unblended copies go as the renderer makes them (Renderer::CopyRect): the whole
+        // 16-pixel blocks of a row apart from the rest, which SDL's software copy writes
+        // several times faster than the whole row.
+        const auto copy = [&](const SDL_Rect& piece, bool unblended) {
             const SDL_Rect from{piece.x - layer.place.x, piece.y - layer.place.y, piece.w, piece.h};
-            SDL_RenderCopy(target_, layer.texture, &from, &piece);
+            const int whole = piece.w / 16 * 16;
+            if (!unblended || whole == 0 || whole == piece.w) {
+                SDL_RenderCopy(target_, layer.texture, &from, &piece);
+                return;
+            }
+            const SDL_Rect blocksFrom{from.x, from.y, whole, from.h};
+            const SDL_Rect blocksTo{piece.x, piece.y, whole, piece.h};
+            const SDL_Rect restFrom{from.x + whole, from.y, from.w - whole, from.h};
+            const SDL_Rect restTo{piece.x + whole, piece.y, piece.w - whole, piece.h};
+            SDL_RenderCopy(target_, layer.texture, &blocksFrom, &blocksTo);
+            SDL_RenderCopy(target_, layer.texture, &restFrom, &restTo);
         };
         if (layer.texture == nullptr) {
             for (const SDL_Rect& piece : layer.pieces)
@@ -261,11 +285,94 @@ class FrameFloor {
         if (!layer.solidPieces.empty()) {
             SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_NONE);
             for (const SDL_Rect& piece : layer.solidPieces)
-                copy(piece);
+                copy(piece, true);
             SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
         }
         for (const SDL_Rect& piece : layer.pieces)
-            copy(piece);
+            copy(piece, layer.opaque);
+    }
+
+    // Stacks, as the renderer finds them: two or more translucent picture layers in a row
+    // under one clip, their joint box at most a quarter larger than the largest, over an
+    // opaque picture layer (or solid part) that covers the joint box, with nothing but picture
+    // layers reaching into the box in between. Each becomes one opaque layer of the box's
+    // final pixels, read back from the layers up to the stack's drawn whole.
+    void FlattenStacks() {
+        const auto area = [](const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; };
+        const auto holds = [](const SDL_Rect& outer, const SDL_Rect& inner) {
+            return inner.x >= outer.x && inner.y >= outer.y &&
+                   inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+        };
+        const auto translucent = [this](std::size_t i) {
+            return layers_[i].picture && !layers_[i].opaque;
+        };
+        for (std::size_t i = 0; i < layers_.size(); ++i) {
+            if (!translucent(i))
+                continue;
+            SDL_Rect box = layers_[i].place;
+            long long largest = area(box);
+            std::size_t j = i;
+            while (j + 1 < layers_.size() && translucent(j + 1) &&
+                   SDL_RectEquals(&layers_[j + 1].clip, &layers_[i].clip)) {
+                SDL_Rect joint;
+                SDL_UnionRect(&box, &layers_[j + 1].place, &joint);
+                const long long big = std::max(largest, area(layers_[j + 1].place));
+                if (area(joint) * 4 > big * 5)
+                    break;
+                box = joint;
+                largest = big;
+                ++j;
+            }
+            SDL_Rect stack;
+            if (j == i || !SDL_IntersectRect(&box, &layers_[i].clip, &stack) ||
+                area(stack) < desktop::TextureCache::kMinArea)
+                continue;
+            bool covered = false;
+            bool blocked = false;
+            for (std::size_t k = i; k-- > 0 && !covered && !blocked;) {
+                const Layer& under = layers_[k];
+                if (!SDL_HasIntersection(&under.visible, &stack))
+                    continue;
+                if (!under.picture || !holds(under.clip, stack)) {
+                    blocked = true;
+                    break;
+                }
+                covered = holds(under.opaque ? under.place : under.solid, stack);
+            }
+            if (!covered || blocked)
+                continue;
+            // The final pixels: the layers up to the stack's last, drawn whole.
+            SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
+            SDL_RenderClear(target_);
+            for (std::size_t k = 0; k <= j; ++k) {
+                Layer whole = layers_[k];
+                whole.pieces = {whole.visible};
+                whole.solidPieces.clear();
+                DrawLayer(whole);
+            }
+            std::vector<Uint32> pixels(static_cast<std::size_t>(area(stack)));
+            SDL_RenderReadPixels(target_, &stack, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                 stack.w * 4);
+            Layer flat;
+            flat.texture = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, stack.w, stack.h);
+            if (flat.texture == nullptr)
+                continue;
+            SDL_UpdateTexture(flat.texture, nullptr, pixels.data(), stack.w * 4);
+            SDL_SetTextureBlendMode(flat.texture, SDL_BLENDMODE_NONE);
+            flat.place = stack;
+            flat.visible = stack;
+            flat.clip = layers_[i].clip;
+            flat.opaque = true;
+            flat.picture = true;
+            for (std::size_t k = i; k <= j; ++k)
+                SDL_DestroyTexture(layers_[k].texture);
+            layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(i),
+                          layers_.begin() + static_cast<std::ptrdiff_t>(j + 1));
+            layers_.insert(layers_.begin() + static_cast<std::ptrdiff_t>(i), std::move(flat));
+            ++stacks_;
+        }
     }
 
     void Clear() {
@@ -275,6 +382,7 @@ class FrameFloor {
         }
         layers_.clear();
         skipped_ = 0;
+        stacks_ = 0;
     }
 
     // Target pixels of a world-space rect, outward to whole pixels as the renderer clips.
@@ -304,6 +412,7 @@ class FrameFloor {
         layer.fill = {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
         layer.place = place;
         layer.opaque = layer.fill.a == 255;
+        layer.clip = clip;
         if (SDL_IntersectRect(&place, &clip, &layer.visible))
             layers_.push_back(std::move(layer));
     }
@@ -331,6 +440,8 @@ class FrameFloor {
         layer.opaque = opaque;
         SDL_SetTextureBlendMode(layer.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         layer.place = place;
+        layer.clip = clip;
+        layer.picture = !addingText_;
         if (!opaque) {
             const auto onTarget = [&place](SDL_Rect r) {
                 return SDL_Rect{place.x + r.x, place.y + r.y, r.w, r.h};
@@ -440,7 +551,9 @@ class FrameFloor {
         const auto copy = [&](Vector2 offset, Color c) {
             SDL_Surface* pixels = SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_RGBA32, 0);
             const SDL_Rect at = ScreenBox(object, {left + offset.x, top - bh + offset.y, bw, bh});
+            addingText_ = true;
             AddPixels(pixels, c, {at.x, at.y, raster->w, raster->h}, clip);
+            addingText_ = false;
             SDL_FreeSurface(pixels);
         };
         const auto effect = [&color](const Text::Effect& e) {
@@ -527,6 +640,8 @@ class FrameFloor {
     desktop::Viewport viewport_;
     std::vector<Layer> layers_;
     int skipped_ = 0;
+    int stacks_ = 0;
+    bool addingText_ = false;
 };
 
 bool WritePng(SDL_Surface* frame, SDL_Rect area, const std::string& file) {
@@ -556,25 +671,42 @@ bool WritePng(SDL_Surface* frame, SDL_Rect area, const std::string& file) {
 class FramePair {
   public:
     FramePair(desktop::AppHost& host, FrameSize size)
-        : size_(size), frame_(size.width, size.height), floorTarget_(size.width, size.height) {
-        if (frame_.renderer == nullptr || floorTarget_.renderer == nullptr)
+        : size_(size),
+          frame_(size.width, size.height),
+          floorTarget_(size.width, size.height),
+          layered_(size.width, size.height) {
+        if (frame_.renderer == nullptr || floorTarget_.renderer == nullptr ||
+            layered_.renderer == nullptr)
             return;
-        renderer_ = std::make_unique<desktop::Renderer>(frame_.renderer, host.Fonts());
-        renderer_->SetBackgroundColor(kBackground);
-        renderer_->SetLetterboxColor(kLetterbox);
-        renderer_->SetViewport(host.Resize(size.width, size.height).viewport);
+        const desktop::Viewport viewport = host.Resize(size.width, size.height).viewport;
+        for (auto* made : {&renderer_, &layeredRenderer_}) {
+            *made = std::make_unique<desktop::Renderer>(
+                made == &renderer_ ? frame_.renderer : layered_.renderer, host.Fonts());
+            (*made)->SetBackgroundColor(kBackground);
+            (*made)->SetLetterboxColor(kLetterbox);
+            (*made)->SetViewport(viewport);
+        }
+        layeredRenderer_->SetStacks(false);
         host.GetEngine().Step(1.0 / 60.0);  // lays the world out at the new size
         floor_ = std::make_unique<FrameFloor>(floorTarget_.renderer);
         floor_->Build(host.World(), renderer_->GetViewport(), size, host.Fonts());
         // The first frames raster the texts and make the textures; later ones draw from them.
         Draw(host.World());
         Draw(host.World());
+        DrawLayered(host.World());
+        DrawLayered(host.World());
     }
     bool Ok() const { return renderer_ != nullptr; }
     void Draw(ObjectWorld& world) {
         renderer_->DrawFrame(world);
         SDL_RenderPresent(frame_.renderer);
     }
+    // The renderer with its stacks drawn layer by layer.
+    void DrawLayered(ObjectWorld& world) {
+        layeredRenderer_->DrawFrame(world);
+        SDL_RenderPresent(layered_.renderer);
+    }
+    SDL_Surface* LayeredFrame() const { return layered_.surface; }
     void DrawFloor() {
         floor_->Draw();
         SDL_RenderPresent(floorTarget_.renderer);
@@ -589,7 +721,9 @@ class FramePair {
     FrameSize size_;
     Target frame_;
     Target floorTarget_;
+    Target layered_;
     std::unique_ptr<desktop::Renderer> renderer_;
+    std::unique_ptr<desktop::Renderer> layeredRenderer_;
     std::unique_ptr<FrameFloor> floor_;
 };
 
@@ -873,12 +1007,27 @@ int main(int argc, char** argv) {
             return 1;
         pair.Draw(real.Host().World());
         pair.DrawFloor();
+        pair.DrawLayered(real.Host().World());
         const SDL_Rect all{0, 0, kSizes[1].width, kSizes[1].height};
         const bool ok = WritePng(pair.Frame(), all, frames + "-renderer.png") &&
                         WritePng(pair.FloorFrame(), all, frames + "-floor.png");
-        std::fprintf(stderr, "level_screen_bench: %d elements, %d without a floor layer\n",
+        // The frame with its stacks and without, pixel for pixel.
+        int differ = 0;
+        for (int y = 0; y < kSizes[1].height; ++y) {
+            const auto* a = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(pair.Frame()->pixels) + y * pair.Frame()->pitch);
+            const auto* b = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(pair.LayeredFrame()->pixels) +
+                y * pair.LayeredFrame()->pitch);
+            for (int x = 0; x < kSizes[1].width; ++x)
+                differ += a[x] != b[x] ? 1 : 0;
+        }
+        std::fprintf(stderr,
+                     "level_screen_bench: %d elements, %d without a floor layer; %d stacks (the "
+                     "floor: %d), %d pixels differ from the frame drawn layer by layer\n",
                      pair.Renderer().LastFrame().images + pair.Renderer().LastFrame().texts,
-                     pair.Floor().Skipped());
+                     pair.Floor().Skipped(), pair.Renderer().LastFrame().stacks,
+                     pair.Floor().Stacks(), differ);
         return ok ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
@@ -907,8 +1056,12 @@ int main(int argc, char** argv) {
             }
             double rendererSeconds = 0.0;
             double floorSeconds = 0.0;
+            double layeredSeconds = 0.0;
             bool floorFirst = false;
             for (auto _ : state) {
+                const auto start = std::chrono::steady_clock::now();
+                pair->DrawLayered(real->Host().World());
+                layeredSeconds += SecondsSince(start);
                 const double frame =
                     TimedPair([&] { pair->Draw(real->Host().World()); }, [&] { pair->DrawFloor(); },
                               floorFirst, floorSeconds);
@@ -916,6 +1069,12 @@ int main(int argc, char** argv) {
                 state.SetIterationTime(frame);
             }
             Report(state, rendererSeconds, floorSeconds, *pair);
+            state.counters["layered_ms"] =
+                layeredSeconds / static_cast<double>(state.iterations()) * 1e3;
+            state.counters["per_layered"] =
+                layeredSeconds > 0.0 ? rendererSeconds / layeredSeconds : 0.0;
+            state.counters["stacks"] = pair->Renderer().LastFrame().stacks;
+            state.counters["floor_stacks"] = pair->Floor().Stacks();
             state.counters["width"] = size.width;
             state.counters["height"] = size.height;
             // Linear in pixels when this stays the same across the sizes.

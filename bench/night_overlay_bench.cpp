@@ -13,9 +13,10 @@
 // shows from the picture as drawn (its pixels taken from a frame of the engine), copies the
 // darkness around that square from a plain opaque texture (a copy, no blending), and blends the
 // torch's soft rim from a mask of the torch's size, leaving out the square inside the clear disc,
-// which the picture alone fills. "plain_ms" is the frame with the pictures alone (no darkness);
-// "differing_pixels" counts the pixels of the two night frames that differ by more than 2 in a
-// channel, which shows the floor writes the same picture.
+// which the picture alone fills; its copies go as the whole 16-pixel blocks of their rows and
+// the rest apart, the way SDL's software copy writes them fastest. "plain_ms" is the frame with the
+// pictures alone (no darkness); "differing_pixels" counts the pixels of the two night frames that
+// differ by more than 2 in a channel, which shows the floor writes the same picture.
 #include <SDL.h>
 
 #include <algorithm>
@@ -149,6 +150,22 @@ class NightFloor {
     }
 
   private:
+    // An unblended copy as the renderer makes it (Renderer::CopyRect): the whole 16-pixel
+    // blocks of its rows apart from the rest, which SDL's software copy writes fastest.
+    void CopyUnblended(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to) {
+        const int whole = to.w / 16 * 16;
+        if (whole == 0 || whole == to.w) {
+            SDL_RenderCopy(target_, texture, &from, &to);
+            return;
+        }
+        const SDL_Rect blocksFrom{from.x, from.y, whole, from.h};
+        const SDL_Rect blocksTo{to.x, to.y, whole, to.h};
+        const SDL_Rect restFrom{from.x + whole, from.y, from.w - whole, from.h};
+        const SDL_Rect restTo{to.x + whole, to.y, to.w - whole, to.h};
+        SDL_RenderCopy(target_, texture, &blocksFrom, &blocksTo);
+        SDL_RenderCopy(target_, texture, &restFrom, &restTo);
+    }
+
     template <std::size_t N>
     void Fill(const SDL_Rect (&rects)[N]) {
         for (const SDL_Rect& rect : rects) {
@@ -167,7 +184,7 @@ class NightFloor {
         SDL_Rect shown;
         if (SDL_IntersectRect(&square, &box, &shown)) {
             const SDL_Rect from{shown.x - box.x, shown.y - box.y, shown.w, shown.h};
-            SDL_RenderCopy(target_, picture, &from, &shown);
+            CopyUnblended(picture, from, shown);
         } else {
             shown = {box.x, box.y, 0, 0};
         }
@@ -178,8 +195,7 @@ class NightFloor {
             {shown.x + shown.w, shown.y, box.x + box.w - shown.x - shown.w, shown.h}};
         for (const SDL_Rect& band : bands) {
             if (band.w > 0 && band.h > 0) {
-                const SDL_Rect from{0, 0, band.w, band.h};
-                SDL_RenderCopy(target_, dark_, &from, &band);
+                CopyUnblended(dark_, {0, 0, band.w, band.h}, band);
             }
         }
         if (shown.w <= 0 || shown.h <= 0)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "app/FontLibrary.h"
@@ -142,6 +143,16 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
 }
 
+long long Area(const SDL_Rect& r) {
+    return static_cast<long long>(r.w) * r.h;
+}
+
+// Whether `outer` holds all of `inner`.
+bool Holds(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
 bool AxisAligned(const Matrix4x4& m) {
     return std::abs(m.m[0][1]) < 1e-5f && std::abs(m.m[1][0]) < 1e-5f;
 }
@@ -161,8 +172,40 @@ struct Renderer::Fitted {
     bool baked = false;  // the texture holds the colour
 };
 
+struct Renderer::Copy {
+    bool ok = false;
+    SDL_Rect box{};  // target pixels
+    TextureCache::Level tex;
+};
+
+struct Renderer::Stack {
+    int first = 0;  // its translucent copies; the last one draws the stack
+    int last = 0;
+    SDL_Rect box{};  // target pixels
+    SDL_Texture* texture = nullptr;
+};
+
 Renderer::Renderer(SDL_Renderer* target, FontLibrary& fonts)
-    : target_(target), fonts_(fonts), textures_(target) {}
+    : target_(target), fonts_(fonts), textures_(target) {
+    SDL_RendererInfo info;
+    splitCopies_ =
+        SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void Renderer::CopyRect(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to,
+                        bool unblended) {
+    const int whole = to.w / 16 * 16;
+    if (!unblended || !splitCopies_ || whole == 0 || whole == to.w) {
+        SDL_RenderCopy(target_, texture, &from, &to);
+        return;
+    }
+    const SDL_Rect blocksFrom{from.x, from.y, whole, from.h};
+    const SDL_Rect blocksTo{to.x, to.y, whole, to.h};
+    const SDL_Rect restFrom{from.x + whole, from.y, from.w - whole, from.h};
+    const SDL_Rect restTo{to.x + whole, to.y, to.w - whole, to.h};
+    SDL_RenderCopy(target_, texture, &blocksFrom, &blocksTo);
+    SDL_RenderCopy(target_, texture, &restFrom, &restTo);
+}
 
 Renderer::~Renderer() {
     if (torchMask_ != nullptr)
@@ -219,6 +262,7 @@ void Renderer::DrawFrame(ObjectWorld& world) {
     SDL_RenderSetClipRect(target_, nullptr);
     Collect(world, list_);
     clips_ = &list_.clips;
+    FindStacks();
     FindOccluders();
 
     // The letterbox bars, and the viewport's background where no opaque element covers it.
@@ -248,6 +292,16 @@ void Renderer::DrawFrame(ObjectWorld& world) {
     for (const DrawItem& item : list_.items) {
         drawing_ = static_cast<int>(&item - list_.items.data());
         ApplyClip(item.clip);
+        if (const int s = stackOf_[static_cast<std::size_t>(drawing_)]; s >= 0) {
+            const Stack& stack = stackList_[static_cast<std::size_t>(s)];
+            if (drawing_ == stack.last) {
+                SDL_SetTextureBlendMode(stack.texture, SDL_BLENDMODE_NONE);
+                CopyPieces(stack.texture, stack.box);
+                ++stats_.stacks;
+                stats_.images += stack.last - stack.first + 1;
+            }
+            continue;
+        }
         if (item.image != nullptr)
             DrawImage(item);
         else if (item.textMesh != nullptr)
@@ -259,12 +313,220 @@ void Renderer::DrawFrame(ObjectWorld& world) {
     textures_.EndFrame();
     std::swap(looks_, lastLooks_);
     looks_.clear();
+    std::swap(stackLooks_, lastStackLooks_);
+    stackLooks_.clear();
 }
 
 bool Renderer::SteadyLook(const void* element, std::uint64_t look) {
     looks_[element] = look;
     const auto it = lastLooks_.find(element);
     return it == lastLooks_.end() || it->second == look;
+}
+
+bool Renderer::SteadyStack(const void* element, std::uint64_t look) {
+    stackLooks_[element] = look;
+    const auto it = lastStackLooks_.find(element);
+    return it == lastStackLooks_.end() || it->second == look;
+}
+
+bool Renderer::CopyOf(const DrawItem& item, Copy& out) {
+    out = {};
+    if (item.image == nullptr || !directDraw_)
+        return false;
+    const Image& image = *item.image;
+    Color color = image.DrawColor();
+    color.a *= item.alpha;
+    if (color.a <= 0.0f || !image.GetSprite())
+        return false;
+    if (const auto& material = image.GetMaterial();
+        material && material->Shader() == NightOverlayMesh::kShader)
+        return false;
+    const ImageMesh::Input input = ImageMesh::From(image);
+    if (input.type != Image::Type::Simple)
+        return false;
+    mesh_.Clear();
+    ImageMesh::Build(input, mesh_);
+    if (mesh_.indices.empty())
+        return false;
+    Fitted fitted;
+    if (PrepareFitted(image, WorldMatrix(*image.gameObject()), color, fitted) != Fit::Ready ||
+        !fitted.copy || !fitted.baked)
+        return false;
+    out.ok = true;
+    out.box = fitted.box;
+    out.tex = fitted.tex;
+    return true;
+}
+
+bool Renderer::MayReach(const DrawItem& item, const SDL_Rect& box) {
+    const SDL_Rect clip = ClipBox(item.clip);
+    if (!SDL_HasIntersection(&clip, &box))
+        return false;
+    if (item.image == nullptr)
+        return true;  // a text's ink may reach past its rect
+    const Image& image = *item.image;
+    if (image.DrawColor().a * item.alpha <= 0.0f)
+        return false;
+    const ImageMesh::Input input = ImageMesh::From(image);
+    mesh_.Clear();
+    if (const auto& material = image.GetMaterial();
+        material && material->Shader() == NightOverlayMesh::kShader)
+        SetQuad(mesh_, input.rect);
+    else
+        ImageMesh::Build(input, mesh_);
+    if (mesh_.vertices.empty())
+        return false;
+    const Matrix4x4& m = WorldMatrix(*image.gameObject());
+    const float ox = static_cast<float>(viewport_.x);
+    const float oy = static_cast<float>(viewport_.y + viewport_.height);
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    for (std::size_t i = 0; i < mesh_.vertices.size(); ++i) {
+        const Vector2 p = mesh_.vertices[i].position;
+        const Vector3 w = m.MultiplyPoint3x4({p.x, p.y, 0.0f});
+        const float x = ox + w.x;
+        const float y = oy - w.y;
+        x0 = i == 0 ? x : std::min(x0, x);
+        x1 = i == 0 ? x : std::max(x1, x);
+        y0 = i == 0 ? y : std::min(y0, y);
+        y1 = i == 0 ? y : std::max(y1, y);
+    }
+    // A pixel beyond each side, for snapping and rounding.
+    const int left = static_cast<int>(std::floor(x0)) - 1;
+    const int top = static_cast<int>(std::floor(y0)) - 1;
+    const SDL_Rect bounds{left, top, static_cast<int>(std::ceil(x1)) + 1 - left,
+                          static_cast<int>(std::ceil(y1)) + 1 - top};
+    return SDL_HasIntersection(&bounds, &box) == SDL_TRUE;
+}
+
+void Renderer::FindStacks() {
+    stackList_.clear();
+    const std::size_t n = list_.items.size();
+    stackOf_.assign(n, -1);
+    copies_.assign(n, Copy{});
+    if (!directDraw_)
+        return;
+    for (std::size_t i = 0; i < n; ++i)
+        CopyOf(list_.items[i], copies_[i]);
+    if (!stacks_)
+        return;
+    const auto translucent = [this](std::size_t i) {
+        return copies_[i].ok && !copies_[i].tex.opaque;
+    };
+    for (std::size_t i = 0; i < n;) {
+        if (!translucent(i)) {
+            ++i;
+            continue;
+        }
+        SDL_Rect box = copies_[i].box;
+        long long largest = Area(box);
+        std::size_t j = i;
+        while (j + 1 < n && translucent(j + 1) && list_.items[j + 1].clip == list_.items[i].clip) {
+            const SDL_Rect& next = copies_[j + 1].box;
+            SDL_Rect joint;
+            SDL_UnionRect(&box, &next, &joint);
+            const long long big = std::max(largest, Area(next));
+            if (Area(joint) * 4 > big * 5)
+                break;
+            box = joint;
+            largest = big;
+            ++j;
+        }
+        if (j > i && AddStack(static_cast<int>(i), static_cast<int>(j), box))
+            i = j + 1;
+        else
+            ++i;
+    }
+}
+
+bool Renderer::AddStack(int first, int last, SDL_Rect box) {
+    const SDL_Rect clip = ClipBox(list_.items[static_cast<std::size_t>(first)].clip);
+    SDL_Rect stackBox;
+    if (!SDL_IntersectRect(&box, &clip, &stackBox) || Area(stackBox) < TextureCache::kMinArea)
+        return false;
+    // Down from the run to the copy that covers the box opaquely, every copy that reaches into
+    // the box a part of it; anything else reaching into it ends the search.
+    std::vector<int>& parts = stackParts_;
+    parts.clear();
+    bool covered = false;
+    for (int k = first - 1; k >= 0 && !covered; --k) {
+        const DrawItem& item = list_.items[static_cast<std::size_t>(k)];
+        const Copy& copy = copies_[static_cast<std::size_t>(k)];
+        if (!copy.ok) {
+            if (MayReach(item, stackBox))
+                return false;
+            continue;
+        }
+        const SDL_Rect itemClip = ClipBox(item.clip);
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&copy.box, &itemClip, &shown) ||
+            !SDL_HasIntersection(&shown, &stackBox))
+            continue;
+        if (!Holds(itemClip, stackBox))
+            return false;
+        parts.push_back(k);
+        const TextureCache::Area& solid = copy.tex.solid;
+        const SDL_Rect opaque = copy.tex.opaque ? copy.box
+                                                : SDL_Rect{copy.box.x + solid.x,
+                                                           copy.box.y + solid.y, solid.w, solid.h};
+        covered = Holds(opaque, stackBox);
+    }
+    if (!covered)
+        return false;
+    std::reverse(parts.begin(), parts.end());
+    for (int k = first; k <= last; ++k)
+        parts.push_back(k);
+    // What the texture holds: the box's size and each copy's texels and place in it.
+    recipe_.clear();
+    recipe_.push_back(static_cast<std::uint64_t>(stackBox.w));
+    recipe_.push_back(static_cast<std::uint64_t>(stackBox.h));
+    for (const int k : parts) {
+        const Copy& copy = copies_[static_cast<std::size_t>(k)];
+        recipe_.push_back(copy.tex.serial);
+        recipe_.push_back(
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(copy.box.x) - stackBox.x));
+        recipe_.push_back(
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(copy.box.y) - stackBox.y));
+    }
+    std::uint64_t look = 1469598103934665603ull;
+    for (const std::uint64_t v : recipe_) {
+        look ^= v;
+        look *= 1099511628211ull;
+    }
+    const void* key = list_.items[static_cast<std::size_t>(last)].image;
+    if (!SteadyStack(key, look))
+        return false;
+    SDL_Texture* texture = textures_.ForStack(key, recipe_, stackBox.w, stackBox.h,
+                                              [&] { return DrawStackParts(parts, stackBox); });
+    if (texture == nullptr)
+        return false;
+    const int index = static_cast<int>(stackList_.size());
+    stackList_.push_back({first, last, stackBox, texture});
+    for (int k = first; k <= last; ++k)
+        stackOf_[static_cast<std::size_t>(k)] = index;
+    return true;
+}
+
+bool Renderer::DrawStackParts(const std::vector<int>& parts, const SDL_Rect& box) {
+    // Drawn as the frame draws them, each copy in whole (the texture's edges clip), with no
+    // element left out as covered.
+    const int drawing = drawing_;
+    const int triangles = stats_.triangles;
+    drawing_ = std::numeric_limits<int>::max();
+    for (const int k : parts) {
+        const Copy& copy = copies_[static_cast<std::size_t>(k)];
+        const SDL_Rect at{copy.box.x - box.x, copy.box.y - box.y, copy.box.w, copy.box.h};
+        SDL_SetTextureColorMod(copy.tex.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(copy.tex.texture, 255);
+        if (copy.tex.opaque) {
+            SDL_SetTextureBlendMode(copy.tex.texture, SDL_BLENDMODE_NONE);
+            CopyRect(copy.tex.texture, {0, 0, at.w, at.h}, at, true);
+        } else {
+            CopyShaped(copy.tex, at, true);
+        }
+    }
+    drawing_ = drawing;
+    stats_.triangles = triangles;
+    return true;
 }
 
 SDL_Rect Renderer::ClipBox(int clip) const {
@@ -349,6 +611,19 @@ void Renderer::MapVertices(const Mesh& mesh, const Matrix4x4& m, Color color, co
 }
 
 void Renderer::DrawImage(const DrawItem& item) {
+    // Found this frame by FindStacks: copied as DrawFitted copies a baked copy.
+    if (const Copy& copy = copies_[static_cast<std::size_t>(drawing_)]; copy.ok) {
+        SDL_SetTextureColorMod(copy.tex.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(copy.tex.texture, 255);
+        if (copy.tex.opaque) {
+            SDL_SetTextureBlendMode(copy.tex.texture, SDL_BLENDMODE_NONE);
+            CopyPieces(copy.tex.texture, copy.box);
+        } else {
+            CopyShaped(copy.tex, copy.box, true);
+        }
+        ++stats_.images;
+        return;
+    }
     const Image& image = *item.image;
     Color color = image.DrawColor();
     color.a *= item.alpha;
@@ -487,7 +762,7 @@ void Renderer::CopyPieces(SDL_Texture* texture, const SDL_Rect& box) {
             SDL_RenderFillRect(target_, &pieces[i]);
         } else {
             const SDL_Rect from{pieces[i].x - box.x, pieces[i].y - box.y, pieces[i].w, pieces[i].h};
-            SDL_RenderCopy(target_, texture, &from, &pieces[i]);
+            CopyRect(texture, from, pieces[i], true);
         }
         stats_.triangles += 2;
     }
@@ -522,19 +797,19 @@ void Renderer::CopyShaped(const TextureCache::Level& tex, const SDL_Rect& box, b
             count = left;
         }
     }
-    const auto copy = [&](const SDL_Rect& piece) {
+    const auto copy = [&](const SDL_Rect& piece, bool unblended) {
         const SDL_Rect from{piece.x - box.x, piece.y - box.y, piece.w, piece.h};
-        SDL_RenderCopy(target_, tex.texture, &from, &piece);
+        CopyRect(tex.texture, from, piece, unblended);
         stats_.triangles += 2;
     };
     if (solids > 0) {
         SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
         for (int i = 0; i < solids; ++i)
-            copy(solid[i]);
+            copy(solid[i], true);
     }
     SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
     for (int i = 0; i < count; ++i)
-        copy(pieces[i]);
+        copy(pieces[i], false);
 }
 
 bool Renderer::CutHole(SDL_Rect (&pieces)[kMaxPieces], int& count, const SDL_Rect& hole) {
@@ -675,8 +950,7 @@ bool Renderer::DrawNightOverlayBoxes(const SDL_Rect& box, Vector2 centre, float 
     for (const SDL_Rect& band : bands) {
         if (band.w > 0 && band.h > 0) {
             if (dark != nullptr) {
-                const SDL_Rect from{0, 0, band.w, band.h};
-                SDL_RenderCopy(target_, dark, &from, &band);
+                CopyRect(dark, {0, 0, band.w, band.h}, band, true);
             } else {
                 SDL_RenderFillRect(target_, &band);
             }
@@ -796,6 +1070,13 @@ void Renderer::FindOccluders() {
         add({full.x, top, left - full.x, bottom - top});
         add({right, top, full.x + full.w - right, bottom - top});
     }
+    // A stack's copy is opaque over its box.
+    for (const Stack& stack : stackList_)
+        occluders_.push_back({stack.last, stack.box.x, stack.box.y, stack.box.w, stack.box.h});
+    std::stable_sort(
+        occluders_.begin(), occluders_.end(), [](const Occluder& a, const Occluder& b) {
+            return static_cast<long long>(a.w) * a.h > static_cast<long long>(b.w) * b.h;
+        });
 }
 
 void Renderer::FindOpaqueCopy(int index, Color color) {
@@ -803,6 +1084,19 @@ void Renderer::FindOpaqueCopy(int index, Color color) {
         return;
     const DrawItem& item = list_.items[static_cast<std::size_t>(index)];
     const Image& image = *item.image;
+    const auto add = [this, index, &item](const SDL_Rect& box, const TextureCache::Area& solid) {
+        if (solid.Empty())
+            return;
+        const SDL_Rect covered{box.x + solid.x, box.y + solid.y, solid.w, solid.h};
+        const SDL_Rect clip = ClipBox(item.clip);
+        SDL_Rect seen;
+        if (SDL_IntersectRect(&covered, &clip, &seen))
+            occluders_.push_back({index, seen.x, seen.y, seen.w, seen.h});
+    };
+    if (const Copy& copy = copies_[static_cast<std::size_t>(index)]; copy.ok) {
+        add(copy.box, copy.tex.solid);
+        return;
+    }
     const ImageMesh::Input input = ImageMesh::From(image);
     if (input.type != Image::Type::Simple && input.type != Image::Type::Sliced)
         return;
@@ -835,13 +1129,7 @@ void Renderer::FindOpaqueCopy(int index, Color color) {
             return;
         solid = tex.solid;
     }
-    if (solid.Empty())
-        return;
-    const SDL_Rect covered{box.x + solid.x, box.y + solid.y, solid.w, solid.h};
-    const SDL_Rect clip = ClipBox(item.clip);
-    SDL_Rect seen;
-    if (SDL_IntersectRect(&covered, &clip, &seen))
-        occluders_.push_back({index, seen.x, seen.y, seen.w, seen.h});
+    add(box, solid);
 }
 
 int Renderer::Around(const SDL_Rect& p, const SDL_Rect& cut, SDL_Rect (&out)[4]) {
@@ -860,13 +1148,11 @@ int Renderer::Around(const SDL_Rect& p, const SDL_Rect& cut, SDL_Rect (&out)[4])
 int Renderer::VisiblePieces(const SDL_Rect& box, SDL_Rect (&pieces)[kMaxPieces]) const {
     int count = 1;
     pieces[0] = box;
+    // Largest first (FindOccluders sorts them), so a hole left out for taking too many pieces
+    // is a small one; what it covers is drawn over anyway.
     for (const Occluder& o : occluders_) {
-        if (o.item <= drawing_)
-            continue;
-        if (!CutHole(pieces, count, SDL_Rect{o.x, o.y, o.w, o.h})) {
-            pieces[0] = box;
-            return 1;
-        }
+        if (o.item > drawing_)
+            CutHole(pieces, count, SDL_Rect{o.x, o.y, o.w, o.h});
     }
     return count;
 }

@@ -71,6 +71,16 @@ struct Viewport {
 // - Occlusion: what lies under a later opaque element (a fitted copy of a picture with no
 //   transparent texel at full alpha, a plain fill at full alpha, the night overlay's opaque
 //   darkness), within that element's clip, is not copied, the background fill included.
+// - Stacks: two or more translucent copies in a row (fitted pictures drawn as screen boxes
+//   with their colour baked in, under one clip, their joint box at most a quarter larger than
+//   the largest of them) over an opaque copy that covers their joint box, with everything
+//   drawn in between that reaches into the box a copy too, draw as one opaque copy of the
+//   box's final pixels. That copy is drawn once into a texture (TextureCache::ForStack) and
+//   again when any copy in it changes (its picture, colour, size, place within the box, or
+//   whether it is drawn), and only in a frame where the stack looks as in the last one (a
+//   stack that changes from frame to frame is drawn layer by layer); it covers what lies
+//   under it like an opaque copy. The frame's pixels are the same: the box's pixels are
+//   those the same copies give, each copied once.
 // - Texts: laid out by TextLayout in screen pixels (font size times the element's vertical
 //   scale), so they stay sharp at any canvas scale; wrapped at the rect width when wrap is
 //   on; best fit picks the largest size from the min to the max size that fits the rect.
@@ -110,6 +120,7 @@ class Renderer {
         int texts = 0;
         int triangles = 0;
         int textRasters = 0;  // texts laid out and uploaded this frame (cache misses)
+        int stacks = 0;       // stacks drawn as one copy (see the class comment)
     };
 
     Renderer(SDL_Renderer* target, FontLibrary& fonts);
@@ -134,6 +145,9 @@ class Renderer {
     // TextureCache) and plain axis-aligned quads fill rectangles. Off: every image is
     // stretched from its picture as triangles, the way to measure what the direct paths save.
     void SetDirectDraw(bool on) { directDraw_ = on; }
+    // On (the default): stacks draw as one copy (see the class comment). Off: layer by layer,
+    // the way to see that both give the same pixels and to measure what stacks save.
+    void SetStacks(bool on) { stacks_ = on; }
 
     TextureCache& Textures() { return textures_; }
     const Stats& LastFrame() const { return stats_; }
@@ -167,11 +181,18 @@ class Renderer {
     void FindOpaqueCopy(int index, engine::Color color);
     static constexpr int kMaxPieces = 16;
     // `box` (target pixels) less what opaque elements drawn after the current item (every one
-    // while drawing_ is -1) cover, as up to kMaxPieces rects (the whole box when the cut needs
-    // more); their number.
+    // while drawing_ is -1) cover, as up to kMaxPieces rects (a cover that would take more is
+    // not cut out); their number.
     int VisiblePieces(const SDL_Rect& box, SDL_Rect (&pieces)[kMaxPieces]) const;
     // `p` less `cut` (a rect inside it) as up to four rects; their number.
     static int Around(const SDL_Rect& p, const SDL_Rect& cut, SDL_Rect (&out)[4]);
+    // Copies `from` of `texture` to `to` (the same size); `unblended` when the texture's blend
+    // mode is none and it is not modulated. SDL's software copy of such rows, when they lie
+    // on 16-byte boundaries, streams each row's 64-byte blocks past the cache and then writes
+    // the rest of the row through it, which stalls on every row: on a software target an
+    // unblended copy whose width is not a multiple of 16 pixels is made as two, the whole
+    // 16-pixel blocks and the rest (the same pixels, several times faster).
+    void CopyRect(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to, bool unblended);
     // Copies the visible pieces of `box` from `texture` (its top-left texel at the box's), or
     // fills them with the draw colour when `texture` is null.
     void CopyPieces(SDL_Texture* texture, const SDL_Rect& box);
@@ -187,6 +208,8 @@ class Renderer {
     // same as in the last frame, or was not drawn then; records the look for the next frame.
     // Elements whose look changes every frame are drawn directly instead of cached.
     bool SteadyLook(const void* element, std::uint64_t look);
+    // The same for a stack (keyed by its last item's image).
+    bool SteadyStack(const void* element, std::uint64_t look);
     // An opaque texture of colour `rgb` (0xRRGGBB) at least `width` x `height`, kept while it
     // is large enough and the colour stays; null when it cannot be made.
     SDL_Texture* DarkTexture(int width, int height, std::uint32_t rgb);
@@ -195,6 +218,19 @@ class Renderer {
     bool ScreenBox(const Mesh& mesh, const engine::Matrix4x4& m, SDL_Rect& out) const;
     // A simple image's picture fitted to the size mesh_ (its quad) is drawn at (Renderer.cpp).
     struct Fitted;
+    // A list item drawn as a copy of its fitted picture with its colour baked in (Renderer.cpp).
+    struct Copy;
+    // Fills `out` when list item `item` is drawn as a Copy; false otherwise.
+    bool CopyOf(const DrawItem& item, Copy& out);
+    // Whether `item`, not a Copy, may draw into `box` (target pixels); texts always may.
+    bool MayReach(const DrawItem& item, const SDL_Rect& box);
+    // This frame's stacks (see the class comment), from copies_.
+    void FindStacks();
+    // Makes items `first` to `last` (a run of translucent copies within `box`) a stack when
+    // they are one; false when not.
+    bool AddStack(int first, int last, SDL_Rect box);
+    // Draws what the stack's texture holds: the parts of its copies within `box`.
+    bool DrawStackParts(const std::vector<int>& parts, const SDL_Rect& box);
     enum class Fit { Nothing, Failed, Ready };  // nothing to see, cannot fit, fitted
     Fit PrepareFitted(const engine::Image& image, const engine::Matrix4x4& m, engine::Color color,
                       Fitted& out);
@@ -273,11 +309,21 @@ class Renderer {
     };
     std::vector<Occluder> occluders_;
     int drawing_ = 0;  // the index of the item being drawn
+    struct Stack;      // Renderer.cpp
+    std::vector<Stack> stackList_;
+    std::vector<int> stackOf_;  // per list item: its stack's index, or -1
+    std::vector<Copy> copies_;  // per list item
+    std::vector<int> stackParts_;
+    std::vector<std::uint64_t> recipe_;
+    bool stacks_ = true;
+    bool splitCopies_ = false;  // see CopyRect
     Stats stats_;
     bool directDraw_ = true;
     // SteadyLook's records, this frame's and the last.
     std::unordered_map<const void*, std::uint64_t> looks_;
     std::unordered_map<const void*, std::uint64_t> lastLooks_;
+    std::unordered_map<const void*, std::uint64_t> stackLooks_;
+    std::unordered_map<const void*, std::uint64_t> lastStackLooks_;
     std::unordered_map<const engine::GameObject*, engine::Matrix4x4> matrices_;
     std::uint64_t matrixChanges_ = 0;
     std::vector<std::pair<engine::Matrix4x4, engine::Rect>> rootFrames_;

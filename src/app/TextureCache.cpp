@@ -45,6 +45,7 @@ void TextureCache::Clear() {
     for (auto& [key, text] : texts_)
         ReleaseText(text);
     texts_.clear();
+    ReleaseStacks();
 }
 
 namespace {
@@ -362,7 +363,7 @@ TextureCache::Level TextureCache::ForPictureAt(const std::shared_ptr<const Pictu
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // Drawn texel for texel, so nearest sampling is exact and cheapest.
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    Level level{texture, width, height, opaque, {}, {}, {}};
+    Level level{texture, width, height, opaque, {}, {}, {}, ++serials_};
     FindAreas(level, [&pixels](std::size_t i) { return pixels[i].a; });
     entry.fitted.push_back({source, tint, level, frame_});
     return level;
@@ -439,7 +440,7 @@ TextureCache::Level TextureCache::ForMesh(const std::shared_ptr<const Picture>& 
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    Level made{texture, width, height, false, {0, 0, width, height}, {}, {}};
+    Level made{texture, width, height, false, {0, 0, width, height}, {}, {}, ++serials_};
     // Unread, nothing is known but the box: the whole texture copied blended.
     if (!drawn.empty())
         FindAreas(made, [&drawn](std::size_t i) { return drawn[i] >> 24; });
@@ -463,6 +464,70 @@ TextureCache::Level TextureCache::ForPicture(const std::shared_ptr<const Picture
     }
     return entry.levels[static_cast<std::size_t>(
         std::min(level, static_cast<int>(entry.levels.size()) - 1))];
+}
+
+SDL_Texture* TextureCache::ForStack(const void* key, const std::vector<std::uint64_t>& recipe,
+                                    int width, int height, const std::function<bool()>& draw) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    StackTexture& stack = stacks_[key];
+    if (stack.texture != nullptr && stack.width == width && stack.height == height &&
+        stack.recipe == recipe) {
+        stack.lastUsed = frame_;
+        return stack.texture;
+    }
+    if (stack.texture != nullptr && (stack.width != width || stack.height != height)) {
+        SDL_DestroyTexture(stack.texture);
+        stack.texture = nullptr;
+    }
+    if (stack.texture == nullptr) {
+        stack.texture =
+            SDL_CreateTexture(renderer_, CopyFormat(), SDL_TEXTUREACCESS_TARGET, width, height);
+        stack.width = width;
+        stack.height = height;
+    }
+    stack.recipe.clear();
+    stack.lastUsed = frame_;
+    if (stack.texture == nullptr) {
+        stacks_.erase(key);
+        return nullptr;
+    }
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+    SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer_, &drawBlend);
+    bool ok = SDL_SetRenderTarget(renderer_, stack.texture) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        ok = draw();
+        SDL_SetRenderTarget(renderer_, before);
+    }
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
+    if (!ok) {
+        SDL_DestroyTexture(stack.texture);
+        stacks_.erase(key);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(stack.texture, SDL_ScaleModeNearest);
+    stack.recipe = recipe;
+    return stack.texture;
+}
+
+void TextureCache::ReleaseStacks() {
+    for (auto& [key, stack] : stacks_) {
+        if (stack.texture != nullptr)
+            SDL_DestroyTexture(stack.texture);
+    }
+    stacks_.clear();
 }
 
 void TextureCache::Invalidate(const Picture& picture) {
@@ -566,6 +631,14 @@ void TextureCache::EndFrame() {
         unused(it->second.fitted);
         unused(it->second.meshes);
         ++it;
+    }
+    for (auto it = stacks_.begin(); it != stacks_.end();) {
+        if (it->second.lastUsed != frame_) {
+            SDL_DestroyTexture(it->second.texture);
+            it = stacks_.erase(it);
+        } else {
+            ++it;
+        }
     }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextFrames) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -42,6 +43,9 @@ namespace desktop {
 // coordinates and colours) are asked for in each frame, so a frame copies them instead of
 // drawing them again; freed like fitted pictures.
 //
+// Stacks: a texture the renderer draws a stack of copies into once (ForStack), kept while the
+// caller's description of what it drew stays the same.
+//
 // A picture's textures are made again when its size, pixel buffer or change count
 // (engine::Picture::ChangeCount) changes; a write through a pixel span kept from before the
 // upload shows after Invalidate. Textures of pictures nobody holds any more are freed at EndFrame.
@@ -77,6 +81,9 @@ class TextureCache {
         Area inked;
         Area solid;
         Area clear;
+        // Unique to the texture among every texture the cache has made: the same serial means
+        // the same texels.
+        std::uint64_t serial = 0;
     };
     static constexpr int kMinArea = 4096;
     struct TextTexture {
@@ -116,6 +123,14 @@ class TextureCache {
     Level ForMesh(const std::shared_ptr<const engine::Picture>& picture, int level,
                   const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                   int width, int height);
+    // A texture of width x height in the format copies take without conversion, filled by
+    // `draw` (called with the render target set to it, cleared to transparent, unclipped; false
+    // when it cannot draw), kept under `key` while asked for in each frame with the same
+    // `recipe` (what `draw` draws, as the caller describes it: Level::serial names a texture's
+    // texels) and made again when the recipe or the size differs; freed like fitted pictures.
+    // Null when SDL cannot draw into a texture or `draw` fails.
+    SDL_Texture* ForStack(const void* key, const std::vector<std::uint64_t>& recipe, int width,
+                          int height, const std::function<bool()>& draw);
     // Drops the textures of `picture`, so the next draw uploads its current pixels.
     void Invalidate(const engine::Picture& picture);
 
@@ -132,6 +147,7 @@ class TextureCache {
     void Clear();
 
     std::size_t PictureCount() const { return pictures_.size(); }
+    std::size_t StackCount() const { return stacks_.size(); }
     std::size_t TextCount() const { return texts_.size(); }
 
   private:
@@ -146,6 +162,13 @@ class TextureCache {
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
         Level level;
+        std::int64_t lastUsed = 0;
+    };
+    struct StackTexture {
+        std::vector<std::uint64_t> recipe;
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
         std::int64_t lastUsed = 0;
     };
     struct PictureEntry {
@@ -169,13 +192,16 @@ class TextureCache {
     void AddLevel(PictureEntry& entry, engine::FilterMode filter);
     static void Release(PictureEntry& entry);
     static void ReleaseText(TextTexture& text);
+    void ReleaseStacks();
     // The pixel format copies into the target take without conversion.
     std::uint32_t CopyFormat() const;
 
     SDL_Renderer* renderer_;
     std::unordered_map<const engine::Picture*, PictureEntry> pictures_;
     std::unordered_map<std::string, TextTexture> texts_;
+    std::unordered_map<const void*, StackTexture> stacks_;
     std::int64_t frame_ = 0;
+    std::uint64_t serials_ = 0;
 };
 
 }  // namespace desktop

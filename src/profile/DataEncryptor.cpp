@@ -198,7 +198,8 @@ DataEncryptor::CipherResult<std::optional<std::string>> DataEncryptor::DecipherU
     const Bytes clear = RunCipher(false, key, bytes->data(), bytes->size());
     if (!clear)
         return Clear::Failure(clear.error, clear.message);
-    return Clear::Success(std::string(clear.value.begin(), clear.value.end()));
+    return Clear::Success(
+        std::string(reinterpret_cast<const char*>(clear.value.data()), clear.value.size()));
 }
 
 DataEncryptor::CipherResult<std::string> DataEncryptor::Decrypt(std::string_view toDecrypt) {

@@ -1,6 +1,7 @@
 #include "profile/UserDataManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <iostream>
 #include <string_view>
@@ -46,19 +47,170 @@ std::string Lower(const char* value) {
 }
 
 // "true" in any case, read in place: a progress file has thousands of flags.
-bool ParseBool(const pugi::xml_attribute& attribute) {
-    const char* value = attribute.value();
-    for (const char letter : std::string_view("true")) {
-        if (std::tolower(static_cast<unsigned char>(*value)) != letter)
+bool ParseBool(std::string_view value) {
+    constexpr std::string_view kTrue = "true";
+    if (value.size() != kTrue.size())
+        return false;
+    for (std::size_t i = 0; i < kTrue.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(value[i])) != kTrue[i])
             return false;
-        ++value;
     }
-    return *value == '\0';
+    return true;
+}
+bool ParseBool(const pugi::xml_attribute& attribute) {
+    return ParseBool(std::string_view(attribute.value()));
 }
 
-int ParseInt(const pugi::xml_attribute& attribute) {
-    return ExtentionMenthods::TryParseInt(attribute.value(), 0);
+int ParseInt(std::string_view value) {
+    return ExtentionMenthods::TryParseInt(value, 0);
 }
+int ParseInt(const pugi::xml_attribute& attribute) {
+    return ParseInt(std::string_view(attribute.value()));
+}
+
+// The rows of a progress text laid out as the game writes it (XMLParser::DocumentText): a root
+// element holding nothing but white space and `Levels` elements without content, each with
+// double-quoted attributes; their values as written, each row's attributes in file order.
+struct ScannedRows {
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;
+    std::vector<std::size_t> ends;  // each row's end in `attributes`
+};
+
+// What each byte is to ScanRows, looked up: a progress file has thousands of rows.
+enum ScanClass : unsigned char { kPlain, kSpace, kName, kQuote, kRefused };
+constexpr std::array<unsigned char, 256> kNameClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[static_cast<std::size_t>(c)] = kName;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[static_cast<std::size_t>(c)] = kName;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[static_cast<std::size_t>(c)] = kName;
+    for (char c : {'_', '-', '.', ':'})
+        classes[static_cast<unsigned char>(c)] = kName;
+    for (char c : {' ', '\t', '\r', '\n'})
+        classes[static_cast<unsigned char>(c)] = kSpace;
+    return classes;
+}();
+// Inside a value: its end, and what the parser would not read as it stands (an entity, a
+// markup character, white space it turns into spaces).
+constexpr std::array<unsigned char, 256> kValueClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    classes['"'] = kQuote;
+    for (char c : {'&', '<', '\t', '\r', '\n'})
+        classes[static_cast<unsigned char>(c)] = kRefused;
+    return classes;
+}();
+
+// Fills `out` from `text`; false for anything else (a declaration, a comment, an entity, white
+// space inside a value, other elements or content), which the document's parser then reads.
+// Whatever passes reads the same as the parser reads it.
+bool ScanRows(std::string_view text, ScannedRows& out) {
+    out.attributes.clear();
+    out.ends.clear();
+    // A row as the game writes it takes about 200 bytes for its 8 attributes.
+    out.attributes.reserve(text.size() / 24);
+    out.ends.reserve(text.size() / 192);
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const auto is = [](const std::array<unsigned char, 256>& classes, char c) {
+        return classes[static_cast<unsigned char>(c)];
+    };
+    const auto skipSpace = [&] {
+        while (at < end && is(kNameClasses, *at) == kSpace)
+            ++at;
+    };
+    const auto name = [&]() -> std::string_view {
+        const char* start = at;
+        while (at < end && is(kNameClasses, *at) == kName)
+            ++at;
+        return {start, static_cast<std::size_t>(at - start)};
+    };
+    const auto take = [&](std::string_view what) {
+        if (static_cast<std::size_t>(end - at) < what.size() ||
+            std::string_view(at, what.size()) != what)
+            return false;
+        at += what.size();
+        return true;
+    };
+    skipSpace();
+    if (!take("<"))
+        return false;
+    const std::string_view root = name();
+    if (root.empty())
+        return false;
+    skipSpace();
+    if (take("/>")) {
+        skipSpace();
+        return at == end;
+    }
+    if (!take(">"))
+        return false;
+    for (;;) {
+        skipSpace();
+        if (take("</")) {
+            if (name() != root)
+                return false;
+            skipSpace();
+            if (!take(">"))
+                return false;
+            skipSpace();
+            return at == end;
+        }
+        if (!take("<") || name() != kRow)
+            return false;
+        for (;;) {
+            const char* before = at;
+            skipSpace();
+            if (take("/>"))
+                break;
+            if (at == before)
+                return false;  // an attribute follows white space
+            const std::string_view attribute = name();
+            if (attribute.empty() || !take("=\""))
+                return false;
+            const char* start = at;
+            while (at < end && is(kValueClasses, *at) == kPlain)
+                ++at;
+            if (at == end || *at != '"')
+                return false;
+            out.attributes.emplace_back(
+                attribute, std::string_view(start, static_cast<std::size_t>(at - start)));
+            ++at;
+        }
+        out.ends.push_back(out.attributes.size());
+    }
+}
+
+// A row's attributes, from the document or from a scan of its text.
+class RowView {
+  public:
+    RowView() = default;
+    explicit RowView(pugi::xml_node node) : node_(node), valid_(static_cast<bool>(node)) {}
+    RowView(const ScannedRows& rows, std::size_t index)
+        : rows_(&rows),
+          begin_(index == 0 ? 0 : rows.ends[index - 1]),
+          end_(rows.ends[index]),
+          valid_(true) {}
+    explicit operator bool() const { return valid_; }
+    // The first attribute of that name, or "" when there is none.
+    std::string_view Value(const char* name) const {
+        if (rows_ == nullptr)
+            return node_.attribute(name).value();
+        for (std::size_t i = begin_; i < end_; ++i) {
+            if (rows_->attributes[i].first == name)
+                return rows_->attributes[i].second;
+        }
+        return {};
+    }
+
+  private:
+    pugi::xml_node node_;
+    const ScannedRows* rows_ = nullptr;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool valid_ = false;
+};
 
 // Sets the attribute, adding it at the end of the row when missing.
 void SetAttribute(pugi::xml_node row, const char* name, const char* value) {
@@ -104,13 +256,13 @@ std::shared_ptr<LevelImageData> FindEntry(const UserDataManager::LevelList& list
     return nullptr;
 }
 
-void FillFromRow(LevelImageData& entry, pugi::xml_node row) {
-    entry.levelRetryCount = ParseInt(row.attribute("LevelRetryCount"));
-    entry.isLevelCompleted = ParseBool(row.attribute("LevelCompleted"));
-    entry.isNightModePlayed = ParseBool(row.attribute("NightModePlayed"));
-    entry.isSpeedModePlayed = ParseBool(row.attribute("SpeedModePlayed"));
-    entry.isRobotModePlayed = ParseBool(row.attribute("RobotModePlayed"));
-    entry.differencesDone = row.attribute("DifferencesDone").value();
+void FillFromRow(LevelImageData& entry, const RowView& row) {
+    entry.levelRetryCount = ParseInt(row.Value("LevelRetryCount"));
+    entry.isLevelCompleted = ParseBool(row.Value("LevelCompleted"));
+    entry.isNightModePlayed = ParseBool(row.Value("NightModePlayed"));
+    entry.isSpeedModePlayed = ParseBool(row.Value("SpeedModePlayed"));
+    entry.isRobotModePlayed = ParseBool(row.Value("RobotModePlayed"));
+    entry.differencesDone = row.Value("DifferencesDone");
 }
 
 engine::SettingsStore* Settings() {
@@ -143,6 +295,25 @@ XMLParser::Document ReadBack(std::string_view fileName) {
 }
 
 }  // namespace
+
+UserDataManager::Document& UserDataManager::LazyDocument::Get() {
+    if (pending) {
+        pending = false;
+        document = XMLParser::ParseText(text);
+        if (!keepText) {
+            text.clear();
+            text.shrink_to_fit();
+        }
+    }
+    return document;
+}
+
+void UserDataManager::LazyDocument::Set(Document made) {
+    document = std::move(made);
+    pending = false;
+    text.clear();
+    text.shrink_to_fit();
+}
 
 void UserDataManager::Awake() {
     if (!ClaimIfFree(this)) {
@@ -255,40 +426,78 @@ void UserDataManager::ParseXML_EventLevelData() {
     ParseProgress(Event(), 25, LastUnlockEventLevel(), true);
 }
 
-bool UserDataManager::LoadProgressDocument(ProgressFile file) {
+// Where a progress file's rows are read from: the scan of its text when the file is laid out
+// as the game writes it, else its document.
+struct UserDataManager::ProgressRows {
+    ScannedRows scanned;
+    bool fromText = false;
+};
+
+bool UserDataManager::LoadProgressDocument(ProgressFile file, ProgressRows& rows) {
+    const bool exists = XMLParser::FileExists(file.name, Location::PersistantResource);
     // A file gone from the disk (data erase) also drops the document held from it.
-    XMLParser::Read stored = ReadStored(file.name);
-    file.document = std::move(stored.value);
-    if (file.document)
-        return true;
-    if (Damaged(stored))
-        MoveAside(file.name, stored.message);
-    if (XMLParser::Read fresh = ReadTemplate(kLevelDataTemplate)) {
-        const engine::FileResult saved = XMLParser::SaveXML(*fresh.value, file.name, true);
-        if (!saved)
-            Log("could not write '" + file.name + "': " + saved.message);
-    } else {
-        Log("the progress template could not be read: " + fresh.message);
+    file.document.Set(nullptr);
+    // The file's text is scanned for its rows when it is laid out as the game writes it; the
+    // document is built from it only once something needs the document.
+    std::string unread;  // why a stored file did not read, when it is there but does not
+    if (exists) {
+        if (auto read = XMLParser::ReadStoredText(file.name)) {
+            file.document.text = std::move(read->clear);
+            rows.fromText = ScanRows(file.document.text, rows.scanned);
+            Document parsed = rows.fromText ? nullptr : XMLParser::ParseText(file.document.text);
+            // Read as XML: a file under the built-in key is rewritten under the configured one.
+            if ((rows.fromText || parsed) && read->form == DataEncryptor::StoredForm::BuiltInKey) {
+                read->clear = file.document.text;
+                XMLParser::KeepStoredForm(file.name, *read);
+            }
+            if (!rows.fromText && !parsed)
+                unread = "it is not well-formed XML";
+            if (rows.fromText)
+                file.document.pending = true;
+            else
+                file.document.Set(std::move(parsed));
+        } else {
+            unread = "it cannot be read or deciphered";
+        }
     }
-    file.document = ReadStored(file.name).value;
-    // No data folder to keep it in (a run with its data in memory): the fresh template
-    // is held as the progress, so the levels can still be played.
-    if (!file.document)
-        file.document = ReadTemplate(kLevelDataTemplate).value;
-    if (!file.document) {
-        Log("'" + file.name + "' is unavailable; the level index is left as it is");
-        return false;
+    if (!rows.fromText && !file.document.Get()) {
+        if (exists)
+            MoveAside(file.name, unread);
+        if (XMLParser::Read fresh = ReadTemplate(kLevelDataTemplate)) {
+            const engine::FileResult saved = XMLParser::SaveXML(*fresh.value, file.name, true);
+            if (!saved)
+                Log("could not write '" + file.name + "': " + saved.message);
+        } else {
+            Log("the progress template could not be read: " + fresh.message);
+        }
+        file.document.Set(ReadStored(file.name).value);
+        // No data folder to keep it in (a run with its data in memory): the fresh template
+        // is held as the progress, so the levels can still be played.
+        if (!file.document.Get())
+            file.document.Set(ReadTemplate(kLevelDataTemplate).value);
+        if (!file.document.Get()) {
+            Log("'" + file.name + "' is unavailable; the level index is left as it is");
+            return false;
+        }
     }
     return true;
 }
 
-bool UserDataManager::MergeRowsIntoIndex(ProgressFile file, int bound, int completedBelow,
-                                         bool isEvent) {
+bool UserDataManager::MergeRowsIntoIndex(ProgressFile file, const ProgressRows& source, int bound,
+                                         int completedBelow, bool isEvent) {
     // The first top-level row of each level number, as RootRow finds it, gathered in one walk
     // so that a long progress file is not searched once per level.
-    std::unordered_map<std::string, pugi::xml_node> rows;
-    for (pugi::xml_node row : file.document->document_element().children(kRow))
-        rows.emplace(row.attribute("LevelNo").value(), row);
+    std::unordered_map<std::string_view, RowView> rows;
+    if (source.fromText) {
+        rows.reserve(source.scanned.ends.size());
+        for (std::size_t i = 0; i < source.scanned.ends.size(); ++i) {
+            const RowView row(source.scanned, i);
+            rows.emplace(row.Value("LevelNo"), row);
+        }
+    } else {
+        for (pugi::xml_node row : file.document.Get()->document_element().children(kRow))
+            rows.emplace(row.attribute("LevelNo").value(), RowView(row));
+    }
     // The same for the entries the index already holds (the first of each level number).
     std::unordered_map<int, std::shared_ptr<LevelImageData>> entries;
     for (const auto& entry : file.list) {
@@ -302,8 +511,8 @@ bool UserDataManager::MergeRowsIntoIndex(ProgressFile file, int bound, int compl
     bool changed = false;
     for (int i = 1; i <= bound; ++i) {
         const auto found = rows.find(std::to_string(i));
-        if (pugi::xml_node row = found == rows.end() ? pugi::xml_node() : found->second) {
-            const int levelNo = ParseInt(row.attribute("LevelNo"));
+        if (const RowView row = found == rows.end() ? RowView() : found->second) {
+            const int levelNo = ParseInt(row.Value("LevelNo"));
             if (levelNo == 0)
                 continue;
             if (auto entry = entryOf(levelNo)) {
@@ -312,7 +521,7 @@ bool UserDataManager::MergeRowsIntoIndex(ProgressFile file, int bound, int compl
                 entry = std::make_shared<LevelImageData>();
                 entry->levelNo = levelNo;
                 FillFromRow(*entry, row);
-                entry->IsUpdateInAWS = ParseBool(row.attribute("IsUpdatesInAWS"));
+                entry->IsUpdateInAWS = ParseBool(row.Value("IsUpdatesInAWS"));
                 entries.emplace(levelNo, entry);
                 file.list.push_back(std::move(entry));
             }
@@ -355,26 +564,35 @@ void UserDataManager::SortIndex(ProgressFile file) {
 
 void UserDataManager::ParseProgress(ProgressFile file, int bound, int completedBelow,
                                     bool isEvent) {
-    if (!LoadProgressDocument(file))
+    ProgressRows rows;
+    if (!LoadProgressDocument(file, rows))
         return;
-    if (MergeRowsIntoIndex(file, bound, completedBelow, isEvent))
+    // Writes below build the document; the scan still reads the text.
+    file.document.keepText = true;
+    if (MergeRowsIntoIndex(file, rows, bound, completedBelow, isEvent))
         Save(file);
+    file.document.keepText = false;
+    if (!file.document.pending) {
+        file.document.text.clear();
+        file.document.text.shrink_to_fit();
+    }
     SortIndex(file);
 }
 
 bool UserDataManager::WriteRow(ProgressFile file, int id) {
-    if (!file.document) {
+    const Document& document = file.document.Get();
+    if (!document) {
         Log("no document for '" + file.name + "'; level " + std::to_string(id) + " is not written");
         return false;
     }
     const std::shared_ptr<LevelImageData> entry = FindEntry(file.list, id);
     if (!entry)
         return false;
-    pugi::xml_node row = AnyRow(file.document, id);
+    pugi::xml_node row = AnyRow(document, id);
     if (!row) {
         if (entry->levelName.empty())
             entry->levelName = std::to_string(entry->levelNo);
-        row = file.document->document_element().append_child(kRow);
+        row = document->document_element().append_child(kRow);
         row.append_attribute("LevelNo").set_value(std::to_string(entry->levelNo).c_str());
         row.append_attribute("LevelRetryCount")
             .set_value(std::to_string(entry->levelRetryCount).c_str());
@@ -396,11 +614,12 @@ bool UserDataManager::WriteRow(ProgressFile file, int id) {
 }
 
 void UserDataManager::Save(ProgressFile file) {
-    if (!file.document) {
+    const Document& document = file.document.Get();
+    if (!document) {
         Log("no document for '" + file.name + "'; nothing saved");
         return;
     }
-    const engine::FileResult saved = XMLParser::SaveXML(*file.document, file.name, true);
+    const engine::FileResult saved = XMLParser::SaveXML(*document, file.name, true);
     if (!saved)
         Log("could not save '" + file.name + "': " + saved.message);
 }
@@ -411,22 +630,22 @@ void UserDataManager::UpdateLevelProgress(int id, bool isLevelCompleted, bool is
         if (!sent)
             UpdateUploadedLevelStatus(id, false, isSaveInXml);
     }
-    if (isSaveInXml && xdoc_levelData)
+    if (isSaveInXml && xdoc_levelData())
         Save(Classic());
 }
 
 void UserDataManager::UpdateEventLevelProgress(int id, bool /*isLevelCompleted*/,
                                                bool isSaveInXml) {
     WriteRow(Event(), id);
-    if (isSaveInXml && xdoc_evenLevelData)
+    if (isSaveInXml && xdoc_evenLevelData())
         Save(Event());
 }
 
 void UserDataManager::UpdateUploadedLevelStatus(int LevelNo, bool IsUpdatesInAWS,
                                                 bool isSaveInXml) {
-    if (!xdoc_levelData)
+    if (!xdoc_levelData())
         return;
-    pugi::xml_node row = RootRow(xdoc_levelData, LevelNo);
+    pugi::xml_node row = RootRow(xdoc_levelData(), LevelNo);
     if (!row)
         return;
     if (pugi::xml_attribute flag = row.attribute("IsUpdatesInAWS"))
@@ -437,9 +656,9 @@ void UserDataManager::UpdateUploadedLevelStatus(int LevelNo, bool IsUpdatesInAWS
 
 UserDataManager::LevelList UserDataManager::ListOfRemainUploadedLevels(int HighestLevelNo) const {
     LevelList remaining;
-    if (!xdoc_levelData)
+    if (!xdoc_levelData())
         return remaining;
-    for (pugi::xml_node row : xdoc_levelData->document_element().children(kRow)) {
+    for (pugi::xml_node row : xdoc_levelData()->document_element().children(kRow)) {
         const pugi::xml_attribute flag = row.attribute("IsUpdatesInAWS");
         if (Lower(flag.value()) != "false")
             continue;  // only a "false" text in any case counts as not uploaded
@@ -460,25 +679,25 @@ UserDataManager::LevelList UserDataManager::ListOfRemainUploadedLevels(int Highe
 }
 
 std::shared_ptr<LevelImageData> UserDataManager::GetLevelData(int id) const {
-    const pugi::xml_node row = RootRow(xdoc_levelData, id);
+    const pugi::xml_node row = RootRow(xdoc_levelData(), id);
     if (!row)
         return nullptr;
     auto entry = std::make_shared<LevelImageData>();
     entry->levelNo = id;
-    FillFromRow(*entry, row);
+    FillFromRow(*entry, RowView(row));
     entry->IsUpdateInAWS = ParseBool(row.attribute("IsUpdatesInAWS"));
     return entry;
 }
 
 bool UserDataManager::IsLevelEntryAvailable(int id) const {
-    return static_cast<bool>(RootRow(xdoc_levelData, id));
+    return static_cast<bool>(RootRow(xdoc_levelData(), id));
 }
 
 int UserDataManager::NoOfLevelEntryAvailable() const {
-    if (!xdoc_levelData)
+    if (!xdoc_levelData())
         return 0;
     int count = 0;
-    for (pugi::xml_node row : xdoc_levelData->document_element().children(kRow))
+    for (pugi::xml_node row : xdoc_levelData()->document_element().children(kRow))
         count += row ? 1 : 0;
     return count;
 }
@@ -497,7 +716,7 @@ void UserDataManager::ResetProgress(ProgressFile file) {
         Log("could not reset '" + file.name + "': " + saved.message);
         return;
     }
-    file.document = ReadBack(file.name);
+    file.document.Set(ReadBack(file.name));
 }
 
 void UserDataManager::ResetLevelData() {
@@ -521,8 +740,9 @@ void UserDataManager::PatchForAddAWSUpdateDataField() {
         if (ParseInt(row.attribute("LevelNo")) != 0)
             SetAttribute(row, "IsUpdatesInAWS", "false");
     }
-    xdoc_levelData = std::move(stored.value);
-    const engine::FileResult saved = XMLParser::SaveXML(*xdoc_levelData, LevelData_XML_Name, true);
+    levelData_.Set(std::move(stored.value));
+    const engine::FileResult saved =
+        XMLParser::SaveXML(*xdoc_levelData(), LevelData_XML_Name, true);
     if (!saved) {
         // Marked done only once the patched rows are on disk, so a failed write retries.
         Log("could not save the upload-flag patch: " + saved.message);

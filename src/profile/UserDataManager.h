@@ -71,9 +71,13 @@ class UserDataManager : public engine::Behaviour, public CurrentInstance<UserDat
     static constexpr std::string_view kAchievementUpdatedKey = "AchievementDataUpdated";
 
     std::string LevelData_XML_Name = "LevelData.xml";
-    Document xdoc_levelData;
     std::string EventLevelData_XML_Name = "EventLevelData.xml";
-    Document xdoc_evenLevelData;
+    // The progress documents, null while none is read. A parse takes the index from the file's
+    // text when it is laid out as the game writes it (else from the document); the document is
+    // then built from that text at its first use (a row write, a look-up), so a launch that
+    // writes no row never builds it.
+    Document& xdoc_levelData() const { return levelData_.Get(); }
+    Document& xdoc_evenLevelData() const { return eventLevelData_.Get(); }
     std::string Achievement_XML_Name = "AchievementData.xml";
     Document xdoc_achievementData;
 
@@ -157,23 +161,34 @@ class UserDataManager : public engine::Behaviour, public CurrentInstance<UserDat
     void OnDestroy() override;
 
   private:
+    // A progress document, or the clear text it is built from at its first use.
+    struct LazyDocument {
+        Document document;
+        std::string text;
+        bool pending = false;   // `text` holds the document, not yet built
+        bool keepText = false;  // a parse is reading `text`: building leaves it in place
+        Document& Get();
+        void Set(Document made);
+    };
     // One progress file: its name, document and index list.
     struct ProgressFile {
         const std::string& name;
-        Document& document;
+        LazyDocument& document;
         LevelList& list;
     };
-    ProgressFile Classic() { return {LevelData_XML_Name, xdoc_levelData, levelDataList()}; }
+    ProgressFile Classic() { return {LevelData_XML_Name, levelData_, levelDataList()}; }
     ProgressFile Event() {
-        return {EventLevelData_XML_Name, xdoc_evenLevelData, eventLevelDataList()};
+        return {EventLevelData_XML_Name, eventLevelData_, eventLevelDataList()};
     }
 
     void ParseProgress(ProgressFile file, int bound, int completedBelow, bool isEvent);
     // The steps of ParseProgress: the file's document read, or rebuilt from the template (false
     // when neither gives one); the rows merged into the index, with entries and rows made for
     // the levels up to `bound` that have none (true when a row was made); the index sorted.
-    bool LoadProgressDocument(ProgressFile file);
-    bool MergeRowsIntoIndex(ProgressFile file, int bound, int completedBelow, bool isEvent);
+    struct ProgressRows;
+    bool LoadProgressDocument(ProgressFile file, ProgressRows& rows);
+    bool MergeRowsIntoIndex(ProgressFile file, const ProgressRows& rows, int bound,
+                            int completedBelow, bool isEvent);
     void SortIndex(ProgressFile file);
     // Steps 1.1 to 1.4 of a row write; false when nothing was written.
     bool WriteRow(ProgressFile file, int id);
@@ -193,6 +208,8 @@ class UserDataManager : public engine::Behaviour, public CurrentInstance<UserDat
     // Hands a completed level's row to the cloud; false when nothing could take it.
     bool SendLevelToCloud(int levelNo);
 
+    mutable LazyDocument levelData_;
+    mutable LazyDocument eventLevelData_;
     Neighbours neighbours_;
     LevelList ownLevelDataList_;
     LevelList ownEventLevelDataList_;

@@ -167,6 +167,24 @@ XMLParser::Document XMLParser::ParseText(std::string_view text) {
     return document;
 }
 
+std::optional<DataEncryptor::StoredText> XMLParser::ReadStoredText(std::string_view fileName) {
+    if (!StaysInside(fileName) || !FileExists(fileName, FileLocation::PersistantResource))
+        return std::nullopt;
+    const fs::path path = DataFolder() / std::string(fileName);
+    auto stored = FileSystem::ReadText(path);
+    if (!stored)
+        return std::nullopt;
+    auto read = ClearTextOf(path, stored.value);
+    if (!read)
+        return std::nullopt;
+    return std::move(read.value);
+}
+
+void XMLParser::KeepStoredForm(std::string_view fileName, const DataEncryptor::StoredText& read) {
+    if (FolderSet() && StaysInside(fileName))
+        RekeyIfBuiltIn(DataFolder() / std::string(fileName), read);
+}
+
 XMLParser::Read XMLParser::ParseXML(std::string_view fileName, FileLocation location,
                                     bool isEncrypted, std::string_view directoryName) {
     const std::string name(fileName);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "engine/FileSystem.h"
+#include "profile/DataEncryptor.h"
 
 namespace spotdiff {
 
@@ -69,6 +71,12 @@ class XMLParser {
     // "DataFiles/LevelData.xml", then ".txt", then as written.
     static Read ParseXML(std::string_view fileName, FileLocation location, bool isEncrypted,
                          std::string_view directoryName);
+    // What ParseXML reads of an enciphered file in the data folder itself before parsing it:
+    // the clear text and the form it was stored in; nothing where ParseXML fails for want of
+    // the file or of a text that deciphers. A caller that takes the text as XML hands it to
+    // KeepStoredForm, which rewrites a file read only under the built-in key as ParseXML does.
+    static std::optional<DataEncryptor::StoredText> ReadStoredText(std::string_view fileName);
+    static void KeepStoredForm(std::string_view fileName, const DataEncryptor::StoredText& read);
 
     // ApplicationResource: always true (resources are not tested); PersistantResource: whether
     // the file is in the data folder; anything else: false.

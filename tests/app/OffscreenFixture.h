@@ -103,12 +103,19 @@ class OffscreenTarget {
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
     Renderer& GetRenderer() { return *renderer_; }
+    SDL_Renderer* Sdl() const { return target_.Get(); }
 
     // One engine frame, then a draw.
     void Frame() {
         host_.GetEngine().Step(1.0 / 60.0);
-        renderer_->DrawFrame(host_.World());
+        Draw();
     }
+    // A draw of the world as it stands.
+    void Draw() { renderer_->DrawFrame(host_.World()); }
+    // The stored ARGB8888 pixel at target pixel (x, y) from the top-left.
+    Uint32 Pixel(int x, int y) const { return target_.Pixel(x, y); }
+    int Width() const { return target_.Surface()->w; }
+    int Height() const { return target_.Surface()->h; }
 
     // The drawn pixel at target pixel (x, y) from the top-left.
     engine::Color32 At(int x, int y) const {

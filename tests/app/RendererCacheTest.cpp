@@ -1,6 +1,8 @@
 // What the renderer keeps from frame to frame to draw less (pictures with their colour baked
 // in, sliced panels drawn once, layers under opaque copies left out) never shows a stale or
 // missing pixel.
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -362,6 +364,246 @@ TEST_F(RendererCacheTest, AnOpaqueCopyCoversOnlyWithinItsScrollArea) {
         const Color32 outside = target.AtWorld(centre + Vector2{150, 150});
         EXPECT_TRUE(Near(outside, kRed)) << Describe(outside);
     }
+}
+
+// A soft ring (alpha rising and falling across its band), its colour varying round it.
+std::shared_ptr<Picture> Ring(int size) {
+    auto picture = std::make_shared<Picture>(size, size, "ring");
+    const float r = static_cast<float>(size) / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d =
+                std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r) / r;
+            const float band = std::max(0.0f, 1.0f - std::abs(d - 0.8f) / 0.2f);
+            picture->SetPixel(x, y,
+                              {static_cast<std::uint8_t>(150 + x * 3), 230,
+                               static_cast<std::uint8_t>(120 + y * 4),
+                               static_cast<std::uint8_t>(std::lround(band * 255.0f))});
+        }
+    }
+    return picture;
+}
+
+// Stripes and steps, so a pixel out of place shows.
+std::shared_ptr<Picture> Busy(int width, int height) {
+    auto picture = std::make_shared<Picture>(width, height, "busy");
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture->SetPixel(x, y,
+                              {static_cast<std::uint8_t>(x * 255 / width),
+                               static_cast<std::uint8_t>((x + 2 * y) % 7 * 36),
+                               static_cast<std::uint8_t>(y * 255 / height), 255});
+    return picture;
+}
+
+// The pixels of two targets differ nowhere; else where and how many.
+::testing::AssertionResult SameFrame(const test::OffscreenTarget& a,
+                                     const test::OffscreenTarget& b) {
+    int differ = 0;
+    int firstX = 0;
+    int firstY = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (a.Pixel(x, y) != b.Pixel(x, y) && differ++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+        }
+    }
+    if (differ == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << differ << " pixels differ, the first at " << firstX << ", " << firstY << ": "
+           << std::hex << a.Pixel(firstX, firstY) << " against " << b.Pixel(firstX, firstY);
+}
+
+TEST_F(RendererCacheTest, AStackOfSoftLayersShowsTheSamePixelsAsItsLayersDrawnOneByOne) {
+    // A photo, a patch on it, and a found mark over both: three soft rings on one spot.
+    auto photoPixels = Busy(64, 48);
+    Image* photo = AddBox(*canvas_, "Photo", {0, 100}, {400, 300}, {1, 1, 1, 1});
+    photo->SetSprite(std::make_shared<Sprite>(photoPixels));
+    Image* patch = AddBox(*photo->gameObject(), "Patch", {20, 10}, {60, 40}, {1, 1, 1, 1});
+    patch->SetSprite(std::make_shared<Sprite>(Busy(12, 8)));
+    GameObject* mark = GameObject::Create("Mark", photo->gameObject());
+    mark->rect().SetAnchoredPosition({40, 20});
+    mark->rect().SetSizeDelta({120, 120});
+    const auto ring = std::make_shared<Sprite>(Ring(32));
+    const auto layer = [&](const char* name, Vector2 size, Color colour) {
+        Image* image = AddBox(*mark, name, {0, 0}, size, colour);
+        image->SetSprite(ring);
+        return image;
+    };
+    layer("Shadow", {120, 120}, {0, 0, 0, 0.33f});
+    Image* outer = layer("Outer", {120, 120}, {1, 1, 1, 1});
+    Image* inner = layer("Inner", {104, 104}, {1, 1, 1, 0.6f});
+
+    test::OffscreenTarget stacked(*host_, 640, 1136);
+    test::OffscreenTarget plain(*host_, 640, 1136);
+    plain.GetRenderer().SetStacks(false);
+
+    GameObject* label = nullptr;
+    GameObject* cover = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int stacks;  // drawn as one copy once steady
+    };
+    const std::vector<Step> steps = {
+        {"steady", [] {}, 1},
+        {"the inner ring recoloured",
+         [&] {
+             inner->SetColor({1, 0.5f, 0.2f, 0.6f});
+         },
+         1},
+        {"the outer ring hidden", [&] { outer->gameObject()->SetActive(false); }, 1},
+        {"the outer ring shown again", [&] { outer->gameObject()->SetActive(true); }, 1},
+        {"the mark moved",
+         [&] {
+             mark->rect().SetAnchoredPosition({53, 27});
+         },
+         1},
+        {"the mark grown",
+         [&] {
+             mark->rect().SetLocalScale({1.25f, 1.25f, 1.0f});
+         },
+         1},
+        {"the photo repainted under the mark",
+         [&] {
+             auto pixels = photoPixels->MutablePixels();
+             for (int i = 0; i < 64 * 20; ++i)
+                 pixels[static_cast<std::size_t>(64 * 20 + i)] = {250, 20, 20, 255};
+         },
+         1},
+        {"the patch recoloured",
+         [&] {
+             patch->SetColor({0.2f, 1, 1, 1});
+         },
+         1},
+        {"a label between the photo and the mark",
+         [&] {
+             label = GameObject::Create("Label", patch->gameObject());
+             label->rect().SetSizeDelta({200, 60});
+             auto* text = label->AddComponent<Text>();
+             text->SetText("WWW");
+             text->SetFontSize(40);
+         },
+         0},
+        {"the label gone", [&] { label->SetActive(false); }, 1},
+        {"the photo faded",
+         [&] {
+             photo->SetColor({1, 1, 1, 0.5f});
+         },
+         0},
+        {"the photo shown again",
+         [&] {
+             photo->SetColor({1, 1, 1, 1});
+         },
+         1},
+        {"an opaque box over part of the mark",
+         [&] {
+             cover = AddBox(*canvas_, "Cover", {110, 150}, {80, 80}, {0.1f, 0.3f, 0.9f, 1})
+                         ->gameObject();
+         },
+         1},
+        {"the mark fading in its group", [&] { mark->AddComponent<CanvasGroup>()->SetAlpha(0.7f); },
+         1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        // The first frame of a change and steady ones.
+        for (int frame = 0; frame < 3; ++frame) {
+            stacked.Frame();
+            plain.Draw();
+            EXPECT_TRUE(SameFrame(stacked, plain)) << step.what << ", frame " << frame;
+        }
+        EXPECT_EQ(stacked.GetRenderer().LastFrame().stacks, step.stacks) << step.what;
+        EXPECT_EQ(plain.GetRenderer().LastFrame().stacks, 0) << step.what;
+    }
+    EXPECT_NE(cover, nullptr);
+}
+
+TEST_F(RendererCacheTest, OpaqueCopiesOfEveryWidthShowEachTexelInPlace) {
+    // Drawn texel for texel, copies whose width is and is not a whole number of 16-pixel
+    // blocks, at even and odd places, each pixel its texel.
+    test::OffscreenTarget target(*host_, 640, 1136);
+    struct Case {
+        int width;
+        float x;
+    };
+    const Case cases[] = {{15, 0}, {16, 0}, {17, 0.5f}, {31, 0}, {33, 0.5f}, {100, 0}, {257, 0.5f}};
+    for (const Case& c : cases) {
+        auto picture = Busy(c.width, 20);
+        picture->SetFilterMode(FilterMode::Point);
+        Image* image =
+            AddBox(*canvas_, "Copy", {c.x, 0}, {static_cast<float>(c.width), 20}, {1, 1, 1, 1});
+        image->SetSprite(std::make_shared<Sprite>(picture));
+        target.Frame();
+        const auto corners = image->gameObject()->rect().WorldCorners();
+        const Vector2 topLeft{corners[1].x, corners[1].y};
+        int wrong = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const Color32 want = picture->Pixels()[static_cast<std::size_t>(y * c.width + x)];
+                const Color32 got = target.AtWorld(
+                    topLeft + Vector2{static_cast<float>(x) + 0.5f, -static_cast<float>(y) - 0.5f});
+                wrong += Near(got, want, 0) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.width << " wide at " << c.x;
+        image->gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(RendererCacheTest, ALayerUnderManyOpaqueCoversShowsBetweenThemAndNotUnder) {
+    constexpr Color32 kRed{255, 0, 0, 255};
+    constexpr Color32 kBlue{0, 0, 255, 255};
+    AddBox(*canvas_, "Under", {0, 0}, {600, 600}, {1, 0, 0, 1});
+    // More covers than a layer is cut into pieces for: each shows, and so does the gap
+    // beside each.
+    std::vector<Vector2> centres;
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 6; ++column)
+            centres.push_back({-250.0f + 100.0f * static_cast<float>(column),
+                               -250.0f + 100.0f * static_cast<float>(row)});
+    for (const Vector2& at : centres)
+        AddBox(*canvas_, "Cover", at, {60, 60}, {0, 0, 1, 1});
+    test::OffscreenTarget target(*host_, 640, 1136);
+    const Vector2 centre = canvas_->FindChild("Under")->rect().Position().XY();
+    for (int frame = 0; frame < 2; ++frame) {
+        target.Frame();
+        for (const Vector2& at : centres) {
+            EXPECT_TRUE(Near(target.AtWorld(centre + at), kBlue)) << at.x << ", " << at.y;
+            EXPECT_TRUE(Near(target.AtWorld(centre + at + Vector2{45, 45}), kRed))
+                << at.x << ", " << at.y;
+        }
+    }
+}
+
+TEST_F(RendererCacheTest, AStackThatChangesEveryFrameIsDrawnLayerByLayer) {
+    Image* photo = AddBox(*canvas_, "Photo", {0, 0}, {400, 300}, {1, 1, 1, 1});
+    photo->SetSprite(std::make_shared<Sprite>(Busy(64, 48)));
+    GameObject* mark = GameObject::Create("Mark", photo->gameObject());
+    mark->rect().SetSizeDelta({120, 120});
+    const auto ring = std::make_shared<Sprite>(Ring(32));
+    for (const char* name : {"Outer", "Inner"})
+        AddBox(*mark, name, {0, 0}, {120, 120}, {1, 1, 1, 0.8f})->SetSprite(ring);
+    test::OffscreenTarget stacked(*host_, 640, 1136);
+    test::OffscreenTarget plain(*host_, 640, 1136);
+    plain.GetRenderer().SetStacks(false);
+    // A growing mark (its show animation): a new look each frame.
+    for (int frame = 0; frame < 6; ++frame) {
+        const float scale = 1.0f + 0.1f * static_cast<float>(frame);
+        mark->rect().SetLocalScale({scale, scale, 1.0f});
+        stacked.Frame();
+        plain.Draw();
+        EXPECT_TRUE(SameFrame(stacked, plain)) << "frame " << frame;
+        EXPECT_EQ(stacked.GetRenderer().LastFrame().stacks, frame == 0 ? 1 : 0)
+            << "frame " << frame;
+    }
+    stacked.Frame();
+    plain.Draw();
+    EXPECT_TRUE(SameFrame(stacked, plain)) << "settled";
+    EXPECT_EQ(stacked.GetRenderer().LastFrame().stacks, 1) << "settled";
 }
 
 }  // namespace

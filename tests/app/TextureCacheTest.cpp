@@ -254,5 +254,57 @@ TEST_F(TextureCacheTest, DrawnMeshesStayWhileTheSameTrianglesAreAskedFor) {
               first.texture);
 }
 
+TEST_F(TextureCacheTest, StacksAreDrawnOnceWhileTheirRecipeStaysAndFreedWhenNotAskedFor) {
+    test::OffscreenTarget target(*host_, 64, 64);
+    TextureCache& cache = target.GetRenderer().Textures();
+    int draws = 0;
+    SDL_Texture* drawnInto = nullptr;
+    const auto draw = [&] {
+        ++draws;
+        drawnInto = SDL_GetRenderTarget(target.Sdl());
+        return true;
+    };
+    const int key = 0;
+    const std::vector<std::uint64_t> recipe = {1, 2, 3};
+    SDL_Texture* first = cache.ForStack(&key, recipe, 20, 10, draw);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(drawnInto, first) << "drawn with the texture as the render target";
+    EXPECT_EQ(SDL_GetRenderTarget(target.Sdl()), nullptr) << "the target is put back";
+    int w = 0, h = 0;
+    SDL_QueryTexture(first, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 20);
+    EXPECT_EQ(h, 10);
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint64_t> recipe;
+        int width;
+        bool drawn;  // drawn again
+    };
+    const std::vector<Case> cases = {
+        {"the same recipe", recipe, 20, false},
+        {"another recipe", {1, 2, 4}, 20, true},
+        {"the same again", {1, 2, 4}, 20, false},
+        {"another size", {1, 2, 4}, 24, true},
+    };
+    for (const Case& c : cases) {
+        const int before = draws;
+        EXPECT_NE(cache.ForStack(&key, c.recipe, c.width, 10, draw), nullptr) << c.what;
+        EXPECT_EQ(draws - before, c.drawn ? 1 : 0) << c.what;
+    }
+    EXPECT_EQ(cache.ForStack(&key, recipe, 0, 10, draw), nullptr) << "no size";
+    EXPECT_EQ(cache.ForStack(&key, {9}, 20, 10, [] { return false; }), nullptr)
+        << "a draw that fails";
+    EXPECT_EQ(cache.StackCount(), 0u) << "a failed draw keeps nothing";
+
+    // Kept while asked for in each frame.
+    ASSERT_NE(cache.ForStack(&key, recipe, 20, 10, draw), nullptr);
+    cache.EndFrame();
+    EXPECT_EQ(cache.StackCount(), 1u);
+    cache.EndFrame();
+    EXPECT_EQ(cache.StackCount(), 0u);
+}
+
 }  // namespace
 }  // namespace desktop

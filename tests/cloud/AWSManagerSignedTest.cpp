@@ -231,7 +231,8 @@ TEST_F(AWSManagerSignedTest, TheOneRowUploadChainSkipsARefusedRow) {
     EXPECT_EQ(second["Item"]["NightModeCompleted"], json({{"BOOL", true}}));
     EXPECT_FALSE(second["Item"].contains("DifferencesDone"));
     const auto mark = [&](int level) {
-        return progress->xdoc_levelData->document_element()
+        return progress->xdoc_levelData()
+            ->document_element()
             .find_child_by_attribute("Levels", "LevelNo", std::to_string(level).c_str())
             .attribute("IsUpdatesInAWS")
             .value();

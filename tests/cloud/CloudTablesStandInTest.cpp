@@ -93,7 +93,8 @@ class CloudTablesStandInTest : public ::testing::Test {
         return progress;
     }
     static std::string UploadMark(UserDataManager* progress, int level) {
-        return progress->xdoc_levelData->document_element()
+        return progress->xdoc_levelData()
+            ->document_element()
             .find_child_by_attribute("Levels", "LevelNo", std::to_string(level).c_str())
             .attribute("IsUpdatesInAWS")
             .value();

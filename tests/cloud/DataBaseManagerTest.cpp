@@ -77,7 +77,8 @@ class DataBaseManagerTest : public ::testing::Test {
         return progress;
     }
     std::string UploadMark(UserDataManager* progress, int level) {
-        return progress->xdoc_levelData->document_element()
+        return progress->xdoc_levelData()
+            ->document_element()
             .find_child_by_attribute("Levels", "LevelNo", std::to_string(level).c_str())
             .attribute("IsUpdatesInAWS")
             .value();
@@ -363,7 +364,7 @@ TEST_F(DataBaseManagerTest, StartingOverResetsCountersIndexProgressRecordAndDown
         for (const std::string& key : counters)
             EXPECT_EQ(Settings().GetInt(key, -1), 0) << c.name << ": " << key;
         EXPECT_TRUE(profile->levelDataList.empty()) << c.name;
-        EXPECT_EQ(progress->xdoc_levelData->document_element().child("Levels"), pugi::xml_node())
+        EXPECT_EQ(progress->xdoc_levelData()->document_element().child("Levels"), pugi::xml_node())
             << c.name << ": the progress file is the template again";
         EXPECT_EQ(Record()._TotalCoins, 100) << c.name;
         EXPECT_EQ(Record()._LastUnlockClassicLevel, 1) << c.name;

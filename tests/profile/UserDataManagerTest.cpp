@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -223,6 +224,131 @@ TEST_F(UserDataManagerTest, BooleansReadInAnyCaseAndUploadListKeepsFileOrder) {
     EXPECT_TRUE(remaining[0]->isSpeedModePlayed);
 }
 
+TEST_F(UserDataManagerTest, EveryLayoutOfTheFileReadsAsItsDocumentReadsAndStaysAsStored) {
+    // The same three rows written in layouts the game writes and in others an XML reader
+    // takes: each builds the index its document gives (the first top-level row of a level,
+    // its first attribute of a name), and a launch that writes nothing leaves the file as it is.
+    const std::string rowOne =
+        "LevelNo=\"1\" LevelRetryCount=\"3\" LevelCompleted=\"True\" "
+        "NightModePlayed=\"tRUE\" SpeedModePlayed=\"False\" "
+        "RobotModePlayed=\"true \" DifferencesDone=\"1,4\" "
+        "IsUpdatesInAWS=\"false\"";
+    const std::string rowTwo =
+        "LevelNo=\"2\" LevelRetryCount=\"x\" LevelCompleted=\"TRUE\" "
+        "DifferencesDone=\"\" IsUpdatesInAWS=\"True\"";
+    const std::string rowThree = "LevelNo=\"3\" LevelRetryCount=\"12\" LevelCompleted=\"False\"";
+    const auto rows = [&](const std::string& gap) {
+        return "<Levels " + rowOne + " />" + gap + "<Levels " + rowTwo + " />" + gap + "<Levels " +
+               rowThree + " />";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"as the game writes it", "<LevelData>\n  " + rows("\n  ") + "\n</LevelData>\n"},
+        {"on one line", "<LevelData>" + rows("") + "</LevelData>"},
+        {"tabs and carriage returns between rows",
+         "<LevelData>\r\n\t" + rows("\r\n\t") + "\r\n</LevelData>"},
+        {"with a declaration",
+         "<?xml version=\"1.0\"?>\n<LevelData>" + rows("\n") + "</LevelData>"},
+        {"with a comment", "<LevelData><!-- saved -->" + rows("\n") + "</LevelData>"},
+        {"an entity in a value",
+         "<LevelData>" + rows("\n") +
+             "<Levels LevelNo=\"4\" DifferencesDone=\"a&amp;b\" LevelCompleted=\"true\" />"
+             "</LevelData>"},
+        {"single quotes",
+         "<LevelData><Levels LevelNo='5' LevelRetryCount='2' />" + rows("") + "</LevelData>"},
+        {"a tab inside a value", "<LevelData>" + rows("") +
+                                     "<Levels LevelNo=\"6\" DifferencesDone=\"1\t2\" />"
+                                     "</LevelData>"},
+        {"a repeated level and a repeated attribute",
+         "<LevelData>" + rows("") +
+             "<Levels LevelNo=\"1\" LevelRetryCount=\"9\" /><Levels LevelNo=\"7\" "
+             "LevelRetryCount=\"1\" LevelRetryCount=\"8\" /></LevelData>"},
+        {"a row inside another element",
+         "<LevelData>" + rows("") +
+             "<Old><Levels LevelNo=\"8\" LevelRetryCount=\"5\" /></Old>"
+             "</LevelData>"},
+        {"a row with content", "<LevelData>" + rows("") +
+                                   "<Levels LevelNo=\"9\" LevelRetryCount=\"4\">x</Levels>"
+                                   "</LevelData>"},
+        {"spaces around the equals sign",
+         "<LevelData><Levels LevelNo = \"10\" LevelRetryCount = \"6\" />" + rows("") +
+             "</LevelData>"},
+        {"another root name", "<Progress>" + rows(" ") + "</Progress>"},
+    };
+    for (const Case& c : cases) {
+        const std::string stored = DataEncryptor::Encrypt(c.text).value;
+        ASSERT_TRUE(FileSystem::WriteText(DataFile(), stored).Ok());
+        const auto document = XMLParser::ParseText(c.text);
+        ASSERT_TRUE(document) << c.what;
+        classic_ = 1;
+        UserDataManager::LevelList& list = manager_->levelDataList();
+        list.clear();
+        manager_->ParseXML_LevelData();
+        // What the document gives for each level the index holds.
+        for (const auto& entry : list) {
+            const pugi::xml_node row = Row(document, entry->levelNo);
+            if (!row)
+                continue;  // written anew from the template's form
+            const auto flag = [&](const char* name) {
+                std::string value = row.attribute(name).value();
+                for (char& ch : value)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                return value == "true";
+            };
+            const std::string at =
+                std::string(c.what) + ", level " + std::to_string(entry->levelNo);
+            int retries = 0;
+            const std::string retryText = row.attribute("LevelRetryCount").value();
+            if (!retryText.empty() &&
+                retryText.find_first_not_of("0123456789") == std::string::npos)
+                retries = std::stoi(retryText);
+            EXPECT_EQ(entry->levelRetryCount, retries) << at;
+            EXPECT_EQ(entry->isLevelCompleted, flag("LevelCompleted")) << at;
+            EXPECT_EQ(entry->isNightModePlayed, flag("NightModePlayed")) << at;
+            EXPECT_EQ(entry->isSpeedModePlayed, flag("SpeedModePlayed")) << at;
+            EXPECT_EQ(entry->isRobotModePlayed, flag("RobotModePlayed")) << at;
+            EXPECT_EQ(entry->differencesDone, row.attribute("DifferencesDone").value()) << at;
+            EXPECT_EQ(entry->IsUpdateInAWS, flag("IsUpdatesInAWS")) << at;
+        }
+        // Levels 4 to 50 have no top-level row in most layouts: they were written, so the file
+        // changed; with every row present nothing is written.
+        ExpectIndexInOrder(50);
+        ASSERT_TRUE(manager_->xdoc_levelData()) << c.what;
+        EXPECT_EQ(RowCount(manager_->xdoc_levelData()), RowCount(Reread())) << c.what;
+        EXPECT_EQ(XMLParser::DocumentText(*manager_->xdoc_levelData()),
+                  XMLParser::DocumentText(*Reread()))
+            << c.what << ": the document held is the one stored";
+    }
+
+    // Every row present: nothing written, the stored bytes untouched, and the document built
+    // from them when asked for.
+    std::string all = "<LevelData>\n";
+    for (int level = 1; level <= 50; ++level)
+        all += "  <Levels LevelNo=\"" + std::to_string(level) + "\" LevelRetryCount=\"" +
+               std::to_string(level % 3) + "\" LevelCompleted=\"True\" />\n";
+    all += "</LevelData>\n";
+    const std::string stored = DataEncryptor::Encrypt(all).value;
+    ASSERT_TRUE(FileSystem::WriteText(DataFile(), stored).Ok());
+    manager_->levelDataList().clear();
+    manager_->ParseXML_LevelData();
+    EXPECT_EQ(Stored(), stored);
+    ExpectIndexInOrder(50);
+    EXPECT_EQ(manager_->levelDataList()[10]->levelRetryCount, 11 % 3);
+    EXPECT_EQ(manager_->NoOfLevelEntryAvailable(), 50);
+    ASSERT_NE(manager_->GetLevelData(7), nullptr);
+    EXPECT_EQ(manager_->GetLevelData(7)->levelRetryCount, 1);
+    // A row write after such a read changes that row alone.
+    manager_->levelDataList()[6]->levelRetryCount = 5;
+    manager_->UpdateLevelProgress(7, false, true);
+    const auto reread = Reread();
+    EXPECT_STREQ(Row(reread, 7).attribute("LevelRetryCount").value(), "5");
+    EXPECT_STREQ(Row(reread, 8).attribute("LevelRetryCount").value(), "2");
+    EXPECT_EQ(RowCount(reread), 50);
+}
+
 TEST_F(UserDataManagerTest, AnUnreadableFileIsKeptAsideAndRebuilt) {
     struct Case {
         const char* what;
@@ -326,7 +452,7 @@ TEST_F(UserDataManagerTest, WithTheProfileUpTheRowsMergeIntoItsIndex) {
 TEST_F(UserDataManagerTest, WritesWithoutADocumentOrEntryChangeNothing) {
     XMLParser::SetFolders(root_ / "data", root_ / "no-templates");
     manager_->ParseXML_LevelData();
-    EXPECT_FALSE(manager_->xdoc_levelData);
+    EXPECT_FALSE(manager_->xdoc_levelData());
     manager_->UpdateLevelProgress(1, true, true);
     manager_->UpdateUploadedLevelStatus(1, true, true);
     EXPECT_FALSE(fs::exists(DataFile())) << "nothing is saved over a missing document";
