@@ -382,9 +382,15 @@ class InProcessBackend : public MultiplayerBackend {
 
     void JoinRandom(const std::string& lobby, const LobbyFilter& filter, int maxPlayers,
                     const MultiplayerTable& props) override {
-        service_.Request(id_, [this, lobby, filter, maxPlayers, props](Client& c) {
+        JoinRandomOrCreate(lobby, filter, maxPlayers, props, "", {});
+    }
+
+    void JoinRandomOrCreate(const std::string& lobby, const LobbyFilter& filter, int maxPlayers,
+                            const MultiplayerTable& props, const std::string& name,
+                            const MultiplayerRoomOptions& options) override {
+        service_.Request(id_, [this, lobby, filter, maxPlayers, props, name, options](Client& c) {
             std::vector<Room*> candidates;
-            for (auto& [name, room] : service_.rooms) {
+            for (auto& [roomName, room] : service_.rooms) {
                 if (room.lobby != lobby || !service_.Joinable(room))
                     continue;
                 if (maxPlayers > 0 && room.options.maxPlayers != maxPlayers)
@@ -396,6 +402,8 @@ class InProcessBackend : public MultiplayerBackend {
                 if (matches)
                     candidates.push_back(&room);
             }
+            if (candidates.empty() && !name.empty())
+                return Create(c, name, options, props, 0);
             if (candidates.empty()) {
                 MultiplayerEvent failed;
                 failed.kind = MultiplayerEvent::Kind::JoinFailed;
@@ -414,10 +422,17 @@ class InProcessBackend : public MultiplayerBackend {
     void CreateRoom(const std::string& name, const MultiplayerRoomOptions& options,
                     const MultiplayerTable& props) override {
         service_.Request(id_, [this, name, options, props](Client& c) {
+            Create(c, name, options, props, 1);
+        });
+    }
+
+    void Create(Client& c, const std::string& name, const MultiplayerRoomOptions& options,
+                const MultiplayerTable& props, int op) {
+        {
             if (service_.rooms.count(name) != 0) {
                 MultiplayerEvent failed;
                 failed.kind = MultiplayerEvent::Kind::JoinFailed;
-                failed.op = 1;
+                failed.op = op;
                 failed.error = MultiplayerError::NameTaken;
                 failed.text = "a room named \"" + name + "\" exists";
                 service_.Send(id_, failed);
@@ -438,7 +453,7 @@ class InProcessBackend : public MultiplayerBackend {
                         room.lobbyText[key] = *text;
             }
             service_.Enter(room, id_, c, props, true);
-        });
+        }
     }
 
     void Rejoin(const std::string& roomName, int actor) override {
@@ -682,6 +697,15 @@ std::vector<int> InProcessMultiplayerService::RoomActors(const std::string& room
         for (const auto& [actor, m] : found->second.members)
             actors.push_back(actor);
     return actors;
+}
+
+std::map<std::string, int> InProcessMultiplayerService::ActivePlaces() const {
+    std::map<std::string, int> places;
+    for (const auto& [name, room] : impl_->rooms)
+        for (const auto& [actor, m] : room.members)
+            if (!m.inactive)
+                ++places[m.userId];
+    return places;
 }
 
 }  // namespace platform

@@ -50,6 +50,8 @@ class InProcessMultiplayerService {
     std::vector<std::string> RoomNames() const;
     // The actors of a room, active or not (an empty list when there is no such room).
     std::vector<int> RoomActors(const std::string& room) const;
+    // How many rooms each user holds an active place in.
+    std::map<std::string, int> ActivePlaces() const;
 
   private:
     friend class InProcessBackend;

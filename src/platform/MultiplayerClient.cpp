@@ -117,12 +117,8 @@ MultiplayerError MultiplayerClient::JoinRandom(const std::string& lobby, const s
     return MultiplayerError::None;
 }
 
-MultiplayerError MultiplayerClient::CreateRoom(const std::string& name,
-                                               const MultiplayerRoomOptions& options) {
-    if (state_ != MultiplayerState::ConnectedToMaster)
-        return state_ == MultiplayerState::Joined || state_ == MultiplayerState::Joining
-                   ? MultiplayerError::Busy
-                   : MultiplayerError::NotConnected;
+MultiplayerError MultiplayerClient::CheckCreate(const std::string& name,
+                                                const MultiplayerRoomOptions& options) const {
     if (name.empty() || name.size() > kMaxKeyBytes || options.maxPlayers < 1 ||
         options.maxPlayers > 255 || options.playerTtlMs < 0)
         return MultiplayerError::Malformed;
@@ -131,10 +127,37 @@ MultiplayerError MultiplayerClient::CreateRoom(const std::string& name,
         if (found == options.properties.end() || !LobbyText(found->second))
             return MultiplayerError::Malformed;
     }
-    if (const auto error = CheckTable(options.properties); error != MultiplayerError::None)
+    return CheckTable(options.properties);
+}
+
+MultiplayerError MultiplayerClient::CreateRoom(const std::string& name,
+                                               const MultiplayerRoomOptions& options) {
+    if (state_ != MultiplayerState::ConnectedToMaster)
+        return state_ == MultiplayerState::Joined || state_ == MultiplayerState::Joining
+                   ? MultiplayerError::Busy
+                   : MultiplayerError::NotConnected;
+    if (const auto error = CheckCreate(name, options); error != MultiplayerError::None)
         return error;
     state_ = MultiplayerState::Joining;
     backend_->CreateRoom(name, options, localProperties_);
+    return MultiplayerError::None;
+}
+
+MultiplayerError MultiplayerClient::JoinRandomOrCreate(const std::string& lobby,
+                                                       const std::string& filter, int maxPlayers,
+                                                       const std::string& name,
+                                                       const MultiplayerRoomOptions& options) {
+    if (state_ != MultiplayerState::ConnectedToMaster)
+        return state_ == MultiplayerState::Joined || state_ == MultiplayerState::Joining
+                   ? MultiplayerError::Busy
+                   : MultiplayerError::NotConnected;
+    const auto parsed = ParseLobbyFilter(filter);
+    if (!parsed || maxPlayers < 0 || maxPlayers > 255)
+        return MultiplayerError::Malformed;
+    if (const auto error = CheckCreate(name, options); error != MultiplayerError::None)
+        return error;
+    state_ = MultiplayerState::Joining;
+    backend_->JoinRandomOrCreate(lobby, *parsed, maxPlayers, localProperties_, name, options);
     return MultiplayerError::None;
 }
 
@@ -405,7 +428,7 @@ void MultiplayerClient::Apply(MultiplayerEvent& event) {
             return;
         }
         case Kind::MasterSwitched: {
-            if (!InRoom() || room_.masterActor == event.actor)
+            if (!InRoom() || room_.masterActor == event.actor || Player(event.actor) == nullptr)
                 return;
             room_.masterActor = event.actor;
             if (const MultiplayerPlayer* master = MasterClient()) {

@@ -113,6 +113,11 @@ class MultiplayerBackend {
                             const MultiplayerTable& playerProperties) = 0;
     virtual void CreateRoom(const std::string& name, const MultiplayerRoomOptions& options,
                             const MultiplayerTable& playerProperties) = 0;
+    // Join-random, and when nothing matches the room is created, in the same atomic step.
+    virtual void JoinRandomOrCreate(const std::string& lobby, const LobbyFilter& filter,
+                                    int maxPlayers, const MultiplayerTable& playerProperties,
+                                    const std::string& name,
+                                    const MultiplayerRoomOptions& options) = 0;
     virtual void Rejoin(const std::string& room, int actor) = 0;
     virtual void Leave() = 0;
     virtual void SetRoomProperties(const MultiplayerTable& changes) = 0;
@@ -159,6 +164,11 @@ class MultiplayerClient {
     MultiplayerError JoinRandom(const std::string& lobby, const std::string& filter,
                                 int maxPlayers);
     MultiplayerError CreateRoom(const std::string& name, const MultiplayerRoomOptions& options);
+    // Join-random, or, when nothing matches, the room created in the same step, so that two
+    // searchers never both wait alone: OnJoinedRoom (after OnCreatedRoom when it was created).
+    MultiplayerError JoinRandomOrCreate(const std::string& lobby, const std::string& filter,
+                                        int maxPlayers, const std::string& name,
+                                        const MultiplayerRoomOptions& options);
     // After a lost link: connect again and take back the local player's place in the room it
     // was in. OnJoinedRoom, or OnJoinRoomFailed when the place is gone.
     MultiplayerError ReconnectAndRejoin();
@@ -209,6 +219,8 @@ class MultiplayerClient {
     template <typename F>
     void Tell(F&& f);
     bool MethodKnown(const std::string& method) const;
+    MultiplayerError CheckCreate(const std::string& name,
+                                 const MultiplayerRoomOptions& options) const;
 
     std::unique_ptr<MultiplayerBackend> backend_;
     MultiplayerSettings settings_;

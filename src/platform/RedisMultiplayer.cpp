@@ -3,6 +3,7 @@
 #include <hiredis/hiredis.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -189,6 +190,31 @@ local function pairsSize(kv)
   for i = 1, #kv do total = total + #kv[i] end
   return total
 end
+-- Room options from ARGV[i]: room, lobby, max, ttl, open, visible, cleanup, pub, n, lobby
+-- pairs (key, text), n, room pairs (key, value). createEnd gives the index after them.
+local function createEnd(i)
+  local nl = tonumber(ARGV[i + 8])
+  return i + 10 + nl * 2 + tonumber(ARGV[i + 9 + nl * 2]) * 2
+end
+local function createAt(i, uid, nick, pp, limit)
+  local room = ARGV[i]
+  local meta = rk(room, 'meta')
+  if redis.call('EXISTS', meta) == 1 then return {'taken'} end
+  local nl = tonumber(ARGV[i + 8])
+  local lp = slice(i + 9, nl * 2)
+  local nr = tonumber(ARGV[i + 9 + nl * 2])
+  local props = slice(i + 10 + nl * 2, nr * 2)
+  if pairsSize(pp) > limit or pairsSize(props) > limit then return {'toolarge'} end
+  local seq = redis.call('INCR', P .. 'roomseq')
+  redis.call('HSET', meta, 'lobby', ARGV[i + 1], 'max', ARGV[i + 2], 'ttl', ARGV[i + 3],
+             'open', ARGV[i + 4], 'visible', ARGV[i + 5], 'cleanup', ARGV[i + 6],
+             'pub', ARGV[i + 7], 'seq', seq, 'next', 0, 'master', 0)
+  for j = 1, #lp, 2 do redis.call('HSET', meta, 'lp:' .. lp[j], lp[j + 1]) end
+  merge(rk(room, 'props'), props)
+  local snap = enter(room, uid, nick, pp)
+  snap[1] = 'created'
+  return snap
+end
 )LUA";
 
 // The scripts, in the order of ScriptId.
@@ -219,31 +245,17 @@ for _, room in ipairs(redis.call('ZRANGE', lk(lobby), 0, -1)) do
     if ok then return enter(room, uid, nick, pp) end
   end
 end
+if ARGV[at + 4 + np * 2] == 'create' then
+  return createAt(at + 5 + np * 2, uid, nick, pp, tonumber(ARGV[at + 3 + np * 2]))
+end
 return {'nomatch'}
 )LUA",
-    // create: room, lobby, max, ttl, open, visible, cleanup, pub, n, lobby pairs, n, room
-    // pairs, user, nick, n, player pairs, limit
+    // create: room options (see createAt), user, nick, n, player pairs, limit
     R"LUA(
-local room = ARGV[3]
-local meta = rk(room, 'meta')
-if redis.call('EXISTS', meta) == 1 then return {'taken'} end
-local nl = tonumber(ARGV[11])
-local lp = slice(12, nl * 2)
-local at = 12 + nl * 2
-local nr = tonumber(ARGV[at])
-local props = slice(at + 1, nr * 2)
-at = at + 1 + nr * 2
+local at = createEnd(3)
 local uid, nick, np = ARGV[at], ARGV[at + 1], tonumber(ARGV[at + 2])
 local pp = slice(at + 3, np * 2)
-local limit = tonumber(ARGV[at + 3 + np * 2])
-if pairsSize(pp) > limit or pairsSize(props) > limit then return {'toolarge'} end
-local seq = redis.call('INCR', P .. 'roomseq')
-redis.call('HSET', meta, 'lobby', ARGV[4], 'max', ARGV[5], 'ttl', ARGV[6], 'open', ARGV[7],
-           'visible', ARGV[8], 'cleanup', ARGV[9], 'pub', ARGV[10], 'seq', seq, 'next', 0,
-           'master', 0)
-for i = 1, #lp, 2 do redis.call('HSET', meta, 'lp:' .. lp[i], lp[i + 1]) end
-merge(rk(room, 'props'), props)
-return enter(room, uid, nick, pp)
+return createAt(3, uid, nick, pp, tonumber(ARGV[at + 3 + np * 2]))
 )LUA",
     // rejoin: room, actor, user
     R"LUA(
@@ -395,6 +407,41 @@ MultiplayerTable ReadPairs(const redisReply* r, std::size_t from, int actor,
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The room's options as the create scripts read them.
+std::vector<std::string> CreateArgs(const std::string& name, const MultiplayerRoomOptions& options) {
+    std::vector<std::string> args{name,
+                                  options.lobby,
+                                  std::to_string(options.maxPlayers),
+                                  std::to_string(options.playerTtlMs),
+                                  options.isOpen ? "1" : "0",
+                                  options.isVisible ? "1" : "0",
+                                  options.cleanupCacheOnLeave ? "1" : "0",
+                                  options.publishUserId ? "1" : "0"};
+    std::vector<std::pair<std::string, std::string>> lobbyText;
+    for (const std::string& key : options.lobbyProperties) {
+        const auto found = options.properties.find(key);
+        if (found != options.properties.end())
+            if (const auto text = LobbyText(found->second))
+                lobbyText.emplace_back(key, *text);
+    }
+    args.push_back(std::to_string(lobbyText.size()));
+    for (const auto& [key, text] : lobbyText) {
+        args.push_back(key);
+        args.push_back(text);
+    }
+    AddPairs(args, options.properties);
+    return args;
+}
+
+// The name both connections of a client carry on the server ("mp-USER", letters, digits and
+// "_" only), so that an operator can tell them apart in CLIENT LIST.
+std::string ConnectionName(const std::string& userId) {
+    std::string name = "mp-";
+    for (char c : userId.substr(0, 64))
+        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+    return name;
 }
 
 bool SafeName(const std::string& name) {
@@ -617,6 +664,11 @@ void RedisMultiplayerBackend::Connect(const MultiplayerSettings& settings) {
             return;
         }
         epoch_ = std::strtod(Text(got.reply).c_str(), nullptr);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            connectionName_ = ConnectionName(settings.userId);
+        }
+        ReplyHolder named(redisCommand(command_, "CLIENT SETNAME %s", connectionName_.c_str()));
         MultiplayerEvent connected;
         connected.kind = MultiplayerEvent::Kind::Connected;
         Emit(std::move(connected));
@@ -665,7 +717,7 @@ void RedisMultiplayerBackend::Beat() {
 void RedisMultiplayerBackend::Joined(ReplyHolder& reply, int op, bool created) {
     const redisReply* r = reply.reply;
     const std::string status = reply.Status();
-    if (status != "ok") {
+    if (status != "ok" && status != "created") {
         MultiplayerEvent failed;
         failed.kind = MultiplayerEvent::Kind::JoinFailed;
         failed.op = op;
@@ -719,7 +771,7 @@ void RedisMultiplayerBackend::Joined(ReplyHolder& reply, int op, bool created) {
     actor_ = snapshot->localActor;
     MultiplayerEvent joined;
     joined.kind = MultiplayerEvent::Kind::Joined;
-    joined.created = created;
+    joined.created = created || status == "created";
     joined.snapshot = std::move(snapshot);
     Emit(std::move(joined));
     // Only now, so that nothing of the room reaches the client before its joining.
@@ -735,7 +787,24 @@ void RedisMultiplayerBackend::Joined(ReplyHolder& reply, int op, bool created) {
 
 void RedisMultiplayerBackend::JoinRandom(const std::string& lobby, const LobbyFilter& filter,
                                          int maxPlayers, const MultiplayerTable& props) {
-    Queue([this, lobby, filter, maxPlayers, props] {
+    JoinRandomOrCreate(lobby, filter, maxPlayers, props, "", {});
+}
+
+void RedisMultiplayerBackend::JoinRandomOrCreate(const std::string& lobby,
+                                                 const LobbyFilter& filter, int maxPlayers,
+                                                 const MultiplayerTable& props,
+                                                 const std::string& name,
+                                                 const MultiplayerRoomOptions& options) {
+    Queue([this, lobby, filter, maxPlayers, props, name, options] {
+        if (!name.empty() && !SafeName(name)) {
+            MultiplayerEvent failed;
+            failed.kind = MultiplayerEvent::Kind::JoinFailed;
+            failed.op = 0;
+            failed.error = MultiplayerError::Malformed;
+            failed.text = "a room name may not hold \"{\" or \"}\"";
+            Emit(std::move(failed));
+            return;
+        }
         std::vector<std::string> args{lobby, std::to_string(maxPlayers),
                                       std::to_string(filter.size())};
         for (const auto& [key, value] : filter) {
@@ -746,6 +815,11 @@ void RedisMultiplayerBackend::JoinRandom(const std::string& lobby, const LobbyFi
         args.push_back(settings_.nickName);
         AddPairs(args, props);
         args.push_back(std::to_string(kMaxPayloadBytes));
+        if (!name.empty()) {
+            args.push_back("create");
+            const std::vector<std::string> create = CreateArgs(name, options);
+            args.insert(args.end(), create.begin(), create.end());
+        }
         ReplyHolder r = Eval(kJoinRandom, args);
         if (r.reply != nullptr)
             Joined(r, 0, false);
@@ -765,27 +839,7 @@ void RedisMultiplayerBackend::CreateRoom(const std::string& name,
             Emit(std::move(failed));
             return;
         }
-        std::vector<std::string> args{name,
-                                      options.lobby,
-                                      std::to_string(options.maxPlayers),
-                                      std::to_string(options.playerTtlMs),
-                                      options.isOpen ? "1" : "0",
-                                      options.isVisible ? "1" : "0",
-                                      options.cleanupCacheOnLeave ? "1" : "0",
-                                      options.publishUserId ? "1" : "0"};
-        std::vector<std::pair<std::string, std::string>> lobbyText;
-        for (const std::string& key : options.lobbyProperties) {
-            const auto found = options.properties.find(key);
-            if (found != options.properties.end())
-                if (const auto text = LobbyText(found->second))
-                    lobbyText.emplace_back(key, *text);
-        }
-        args.push_back(std::to_string(lobbyText.size()));
-        for (const auto& [key, text] : lobbyText) {
-            args.push_back(key);
-            args.push_back(text);
-        }
-        AddPairs(args, options.properties);
+        std::vector<std::string> args = CreateArgs(name, options);
         args.push_back(settings_.userId);
         args.push_back(settings_.nickName);
         AddPairs(args, props);
@@ -916,8 +970,16 @@ void RedisMultiplayerBackend::ReaderLoop() {
             from = readFrom_;
             generation = generation_;
         }
-        if (reader == nullptr)
+        if (reader == nullptr) {
             reader = Open(address_, timeoutSeconds_);
+            std::string name;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                name = connectionName_;
+            }
+            if (reader != nullptr)
+                ReplyHolder named(redisCommand(reader, "CLIENT SETNAME %s", name.c_str()));
+        }
         if (reader == nullptr) {
             Queue([this] { Lost(DisconnectCause::LinkLost); });
             std::lock_guard<std::mutex> lock(mutex_);

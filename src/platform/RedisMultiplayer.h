@@ -52,6 +52,9 @@ class RedisMultiplayerBackend : public MultiplayerBackend {
                     const MultiplayerTable& playerProperties) override;
     void CreateRoom(const std::string& name, const MultiplayerRoomOptions& options,
                     const MultiplayerTable& playerProperties) override;
+    void JoinRandomOrCreate(const std::string& lobby, const LobbyFilter& filter, int maxPlayers,
+                            const MultiplayerTable& playerProperties, const std::string& name,
+                            const MultiplayerRoomOptions& options) override;
     void Rejoin(const std::string& room, int actor) override;
     void Leave() override;
     void SetRoomProperties(const MultiplayerTable& changes) override;
@@ -98,6 +101,7 @@ class RedisMultiplayerBackend : public MultiplayerBackend {
     std::string readRoom_;
     std::string readFrom_;
     std::uint64_t generation_ = 0;
+    std::string connectionName_ = "mp-";
     std::thread commandThread_;
     std::thread readerThread_;
 };
