@@ -1,6 +1,7 @@
 #include "platform/RedisMultiplayer.h"
 
 #include <hiredis/hiredis.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -515,6 +516,9 @@ RedisMultiplayerBackend::~RedisMultiplayerBackend() {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
         ++generation_;
+        // Wakes a stream read blocked on the server at once.
+        if (readerFd_ >= 0)
+            shutdown(readerFd_, SHUT_RDWR);
     }
     wake_.notify_all();
     if (commandThread_.joinable())
@@ -977,8 +981,11 @@ void RedisMultiplayerBackend::ReaderLoop() {
                 std::lock_guard<std::mutex> lock(mutex_);
                 name = connectionName_;
             }
-            if (reader != nullptr)
+            if (reader != nullptr) {
                 ReplyHolder named(redisCommand(reader, "CLIENT SETNAME %s", name.c_str()));
+                std::lock_guard<std::mutex> lock(mutex_);
+                readerFd_ = reader->fd;
+            }
         }
         if (reader == nullptr) {
             Queue([this] { Lost(DisconnectCause::LinkLost); });
@@ -990,11 +997,12 @@ void RedisMultiplayerBackend::ReaderLoop() {
         ReplyHolder r(redisCommand(reader, "XREAD COUNT 256 BLOCK 200 STREAMS %b %b", key.data(),
                                    key.size(), from.data(), from.size()));
         if (r.reply == nullptr) {
-            redisFree(reader);
-            reader = nullptr;
             bool current = false;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
+                readerFd_ = -1;
+                redisFree(reader);
+                reader = nullptr;
                 current = generation_ == generation && !stop_;
                 if (current)
                     readRoom_.clear();
@@ -1058,6 +1066,8 @@ void RedisMultiplayerBackend::ReaderLoop() {
         for (MultiplayerEvent& event : events)
             Emit(std::move(event));
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    readerFd_ = -1;
     if (reader != nullptr)
         redisFree(reader);
 }

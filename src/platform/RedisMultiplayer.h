@@ -102,6 +102,7 @@ class RedisMultiplayerBackend : public MultiplayerBackend {
     std::string readFrom_;
     std::uint64_t generation_ = 0;
     std::string connectionName_ = "mp-";
+    int readerFd_ = -1;  // the stream reader's socket while it has one
     std::thread commandThread_;
     std::thread readerThread_;
 };

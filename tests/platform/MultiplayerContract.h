@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,6 +109,13 @@ struct Peer {
 
 using WorldFactory = std::function<std::unique_ptr<World>()>;
 
+// The version the clients of the running test connect with: the test's name and this process,
+// so that no test, nor an earlier run of it, meets another's rooms on a shared server.
+inline std::string ContractVersion() {
+    return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(::getpid());
+}
+
 inline const std::vector<std::string> kMethods = {"QJVInfo", "ChatMessage", "PauseGame"};
 inline const std::string kLobby = "UserGameMode";
 inline const std::string kFilter = "C0=0 AND C1=2";
@@ -123,7 +132,7 @@ class MultiplayerContractTest : public ::testing::TestWithParam<WorldFactory> {
         auto peer = std::make_unique<Peer>();
         MultiplayerSettings settings;
         settings.appId = "contract";
-        settings.version = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        settings.version = ContractVersion();
         settings.userId = userId;
         settings.nickName = "nick-" + userId;
         settings.methods = kMethods;

@@ -12,10 +12,7 @@
 namespace mptest {
 namespace {
 
-std::string Prefix() {
-    return std::string("mp:contract:") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ":";
-}
+std::string Prefix() { return "mp:contract:" + ContractVersion() + ":"; }
 
 class RedisWorld : public World {
   public:
