@@ -56,8 +56,8 @@ class Server {
         pid_ = fork();
         if (pid_ == 0) {
             execlp("redis-server", "redis-server", "--bind", "127.0.0.1", "--port", port.c_str(),
-                   "--save", "", "--appendonly", "no", "--maxclients", "10000", "--loglevel",
-                   "warning", static_cast<char*>(nullptr));
+                   "--save", "", "--appendonly", "no", "--maxclients", "10000", "--logfile",
+                   "/dev/null", static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 200; ++i) {
@@ -122,7 +122,9 @@ MultiplayerRoomOptions DuelOptions() {
 
 void CallPair(benchmark::State& state) {
     engine::Engine engine;
-    const std::string version = "call" + std::to_string(getpid());
+    // Every run of the benchmark in a namespace of its own.
+    static int run = 0;
+    const std::string version = "call" + std::to_string(getpid()) + "_" + std::to_string(++run);
     auto a = NewClient("a", version);
     auto b = NewClient("b", version);
     Counter received;
@@ -145,7 +147,7 @@ void CallPair(benchmark::State& state) {
     std::atomic<int> seen{0};
     std::atomic<bool> stop{false};
     std::thread readThread([&] {
-        std::string last = "$";
+        std::string last = "0-0";
         while (!stop.load()) {
             auto* r = static_cast<redisReply*>(redisCommand(
                 reader, "XREAD COUNT 16 BLOCK 100 STREAMS %s %s", stream.c_str(), last.c_str()));

@@ -79,6 +79,17 @@ std::filesystem::path AppHost::PackFolder(const std::filesystem::path& resources
     return std::filesystem::path(SPOT_GENERATED_DELIVERY) / "packs";
 }
 
+platform::RedisAddress AppHost::DuelServer(const Variables& variable) {
+    const auto setting = variable("SPOTDIFF_DUEL_SERVER");
+    if (!setting || setting->empty())
+        return platform::RedisAddress{};
+    if (const auto address = platform::ParseRedisAddress(*setting))
+        return *address;
+    engine::LogWarning("DuelServer") << "SPOTDIFF_DUEL_SERVER \"" << *setting
+                                     << "\" is not host:port; the duels use 127.0.0.1:6379";
+    return platform::RedisAddress{};
+}
+
 std::unique_ptr<platform::ObjectStore> AppHost::OpenObjectStore(
     const Variables& variable, const std::filesystem::path& resources) {
     if (const auto endpoint = variable("SPOTDIFF_S3_ENDPOINT"); endpoint && !endpoint->empty()) {
@@ -159,6 +170,7 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
     if (options.persistent || options.services) {
         host->pushMessages_ = std::make_unique<platform::LocalPushMessages>();
         host->objectStore_ = OpenObjectStore(ProcessVariable, host->resources_);
+        host->duelServer_ = DuelServer(ProcessVariable);
         host->packStore_ = std::make_unique<platform::LocalPackStore>(PackFolder(host->resources_));
         // The cloud layer stays offline unless the environment names its services.
         spotdiff::CloudSettings cloud = spotdiff::CloudSettings::FromEnvironment(ProcessVariable);

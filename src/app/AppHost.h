@@ -31,6 +31,7 @@
 #include "platform/PackStore.h"
 #include "platform/PushMessages.h"
 #include "platform/Reachability.h"
+#include "platform/RedisMultiplayer.h"
 #include "platform/SocialLogin.h"
 #include "platform/StoreUpdates.h"
 #include "platform/UrlOpener.h"
@@ -141,6 +142,13 @@ class AppHost {
     static std::unique_ptr<platform::ObjectStore> OpenObjectStore(
         const Variables& variable, const std::filesystem::path& resources);
 
+    // Where the duels' multiplayer service listens: SPOTDIFF_DUEL_SERVER ("host:port", "host"
+    // or "redis://host:port"), else the local port 127.0.0.1:6379 (what scripts/duel-server.sh
+    // starts). An unreadable setting is reported and the local port taken.
+    static platform::RedisAddress DuelServer(const Variables& variable);
+    // The address read at start-up, for the duel controllers that will connect to it.
+    const platform::RedisAddress& DuelServerAddress() const { return duelServer_; }
+
     // The first scene of the start flow.
     static constexpr const char* kFirstScene = "LoadingScene";
     // The interface root a scene connects to the frame through.
@@ -177,6 +185,7 @@ class AppHost {
     std::unique_ptr<platform::DesktopSocialLogin> socialLogin_;
     std::unique_ptr<platform::LocalPushMessages> pushMessages_;
     std::unique_ptr<platform::ObjectStore> objectStore_;
+    platform::RedisAddress duelServer_;
     // The web requests of the address check, when the environment names a web API.
     std::unique_ptr<platform::WebRequest> webRequest_;
     std::unique_ptr<platform::PackStore> packStore_;

@@ -110,8 +110,7 @@ struct InProcessMultiplayerService::Impl {
         p.inactive = m.inactive;
         p.properties = m.properties;
         const auto viewerMember = room.members.find(viewer);
-        if (room.options.publishUserId ||
-            (viewerMember != room.members.end() && viewer == actor))
+        if (room.options.publishUserId || (viewerMember != room.members.end() && viewer == actor))
             p.userId = m.userId;
         return p;
     }
@@ -180,8 +179,7 @@ struct InProcessMultiplayerService::Impl {
 
     bool Joinable(const Room& room) const {
         return !room.lobby.empty() && room.options.isOpen && room.options.isVisible &&
-               static_cast<int>(room.members.size()) < room.options.maxPlayers &&
-               room.HasActive();
+               static_cast<int>(room.members.size()) < room.options.maxPlayers && room.HasActive();
     }
 
     // The player leaves for good: its place, its properties and (when the room says so) its
@@ -421,9 +419,8 @@ class InProcessBackend : public MultiplayerBackend {
 
     void CreateRoom(const std::string& name, const MultiplayerRoomOptions& options,
                     const MultiplayerTable& props) override {
-        service_.Request(id_, [this, name, options, props](Client& c) {
-            Create(c, name, options, props, 1);
-        });
+        service_.Request(
+            id_, [this, name, options, props](Client& c) { Create(c, name, options, props, 1); });
     }
 
     void Create(Client& c, const std::string& name, const MultiplayerRoomOptions& options,
@@ -574,8 +571,7 @@ class InProcessBackend : public MultiplayerBackend {
     void RemoveCachedCalls() override {
         service_.Request(id_, [this](Client& c) {
             if (Room* room = service_.RoomOf(c))
-                std::erase_if(room->cache,
-                              [&](const auto& call) { return call.first == c.actor; });
+                std::erase_if(room->cache, [&](const auto& call) { return call.first == c.actor; });
         });
     }
 
@@ -647,7 +643,9 @@ void InProcessMultiplayerService::CutLink(int client) {
     });
 }
 
-void InProcessMultiplayerService::RestoreLink(int client) { impl_->clients[client].cut = false; }
+void InProcessMultiplayerService::RestoreLink(int client) {
+    impl_->clients[client].cut = false;
+}
 
 void InProcessMultiplayerService::Freeze(int client, bool frozen) {
     Client& c = impl_->clients[client];

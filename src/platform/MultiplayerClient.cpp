@@ -18,7 +18,8 @@ struct MultiplayerClient::Shared {
 
 MultiplayerClient::MultiplayerClient(std::unique_ptr<MultiplayerBackend> backend,
                                      MultiplayerSettings settings, Post post)
-    : backend_(std::move(backend)), settings_(std::move(settings)),
+    : backend_(std::move(backend)),
+      settings_(std::move(settings)),
       shared_(std::make_shared<Shared>()) {
     shared_->owner = this;
     if (!post) {
@@ -54,8 +55,8 @@ MultiplayerClient::~MultiplayerClient() {
 }
 
 void MultiplayerClient::AddListener(MultiplayerListener* listener) {
-    if (listener != nullptr && std::find(listeners_.begin(), listeners_.end(), listener) ==
-                                   listeners_.end())
+    if (listener != nullptr &&
+        std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
         listeners_.push_back(listener);
 }
 
@@ -311,19 +312,17 @@ void MultiplayerClient::DispatchCall(int sender, const std::string& payload) {
     const MultiplayerPlayer& who = from != nullptr ? *from : unknown;
     const auto call = DecodeCall(payload);
     if (!call) {
-        const std::string message = "refused a remote call from player " +
-                                    std::to_string(sender) + ": malformed payload of " +
-                                    std::to_string(payload.size()) + " bytes";
+        const std::string message = "refused a remote call from player " + std::to_string(sender) +
+                                    ": malformed payload of " + std::to_string(payload.size()) +
+                                    " bytes";
         Tell([&](MultiplayerListener& l) { l.OnRefused(MultiplayerError::Malformed, message); });
         return;
     }
     if (!MethodKnown(call->method)) {
-        const std::string message = "refused a remote call from player " +
-                                    std::to_string(sender) + ": unknown method \"" +
-                                    call->method + "\"";
-        Tell([&](MultiplayerListener& l) {
-            l.OnRefused(MultiplayerError::UnknownMethod, message);
-        });
+        const std::string message = "refused a remote call from player " + std::to_string(sender) +
+                                    ": unknown method \"" + call->method + "\"";
+        Tell(
+            [&](MultiplayerListener& l) { l.OnRefused(MultiplayerError::UnknownMethod, message); });
         return;
     }
     const MultiplayerPlayer copy = who;

@@ -65,11 +65,11 @@ struct MultiplayerRoomSnapshot {
 struct MultiplayerEvent {
     enum class Kind {
         Connected,
-        Disconnected,  // cause
-        Joined,        // snapshot; created
-        JoinFailed,    // op (0 random, 1 create, 2 join or rejoin), error, text
-        PlayerEntered, // player
-        PlayerLeft,    // actor, inactive
+        Disconnected,   // cause
+        Joined,         // snapshot; created
+        JoinFailed,     // op (0 random, 1 create, 2 join or rejoin), error, text
+        PlayerEntered,  // player
+        PlayerLeft,     // actor, inactive
         MasterSwitched,
         RoomProperties,    // actor (writer), table
         PlayerProperties,  // actor (whose), table
@@ -185,8 +185,7 @@ class MultiplayerClient {
 
     MultiplayerState State() const { return state_; }
     bool IsConnectedAndReady() const {
-        return state_ == MultiplayerState::ConnectedToMaster ||
-               state_ == MultiplayerState::Joined;
+        return state_ == MultiplayerState::ConnectedToMaster || state_ == MultiplayerState::Joined;
     }
     bool InRoom() const { return state_ == MultiplayerState::Joined; }
     bool IsMasterClient() const;

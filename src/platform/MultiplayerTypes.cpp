@@ -134,36 +134,55 @@ std::string_view Trim(std::string_view s) {
 
 std::string_view MultiplayerErrorName(MultiplayerError error) {
     switch (error) {
-        case MultiplayerError::None: return "None";
-        case MultiplayerError::NotConnected: return "NotConnected";
-        case MultiplayerError::NotInRoom: return "NotInRoom";
-        case MultiplayerError::Busy: return "Busy";
-        case MultiplayerError::TooLarge: return "TooLarge";
-        case MultiplayerError::Malformed: return "Malformed";
-        case MultiplayerError::UnknownMethod: return "UnknownMethod";
-        case MultiplayerError::NoMatch: return "NoMatch";
-        case MultiplayerError::NameTaken: return "NameTaken";
-        case MultiplayerError::RoomGone: return "RoomGone";
-        case MultiplayerError::Service: return "Service";
+        case MultiplayerError::None:
+            return "None";
+        case MultiplayerError::NotConnected:
+            return "NotConnected";
+        case MultiplayerError::NotInRoom:
+            return "NotInRoom";
+        case MultiplayerError::Busy:
+            return "Busy";
+        case MultiplayerError::TooLarge:
+            return "TooLarge";
+        case MultiplayerError::Malformed:
+            return "Malformed";
+        case MultiplayerError::UnknownMethod:
+            return "UnknownMethod";
+        case MultiplayerError::NoMatch:
+            return "NoMatch";
+        case MultiplayerError::NameTaken:
+            return "NameTaken";
+        case MultiplayerError::RoomGone:
+            return "RoomGone";
+        case MultiplayerError::Service:
+            return "Service";
     }
     return "Service";
 }
 
 int MultiplayerErrorCode(MultiplayerError error) {
     switch (error) {
-        case MultiplayerError::NoMatch: return kNoMatchCode;
-        case MultiplayerError::RoomGone: return kRoomFullOrGoneCode;
-        case MultiplayerError::NameTaken: return kNameTakenCode;
-        default: return kOtherFailureCode;
+        case MultiplayerError::NoMatch:
+            return kNoMatchCode;
+        case MultiplayerError::RoomGone:
+            return kRoomFullOrGoneCode;
+        case MultiplayerError::NameTaken:
+            return kNameTakenCode;
+        default:
+            return kOtherFailureCode;
     }
 }
 
 std::string_view DisconnectCauseName(DisconnectCause cause) {
     switch (cause) {
-        case DisconnectCause::None: return "None";
-        case DisconnectCause::ClientRequest: return "ClientRequest";
-        case DisconnectCause::ServerUnreachable: return "ServerUnreachable";
-        case DisconnectCause::LinkLost: return "LinkLost";
+        case DisconnectCause::None:
+            return "None";
+        case DisconnectCause::ClientRequest:
+            return "ClientRequest";
+        case DisconnectCause::ServerUnreachable:
+            return "ServerUnreachable";
+        case DisconnectCause::LinkLost:
+            return "LinkLost";
     }
     return "None";
 }
@@ -219,8 +238,8 @@ MultiplayerBytes EncodeCall(const MultiplayerCall& call) {
     PutU32(out, static_cast<std::uint32_t>(call.viewId));
     out.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(call.method.size(), 255)));
     out.insert(out.end(), call.method.begin(),
-               call.method.begin() + static_cast<std::ptrdiff_t>(
-                                         std::min<std::size_t>(call.method.size(), 255)));
+               call.method.begin() +
+                   static_cast<std::ptrdiff_t>(std::min<std::size_t>(call.method.size(), 255)));
     PutValue(out, call.argument);
     return out;
 }

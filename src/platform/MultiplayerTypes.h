@@ -104,15 +104,15 @@ struct MultiplayerSettings {
 
 // The options of a created room.
 struct MultiplayerRoomOptions {
-    int maxPlayers = 2;              // 1..255
-    int playerTtlMs = 60000;         // how long an inactive player keeps its place
-    int emptyRoomTtlMs = 0;          // kept for completeness: a room with nobody left goes at once
-    bool publishUserId = true;       // members see each other's user ids
-    bool isOpen = true;              // newcomers may join
-    bool isVisible = true;           // listed in its lobby for join-random
-    bool cleanupCacheOnLeave = true; // a player leaving for good takes its cached calls along
-    std::string lobby;               // the lobby that lists the room; empty: not listed
-    MultiplayerTable properties;     // the room's first properties
+    int maxPlayers = 2;               // 1..255
+    int playerTtlMs = 60000;          // how long an inactive player keeps its place
+    int emptyRoomTtlMs = 0;           // kept for completeness: a room with nobody left goes at once
+    bool publishUserId = true;        // members see each other's user ids
+    bool isOpen = true;               // newcomers may join
+    bool isVisible = true;            // listed in its lobby for join-random
+    bool cleanupCacheOnLeave = true;  // a player leaving for good takes its cached calls along
+    std::string lobby;                // the lobby that lists the room; empty: not listed
+    MultiplayerTable properties;      // the room's first properties
     std::vector<std::string> lobbyProperties;  // keys of `properties` that filters read
 };
 

@@ -411,7 +411,8 @@ double SteadySeconds() {
 }
 
 // The room's options as the create scripts read them.
-std::vector<std::string> CreateArgs(const std::string& name, const MultiplayerRoomOptions& options) {
+std::vector<std::string> CreateArgs(const std::string& name,
+                                    const MultiplayerRoomOptions& options) {
     std::vector<std::string> args{name,
                                   options.lobby,
                                   std::to_string(options.maxPlayers),
@@ -521,6 +522,7 @@ RedisMultiplayerBackend::~RedisMultiplayerBackend() {
             shutdown(readerFd_, SHUT_RDWR);
     }
     wake_.notify_all();
+    readWake_.notify_all();
     if (commandThread_.joinable())
         commandThread_.join();
     if (readerThread_.joinable())
@@ -534,7 +536,9 @@ void RedisMultiplayerBackend::Start(Sink sink) {
     readerThread_ = std::thread([this] { ReaderLoop(); });
 }
 
-double RedisMultiplayerBackend::LocalSeconds() const { return SteadySeconds(); }
+double RedisMultiplayerBackend::LocalSeconds() const {
+    return SteadySeconds();
+}
 
 void RedisMultiplayerBackend::Emit(MultiplayerEvent event) {
     if (sink_)
@@ -546,7 +550,7 @@ void RedisMultiplayerBackend::Queue(std::function<void()> job) {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
     }
-    wake_.notify_all();
+    wake_.notify_one();
 }
 
 void RedisMultiplayerBackend::CommandLoop() {
@@ -554,8 +558,8 @@ void RedisMultiplayerBackend::CommandLoop() {
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            const auto untilBeat = std::chrono::duration<double>(
-                std::max(0.0, nextBeat_ - SteadySeconds()));
+            const auto untilBeat =
+                std::chrono::duration<double>(std::max(0.0, nextBeat_ - SteadySeconds()));
             if (jobs_.empty() && !stop_) {
                 if (command_ != nullptr)
                     wake_.wait_for(lock, untilBeat);
@@ -626,8 +630,8 @@ RedisMultiplayerBackend::ReplyHolder RedisMultiplayerBackend::Eval(
         argv.push_back(a.data());
         lengths.push_back(a.size());
     }
-    ReplyHolder r(redisCommandArgv(command_, static_cast<int>(argv.size()), argv.data(),
-                                   lengths.data()));
+    ReplyHolder r(
+        redisCommandArgv(command_, static_cast<int>(argv.size()), argv.data(), lengths.data()));
     if (r.reply == nullptr) {
         Lost(DisconnectCause::LinkLost);
         return ReplyHolder();
@@ -635,8 +639,8 @@ RedisMultiplayerBackend::ReplyHolder RedisMultiplayerBackend::Eval(
     if (r.reply->type == REDIS_REPLY_ERROR && Text(r.reply).starts_with("NOSCRIPT") &&
         EnsureScripts()) {
         argv[1] = shas_[static_cast<std::size_t>(script)].data();
-        r = ReplyHolder(redisCommandArgv(command_, static_cast<int>(argv.size()), argv.data(),
-                                         lengths.data()));
+        r = ReplyHolder(
+            redisCommandArgv(command_, static_cast<int>(argv.size()), argv.data(), lengths.data()));
         if (r.reply == nullptr) {
             Lost(DisconnectCause::LinkLost);
             return ReplyHolder();
@@ -739,8 +743,8 @@ void RedisMultiplayerBackend::Joined(ReplyHolder& reply, int op, bool created) {
             failed.text = "the properties exceed the service's limit";
         } else {
             failed.error = MultiplayerError::Service;
-            failed.text = r != nullptr && r->type == REDIS_REPLY_ERROR ? Text(r)
-                                                                        : "the service failed";
+            failed.text =
+                r != nullptr && r->type == REDIS_REPLY_ERROR ? Text(r) : "the service failed";
         }
         Emit(std::move(failed));
         return;
@@ -769,8 +773,7 @@ void RedisMultiplayerBackend::Joined(ReplyHolder& reply, int op, bool created) {
     }
     const redisReply* cached = At(r, 11);
     for (std::size_t i = 0; i < Count(cached); ++i)
-        snapshot->cachedCalls.emplace_back(Int(At(At(cached, i), 0)),
-                                           Text(At(At(cached, i), 1)));
+        snapshot->cachedCalls.emplace_back(Int(At(At(cached, i), 0)), Text(At(At(cached, i), 1)));
     room_ = snapshot->name;
     actor_ = snapshot->localActor;
     MultiplayerEvent joined;
@@ -924,8 +927,8 @@ void RedisMultiplayerBackend::SendCall(const std::string& encodedCall, bool cach
     Queue([this, encodedCall, cached] {
         if (room_.empty())
             return;
-        ReplyHolder r = Eval(kCall, {room_, std::to_string(actor_), encodedCall,
-                                     cached ? "1" : "0", std::to_string(kMaxPayloadBytes)});
+        ReplyHolder r = Eval(kCall, {room_, std::to_string(actor_), encodedCall, cached ? "1" : "0",
+                                     std::to_string(kMaxPayloadBytes)});
         if (r.reply != nullptr && r.Status() == "toolarge") {
             MultiplayerEvent refused;
             refused.kind = MultiplayerEvent::Kind::Refused;
@@ -950,7 +953,7 @@ void RedisMultiplayerBackend::StartReading(const std::string& room, const std::s
         readFrom_ = fromId;
         ++generation_;
     }
-    wake_.notify_all();
+    readWake_.notify_all();
 }
 
 void RedisMultiplayerBackend::StopReading() {
@@ -967,7 +970,7 @@ void RedisMultiplayerBackend::ReaderLoop() {
         std::uint64_t generation = 0;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || !readRoom_.empty(); });
+            readWake_.wait(lock, [this] { return stop_ || !readRoom_.empty(); });
             if (stop_)
                 break;
             key = readRoom_;

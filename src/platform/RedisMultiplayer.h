@@ -94,7 +94,8 @@ class RedisMultiplayerBackend : public MultiplayerBackend {
     double nextBeat_ = 0;
 
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_;      // the command thread
+    std::condition_variable readWake_;  // the stream reader
     std::deque<std::function<void()>> jobs_;
     bool stop_ = false;
     // The stream the reader follows; `generation_` changes whenever it must drop what it reads.

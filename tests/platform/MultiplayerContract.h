@@ -272,7 +272,8 @@ TEST_P(MultiplayerContractTest, PropertiesMergeByKeyAndReportOnlyTheChangedKeys)
     Peer& alice = Connected("alice");
     Peer& bob = Connected("bob");
     Pair(alice, bob, DuelOptions());
-    const MultiplayerBytes record = Picture(300 * 1024);  // a round record or picture this size fits
+    const MultiplayerBytes record =
+        Picture(300 * 1024);  // a round record or picture this size fits
 
     struct Step {
         MultiplayerTable write;
@@ -282,8 +283,7 @@ TEST_P(MultiplayerContractTest, PropertiesMergeByKeyAndReportOnlyTheChangedKeys)
         {{{"currentRoundNo", std::int64_t{3}}, {"currentMode", std::string("SpeedMode")}},
          {{"currentRoundNo", std::int64_t{3}}, {"currentMode", std::string("SpeedMode")}}},
         // The unchanged key is left out of the report.
-        {{{"currentRoundNo", std::int64_t{3}}, {"StartTime", 1234.5}},
-         {{"StartTime", 1234.5}}},
+        {{{"currentRoundNo", std::int64_t{3}}, {"StartTime", 1234.5}}, {{"StartTime", 1234.5}}},
         {{{"QJVImageData", record}, {"AllChapterDownloaded", true}},
          {{"QJVImageData", record}, {"AllChapterDownloaded", true}}},
         // An empty value removes its key.
@@ -299,12 +299,9 @@ TEST_P(MultiplayerContractTest, PropertiesMergeByKeyAndReportOnlyTheChangedKeys)
         EXPECT_EQ(alice.log.roomChanges.back(), steps[i].reported);
         EXPECT_EQ(bob.log.roomChanges.back(), steps[i].reported);
     }
-    const MultiplayerTable whole = {{"C0", std::int64_t{0}},
-                                    {"C1", std::int64_t{2}},
-                                    {"currentRoundNo", std::int64_t{3}},
-                                    {"StartTime", 1234.5},
-                                    {"QJVImageData", record},
-                                    {"AllChapterDownloaded", true}};
+    const MultiplayerTable whole = {
+        {"C0", std::int64_t{0}}, {"C1", std::int64_t{2}},  {"currentRoundNo", std::int64_t{3}},
+        {"StartTime", 1234.5},   {"QJVImageData", record}, {"AllChapterDownloaded", true}};
     EXPECT_EQ(bob.client->Room()->properties, whole);
     EXPECT_EQ(alice.client->Room()->properties, whole);
 
@@ -326,9 +323,9 @@ TEST_P(MultiplayerContractTest, CachedCallsReachALateJoinerInOrderAndUncachedOnl
     ASSERT_EQ(alice.client->CreateRoom("Room_calls", options), MultiplayerError::None);
     ASSERT_TRUE(WaitFor([&] { return alice.client->InRoom(); }));
     for (int i = 1; i <= 3; ++i)
-        ASSERT_EQ(alice.client->Call("QJVInfo", "diff" + std::to_string(i) + ";" +
-                                                    std::to_string(i) + ";1;1;True",
-                                     CallTarget::OthersCached),
+        ASSERT_EQ(alice.client->Call(
+                      "QJVInfo", "diff" + std::to_string(i) + ";" + std::to_string(i) + ";1;1;True",
+                      CallTarget::OthersCached),
                   MultiplayerError::None);
     ASSERT_EQ(alice.client->Call("ChatMessage", std::string("3"), CallTarget::Others),
               MultiplayerError::None);
@@ -341,9 +338,8 @@ TEST_P(MultiplayerContractTest, CachedCallsReachALateJoinerInOrderAndUncachedOnl
     EXPECT_EQ(bob.log.lines, (std::vector<std::string>{"connected", "joined", "call QJVInfo",
                                                        "call QJVInfo", "call QJVInfo"}));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(bob.log.calls[i].argument,
-                  MultiplayerValue("diff" + std::to_string(i + 1) + ";" + std::to_string(i + 1) +
-                                   ";1;1;True"));
+        EXPECT_EQ(bob.log.calls[i].argument, MultiplayerValue("diff" + std::to_string(i + 1) + ";" +
+                                                              std::to_string(i + 1) + ";1;1;True"));
         EXPECT_EQ(bob.log.callSenders[i], alice.client->Room()->localActor);
         EXPECT_EQ(bob.log.calls[i].viewId, 1);
     }
@@ -390,7 +386,8 @@ TEST_P(MultiplayerContractTest, HostileInputIsRefusedAndTheRoomStaysUsable) {
     const MultiplayerBytes huge =
         EncodeCall({1, "QJVInfo", MultiplayerValue(Picture(kMaxPayloadBytes))});
     alice.client->Backend().SendCall(std::string(huge.begin(), huge.end()), true);
-    alice.client->Backend().SetRoomProperties({{"a", Picture(400 * 1024)}, {"b", Picture(400 * 1024)}});
+    alice.client->Backend().SetRoomProperties(
+        {{"a", Picture(400 * 1024)}, {"b", Picture(400 * 1024)}});
     ASSERT_TRUE(WaitFor([&] { return alice.log.refused.size() == 2; }));
     EXPECT_EQ(alice.log.refused, (std::vector<MultiplayerError>{MultiplayerError::TooLarge,
                                                                 MultiplayerError::TooLarge}));
@@ -415,7 +412,8 @@ TEST_P(MultiplayerContractTest, HostileInputIsRefusedAndTheRoomStaysUsable) {
     ASSERT_EQ(alice.client->Call("QJVInfo", std::string("d;1;1;1;True"), CallTarget::Others),
               MultiplayerError::None);
     ASSERT_EQ(bob.client->SetRoomProperties({{"StartTime", 99.0}}), MultiplayerError::None);
-    ASSERT_TRUE(WaitFor([&] { return bob.log.calls.size() == 1 && !alice.log.roomChanges.empty(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return bob.log.calls.size() == 1 && !alice.log.roomChanges.empty(); }));
     EXPECT_TRUE(alice.client->InRoom());
     EXPECT_TRUE(bob.client->InRoom());
 }
@@ -430,7 +428,8 @@ TEST_P(MultiplayerContractTest, ACutLinkKeepsThePlaceAndARejoinGetsTheTableAndTh
               MultiplayerError::None);
     ASSERT_EQ(bob.client->Call("QJVInfo", std::string("b2;2;1;1;True"), CallTarget::OthersCached),
               MultiplayerError::None);
-    ASSERT_TRUE(WaitFor([&] { return alice.log.calls.size() == 2 && !bob.log.roomChanges.empty(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return alice.log.calls.size() == 2 && !bob.log.roomChanges.empty(); }));
 
     // The master's link goes: it turns inactive, the master moves, the client notices the loss.
     world->CutLink(*alice.client);
@@ -525,9 +524,8 @@ TEST_P(MultiplayerContractTest, TheServiceClockAgreesBetweenClientsAndTrafficMov
     EXPECT_EQ(alice.client->ServiceTime(), 0.0);
     ASSERT_EQ(alice.client->Connect(), MultiplayerError::None);
     Peer& bob = Connected("bob");
-    ASSERT_TRUE(WaitFor([&] {
-        return alice.client->ServiceTimeKnown() && bob.client->ServiceTimeKnown();
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return alice.client->ServiceTimeKnown() && bob.client->ServiceTimeKnown(); }));
     Wait(1.5);  // a few pings each
     for (int i = 0; i < 5; ++i) {
         const double a = alice.client->ServiceTime();
@@ -549,10 +547,9 @@ class Seeker : public MultiplayerListener {
     Seeker(MultiplayerClient& client, MultiplayerRoomOptions options)
         : client_(client), options_(std::move(options)) {}
     void Search() {
-        client_.JoinRandomOrCreate(kLobby, kFilter, 2,
-                                   "Room_" + client_.Settings().userId + "_" +
-                                       std::to_string(++attempt_),
-                                   options_);
+        client_.JoinRandomOrCreate(
+            kLobby, kFilter, 2,
+            "Room_" + client_.Settings().userId + "_" + std::to_string(++attempt_), options_);
     }
     void OnConnectedToMaster() override {
         Search();

@@ -39,8 +39,7 @@ class InProcessWorld : public World {
     InProcessMultiplayerService service;
 };
 
-INSTANTIATE_TEST_SUITE_P(InProcess, MultiplayerContractTest,
-                         ::testing::Values(WorldFactory([] {
+INSTANTIATE_TEST_SUITE_P(InProcess, MultiplayerContractTest, ::testing::Values(WorldFactory([] {
                              return std::make_unique<InProcessWorld>();
                          })));
 
@@ -56,7 +55,8 @@ TEST_P(InProcessOnlyTest, AFrozenClientTurnsInactiveAndHearsOfItWhenItWakes) {
     service.Freeze(bobId, true);
     ASSERT_EQ(alice.client->Call("ChatMessage", std::string("2"), CallTarget::Others),
               MultiplayerError::None);
-    ASSERT_TRUE(WaitFor([&] { return alice.log.Has("left " + std::to_string(bobActor) + " inactive"); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return alice.log.Has("left " + std::to_string(bobActor) + " inactive"); }));
     // Frozen, it has heard nothing yet and still believes itself in the room.
     EXPECT_TRUE(bob.client->InRoom());
     EXPECT_TRUE(bob.log.calls.empty());
@@ -112,8 +112,7 @@ TEST_P(InProcessOnlyTest, AScriptedPeerCanSendAnyEvent) {
     EXPECT_FALSE(alice.log.Has("left 77"));
 }
 
-INSTANTIATE_TEST_SUITE_P(InProcess, InProcessOnlyTest,
-                         ::testing::Values(WorldFactory([] {
+INSTANTIATE_TEST_SUITE_P(InProcess, InProcessOnlyTest, ::testing::Values(WorldFactory([] {
                              return std::make_unique<InProcessWorld>();
                          })));
 

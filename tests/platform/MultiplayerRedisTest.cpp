@@ -12,7 +12,9 @@
 namespace mptest {
 namespace {
 
-std::string Prefix() { return "mp:contract:" + ContractVersion() + ":"; }
+std::string Prefix() {
+    return "mp:contract:" + ContractVersion() + ":";
+}
 
 class RedisWorld : public World {
   public:
@@ -83,8 +85,8 @@ class RedisWorld : public World {
         std::map<std::string, int> places;
         std::string cursor = "0";
         do {
-            redisReply* r = Command({"SCAN", cursor, "MATCH", Prefix() + "rm:*:pl:*", "COUNT",
-                                     "1000"});
+            redisReply* r =
+                Command({"SCAN", cursor, "MATCH", Prefix() + "rm:*:pl:*", "COUNT", "1000"});
             cursor = std::string(r->element[0]->str, r->element[0]->len);
             for (std::size_t i = 0; i < r->element[1]->elements; ++i) {
                 const redisReply* key = r->element[1]->element[i];
@@ -124,10 +126,14 @@ TEST(RedisAddressTest, ReadsTheSettingsForms) {
         int port;
     };
     const Case cases[] = {
-        {"127.0.0.1:6380", true, "127.0.0.1", 6380}, {"redis://duel.local:7000/", true, "duel.local", 7000},
-        {"duel.local", true, "duel.local", 6379},     {":6390", true, "127.0.0.1", 6390},
-        {"host:0", false, "", 0},                     {"host:70000", false, "", 0},
-        {"host:12ab", false, "", 0},                  {"user@host:1", false, "", 0},
+        {"127.0.0.1:6380", true, "127.0.0.1", 6380},
+        {"redis://duel.local:7000/", true, "duel.local", 7000},
+        {"duel.local", true, "duel.local", 6379},
+        {":6390", true, "127.0.0.1", 6390},
+        {"host:0", false, "", 0},
+        {"host:70000", false, "", 0},
+        {"host:12ab", false, "", 0},
+        {"user@host:1", false, "", 0},
     };
     for (const Case& c : cases) {
         const auto address = platform::ParseRedisAddress(c.text);
@@ -145,9 +151,8 @@ TEST(RedisUnreachableTest, ANoServerConnectionFailsAsUnreachable) {
     MultiplayerSettings settings;
     settings.userId = "nobody";
     // A port nothing listens on: the fixture's port plus one is as good as any.
-    MultiplayerClient client(std::make_unique<RedisMultiplayerBackend>(
-                                 RedisAddress{"127.0.0.1", 1}, 1.0),
-                             settings);
+    MultiplayerClient client(
+        std::make_unique<RedisMultiplayerBackend>(RedisAddress{"127.0.0.1", 1}, 1.0), settings);
     client.AddListener(&log);
     ASSERT_EQ(client.Connect(), MultiplayerError::None);
     for (int i = 0; i < 3000 && !log.Has("disconnected ServerUnreachable"); ++i) {
