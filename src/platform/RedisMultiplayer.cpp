@@ -176,7 +176,9 @@ local function enter(room, uid, nick, pp)
   redis.call('SET', rk(room, 'alive:' .. actor), '1', 'PX', PRESENCE)
   local master = redis.call('HGET', meta, 'master')
   if not master or master == '0' then redis.call('HSET', meta, 'master', actor) end
-  local id = emit(room, 'j', actor, uid, nick, stored)
+  -- Others see the user id only in a room that publishes it.
+  local shown = redis.call('HGET', meta, 'pub') == '1' and uid or ''
+  local id = emit(room, 'j', actor, shown, nick, stored)
   relist(room)
   touch(room)
   return snapshot(room, actor, id)
@@ -268,7 +270,8 @@ end
 redis.call('HSET', pl, 'i', '0', 's', '0')
 redis.call('SET', rk(room, 'alive:' .. a), '1', 'PX', PRESENCE)
 local n = redis.call('HGET', pl, 'n') or ''
-local id = emit(room, 'r', a, uid, n)
+local shown = redis.call('HGET', rk(room, 'meta'), 'pub') == '1' and uid or ''
+local id = emit(room, 'r', a, shown, n)
 pickmaster(room)
 relist(room)
 touch(room)

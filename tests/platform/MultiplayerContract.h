@@ -136,7 +136,7 @@ class MultiplayerContractTest : public ::testing::TestWithParam<WorldFactory> {
         settings.userId = userId;
         settings.nickName = "nick-" + userId;
         settings.methods = kMethods;
-        settings.presenceMs = world->PresenceMs();
+        settings.presenceMs = presenceMs > 0 ? presenceMs : world->PresenceMs();
         peer->client = std::make_unique<MultiplayerClient>(world->NewBackend(), settings);
         peer->client->AddListener(&peer->log);
         peers.push_back(std::move(peer));
@@ -195,6 +195,8 @@ class MultiplayerContractTest : public ::testing::TestWithParam<WorldFactory> {
 
     engine::Engine engine;
     std::unique_ptr<World> world;
+    // The presence time of new clients when set; the world's otherwise.
+    int presenceMs = 0;
     std::vector<std::unique_ptr<Peer>> peers;
 };
 
@@ -266,6 +268,21 @@ TEST_P(MultiplayerContractTest, JoinRandomFillsTheOldestOpenVisibleRoom) {
     ASSERT_EQ(joiner.client->JoinRandom(kLobby, kFilter, 2), MultiplayerError::None);
     ASSERT_TRUE(WaitFor([&] { return joiner.client->InRoom(); }));
     EXPECT_EQ(joiner.client->Room()->name, "Room_first");
+}
+
+TEST_P(MultiplayerContractTest, AUserIdReachesOthersOnlyInARoomThatPublishesIt) {
+    Peer& alice = Connected("alice");
+    Peer& bob = Connected("bob");
+    MultiplayerRoomOptions options = DuelOptions();
+    options.publishUserId = false;
+    ASSERT_EQ(alice.client->CreateRoom("Room_private", options), MultiplayerError::None);
+    ASSERT_TRUE(WaitFor([&] { return alice.client->InRoom(); }));
+    ASSERT_EQ(bob.client->JoinRandom(kLobby, kFilter, 0), MultiplayerError::None);
+    ASSERT_TRUE(WaitFor([&] { return bob.client->InRoom() && alice.log.Has("entered "); }));
+    EXPECT_EQ(bob.client->MasterClient()->userId, "");
+    EXPECT_EQ(bob.client->LocalPlayer()->userId, "bob");
+    EXPECT_EQ(alice.client->Player(bob.client->Room()->localActor)->userId, "");
+    EXPECT_EQ(alice.client->Player(bob.client->Room()->localActor)->nickName, "nick-bob");
 }
 
 TEST_P(MultiplayerContractTest, PropertiesMergeByKeyAndReportOnlyTheChangedKeys) {
@@ -635,13 +652,17 @@ inline void RunMatchmaking(World& world, std::vector<std::unique_ptr<Peer>>& pee
         EXPECT_EQ(places, 1) << user;
 }
 
+// The load runs with the default presence time, so that a machine under load does not count
+// slow clients as gone.
 TEST_P(MultiplayerContractTest, ThousandSearchersEndInPairsAndTheOddOneWaits) {
+    presenceMs = MultiplayerSettings{}.presenceMs;
     RunMatchmaking(
         *world, peers, [this](const std::string& id) -> Peer& { return NewPeer(id); },
         [this](const std::function<bool()>& done) { return WaitFor(done); }, DuelOptions(), 0);
 }
 
 TEST_P(MultiplayerContractTest, ThousandSearchersPairUpWhileATenthDropMidJoin) {
+    presenceMs = MultiplayerSettings{}.presenceMs;
     RunMatchmaking(
         *world, peers, [this](const std::string& id) -> Peer& { return NewPeer(id); },
         [this](const std::function<bool()>& done) { return WaitFor(done); }, DuelOptions(), 10);
