@@ -20,6 +20,8 @@ start)
 export SPOTDIFF_CLOUD_ENDPOINT=$(value endpoint)
 export SPOTDIFF_IDENTITY_POOL_LIVE=$(value livePool)
 export SPOTDIFF_IDENTITY_POOL_TEST=$(value testPool)
+export SPOTDIFF_S3_ENDPOINT=$(value endpoint)
+export SPOTDIFF_S3_REGION=$(value region)
 END
     echo "# the local cloud runs; stop it with: $0 stop $state" >&2
     ;;

@@ -221,7 +221,7 @@ for table_region in (live_region, test_region):
         KeySchema=[{"AttributeName": "Uniqueid", "KeyType": "HASH"},
                    {"AttributeName": "LevelNo", "KeyType": "RANGE"}])
     for simple in (("DevicesInfo", "AdvertiseId"),
-                   ("Personalizedata_DeleteReq_Info", "UniqueId")):
+                   ("Personalizedata_DeleteReq_Info", "Unique_Id")):
         tables.create_table(
             TableName=simple[0], BillingMode="PAY_PER_REQUEST",
             AttributeDefinitions=[{"AttributeName": simple[1], "AttributeType": "S"}],
@@ -240,7 +240,8 @@ iam_signed.create_role(
 iam_signed.put_role_policy(
     RoleName="spot-identity-unauth", PolicyName="spot-tables",
     PolicyDocument='{"Version": "2012-10-17", "Statement": [{"Effect": "Allow",'
-                   ' "Action": ["dynamodb:*", "s3:GetObject", "s3:ListBucket"], "Resource": "*"}]}')
+                   ' "Action": ["dynamodb:*", "s3:GetObject", "s3:ListBucket", "s3:PutObject"],'
+                   ' "Resource": "*"}]}')
 pools = {}
 for name, pool_region in (("live", live_region), ("test", test_region)):
     identity = boto3.client("cognito-identity", region_name=pool_region, **signed)

@@ -91,7 +91,8 @@ platform::RedisAddress AppHost::DuelServer(const Variables& variable) {
 }
 
 std::unique_ptr<platform::ObjectStore> AppHost::OpenObjectStore(
-    const Variables& variable, const std::filesystem::path& resources) {
+    const Variables& variable, const std::filesystem::path& resources,
+    platform::S3CredentialSource identity) {
     if (const auto endpoint = variable("SPOTDIFF_S3_ENDPOINT"); endpoint && !endpoint->empty()) {
         platform::S3Settings settings;
         settings.endpoint = *endpoint;
@@ -101,6 +102,8 @@ std::unique_ptr<platform::ObjectStore> AppHost::OpenObjectStore(
             variable("SPOTDIFF_S3_ACCESS_KEY_ID").value_or(""),
             variable("SPOTDIFF_S3_SECRET_ACCESS_KEY").value_or(""),
             variable("SPOTDIFF_S3_SESSION_TOKEN").value_or("")};
+        if (credentials.accessKeyId.empty() && identity)
+            return std::make_unique<platform::S3ObjectStore>(settings, std::move(identity));
         return std::make_unique<platform::S3ObjectStore>(settings,
                                                          [credentials] { return credentials; });
     }
@@ -169,14 +172,18 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
     }
     if (options.persistent || options.services) {
         host->pushMessages_ = std::make_unique<platform::LocalPushMessages>();
-        host->objectStore_ = OpenObjectStore(ProcessVariable, host->resources_);
         host->duelServer_ = DuelServer(ProcessVariable);
         host->packStore_ = std::make_unique<platform::LocalPackStore>(PackFolder(host->resources_));
-        // The cloud layer stays offline unless the environment names its services.
+        // The cloud layer stays offline unless the environment names its services; an S3
+        // store without a key pair of its own then signs with the cloud identity's credentials.
         spotdiff::CloudSettings cloud = spotdiff::CloudSettings::FromEnvironment(ProcessVariable);
-        if (cloud.HasCloud())
-            spotdiff::CloudGateway::Install(
-                std::make_shared<spotdiff::ProviderCloudGateway>(cloud));
+        platform::S3CredentialSource identity;
+        if (cloud.HasCloud()) {
+            auto gateway = std::make_shared<spotdiff::ProviderCloudGateway>(cloud);
+            identity = gateway->StorageCredentials();
+            spotdiff::CloudGateway::Install(std::move(gateway));
+        }
+        host->objectStore_ = OpenObjectStore(ProcessVariable, host->resources_, identity);
         if (!cloud.webApiHost.empty() && platform::WebRequest::Current() == nullptr)
             host->webRequest_ = std::make_unique<platform::CurlWebRequest>();
         spotdiff::CloudSettings::Set(std::move(cloud));

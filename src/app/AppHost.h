@@ -32,6 +32,7 @@
 #include "platform/PushMessages.h"
 #include "platform/Reachability.h"
 #include "platform/RedisMultiplayer.h"
+#include "platform/S3ObjectStore.h"
 #include "platform/SocialLogin.h"
 #include "platform/StoreUpdates.h"
 #include "platform/UrlOpener.h"
@@ -136,11 +137,13 @@ class AppHost {
     // The object store the game's content downloads read, chosen by process variables: S3 at
     // SPOTDIFF_S3_ENDPOINT when that is set (region SPOTDIFF_S3_REGION, else us-west-2; the
     // key pair SPOTDIFF_S3_ACCESS_KEY_ID and SPOTDIFF_S3_SECRET_ACCESS_KEY, with
-    // SPOTDIFF_S3_SESSION_TOKEN for temporary credentials), otherwise the folder
+    // SPOTDIFF_S3_SESSION_TOKEN for temporary credentials; without a key pair, the cloud
+    // identity's temporary credentials `identity` when given), otherwise the folder
     // SPOTDIFF_OBJECT_DIR, otherwise "objects" in `resources`. The store is current.
     using Variables = std::function<std::optional<std::string>(std::string_view name)>;
     static std::unique_ptr<platform::ObjectStore> OpenObjectStore(
-        const Variables& variable, const std::filesystem::path& resources);
+        const Variables& variable, const std::filesystem::path& resources,
+        platform::S3CredentialSource identity = nullptr);
 
     // Where the duels' multiplayer service listens: SPOTDIFF_DUEL_SERVER ("host:port", "host"
     // or "redis://host:port"), else the local port 127.0.0.1:6379 (what scripts/duel-server.sh

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -19,10 +21,6 @@
 namespace spotdiff {
 
 namespace {
-
-// The table of the player's profile rows and its key.
-constexpr std::string_view kProfileTable = "QJV_UserProfile";
-constexpr std::string_view kProfileKey = "UniqueId";
 
 engine::SettingsStore* Settings() {
     engine::Engine* current = engine::Engine::Current();
@@ -79,6 +77,7 @@ std::string AWSManager::UniqueId() {
 void AWSManager::UniqueId(const std::string& id) {
     if (engine::SettingsStore* settings = Settings())
         settings->SetString(kUniqueIdKey, id);
+    CloudGateway::Current()->IdentityStored(id);
 }
 
 AWSManager::AWSManager() {
@@ -247,19 +246,16 @@ void AWSManager::RecordAdvertisingId(const std::string& id) {
 
 void AWSManager::getLocalTestDeviceStatus(const std::string& AdvertisingId) {
     RecordAdvertisingId(AdvertisingId);
-    if (!isAWSAvailable)
-        return;
     engine::Ref<AWSManager> self(this);
-    CloudGateway::Current()->Query(
-        std::string(kDevicesTable), "",
-        AttributeField("AdvertiseId", AdvertisingId, DataType::String),
-        [self](std::optional<std::vector<CloudItem>> items, bool /*completed*/) {
-            if (!self || !items)
-                return;
-            self->isLocalTestDevice = items->empty() ? 0 : 1;
-            if (engine::SettingsStore* settings = Settings())
-                settings->SetInt(kLocalTestDeviceKey, self->isLocalTestDevice);
-        });
+    QueryDataFromAWS(std::string(kDevicesTable),
+                     {QueryConditions("AdvertiseId", AdvertisingId, DataType::String,
+                                      ConditionExpression::Equals)},
+                     std::nullopt, std::nullopt, true, -1, std::nullopt,
+                     [self](std::optional<std::vector<CloudItem>> items, bool completed) {
+                         if (self)
+                             self->AWSManager_OnQueryDataFatched(std::string(kDevicesProcess),
+                                                                 items, completed);
+                     });
 }
 
 bool AWSManager::DataSynqAfterFacebookLogin(const std::string& meId,
@@ -273,16 +269,16 @@ bool AWSManager::DataSynqAfterFacebookLogin(const std::string& meId,
         processId = "checkIfMeIdExistWhenPreviousSame";
     else if (previousFacebookId == "1")
         processId = "checkIfMeIdExist";
-    engine::Ref<AWSManager> self(this);
-    const CloudSendStatus sent = CloudGateway::Current()->Query(
-        std::string(kProfileTable), std::string(kSocialIdIndex),
-        AttributeField("FacebookId", meId, DataType::String),
-        [self, processId, onPage = std::move(onPage)](std::optional<std::vector<CloudItem>> items,
-                                                      bool completed) {
-            if (self && onPage)
+    QueryDataFromAWS(
+        std::string(kProfileTable),
+        {QueryConditions("FacebookId", meId, DataType::String, ConditionExpression::Equals)},
+        std::nullopt, std::string(kSocialIdIndex), true, -1, std::nullopt,
+        [processId, onPage = std::move(onPage)](std::optional<std::vector<CloudItem>> items,
+                                                bool completed) {
+            if (onPage)
                 onPage(processId, std::move(items), completed);
         });
-    return sent == CloudSendStatus::Sent;
+    return true;
 }
 
 bool AWSManager::CanSend() {
@@ -338,6 +334,49 @@ engine::Routine AWSManager::AwaitDownload(std::shared_ptr<platform::GetOperation
     const platform::ObjectData& result = operation->Result();
     if (done)
         done(result.Ok() ? kDownloadReceived : kDownloadFailed, &result);
+}
+
+void AWSManager::DownSpotAdLoadDataFromS3(const std::string& BucketName,
+                                          const std::string& FolderInBucket,
+                                          const std::string& FileName,
+                                          DownloadDone S3DownloadStatus) {
+    DownLoadDataFromS3(BucketName, FolderInBucket, FileName, std::move(S3DownloadStatus));
+}
+
+void AWSManager::DownLoadDataFromS3_WSA(const std::string& /*BucketName*/,
+                                        const std::string& /*FolderInBucket*/,
+                                        const std::string& /*FileName*/,
+                                        std::function<void(int, std::vector<std::uint8_t>)>) {}
+
+void AWSManager::UploadDataToS3(const std::string& filePath, const std::string& fileName,
+                                const std::string& BucketName, const std::string& FolderInBucket) {
+    platform::ObjectStore* store = OnlineStore();
+    if (store == nullptr) {
+        S3UploadStatus.Raise(-1, "Network Issue", filePath, fileName);
+        return;
+    }
+    std::ifstream file(filePath, std::ios::binary);
+    std::vector<std::uint8_t> body;
+    if (file)
+        body.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof()) {
+        engine::LogWarning("AWSManager")
+            << "cloud: AWSManager: upload of \"" << filePath << "\": the file cannot be read";
+        return;
+    }
+    const std::string key = FolderInBucket.empty() ? fileName : FolderInBucket + "/" + fileName;
+    StartCoroutine(
+        AwaitUpload(store->PutObject(BucketName, key, std::move(body)), filePath, fileName));
+}
+
+engine::Routine AWSManager::AwaitUpload(std::shared_ptr<platform::PutOperation> operation,
+                                        std::string filePath, std::string fileName) {
+    co_await operation;
+    const platform::ObjectStoreStatus& result = operation->Result();
+    if (result.Ok())
+        S3UploadStatus.Raise(1, "Successful", filePath, fileName);
+    else
+        S3UploadStatus.Raise(0, result.message, filePath, fileName);
 }
 
 void AWSManager::DownLoadListDataFromS3(const std::string& BucketName,

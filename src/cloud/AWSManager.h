@@ -1,16 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cloud/CloudGateway.h"
+#include "cloud/CloudTableRequests.h"
 #include "engine/Notice.h"
 #include "engine/Routine.h"
 #include "frame/Singleton.h"
 #include "platform/ObjectStore.h"
 #include "profile/AttributeField.h"
+#include "profile/UserDataManager.h"
 
 namespace spotdiff {
 
@@ -41,6 +45,9 @@ class AWSManager : public Singleton<AWSManager> {
 
     // The table of the devices counted as in-house test devices, keyed by advertising id.
     static constexpr std::string_view kDevicesTable = "DevicesInfo";
+    // The table of the players' profile rows and its key.
+    static constexpr std::string_view kProfileTable = "QJV_UserProfile";
+    static constexpr std::string_view kProfileKey = "UniqueId";
     // The profile table's index by social id.
     static constexpr std::string_view kSocialIdIndex = "FacebookId-index";
 
@@ -122,6 +129,95 @@ class AWSManager : public Singleton<AWSManager> {
                            std::vector<AttributeField> attributes,
                            std::function<void(bool success)> done);
 
+    // The table of the players' data-erasure requests, keyed by "Unique_Id".
+    static constexpr std::string_view kDeleteRequestTable = "Personalizedata_DeleteReq_Info";
+    // The process ids AWSManager_OnQueryDataFatched acts on.
+    static constexpr std::string_view kDevicesProcess = "DevicesInfo";
+    static constexpr std::string_view kLevelDataSyncProcess = "LevelDataSync";
+
+    // A read's deliveries: the items of one page, or none when the read failed; `completed`
+    // on the last delivery of the read.
+    using ReadDone =
+        std::function<void(std::optional<std::vector<CloudItem>> items, bool completed)>;
+    // A write's answer: whether the service accepted it.
+    using WriteDone = std::function<void(bool success)>;
+    // An erasure write's answer: Success or Exception.
+    using StatusDone = std::function<void(RequestStatus)>;
+    // Asks the caller of a batch chain for its next batch, starting at `EndPoint`.
+    using NextBatch = std::function<void(int EndPoint, const UserDataManager::LevelList& levels)>;
+
+    // Every table operation below first runs the entry checks, in this order, and the first
+    // that fails ends the call without any answer: the cloud layer is started and the device
+    // online; the user type is decided (else the user-type check runs and, once it decides a
+    // type, the operation is called again with the same arguments); a cloud id is stored
+    // (else the identity attempt runs and, on Success, the operation is called again and then
+    // OnAWSUniqueIdFatched(true) is raised). A repeated call answers the first caller. A
+    // Boolean field whose text is neither "true" nor "false" (any case) cannot be sent: the
+    // operation then ends as failed, unsent, with a log line. An answer the service sends that
+    // is not what it promises (broken JSON, wrong types, an error) ends the operation as
+    // failed with a log line. Answers after this gateway object is gone are dropped.
+
+    // Reads the rows of `table` (through `index` when given) matching `conditions` (their
+    // condition text is the key condition, with their values), with `projection` as the
+    // attributes to read when given, in the direction `ScanIndexForward`, `Limit` rows a page
+    // (-1: the service's own page size), from `startKey` when given. Each page is delivered
+    // as it arrives, completed false while the service names a continuation key, from which
+    // the same read goes on (through the entry checks again). A failed page delivers (none,
+    // true); so does a later page the entry checks drop, so every read that started ends.
+    void QueryDataFromAWS(const std::string& table, std::vector<QueryConditions> conditions,
+                          std::optional<std::string> projection, std::optional<std::string> index,
+                          bool ScanIndexForward, int Limit, std::optional<CloudItem> startKey,
+                          ReadDone OnQueryDataFatched);
+    // Reads every row of `table`, filtered by `conditions` when given and not empty, from
+    // `startKey` when given; pages as for the query.
+    void ScanDataFromAWS(const std::string& table,
+                         std::optional<std::vector<QueryConditions>> conditions,
+                         std::optional<CloudItem> startKey, ReadDone OnScanDataFatched);
+    // Puts the item holding every field of `expressionAttributeValues`, in list order.
+    void InsertDataInAWS(const std::string& table,
+                         std::vector<AttributeField> expressionAttributeValues,
+                         WriteDone OnInsertDataStatus);
+    // Updates the row of `table` keyed by `afList` with the update text of
+    // `expressionAttributeValues` (see UpdateText) and their values.
+    void UpdateDataInAWS(const std::string& table, std::vector<AttributeField> afList,
+                         std::vector<AttributeField> expressionAttributeValues,
+                         UpdateExpressionType UET, WriteDone OnUpdateDataStatus);
+    // Puts `items` into `table` in one batch (the caller builds at most 25). Each item the
+    // service took that holds "LevelNo" marks that level's progress row uploaded (and saves
+    // the progress file) while the progress owner exists; the items the service reports as
+    // unprocessed are sent again, at most three more times with growing waits, and stay
+    // marked as not uploaded while they are not taken. A failed batch is logged ("AWS
+    // Exception" and the message) and marks nothing. Either way, when `EndPoint` is below the
+    // size of `LevelDataList`, `UploadLocalLevelsInServer` is asked for the next batch.
+    void UploadLevelDataInAWS(const std::string& table, std::vector<CloudItem> items, int EndPoint,
+                              UserDataManager::LevelList LevelDataList,
+                              NextBatch UploadLocalLevelsInServer);
+
+    // The consent record's personalised-ads choice (GDPRController::UserGDPR_Data) written to
+    // the player's profile row ("ads_personalized_modified", "ads_personalized_status",
+    // "ads_personalized_timeStamp"). Offline: nothing. Its answer is not acted on.
+    void UpdatePersonalizeData();
+    // The erasure request written to the player's profile row ("delete_request_status",
+    // "delete_request_timestamp", "delete_request_current_timestamp"). `callback` hears Success
+    // or Exception; offline nothing is sent and it is never called.
+    void UpdateDeleteReqData_Userprofile(bool DeleteStatus, const std::string& Delete_Req_TimeStamp,
+                                         const std::string& Delete_ReqCurrent_TimeStamp,
+                                         StatusDone callback);
+    // The erasure request written to the erasure table's row of the player (key "Unique_Id"):
+    // "GameName" and "Delete_Time" (`DeleteStatus` is not sent). Answers as above.
+    void UpdateDeleteReqData_DeleteTable(bool DeleteStatus, const std::string& Delete_Req_TimeStamp,
+                                         StatusDone callback);
+    // Deletes the player's row of the erasure table, after the same entry checks as every
+    // other operation. Answers as above.
+    void DeleteRecordFrom_DeleteReqTable(StatusDone callback);
+
+    // The gateway's own handler of pages read under `processId`: logs the process id; for
+    // "DevicesInfo" sets and stores the test-device flag (1 when the page holds an item, 0
+    // when it holds none, unchanged when the read failed).
+    void AWSManager_OnQueryDataFatched(const std::string& processId,
+                                       const std::optional<std::vector<CloudItem>>& attributeList,
+                                       bool completed);
+
     // Statuses a download's completion receives.
     static constexpr int kDownloadOffline = -1;  // nothing was sent; no result
     static constexpr int kDownloadFailed = 0;    // the result carries the error
@@ -142,6 +238,24 @@ class AWSManager : public Singleton<AWSManager> {
     void DownLoadDataFromS3(const std::string& BucketName, const std::string& FolderInBucket,
                             const std::string& FileName, DownloadDone S3DownloadStatus);
 
+    // The same download for the house-advert files.
+    void DownSpotAdLoadDataFromS3(const std::string& BucketName, const std::string& FolderInBucket,
+                                  const std::string& FileName, DownloadDone S3DownloadStatus);
+    // A download of the web build's kind: does nothing here and never calls back.
+    void DownLoadDataFromS3_WSA(const std::string& BucketName, const std::string& FolderInBucket,
+                                const std::string& FileName,
+                                std::function<void(int status, std::vector<std::uint8_t>)>);
+
+    // An upload's outcome: (code, message, file path, file name) with code -1 offline
+    // ("Network Issue"), 0 failed (the store's message), 1 stored ("Successful").
+    static inline engine::Notice<int, std::string, std::string, std::string> S3UploadStatus;
+    // Uploads the file at `filePath` as the private object `FolderInBucket` + "/" + `fileName`
+    // of `BucketName` (the file name alone when the folder is empty) and raises S3UploadStatus
+    // with the outcome, on the main loop later (at once offline). A file that cannot be read
+    // fails before any request, with a log line and no notice.
+    void UploadDataToS3(const std::string& filePath, const std::string& fileName,
+                        const std::string& BucketName, const std::string& FolderInBucket);
+
     // Finds the updated level archives: offline nothing. Otherwise empties
     // DataBaseManager::levelToBeDownloaded and lists the keys under `FolderInBucket` + "/".
     // On the answer, each key holding the folder name and ".zip" is read, without every
@@ -160,6 +274,25 @@ class AWSManager : public Singleton<AWSManager> {
     void OnDestroy() override;
 
   private:
+    // How the entry checks end: go on now, or not now (the operation was dropped, or will be
+    // called again once the user type or the cloud id is settled).
+    enum class Entry { Pass, NotNow };
+    // The entry checks (see above). `again` repeats the operation; `dropped` runs when a
+    // deferred check gives up (the user type stays undecided, the identity attempt fails),
+    // and also at once when the cloud layer is off or offline if `droppedAtOnce` says so.
+    Entry EntryChecks(const std::function<void()>& again, const std::function<void()>& dropped,
+                      bool droppedAtOnce);
+    // Sends page `page` (0 the first) of a read (`action` "Query" or "Scan") and goes on from
+    // its continuation key.
+    void ReadPages(std::string action, nlohmann::json request, ReadDone done, int page);
+    // Sends one batch and resends its unprocessed items; `resends` counts the resends so far.
+    void WriteBatch(std::string table, nlohmann::json requests, int resends,
+                    std::function<void()> chain);
+    engine::Routine ResendBatch(std::string table, nlohmann::json requests, int resends,
+                                std::function<void()> chain);
+    // Sends one write and answers whether the service took it.
+    void SendWrite(const std::string& action, nlohmann::json request, WriteDone done);
+
     // Writes `id` into the player record when it differs from the record's.
     static void RecordAdvertisingId(const std::string& id);
     // Whether requests may leave: a started gateway object and a cloud id.
@@ -169,6 +302,8 @@ class AWSManager : public Singleton<AWSManager> {
 
     engine::Routine AwaitDownload(std::shared_ptr<platform::GetOperation> operation,
                                   DownloadDone done);
+    engine::Routine AwaitUpload(std::shared_ptr<platform::PutOperation> operation,
+                                std::string filePath, std::string fileName);
     engine::Routine AwaitListing(std::shared_ptr<platform::ListOperation> operation,
                                  std::string folder);
     // Queues the listed updated levels and starts the update chain with the first of them.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cloud/GameUser.h"
 #include "profile/AttributeField.h"
 
@@ -55,16 +57,23 @@ class CloudGateway {
     // region of `user` (Live: the live pool; any other: the test pool).
     virtual void Rebuild(GameUser /*user*/) {}
 
-    // One page of a query: the items, or none when the read failed; `completed` on the last.
-    using QueryPage =
-        std::function<void(std::optional<std::vector<CloudItem>> items, bool completed)>;
-    // Reads the rows of `table` (through its index `index` when not empty) whose attribute
-    // `condition.attributeName` equals `condition.attributeValue`, ascending, page by page;
-    // a failed page ends the read.
-    virtual CloudSendStatus Query(const std::string& /*table*/, const std::string& /*index*/,
-                                  AttributeField /*condition*/, QueryPage /*done*/) {
+    // The answer of one table request: on success the service's answer as it came; on failure
+    // the failure in words (already logged by the gateway).
+    struct TableAnswer {
+        bool ok = false;
+        std::string message;
+        nlohmann::json body;
+    };
+    // Sends one request of the table service's JSON protocol: `action` ("Query", "Scan",
+    // "PutItem", "UpdateItem", "BatchWriteItem", "DeleteItem") with `request` as the service
+    // reads it, unchanged. `done` receives the answer once.
+    virtual CloudSendStatus CallTable(const std::string& /*action*/, nlohmann::json /*request*/,
+                                      std::function<void(const TableAnswer&)> /*done*/) {
         return CloudSendStatus::Offline;
     }
+    // Tells the gateway the cloud id now stored ("" once it is emptied), for the requests it
+    // signs on other threads.
+    virtual void IdentityStored(const std::string& /*id*/) {}
 
     // The installed gateway, else the offline one; never null. Held by the caller for the
     // length of a request, so a gateway replaced meanwhile lives until the request is made.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cloud/AWSManager.h"
+#include "cloud/CloudTableRequests.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
 
@@ -14,8 +15,6 @@ namespace {
 constexpr std::string_view kTag = "CloudGateway";
 // Temporary credentials this close to their end are renewed before a request.
 constexpr double kRenewBeforeSeconds = 60.0;
-// A query that pages on beyond this many pages is a fault of the service.
-constexpr int kMaxQueryPages = 1000;
 
 double EpochSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
@@ -83,15 +82,28 @@ void ProviderCloudGateway::Rebuild(GameUser user) {
     clients_.identity = std::make_shared<platform::AwsJsonService>(identity, nullptr);
     clients_.table = std::make_shared<platform::AwsJsonService>(table, nullptr);
     ++builds_;
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->clients = clients_;
+    shared_->signing = signing_;
+    shared_->storedId = AWSManager::UniqueId();
+}
+
+void ProviderCloudGateway::IdentityStored(const std::string& id) {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->storedId = id;
 }
 
 std::string ProviderCloudGateway::CachedIdentity() {
-    const auto found = cachedIdentities_.find(pool_);
-    return found != cachedIdentities_.end() ? found->second : std::string();
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    const auto found = shared_->cachedIdentities.find(pool_);
+    return found != shared_->cachedIdentities.end() ? found->second : std::string();
 }
 
 void ProviderCloudGateway::ClearCachedIdentity() {
-    cachedIdentities_.erase(pool_);
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->cachedIdentities.erase(pool_);
+    }
     std::lock_guard<std::mutex> lock(signing_->mutex);
     signing_->identityId.clear();
     signing_->temporary = {};
@@ -109,12 +121,65 @@ CloudSendStatus ProviderCloudGateway::FetchIdentity(std::function<void(std::stri
             id = answer.body.value("IdentityId", std::string());
         else
             LogFailure(answer);
-        if (!id.empty())
-            cachedIdentities_[pool] = id;
+        if (!id.empty()) {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->cachedIdentities[pool] = id;
+        }
         if (done)
             done(id);
     });
     return CloudSendStatus::Sent;
+}
+
+platform::AwsJsonAnswer ProviderCloudGateway::ObtainCredentials(
+    platform::AwsJsonService& identity, Signing& signing, const std::string& identityId,
+    platform::SigV4Credentials& credentials, bool& temporary) {
+    {
+        std::lock_guard<std::mutex> lock(signing.mutex);
+        if (signing.fixed) {
+            credentials = *signing.fixed;
+            temporary = false;
+            return {};
+        }
+        temporary = true;
+        if (signing.identityId == identityId &&
+            signing.expiresAt - EpochSeconds() > kRenewBeforeSeconds) {
+            credentials = signing.temporary;
+            return {};
+        }
+    }
+    if (identityId.empty()) {
+        platform::AwsJsonAnswer none;
+        none.failure = platform::AwsJsonAnswer::Failure::Refused;
+        none.message = "no cloud id to obtain credentials for";
+        return none;
+    }
+    const platform::AwsJsonAnswer issued =
+        identity.CallNow("GetCredentialsForIdentity", {{"IdentityId", identityId}});
+    if (!issued.Ok())
+        return issued;
+    const nlohmann::json given = issued.body.value("Credentials", nlohmann::json::object());
+    if (!given.is_object()) {
+        platform::AwsJsonAnswer broken;
+        broken.failure = platform::AwsJsonAnswer::Failure::Invalid;
+        broken.message = "cognito-identity GetCredentialsForIdentity: no credentials in the answer";
+        return broken;
+    }
+    const auto text = [&given](const char* name) {
+        const auto found = given.find(name);
+        return found != given.end() && found->is_string() ? found->get<std::string>()
+                                                          : std::string();
+    };
+    credentials.accessKeyId = text("AccessKeyId");
+    credentials.secretAccessKey = text("SecretKey");
+    credentials.sessionToken = text("SessionToken");
+    const auto expiration = given.find("Expiration");
+    std::lock_guard<std::mutex> lock(signing.mutex);
+    signing.identityId = identityId;
+    signing.temporary = credentials;
+    signing.expiresAt =
+        expiration != given.end() && expiration->is_number() ? expiration->get<double>() : 0.0;
+    return {};
 }
 
 platform::AwsJsonAnswer ProviderCloudGateway::TableCall(
@@ -123,37 +188,11 @@ platform::AwsJsonAnswer ProviderCloudGateway::TableCall(
     for (int attempt = 0;; ++attempt) {
         platform::SigV4Credentials credentials;
         bool temporary = false;
-        {
-            std::lock_guard<std::mutex> lock(signing.mutex);
-            if (signing.fixed) {
-                credentials = *signing.fixed;
-            } else {
-                temporary = true;
-                if (signing.identityId == identityId &&
-                    signing.expiresAt - EpochSeconds() > kRenewBeforeSeconds)
-                    credentials = signing.temporary;
-            }
-        }
-        if (temporary && credentials.accessKeyId.empty()) {
-            if (identityId.empty()) {
-                platform::AwsJsonAnswer none;
-                none.failure = platform::AwsJsonAnswer::Failure::Refused;
-                none.message = "dynamodb " + action + ": no cloud id to obtain credentials for";
-                return none;
-            }
-            const platform::AwsJsonAnswer issued =
-                identity.CallNow("GetCredentialsForIdentity", {{"IdentityId", identityId}});
-            if (!issued.Ok())
-                return issued;
-            const nlohmann::json given = issued.body.value("Credentials", nlohmann::json::object());
-            credentials.accessKeyId = given.value("AccessKeyId", std::string());
-            credentials.secretAccessKey = given.value("SecretKey", std::string());
-            credentials.sessionToken = given.value("SessionToken", std::string());
-            const nlohmann::json expiration = given.value("Expiration", nlohmann::json());
-            std::lock_guard<std::mutex> lock(signing.mutex);
-            signing.identityId = identityId;
-            signing.temporary = credentials;
-            signing.expiresAt = expiration.is_number() ? expiration.get<double>() : 0.0;
+        platform::AwsJsonAnswer obtained =
+            ObtainCredentials(identity, signing, identityId, credentials, temporary);
+        if (!obtained.Ok()) {
+            obtained.message = "dynamodb " + action + ": " + obtained.message;
+            return obtained;
         }
         platform::AwsJsonAnswer answer = table.CallNowAs(action, body, &credentials);
         // Credentials the service calls expired are renewed once; every other refusal stands.
@@ -167,9 +206,60 @@ platform::AwsJsonAnswer ProviderCloudGateway::TableCall(
     }
 }
 
+platform::S3CredentialSource ProviderCloudGateway::StorageCredentials() {
+    std::weak_ptr<Shared> link = shared_;
+    return [link]() -> platform::SigV4Credentials {
+        const std::shared_ptr<Shared> shared = link.lock();
+        if (!shared)
+            return {};
+        std::shared_ptr<Signing> signing;
+        std::shared_ptr<platform::AwsJsonService> identity;
+        std::string pool;
+        std::string id;
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            signing = shared->signing;
+            identity = shared->clients.identity;
+            pool = shared->clients.pool;
+            id = shared->storedId;
+            if (id.empty()) {
+                const auto found = shared->cachedIdentities.find(pool);
+                if (found != shared->cachedIdentities.end())
+                    id = found->second;
+            }
+        }
+        if (!signing || !identity)
+            return {};
+        bool fixed = false;
+        {
+            std::lock_guard<std::mutex> lock(signing->mutex);
+            fixed = signing->fixed.has_value();
+        }
+        if (id.empty() && !fixed && !pool.empty()) {
+            // As the identity client does for any client it signs for: a new id, kept.
+            const platform::AwsJsonAnswer given =
+                identity->CallNow("GetId", {{"IdentityPoolId", pool}});
+            const auto found =
+                given.body.is_object() ? given.body.find("IdentityId") : given.body.end();
+            // The store refuses the request unsigned and its caller says why.
+            if (!given.Ok() || found == given.body.end() || !found->is_string())
+                return {};
+            id = found->get<std::string>();
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->cachedIdentities.emplace(pool, id);
+        }
+        platform::SigV4Credentials credentials;
+        bool temporary = false;
+        const platform::AwsJsonAnswer obtained =
+            ObtainCredentials(*identity, *signing, id, credentials, temporary);
+        return obtained.Ok() ? credentials : platform::SigV4Credentials();
+    };
+}
+
 std::shared_ptr<platform::AwsJsonOperation> ProviderCloudGateway::StartTableCall(
     std::string action, nlohmann::json body) {
     std::string identityId = AWSManager::UniqueId();
+    IdentityStored(identityId);
     if (identityId.empty())
         identityId = CachedIdentity();
     std::shared_ptr<Signing> signing = signing_;
@@ -185,19 +275,13 @@ CloudSendStatus ProviderCloudGateway::UpdateItem(const std::string& table,
                                                  std::vector<AttributeField> key,
                                                  std::vector<AttributeField> attributes,
                                                  std::function<void(bool success)> done) {
-    nlohmann::json names = nlohmann::json::object();
+    // The update text the table operations write ("SET a = :a,b = :b").
     nlohmann::json values = nlohmann::json::object();
-    std::string expression;
-    for (std::size_t i = 0; i < attributes.size(); ++i) {
-        const std::string index = std::to_string(i);
-        names["#a" + index] = attributes[i].attributeName;
-        values[":v" + index] = ToTableValue(attributes[i]);
-        expression += (i == 0 ? "SET " : ", ") + ("#a" + index) + " = :v" + index;
-    }
+    for (const AttributeField& attribute : attributes)
+        values[":" + attribute.attributeName] = ToTableValue(attribute);
     nlohmann::json body = {{"TableName", table}, {"Key", KeyOf(key)}};
     if (!attributes.empty()) {
-        body["UpdateExpression"] = expression;
-        body["ExpressionAttributeNames"] = names;
+        body["UpdateExpression"] = UpdateText(attributes, UpdateExpressionType::SET);
         body["ExpressionAttributeValues"] = values;
     }
     Deliver(StartTableCall("UpdateItem", std::move(body)),
@@ -229,61 +313,21 @@ CloudSendStatus ProviderCloudGateway::GetItem(
     return CloudSendStatus::Sent;
 }
 
-CloudSendStatus ProviderCloudGateway::Query(const std::string& table, const std::string& index,
-                                            AttributeField condition, QueryPage done) {
-    nlohmann::json body = {{"TableName", table},
-                           {"KeyConditionExpression", "#k = :v"},
-                           {"ExpressionAttributeNames", {{"#k", condition.attributeName}}},
-                           {"ExpressionAttributeValues", {{":v", ToTableValue(condition)}}},
-                           {"ScanIndexForward", true}};
-    if (!index.empty())
-        body["IndexName"] = index;
-    std::string identityId = AWSManager::UniqueId();
-    if (identityId.empty())
-        identityId = CachedIdentity();
-    std::shared_ptr<Signing> signing = signing_;
-    std::shared_ptr<platform::AwsJsonService> identity = clients_.identity;
-    // Every page is read on the worker; the answer carries them as {"pages": [...]} and,
-    // when a page failed, that page's failure.
-    auto operation = clients_.table->StartChain(
-        [signing, identity, identityId, body = std::move(body)](
-            platform::AwsJsonService& service, platform::AwsJsonOperation& done_) mutable {
-            platform::AwsJsonAnswer all;
-            all.body = {{"pages", nlohmann::json::array()}};
-            for (int page = 0; page < kMaxQueryPages; ++page) {
-                platform::AwsJsonAnswer answer =
-                    TableCall(service, *identity, *signing, identityId, "Query", body);
-                if (!answer.Ok()) {
-                    answer.body = all.body;
-                    done_.Complete(std::move(answer));
+CloudSendStatus ProviderCloudGateway::CallTable(const std::string& action, nlohmann::json request,
+                                                std::function<void(const TableAnswer&)> done) {
+    Deliver(StartTableCall(action, std::move(request)),
+            [done = std::move(done)](const platform::AwsJsonAnswer& answer) {
+                if (!answer.Ok())
+                    LogFailure(answer);
+                if (!done)
                     return;
-                }
-                all.body["pages"].push_back(answer.body.value("Items", nlohmann::json::array()));
-                const auto next = answer.body.find("LastEvaluatedKey");
-                if (next == answer.body.end() || !next->is_object() || next->empty())
-                    break;
-                body["ExclusiveStartKey"] = *next;
-            }
-            done_.Complete(std::move(all));
-        });
-    Deliver(operation, [done = std::move(done)](const platform::AwsJsonAnswer& answer) {
-        if (!answer.Ok())
-            LogFailure(answer);
-        if (!done)
-            return;
-        const nlohmann::json pages = answer.body.value("pages", nlohmann::json::array());
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            std::vector<CloudItem> items;
-            for (const nlohmann::json& item : pages[i]) {
-                if (std::optional<CloudItem> read = ItemOf(item))
-                    items.push_back(std::move(*read));
-            }
-            done(std::move(items), answer.Ok() && i + 1 == pages.size());
-        }
-        // A read cut off by a failed page still ends, as failed.
-        if (!answer.Ok())
-            done(std::nullopt, true);
-    });
+                TableAnswer delivered;
+                delivered.ok = answer.Ok();
+                delivered.message = answer.message;
+                if (answer.Ok())
+                    delivered.body = answer.body;
+                done(delivered);
+            });
     return CloudSendStatus::Sent;
 }
 
@@ -317,7 +361,7 @@ nlohmann::json ProviderCloudGateway::ToTableValue(const AttributeField& field) {
         case DataType::Number:
             return {{"N", field.attributeValue}};
         case DataType::Boolean:
-            return {{"BOOL", field.attributeValue == "True" || field.attributeValue == "true"}};
+            return {{"BOOL", ReadCloudBoolean(field.attributeValue).value_or(false)}};
         case DataType::String:
             break;
     }

@@ -13,6 +13,7 @@
 #include "cloud/CloudSettings.h"
 #include "engine/Owner.h"
 #include "platform/AwsJsonService.h"
+#include "platform/S3ObjectStore.h"
 #include "platform/SigV4Signer.h"
 
 namespace spotdiff {
@@ -22,6 +23,9 @@ namespace spotdiff {
 // service's JSON protocol, signed with the temporary credentials the identity service hands
 // out for the cloud id ("X-Amz-Security-Token"). The pool and region follow the user type
 // (Rebuild); until the first Rebuild the test pool is used.
+//
+// The object store is signed the same way: StorageCredentials() hands it a credential source
+// that obtains the identity's temporary credentials on the store's request threads.
 //
 // Every request runs off the main loop; its answer is delivered on the main loop of the engine
 // current when it was made, in a later frame, and dropped when the gateway is gone by then.
@@ -46,8 +50,17 @@ class ProviderCloudGateway : public CloudGateway {
     std::string CachedIdentity() override;
     void ClearCachedIdentity() override;
     void Rebuild(GameUser user) override;
-    CloudSendStatus Query(const std::string& table, const std::string& index,
-                          AttributeField condition, QueryPage done) override;
+    CloudSendStatus CallTable(const std::string& action, nlohmann::json request,
+                              std::function<void(const TableAnswer&)> done) override;
+    void IdentityStored(const std::string& id) override;
+
+    // The credentials the object store signs with: the temporary credentials the identity
+    // service issues for the stored cloud id (else the id the identity client keeps, else a
+    // new id it is given, which it then keeps), or the fixed key pair. Safe to call from any
+    // thread; it blocks while it asks the identity service. Empty credentials (the store then
+    // refuses the request unsent) when none can be obtained or the gateway is gone. Follows
+    // every Rebuild.
+    platform::S3CredentialSource StorageCredentials();
 
     // The pool and region in use.
     const std::string& Pool() const { return pool_; }
@@ -75,6 +88,23 @@ class ProviderCloudGateway : public CloudGateway {
         std::shared_ptr<platform::AwsJsonService> identity;
         std::shared_ptr<platform::AwsJsonService> table;
     };
+    // What the request threads read of the gateway: the current clients and signing, the
+    // stored cloud id, and the identity ids the identity service gave, by pool.
+    struct Shared {
+        std::mutex mutex;
+        Clients clients;
+        std::shared_ptr<Signing> signing;
+        std::string storedId;
+        std::map<std::string, std::string> cachedIdentities;
+    };
+
+    // Credentials to sign with for `identityId`: the fixed pair, or temporary ones kept in
+    // `signing` or obtained from the identity service. Blocks; a failure is the answer.
+    static platform::AwsJsonAnswer ObtainCredentials(platform::AwsJsonService& identity,
+                                                     Signing& signing,
+                                                     const std::string& identityId,
+                                                     platform::SigV4Credentials& credentials,
+                                                     bool& temporary);
 
     // A table request chain on a worker: credentials for `identityId`, then the call.
     std::shared_ptr<platform::AwsJsonOperation> StartTableCall(std::string action,
@@ -96,8 +126,7 @@ class ProviderCloudGateway : public CloudGateway {
     int builds_ = 0;
     Clients clients_;
     std::shared_ptr<Signing> signing_;
-    // The identity ids the identity service gave, by pool.
-    std::map<std::string, std::string> cachedIdentities_;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     engine::Owner owner_;
 };
 

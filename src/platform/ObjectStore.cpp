@@ -28,6 +28,16 @@ ObjectStore::ObjectStore(bool makeCurrent) : current_(this, makeCurrent) {}
 
 ObjectStore::~ObjectStore() = default;
 
+std::shared_ptr<PutOperation> ObjectStore::PutObject(const std::string& bucket,
+                                                     const std::string& key,
+                                                     std::vector<std::uint8_t> /*body*/) {
+    auto operation = std::make_shared<PutOperation>();
+    operation->Complete(
+        Failure<ObjectStoreStatus>(ObjectStoreError::InvalidRequest, "",
+                                   "put " + bucket + "/" + key + ": this store takes no uploads"));
+    return operation;
+}
+
 ObjectStore* ObjectStore::Current() {
     return engine::CurrentInstance<ObjectStore>::Get();
 }

@@ -88,11 +88,12 @@ class ObjectStoreOperation : public engine::AsyncOperation {
 
 using GetOperation = ObjectStoreOperation<ObjectData>;
 using ListOperation = ObjectStoreOperation<KeyList>;
+using PutOperation = ObjectStoreOperation<ObjectStoreStatus>;
 
-// Objects by bucket and key, read-only. Each call starts one request and returns at once; the
-// answer arrives on the operation, never before the call returns to a routine that awaits it
-// (a routine sees it at the earliest in the next frame). Main loop callers; implementations
-// may carry the requests on other threads.
+// Objects by bucket and key, read, and written where the store takes uploads. Each call starts one
+// request and returns at once; the answer arrives on the operation, never before the call returns
+// to a routine that awaits it (a routine sees it at the earliest in the next frame). Main loop
+// callers; implementations may carry the requests on other threads.
 //
 // The most recently constructed store still alive that asked to be current is current on its
 // thread; with none, callers have no object store and say so.
@@ -115,6 +116,11 @@ class ObjectStore {
     // Every key of `bucket` that begins with `prefix` (all keys for an empty prefix).
     virtual std::shared_ptr<ListOperation> ListKeys(const std::string& bucket,
                                                     const std::string& prefix) = 0;
+    // Stores `body` as the private object `key` of `bucket`, replacing one of that key. A
+    // store that takes no uploads (these bodies) answers InvalidRequest.
+    virtual std::shared_ptr<PutOperation> PutObject(const std::string& bucket,
+                                                    const std::string& key,
+                                                    std::vector<std::uint8_t> body);
 
   private:
     engine::CurrentInstance<ObjectStore> current_;

@@ -120,6 +120,16 @@ std::shared_ptr<ListOperation> S3ObjectStore::ListKeys(const std::string& bucket
     return operation;
 }
 
+std::shared_ptr<PutOperation> S3ObjectStore::PutObject(const std::string& bucket,
+                                                       const std::string& key,
+                                                       std::vector<std::uint8_t> body) {
+    auto operation = std::make_shared<PutOperation>();
+    workers_.Launch(operation, [this, operation, bucket, key, body = std::move(body)] {
+        operation->Complete(StoreObject(bucket, key, body));
+    });
+    return operation;
+}
+
 namespace {
 
 // One signed GET of `path` + `query` (both already encoded) at the endpoint.
@@ -148,7 +158,57 @@ WebResponse SignedGet(const S3Settings& settings, const SigV4Credentials& creden
     return CurlWebRequest::Fetch(url, headers, settings.timeoutSeconds, maxBytes, cancel);
 }
 
+// One signed PUT of `body` as the private object at `path` (already encoded).
+WebResponse SignedPut(const S3Settings& settings, const SigV4Credentials& credentials,
+                      const ServiceEndpoint& endpoint, const std::string& path,
+                      const std::string& body, const std::atomic<bool>* cancel) {
+    SigV4Request request;
+    request.method = "PUT";
+    request.path = path;
+    request.payloadHash = Sha256Hex(body);
+    const std::string date = AmzNow();
+    request.headers = {{"Host", endpoint.host},
+                       {"x-amz-acl", "private"},
+                       {"x-amz-content-sha256", request.payloadHash},
+                       {"x-amz-date", date}};
+    if (!credentials.sessionToken.empty())
+        request.headers.emplace_back("x-amz-security-token", credentials.sessionToken);
+    const SigV4Signature signature = SignV4(request, credentials, settings.region, "s3", date);
+
+    std::vector<std::string> headers;
+    for (const auto& [name, value] : request.headers)
+        headers.push_back(name + ": " + value);
+    headers.push_back("Authorization: " + signature.authorization);
+    headers.emplace_back("Content-Type: application/octet-stream");
+    headers.emplace_back("Expect:");
+    return CurlWebRequest::Put(endpoint.base + path, headers, body, settings.timeoutSeconds,
+                               kListPageMaxBytes, cancel);
+}
+
 }  // namespace
+
+ObjectStoreStatus S3ObjectStore::StoreObject(const std::string& bucket, const std::string& key,
+                                             const std::vector<std::uint8_t>& body) const {
+    const std::string what = "put " + bucket + "/" + key;
+    const ServiceEndpoint endpoint = ParseServiceEndpoint(settings_.endpoint);
+    if (!endpoint.valid)
+        return Failure<ObjectStoreStatus>(ObjectStoreError::InvalidRequest, "",
+                                          what + ": the endpoint \"" + settings_.endpoint +
+                                              "\" is not an http:// or https:// host");
+    if (!ValidBucket(bucket) || !ValidKey(key))
+        return Failure<ObjectStoreStatus>(ObjectStoreError::InvalidRequest, "",
+                                          what + ": not a bucket and key");
+    const SigV4Credentials credentials = credentials_ ? credentials_() : SigV4Credentials();
+    if (credentials.accessKeyId.empty() || credentials.secretAccessKey.empty())
+        return Failure<ObjectStoreStatus>(ObjectStoreError::Refused, "",
+                                          what + ": no credentials to sign with");
+    const std::string path = "/" + UriEncode(bucket, false) + "/" + UriEncode(key, true);
+    const WebResponse response = SignedPut(settings_, credentials, endpoint, path,
+                                           std::string(body.begin(), body.end()), &cancel_);
+    if (!response.Ok())
+        return FailureOf<ObjectStoreStatus>(response, what);
+    return ObjectStoreStatus();
+}
 
 ObjectData S3ObjectStore::FetchObject(const std::string& bucket, const std::string& key,
                                       std::size_t maxBytes) const {

@@ -30,9 +30,9 @@ struct S3Settings {
 // without sending it.
 using S3CredentialSource = std::function<SigV4Credentials()>;
 
-// The object store on the S3 API over libcurl: GET of an object, and ListObjectsV2 pages
-// followed until the listing is complete. Every request is signed with Signature Version 4
-// (service "s3", the body hash sent as x-amz-content-sha256).
+// The object store on the S3 API over libcurl: GET of an object, ListObjectsV2 pages
+// followed until the listing is complete, and PUT of a private object. Every request is signed with
+// Signature Version 4 (service "s3", the body hash sent as x-amz-content-sha256).
 //
 // A key is sent as its parts, each percent-encoded; a key with an empty, "." or ".." part, or
 // an empty or "/"-holding bucket, fails as InvalidRequest unsent (an address would otherwise
@@ -51,11 +51,15 @@ class S3ObjectStore : public ObjectStore {
                                             std::size_t maxBytes = kDefaultMaxBytes) override;
     std::shared_ptr<ListOperation> ListKeys(const std::string& bucket,
                                             const std::string& prefix) override;
+    std::shared_ptr<PutOperation> PutObject(const std::string& bucket, const std::string& key,
+                                            std::vector<std::uint8_t> body) override;
 
     // The same requests carried out on the calling thread, which they block.
     ObjectData FetchObject(const std::string& bucket, const std::string& key,
                            std::size_t maxBytes = kDefaultMaxBytes) const;
     KeyList FetchKeys(const std::string& bucket, const std::string& prefix) const;
+    ObjectStoreStatus StoreObject(const std::string& bucket, const std::string& key,
+                                  const std::vector<std::uint8_t>& body) const;
 
   private:
     S3Settings settings_;

@@ -215,13 +215,27 @@ WebResponse CurlWebRequest::Post(const std::string& url, const std::vector<std::
     return response;
 }
 
+WebResponse CurlWebRequest::Put(const std::string& url, const std::vector<std::string>& headers,
+                                const std::string& body, double timeoutSeconds,
+                                std::size_t maxBytes, const std::atomic<bool>* cancel) {
+    std::string redirect;
+    WebResponse response =
+        FetchOnce(url, headers, timeoutSeconds, maxBytes, cancel, redirect, &body, true);
+    if (!redirect.empty()) {
+        response.error = WebError::Redirected;
+        response.body.clear();
+        response.message = "PUT " + url + ": redirected to " + redirect + ", not followed";
+    }
+    return response;
+}
+
 WebResponse CurlWebRequest::FetchOnce(const std::string& url,
                                       const std::vector<std::string>& headers,
                                       double timeoutSeconds, std::size_t maxBytes,
                                       const std::atomic<bool>* cancel, std::string& redirect,
-                                      const std::string* body) {
+                                      const std::string* body, bool put) {
     redirect.clear();
-    const std::string verb = body != nullptr ? "POST " : "GET ";
+    const std::string verb = body == nullptr ? "GET " : put ? "PUT " : "POST ";
     if (url.empty() || url.find('\0') != std::string::npos ||
         !(StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")))
         return Failure(WebError::InvalidUrl,
@@ -252,6 +266,8 @@ WebResponse CurlWebRequest::FetchOnce(const std::string& url,
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body->data());
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(body->size()));
+        if (put)
+            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "PUT");
     } else {
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     }

@@ -140,14 +140,20 @@ class CurlWebRequest : public WebRequest {
                             std::size_t maxBytes = kDefaultMaxBytes,
                             const std::atomic<bool>* cancel = nullptr);
 
+    // A PUT of `body`, with the same rules as Post.
+    static WebResponse Put(const std::string& url, const std::vector<std::string>& headers,
+                           const std::string& body, double timeoutSeconds,
+                           std::size_t maxBytes = kDefaultMaxBytes,
+                           const std::atomic<bool>* cancel = nullptr);
+
   private:
     // One transfer, redirects not followed; `redirect` receives the target of a redirect
     // answer (empty for any other answer).
-    // `body` null: a GET; otherwise a POST of it.
+    // `body` null: a GET; otherwise a POST of it (a PUT when `put`).
     static WebResponse FetchOnce(const std::string& url, const std::vector<std::string>& headers,
                                  double timeoutSeconds, std::size_t maxBytes,
                                  const std::atomic<bool>* cancel, std::string& redirect,
-                                 const std::string* body = nullptr);
+                                 const std::string* body = nullptr, bool put = false);
 
     std::atomic<bool> cancel_{false};
     RequestWorkers workers_;

@@ -130,6 +130,104 @@ bool ProgressCommit::UnlockPastClassicLevel(UserProfileData& record, const Level
     return true;
 }
 
+void ProgressCommit::CommitEventLevel(UserProfile& profile, int levelNo) {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    UserDataManager* rows = UserDataManager::Existing();
+    const auto entry = EntryOf(profile.eventLevelDataList, levelNo);
+    if (levelNo >= profile.LastUnlockEventLevel) {
+        profile.LastUnlockEventLevel = levelNo + 1;
+        StoreInt("LastUnlockEventLevel", profile.LastUnlockEventLevel);
+        if (config != nullptr &&
+            profile.LastUnlockEventLevel == config->event_unlockafterLevels + 1)
+            StoreInt("EventStartSessionCount", StoredInt("currentSessionCount"));
+    }
+    if (entry) {
+        entry->isLevelCompleted = true;
+        if (!profile.isLevelReplay())
+            TagAchievements(*entry);
+    }
+    if (rows != nullptr)
+        rows->UpdateEventLevelProgress(levelNo, true, true);
+}
+
+ProgressCommit::UnlockMove ProgressCommit::CommitFunLevel(UserProfile& profile,
+                                                          LevelImageData& entry,
+                                                          UserProfileData& record) {
+    const DataBaseManager* cloud = DataBaseManager::Existing();
+    const int levelNo = entry.levelNo;
+    UnlockMove move;
+    bool* played = nullptr;
+    int achievement = 0;
+    const char* word = nullptr;
+    switch (profile._GameMode()) {
+        case GameModes::NightMode:
+            played = &entry.isNightModePlayed;
+            achievement = 6;
+            word = "torch";
+            break;
+        case GameModes::SpeedMode:
+            played = &entry.isSpeedModePlayed;
+            achievement = 8;
+            word = "speed";
+            break;
+        case GameModes::RobotMode:
+            played = &entry.isRobotModePlayed;
+            achievement = 10;
+            word = "robot";
+            break;
+        default:
+            break;
+    }
+    Analytics* analytics = Analytics::Reporter();
+    if (played != nullptr) {
+        if (analytics != nullptr)
+            analytics->LogFunmodeModewiseEvent(word, std::to_string(levelNo));
+        if (!*played) {
+            profile.isFunmodeRewardLevelComplete = true;
+            ReportAchievement(achievement);
+        }
+        *played = true;
+    }
+    const bool all = entry.isNightModePlayed && entry.isSpeedModePlayed && entry.isRobotModePlayed;
+    if (profile.isFunmodeRewardLevelComplete && all) {
+        ReportAchievement(3);
+        if (analytics != nullptr)
+            analytics->LogFunmodeAllModeCompleteEvent(std::to_string(levelNo));
+    }
+    const bool any = entry.isNightModePlayed || entry.isSpeedModePlayed || entry.isRobotModePlayed;
+    if (any && levelNo >= record._LastUnlockFunLevel) {
+        record._LastUnlockFunLevel = levelNo + 1;
+        move.unlocked = true;
+    }
+    move.name = "LastUnlockFunLevel";
+    move.unlock = &record._LastUnlockFunLevel;
+    move.cloudUnlock = cloud != nullptr ? cloud->TempFunmodeLastUnlockLevel : 0;
+    return move;
+}
+
+ProgressCommit::UnlockMove ProgressCommit::CommitClassicLevel(const UserProfile& profile,
+                                                              LevelImageData& entry,
+                                                              UserProfileData& record) {
+    const RemoteConfig* config = RemoteConfig::Existing();
+    const DataBaseManager* cloud = DataBaseManager::Existing();
+    UnlockMove move;
+    move.unlock = &record._LastUnlockClassicLevel;
+    move.cloudUnlock = cloud != nullptr ? cloud->TempClassicLastUnlockLevel : 0;
+    move.unlocked =
+        UnlockPastClassicLevel(record, entry, config != nullptr && config->abtest_episode == 1);
+    if (!profile.isLevelReplay())
+        TagAchievements(entry);
+    entry.isLevelCompleted = true;
+    return move;
+}
+
+void ProgressCommit::CommitUnlock(UserProfileData& record, const UnlockMove& move) {
+    CheckDuelUnlock(record);
+    std::vector<AttributeField> attributes;
+    AddVersionAndAdverts(record, attributes);
+    SaveAndSendUnlock(record, *move.unlock, move.cloudUnlock, move.name, std::move(attributes));
+}
+
 void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
     (void)screen;
     if (!Constants::isAssetBundleEnable() || Gameplay::IsDuel())
@@ -145,27 +243,10 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
         return;
     }
     UserProfileData& record = *profile->_UserProfileData;
-    const RemoteConfig* config = RemoteConfig::Existing();
-    const DataBaseManager* cloud = DataBaseManager::Existing();
-    UserDataManager* rows = UserDataManager::Existing();
     const int levelNo = selected->levelNo;
 
     if (profile->_GameType() == GameType::SpecialEvent) {
-        const auto entry = EntryOf(profile->eventLevelDataList, levelNo);
-        if (levelNo >= profile->LastUnlockEventLevel) {
-            profile->LastUnlockEventLevel = levelNo + 1;
-            StoreInt("LastUnlockEventLevel", profile->LastUnlockEventLevel);
-            if (config != nullptr &&
-                profile->LastUnlockEventLevel == config->event_unlockafterLevels + 1)
-                StoreInt("EventStartSessionCount", StoredInt("currentSessionCount"));
-        }
-        if (entry) {
-            entry->isLevelCompleted = true;
-            if (!profile->isLevelReplay())
-                TagAchievements(*entry);
-        }
-        if (rows != nullptr)
-            rows->UpdateEventLevelProgress(levelNo, true, true);
+        CommitEventLevel(*profile, levelNo);
         return;
     }
 
@@ -174,78 +255,16 @@ void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
         engine::LogWarning("Gameplay") << "level " << levelNo << " is not in the level index";
         return;
     }
-    bool unlocked = false;
-    const char* unlockName = "LastUnlockClassicLevel";
-    int* unlock = &record._LastUnlockClassicLevel;
-    int cloudUnlock = cloud != nullptr ? cloud->TempClassicLastUnlockLevel : 0;
-
-    if (profile->_GameType() == GameType::FunMode) {
-        bool* played = nullptr;
-        int achievement = 0;
-        const char* word = nullptr;
-        switch (profile->_GameMode()) {
-            case GameModes::NightMode:
-                played = &entry->isNightModePlayed;
-                achievement = 6;
-                word = "torch";
-                break;
-            case GameModes::SpeedMode:
-                played = &entry->isSpeedModePlayed;
-                achievement = 8;
-                word = "speed";
-                break;
-            case GameModes::RobotMode:
-                played = &entry->isRobotModePlayed;
-                achievement = 10;
-                word = "robot";
-                break;
-            default:
-                break;
-        }
-        Analytics* analytics = Analytics::Reporter();
-        if (played != nullptr) {
-            if (analytics != nullptr)
-                analytics->LogFunmodeModewiseEvent(word, std::to_string(levelNo));
-            if (!*played) {
-                profile->isFunmodeRewardLevelComplete = true;
-                ReportAchievement(achievement);
-            }
-            *played = true;
-        }
-        const bool all =
-            entry->isNightModePlayed && entry->isSpeedModePlayed && entry->isRobotModePlayed;
-        if (profile->isFunmodeRewardLevelComplete && all) {
-            ReportAchievement(3);
-            if (analytics != nullptr)
-                analytics->LogFunmodeAllModeCompleteEvent(std::to_string(levelNo));
-        }
-        const bool any =
-            entry->isNightModePlayed || entry->isSpeedModePlayed || entry->isRobotModePlayed;
-        if (any && levelNo >= record._LastUnlockFunLevel) {
-            record._LastUnlockFunLevel = levelNo + 1;
-            unlocked = true;
-        }
-        unlockName = "LastUnlockFunLevel";
-        unlock = &record._LastUnlockFunLevel;
-        cloudUnlock = cloud != nullptr ? cloud->TempFunmodeLastUnlockLevel : 0;
-    } else {
-        unlocked = UnlockPastClassicLevel(record, *entry,
-                                          config != nullptr && config->abtest_episode == 1);
-        if (!profile->isLevelReplay())
-            TagAchievements(*entry);
-        entry->isLevelCompleted = true;
-    }
+    const UnlockMove move = profile->_GameType() == GameType::FunMode
+                                ? CommitFunLevel(*profile, *entry, record)
+                                : CommitClassicLevel(*profile, *entry, record);
 
     // The row first: a kill before the record's save leaves the level completed and offered
     // again, never an unlock past a level that is not completed.
-    if (rows != nullptr)
+    if (UserDataManager* rows = UserDataManager::Existing())
         rows->UpdateLevelProgress(levelNo, true, true);
-    if (unlocked) {
-        CheckDuelUnlock(record);
-        std::vector<AttributeField> attributes;
-        AddVersionAndAdverts(record, attributes);
-        SaveAndSendUnlock(record, *unlock, cloudUnlock, unlockName, std::move(attributes));
-    }
+    if (move.unlocked)
+        CommitUnlock(record, move);
     EarlyChapterDownload(*entry, record);
 }
 

@@ -9,6 +9,7 @@ namespace spotdiff {
 
 class Gameplay;
 struct LevelImageData;
+class UserProfile;
 class UserProfileData;
 
 // The progress commit of a won level (ManageNextLevelPref): the unlock of the next level, the
@@ -56,6 +57,22 @@ class ProgressCommit {
                                        bool openLevels);
 
   private:
+    // The unlock a won level may have moved and the cloud's copy it is weighed against.
+    struct UnlockMove {
+        bool unlocked = false;
+        const char* name = "LastUnlockClassicLevel";
+        int* unlock = nullptr;
+        int cloudUnlock = 0;
+    };
+
+    // The steps of the commit, in the order ManageNextLevelPref runs them.
+    static void CommitEventLevel(UserProfile& profile, int levelNo);
+    static UnlockMove CommitFunLevel(UserProfile& profile, LevelImageData& entry,
+                                     UserProfileData& record);
+    static UnlockMove CommitClassicLevel(const UserProfile& profile, LevelImageData& entry,
+                                         UserProfileData& record);
+    static void CommitUnlock(UserProfileData& record, const UnlockMove& move);
+
     // The version and adverts attributes (see the class comment of the unlock steps).
     static void AddVersionAndAdverts(UserProfileData& record,
                                      std::vector<AttributeField>& attributes);

@@ -287,12 +287,10 @@ void LevelCompleteFunMode_New::OnEnable() {
             bg->SetSprite(animMedalImgBGList[at]);
         coinValue = ModeCoins(mode_);
     }
-    if (OrientationDetector* orientation = OrientationDetector::Existing()) {
+    // The window has one arrangement that fits either orientation whole, so the star starts
+    // where the layout puts it, over the medal, in landscape too.
+    if (OrientationDetector* orientation = OrientationDetector::Existing())
         orientation->LockOrientation(true);
-        if (orientation->currentOrientation != platform::ScreenOrientation::Portrait)
-            if (engine::GameObject* star = StarAnimObj.Get())
-                star->rect().SetAnchoredPosition({0.0f, -260.0f});
-    }
     if (engine::Text* t = coinText_Night.Get())
         t->SetText(std::to_string(ModeCoins(GameModes::NightMode)));
     if (engine::Text* t = coinText_Speed.Get())

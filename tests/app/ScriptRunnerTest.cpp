@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -71,9 +72,18 @@ constexpr double kHomeUp = 4.0;
 // the runner connected before the start flow opens, as `spotdiff --script` does.
 class ScriptRunnerTest : public ::testing::Test {
   protected:
-    void TearDown() override { Close(); }
+    // The shots are read inside the test; a run leaves nothing in the temporary folder.
+    void TearDown() override {
+        Close();
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
 
-    void Start(ScriptRunner::Options options = {}) {
+    // `tutorialsSeen` false starts as a new player does, whom the level screen's tutorial
+    // steps meet.
+    void Start(ScriptRunner::Options options = {}, bool tutorialsSeen = true) {
         platform::SystemLanguage::SetOverride("English");
         AppHost::Options hostOptions;
         hostOptions.manualClock = true;
@@ -84,7 +94,8 @@ class ScriptRunnerTest : public ::testing::Test {
         ASSERT_TRUE(runner_) << error;
         ASSERT_TRUE(host_->Open("", "", error)) << error;
         // A player who has met the level screen's tutorial steps: the level starts at once.
-        StoreTutorialsSeen(host_->GetEngine().Settings());
+        if (tutorialsSeen)
+            StoreTutorialsSeen(host_->GetEngine().Settings());
         // One folder a test and a run: CTest runs tests side by side, and two checkouts may
         // run the same test at once.
         folder_ = std::filesystem::path(::testing::TempDir()) /
@@ -659,6 +670,167 @@ TEST_F(LevelScriptTest, LevelOneFromHomeThreeFindsAndAMissWithoutHearts) {
     LevelSelection::SelectLevel(nullptr);
 }
 
+// The shipped chapter and level scripts as a new player plays them (the tutorial steps not yet
+// seen): each shot catches the window its script says it does, so a script whose taps miss
+// the tutorial's pointers or a moved button fails here rather than shooting the wrong screen.
+TEST_F(LevelScriptTest, TheShippedLevelScriptsReachWhatTheirShotsShow) {
+    struct Shot {
+        const char* name;
+        const char* top;  // the window on top at the shot
+        int level;        // the level the level screen plays; 0: none is asked
+    };
+    struct Case {
+        const char* script;
+        std::vector<Shot> shots;
+    };
+    const std::vector<Case> cases = {
+        {"chapter-screen.txt",
+         {{"chapters-home.png", "MainMenu", 0},
+          {"chapters-list.png", "Episodes", 0},
+          {"chapters-locked.png", "EpisodeLockedPopup", 0},
+          {"chapters-level.png", "HelpTapToSelect", 1}}},
+        {"level-one-tutorial.txt",
+         {{"tutorial-first-pointing.png", "HelpTapToSelect", 1},
+          {"tutorial-second-pointing.png", "HelpTapToSelect", 1},
+          {"tutorial-two-found.png", "Gameplay", 1},
+          {"tutorial-idle-hand.png", "HelpTapToSelect", 1}}},
+        {"level-won.txt",
+         {{"level-won-found.png", "Gameplay", 1},
+          {"level-won-filling.png", "LevelCompletedPopup_New", 1},
+          {"level-won-result.png", "LevelCompletedPopup_New", 1}}},
+        {"level-won-next.txt",
+         {{"level-won-next-opened.png", "LevelCompletedPopup_New", 1},
+          {"level-won-next-filling.png", "LevelCompletedPopup_New", 1},
+          {"level-won-next-result.png", "LevelCompletedPopup_New", 1},
+          // Level 2 opens with the clock's explanation over it.
+          {"level-won-next-level-two.png", "HelpTapToSelect", 2}}},
+        {"level-lost-rescue.txt",
+         {{"level-lost-rescue.png", "RescueTimeABTestPopup", 2},
+          {"level-lost-failed.png", "LevelFailedPopup_New", 2},
+          {"level-lost-retry.png", "Gameplay", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Start({}, false);
+        const auto text = FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / c.script);
+        ASSERT_TRUE(text) << text.result.message;
+        std::istringstream lines(text.value);
+        std::string line;
+        std::string pending;
+        std::size_t next = 0;
+        while (std::getline(lines, line)) {
+            const std::size_t shot = line.find(" shot ");
+            if (shot == std::string::npos || line.rfind("at ", 0) != 0) {
+                pending += line + "\n";
+                continue;
+            }
+            std::istringstream words(line.substr(shot + 6));
+            std::string name;
+            words >> name;
+            ASSERT_LT(next, c.shots.size()) << "a shot the table does not know: " << name;
+            const Shot& expected = c.shots[next++];
+            ASSERT_EQ(name, expected.name);
+            Play(pending + line.substr(0, shot) + " shot " + ShotFile(name).string() + "\n");
+            pending.clear();
+            EXPECT_EQ(Top(), expected.top) << "at " << name;
+            if (expected.level == 0)
+                continue;
+            const auto level = Gameplay::SelectedLevel();
+            ASSERT_NE(level, nullptr) << "at " << name;
+            EXPECT_EQ(level->levelNo, expected.level) << "at " << name;
+        }
+        EXPECT_EQ(next, c.shots.size()) << "shots the script no longer takes";
+        LevelSelection::SelectLevel(nullptr);
+        Close();
+    }
+}
+
+// Level 1's first pointing as a new player turns the window: the pointer stays over the
+// difference it points at, on the lower picture in portrait, the right one in landscape, and
+// the lower one again once turned back; after the turns the speech bubble and the find count
+// both read (the bubble lies below the count, inside the screen). Set
+// SPOTDIFF_LEVEL_SCRIPT_SHOTS to a folder to keep the shots.
+TEST_F(LevelScriptTest, TheTutorialPointerFollowsItsDifferenceWhenTheLayoutTurns) {
+    Start();
+    Play(Shot(kHomeUp, "home.png"));
+    ASSERT_EQ(Top(), "MainMenu");
+    Play("at 4 tap " + ReferencePoint(kPlayButton) + "\n" + Shot(9, "chapters.png"));
+    ASSERT_EQ(Top(), "Episodes");
+    const GameObject* button = GameObject::Find(
+        "UICanvas/Episodes/SafeArea/Container/MiddleContainer/Scroll/Viewport/scrollContent/"
+        "chapterList/chapter1_level/1");
+    ASSERT_NE(button, nullptr);
+    Play("at 9 tap " + ReferencePointOf(*button) + "\n");
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    const auto file = [&](const std::string& name) {
+        return keep != nullptr ? std::filesystem::path(keep) / name : ShotFile(name);
+    };
+    struct Step {
+        const char* script;  // what the player does before the check
+        const char* shot;
+        bool landscape;
+    };
+    const Step steps[] = {
+        {"", "tutorial-turn-portrait.png", false},
+        {"at 11.6 rotate landscape\n", "tutorial-turn-landscape.png", true},
+        {"at 13.1 rotate portrait\n", "tutorial-turn-back.png", false},
+    };
+    double time = 11.5;
+    std::optional<Vector2> portraitPointer;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shot);
+        Play(std::string(step.script) + "at " + FormatDouble(time) + " shot " +
+             file(step.shot).string() + "\n");
+        time += 1.5;
+        ASSERT_EQ(Top(), "HelpTapToSelect");
+        const GameObject* page =
+            Quillmoor::Controllers::StackManager::Instance()->PeekScreen()->FindChild(
+                "MainContent/TapToSelect");
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->ActiveInHierarchy());
+        const GameObject* pointer = page->FindChild("SafeArea/DifferenceImage");
+        ASSERT_NE(pointer, nullptr);
+        Gameplay* screen = Gameplay::Existing();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_FALSE(screen->normalDifferenceNameList().empty());
+        EXPECT_EQ(screen->isPortrait(), !step.landscape);
+        const GameObject* holder =
+            step.landscape ? screen->parent_2L().Get() : screen->parent_2().Get();
+        ASSERT_NE(holder, nullptr);
+        // Nothing is found yet: the pointer is over the first difference of the picture.
+        const GameObject* patch = holder->FindChild(screen->normalDifferenceNameList().front());
+        ASSERT_NE(patch, nullptr);
+        const Vector2 at = pointer->rect().Position().XY();
+        const Vector2 target = patch->rect().Position().XY();
+        EXPECT_NEAR(at.x, target.x, 1.0f);
+        EXPECT_NEAR(at.y, target.y, 1.0f);
+        const float width = static_cast<float>(host_->World().Screen().width);
+        const float height = static_cast<float>(host_->World().Screen().height);
+        EXPECT_TRUE(at.x > 0 && at.x < width && at.y > 0 && at.y < height)
+            << "the pointer lies off the screen";
+        if (!step.landscape && portraitPointer) {
+            EXPECT_NEAR(at.x, portraitPointer->x, 1.0f) << "turned back, pointed as at first";
+            EXPECT_NEAR(at.y, portraitPointer->y, 1.0f) << "turned back, pointed as at first";
+        }
+        if (!step.landscape)
+            portraitPointer = at;
+        // The speech bubble and the find count do not cover each other.
+        const GameObject* bubble = page->FindChild("SafeArea/Bubble");
+        const GameObject* count =
+            screen->gameObject()->FindChild("HUD/TopPanel/regularAndNightModeObj/differences_text");
+        ASSERT_NE(bubble, nullptr);
+        ASSERT_NE(count, nullptr);
+        ASSERT_TRUE(bubble->ActiveInHierarchy() && count->ActiveInHierarchy());
+        const auto b = bubble->rect().WorldCorners();
+        const auto c = count->rect().WorldCorners();
+        EXPECT_TRUE(b[0].x >= 0 && b[0].y >= 0 && b[2].x <= width && b[2].y <= height)
+            << "the bubble lies off the screen";
+        const bool apart =
+            b[2].x <= c[0].x || c[2].x <= b[0].x || b[2].y <= c[0].y || c[2].y <= b[0].y;
+        EXPECT_TRUE(apart) << "the bubble covers the find count";
+    }
+}
+
 TEST_F(LevelScriptTest, LevelTwoFromHomeThreeFindsAndAMissBreakOneHeart) {
     Start();
     Play(Shot(kHomeUp, "home.png"));
@@ -1180,10 +1352,32 @@ TEST_F(LevelScriptTest, TheChapterScreensSideButtonsFitInEachOrientation) {
             boxes.push_back(box);
         }
     };
+    // Below the list the fun-mode screen keeps its room for a banner; with none showing, the
+    // room shows the screen's backdrop as its sides do, no empty panel.
+    const auto bareBelowTheList = [&](const std::string& shot) {
+        SCOPED_TRACE(shot);
+        const auto bytes = FileSystem::ReadBytes(file(shot));
+        ASSERT_TRUE(bytes) << bytes.result.message;
+        const DecodeResult decoded = ImageCodec::Decode(bytes.value, shot);
+        ASSERT_TRUE(decoded) << decoded.message;
+        const Picture& picture = *decoded.value;
+        const int width = picture.Width();
+        const int height = picture.Height();
+        const engine::Color32 side = At(picture, 3, height / 2);
+        for (const int x : {width / 4, width / 2, width * 3 / 4})
+            for (const int y : {height - 10, height - 60}) {
+                const engine::Color32 pixel = At(picture, x, y);
+                EXPECT_TRUE(std::abs(pixel.r - side.r) <= 8 && std::abs(pixel.g - side.g) <= 8 &&
+                            std::abs(pixel.b - side.b) <= 8)
+                    << "at " << x << ", " << y;
+            }
+    };
     Play("at 9 shot " + file("side-buttons-portrait.png").string() + "\n");
     check("fun mode, portrait", funMode);
+    bareBelowTheList("side-buttons-portrait.png");
     Play("at 9 rotate landscape\nat 11 shot " + file("side-buttons-landscape.png").string() + "\n");
     check("fun mode, landscape", funMode);
+    bareBelowTheList("side-buttons-landscape.png");
     Play("at 11 rotate portrait\n" + Shot(13, "turned-back.png"));
     const std::string classicButton = screenPath + funMode[4];
     Play("at 13 tap " + ReferencePoint(classicButton.c_str()) + "\nat 16 shot " +
@@ -1302,49 +1496,84 @@ TEST_F(LevelScriptTest, OfferWindowsShowTheirLayoutInEachOrientation) {
 
 // The fun-mode window through its shipped script: level 1 opened from the home window in the
 // fun game type's night mode, won by the script's finds; the window ends on its first-clear
-// reward.
+// reward, in portrait and opened in landscape (the window turned before the level's end). The
+// star flies from above the mode buttons and lands on the played mode's button. Set
+// SPOTDIFF_LEVEL_SCRIPT_SHOTS to a folder to keep the shots.
 TEST_F(LevelScriptTest, AFunModeWinShowsTheFunModeWindowWithItsReward) {
-    Start();
-    Play(Shot(kHomeUp, "home.png"));
-    UserProfile* profile = UserProfile::Instance();
-    ASSERT_FALSE(profile->levelDataList.empty());
-    ASSERT_FALSE(profile->levelDataList[0]->isNightModePlayed);
-    if (!profile->_UserProfileData)  // a scripted run keeps no player record of its own
-        profile->_UserProfileData = std::make_unique<UserProfileData>();
-    const int coins = profile->GetTotalCoin();
-    LevelSelection::SelectLevel(profile->levelDataList[0]);
-    LevelSelection::SetGameType(GameType::FunMode);
-    LevelSelection::SetMode(GameModes::NightMode);
-    // The night explanation is for the first night level of a new player, not this win.
-    StoreInt("NightModePlayed", 1);
-    ASSERT_NE(
-        Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false, 0, true),
-        nullptr);
-    const auto text =
-        FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "funmode-won.txt");
-    ASSERT_TRUE(text) << text.result.message;
-    std::string script;
-    std::istringstream lines(text.value);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::size_t shot = line.find(" shot ");
-        if (shot == std::string::npos || line.rfind("at ", 0) != 0) {
-            script += line + "\n";
-            continue;
+    const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        Start();
+        Play(Shot(kHomeUp, "home.png"));
+        UserProfile* profile = UserProfile::Instance();
+        ASSERT_FALSE(profile->levelDataList.empty());
+        ASSERT_FALSE(profile->levelDataList[0]->isNightModePlayed);
+        if (!profile->_UserProfileData)  // a scripted run keeps no player record of its own
+            profile->_UserProfileData = std::make_unique<UserProfileData>();
+        const int coins = profile->GetTotalCoin();
+        LevelSelection::SelectLevel(profile->levelDataList[0]);
+        LevelSelection::SetGameType(GameType::FunMode);
+        LevelSelection::SetMode(GameModes::NightMode);
+        // The night explanation is for the first night level of a new player, not this win.
+        StoreInt("NightModePlayed", 1);
+        ASSERT_NE(Quillmoor::Controllers::StackManager::Instance()->SpawnUIScreen("Gameplay", false,
+                                                                                  0, true),
+                  nullptr);
+        const auto text =
+            FileSystem::ReadText(std::filesystem::path(SPOT_SCRIPT_DIR) / "funmode-won.txt");
+        ASSERT_TRUE(text) << text.result.message;
+        std::string script;
+        std::istringstream lines(text.value);
+        std::string line;
+        const std::string prefix = landscape ? "landscape-" : "";
+        const auto file = [&](const std::string& name) {
+            return keep != nullptr ? std::filesystem::path(keep) / (prefix + name)
+                                   : ShotFile(prefix + name);
+        };
+        while (std::getline(lines, line)) {
+            const std::size_t shot = line.find(" shot ");
+            if (shot == std::string::npos || line.rfind("at ", 0) != 0) {
+                script += line + "\n";
+                continue;
+            }
+            // The last find is at 14 s; the window opens 4.5 s after it.
+            if (landscape && script.find(" rotate ") == std::string::npos)
+                script += "at 15 rotate landscape\n";
+            std::istringstream words(line.substr(shot + 6));
+            std::string name;
+            words >> name;
+            script += line.substr(0, shot) + " shot " + file(name).string() + "\n";
         }
-        std::istringstream words(line.substr(shot + 6));
-        std::string name;
-        words >> name;
-        script += line.substr(0, shot) + " shot " + ShotFile(name).string() + "\n";
+        // The star's path: from its place at the window's opening to the mode button.
+        Play(script.substr(0, script.find("at 20.5")) + "at 19.5 shot " +
+             file("funmode-won-opening.png").string() + "\n");
+        ASSERT_EQ(Top(), "LevelCompleteFunMode_New");
+        auto* window = Quillmoor::Controllers::StackManager::Instance()
+                           ->PeekScreen()
+                           ->GetComponent<LevelCompleteFunMode_New>();
+        ASSERT_NE(window, nullptr);
+        const GameObject* star = window->StarAnimObj.Get();
+        ASSERT_NE(star, nullptr);
+        ASSERT_TRUE(star->ActiveInHierarchy());
+        EXPECT_EQ(host_->World().Screen().width > host_->World().Screen().height, landscape);
+        const GameObject* modes = window->funModeButton_P.Get();
+        ASSERT_NE(modes, nullptr);
+        const auto s = star->rect().WorldCorners();
+        const auto m = modes->rect().WorldCorners();
+        const float width = static_cast<float>(host_->World().Screen().width);
+        const float height = static_cast<float>(host_->World().Screen().height);
+        EXPECT_TRUE(s[0].x >= 0 && s[0].y >= 0 && s[2].x <= width && s[2].y <= height)
+            << "the star lies off the screen";
+        EXPECT_GE(s[0].y, m[2].y) << "the star starts above the mode buttons, not on them";
+        Play(script.substr(script.find("at 20.5")));
+        EXPECT_TRUE(std::filesystem::exists(file("funmode-won-result.png")));
+        EXPECT_EQ(Top(), "LevelCompleteFunMode_New");
+        EXPECT_TRUE(profile->levelDataList[0]->isNightModePlayed);
+        EXPECT_EQ(profile->GetTotalCoin(),
+                  coins + LevelCompleteFunMode_New::ModeCoins(GameModes::NightMode));
+        LevelSelection::SelectLevel(nullptr);
+        Close();
     }
-    Play(script);
-    EXPECT_TRUE(std::filesystem::exists(ShotFile("funmode-won-result.png")));
-    EXPECT_EQ(Top(), "LevelCompleteFunMode_New");
-    EXPECT_TRUE(profile->levelDataList[0]->isNightModePlayed);
-    EXPECT_EQ(profile->GetTotalCoin(),
-              coins + LevelCompleteFunMode_New::ModeCoins(GameModes::NightMode));
-    LevelSelection::SelectLevel(nullptr);
-    Close();
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include "support/GameHarness.h"
 #include "support/RecordingObjectStore.h"
 #include "support/RecordingReachability.h"
+#include "support/TempFolder.h"
 
 using namespace spotdiff;
 
@@ -259,6 +264,83 @@ TEST_F(AWSManagerStorageTest, FailedOrOfflineListingChangesNothingElse) {
                                            "Exception : " + refused.message),
                   user == GameUser::Live ? 0u : 1u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The house-advert download reads the same way; the web build's download does nothing.
+TEST_F(AWSManagerStorageTest, HouseAdvertDownloadsAnswerLikeContentDownloads) {
+    store->objects["spot-ads/ads/SpotAd_GameDetails.csv"] = "name,link";
+    Download online;
+    aws->DownSpotAdLoadDataFromS3("spot-ads", "ads", "SpotAd_GameDetails.csv", Recorder(online));
+    EXPECT_EQ(online.calls, 0) << "answers on a later frame";
+    game.Frame();
+    game.Frame();
+    EXPECT_EQ(online.calls, 1);
+    EXPECT_EQ(online.status, AWSManager::kDownloadReceived);
+    EXPECT_EQ(online.body, "name,link");
+
+    reachability.SetOnline(false);
+    Download offline;
+    aws->DownSpotAdLoadDataFromS3("spot-ads", "ads", "SpotAd_GameDetails.csv", Recorder(offline));
+    EXPECT_EQ(offline.calls, 1) << "at once";
+    EXPECT_EQ(offline.status, AWSManager::kDownloadOffline);
+    EXPECT_FALSE(offline.hadResult);
+
+    reachability.SetOnline(true);
+    int webCalls = 0;
+    aws->DownLoadDataFromS3_WSA("spot-ads", "ads", "x.png",
+                                [&](int, std::vector<std::uint8_t>) { ++webCalls; });
+    game.Frame();
+    game.Frame();
+    EXPECT_EQ(webCalls, 0);
+    EXPECT_EQ(store->requests, std::vector<std::string>{"get spot-ads/ads/SpotAd_GameDetails.csv"});
+}
+
+// The upload notice: -1 "Network Issue" at once offline; nothing for a file that cannot be
+// read; 0 with the store's message for a store that refuses it.
+TEST_F(AWSManagerStorageTest, UploadOutcomesAreRaisedAsTheUploadNotice) {
+    const std::filesystem::path folder = UniqueTempFolder("upload");
+    const std::filesystem::path file = folder / "banner.png";
+    std::ofstream(file) << "banner";
+    struct Case {
+        const char* name;
+        bool online;
+        std::string path;
+        std::optional<int> code;  // none: no notice
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"offline", false, file.string(), -1, "Network Issue"},
+             {"a missing file", true, file.string() + ".missing", std::nullopt, ""},
+             {"a store without uploads", true, file.string(), 0, "takes no uploads"},
+         }) {
+        SCOPED_TRACE(c.name);
+        reachability.SetOnline(c.online);
+        std::vector<std::tuple<int, std::string, std::string, std::string>> notices;
+        engine::Subscription s = AWSManager::S3UploadStatus.Subscribe(
+            [&](int code, std::string message, std::string path, std::string name) {
+                notices.emplace_back(code, message, path, name);
+            });
+        aws->UploadDataToS3(c.path, "banner.png", "spot-content", "uploads");
+        if (!c.online) {
+            EXPECT_EQ(notices.size(), 1u) << "at once";
+        }
+        for (int i = 0; i < 3; ++i)
+            game.Frame();
+        ASSERT_EQ(notices.size(), c.code ? 1u : 0u);
+        if (c.code) {
+            EXPECT_EQ(std::get<0>(notices[0]), *c.code);
+            EXPECT_NE(std::get<1>(notices[0]).find(c.message), std::string::npos)
+                << std::get<1>(notices[0]);
+            EXPECT_EQ(std::get<2>(notices[0]), c.path);
+            EXPECT_EQ(std::get<3>(notices[0]), "banner.png");
+        }
+    }
+    EXPECT_EQ(game.RecordedLog().Count(LogLevel::Warning, "AWSManager", "cannot be read"), 1u);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -19,9 +19,10 @@
 
 // A stand-in for a web service on 127.0.0.1 (an ephemeral port), inside the test process: each
 // route (method and path, or path alone for any method) answers its status and body, optionally
-// after a delay; any other request answers 404. Every request is kept with its body, so a test
-// can read what was sent. One thread accepts and one serves each connection; the destructor
-// cuts every delay short and joins them all. Routes may change while requests run.
+// after a delay, or a list of answers in turn; any other request answers 404. Every request is kept
+// with its body, so a test can read what was sent. One thread accepts and one serves each
+// connection; the destructor cuts every delay short and joins them all. Routes may change while
+// requests run.
 class WebStandIn {
   public:
     struct Route {
@@ -74,7 +75,18 @@ class WebStandIn {
     // `key` is "METHOD /path" or "/path".
     void Answer(const std::string& key, Route route) {
         std::lock_guard<std::mutex> lock(mutex_);
+        turns_.erase(key);
         routes_[key] = std::move(route);
+    }
+    // The requests for `key` take these answers in turn; the last one answers every later
+    // request.
+    void AnswerInTurn(const std::string& key, std::vector<Route> routes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (routes.empty())
+            return;
+        routes_[key] = routes.back();
+        routes.pop_back();
+        turns_[key] = std::move(routes);
     }
 
     std::string Url(const std::string& path = "") const {
@@ -161,11 +173,15 @@ class WebStandIn {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             requests_.push_back(request);
-            if (const auto found = routes_.find(request.method + " " + request.path);
-                found != routes_.end())
+            std::string key = request.method + " " + request.path;
+            if (routes_.find(key) == routes_.end())
+                key = request.path;
+            if (const auto turn = turns_.find(key); turn != turns_.end() && !turn->second.empty()) {
+                route = turn->second.front();
+                turn->second.erase(turn->second.begin());
+            } else if (const auto found = routes_.find(key); found != routes_.end()) {
                 route = found->second;
-            else if (const auto path = routes_.find(request.path); path != routes_.end())
-                route = path->second;
+            }
             if (route.delaySeconds > 0.0)
                 wake_.wait_for(lock, std::chrono::duration<double>(route.delaySeconds),
                                [this] { return stop_; });
@@ -192,6 +208,7 @@ class WebStandIn {
     std::condition_variable wake_;
     bool stop_ = false;
     std::map<std::string, Route> routes_;
+    std::map<std::string, std::vector<Route>> turns_;
     std::vector<Request> requests_;
     std::thread acceptor_;
     std::vector<std::thread> connections_;
