@@ -281,11 +281,11 @@ void Merge(MultiplayerTable& into, const MultiplayerTable& changes) {
 
 void MultiplayerClient::ApplyJoined(MultiplayerEvent& event) {
     room_ = std::move(*event.snapshot);
-    for (MultiplayerPlayer& player : room_.players)
+    for (MultiplayerPlayer& player : room_.players) {
         player.isLocal = player.actor == room_.localActor;
-    if (MultiplayerPlayer* local = const_cast<MultiplayerPlayer*>(LocalPlayer());
-        local != nullptr && local->properties.empty())
-        local->properties = localProperties_;
+        if (player.isLocal && player.properties.empty())
+            player.properties = localProperties_;
+    }
     state_ = MultiplayerState::Joined;
     localInactive_ = false;
     rejoining_ = false;

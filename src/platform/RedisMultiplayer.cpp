@@ -1,6 +1,7 @@
 #include "platform/RedisMultiplayer.h"
 
 #include <hiredis/hiredis.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -408,6 +409,15 @@ MultiplayerTable ReadPairs(const redisReply* r, std::size_t from, int actor,
     return table;
 }
 
+// A write to a connection the server has closed fails with EPIPE on this thread instead of
+// ending the program.
+void BlockBrokenPipe() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -440,15 +450,6 @@ std::vector<std::string> CreateArgs(const std::string& name,
     return args;
 }
 
-// The name both connections of a client carry on the server ("mp-USER", letters, digits and
-// "_" only), so that an operator can tell them apart in CLIENT LIST.
-std::string ConnectionName(const std::string& userId) {
-    std::string name = "mp-";
-    for (char c : userId.substr(0, 64))
-        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-    return name;
-}
-
 bool SafeName(const std::string& name) {
     return !name.empty() && name.size() <= kMaxKeyBytes &&
            name.find_first_of("{}") == std::string::npos;
@@ -470,6 +471,20 @@ redisContext* Open(const RedisAddress& address, double timeoutSeconds) {
 }
 
 }  // namespace
+
+std::string RedisConnectionName(const MultiplayerSettings& settings) {
+    std::string name = "mp-";
+    const auto add = [&name](const std::string& part) {
+        for (char c : part.substr(0, 128))
+            name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+    };
+    add(settings.appId);
+    name += '-';
+    add(settings.version);
+    name += '-';
+    add(settings.userId);
+    return name;
+}
 
 std::optional<RedisAddress> ParseRedisAddress(std::string_view text) {
     if (text.starts_with("redis://"))
@@ -535,8 +550,14 @@ RedisMultiplayerBackend::~RedisMultiplayerBackend() {
 
 void RedisMultiplayerBackend::Start(Sink sink) {
     sink_ = std::move(sink);
-    commandThread_ = std::thread([this] { CommandLoop(); });
-    readerThread_ = std::thread([this] { ReaderLoop(); });
+    commandThread_ = std::thread([this] {
+        BlockBrokenPipe();
+        CommandLoop();
+    });
+    readerThread_ = std::thread([this] {
+        BlockBrokenPipe();
+        ReaderLoop();
+    });
 }
 
 double RedisMultiplayerBackend::LocalSeconds() const {
@@ -677,7 +698,7 @@ void RedisMultiplayerBackend::Connect(const MultiplayerSettings& settings) {
         epoch_ = std::strtod(Text(got.reply).c_str(), nullptr);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            connectionName_ = ConnectionName(settings.userId);
+            connectionName_ = RedisConnectionName(settings);
         }
         ReplyHolder named(redisCommand(command_, "CLIENT SETNAME %s", connectionName_.c_str()));
         MultiplayerEvent connected;

@@ -25,6 +25,11 @@ struct RedisAddress {
 // "host:port", "host" (port 6379), ":port" or "redis://host:port"; nullopt for anything else.
 std::optional<RedisAddress> ParseRedisAddress(std::string_view text);
 
+// The name both connections of a client carry on the server (CLIENT LIST): "mp-", the
+// application, its version and the user id, each cut to 128 characters of letters, digits and
+// "_" (anything else becomes "_"), joined by "-".
+std::string RedisConnectionName(const MultiplayerSettings& settings);
+
 // The multiplayer service on Redis, spoken to with hiredis. Rooms and lobby entries are Redis
 // data under "mp:APP:VERSION:" (one room's keys share the hash tag "{ROOM}", one lobby's the tag
 // "{LOBBY}"); matchmaking and every change that touches more than one key run as one server-side

@@ -189,7 +189,9 @@ class MultiplayerContractTest : public ::testing::TestWithParam<WorldFactory> {
         EXPECT_EQ(a.client->CreateRoom(room, options), MultiplayerError::None);
         EXPECT_TRUE(WaitFor([&] { return a.client->InRoom(); }));
         EXPECT_EQ(b.client->JoinRandom(kLobby, kFilter, 0), MultiplayerError::None);
-        EXPECT_TRUE(WaitFor([&] { return b.client->InRoom() && a.log.Has("entered bob"); }));
+        EXPECT_TRUE(WaitFor([&] { return b.client->InRoom() && a.log.Has("entered bob"); }))
+            << "joiner heard: " << ::testing::PrintToString(b.log.lines)
+            << "; creator heard: " << ::testing::PrintToString(a.log.lines);
         return room;
     }
 
@@ -199,6 +201,16 @@ class MultiplayerContractTest : public ::testing::TestWithParam<WorldFactory> {
     int presenceMs = 0;
     std::vector<std::unique_ptr<Peer>> peers;
 };
+
+// The local player's actor in its room; a failure (and -1) when it is in none.
+inline int ActorOf(const Peer& peer) {
+    const MultiplayerRoomSnapshot* room = peer.client->Room();
+    if (room == nullptr) {
+        ADD_FAILURE() << peer.client->Settings().userId << " is in no room";
+        return -1;
+    }
+    return room->localActor;
+}
 
 inline MultiplayerBytes Picture(std::size_t bytes) {
     MultiplayerBytes picture(bytes);
@@ -229,7 +241,7 @@ TEST_P(MultiplayerContractTest, TwoPlayersMeetThroughTheFilterAndAnotherFilterFi
     EXPECT_EQ(bob.client->Room()->name, room);
     EXPECT_EQ(bob.client->Room()->properties.at("C1"), MultiplayerValue(std::int64_t{2}));
     // The joiner's published card reached the creator.
-    const MultiplayerPlayer* seen = alice.client->Player(bob.client->Room()->localActor);
+    const MultiplayerPlayer* seen = alice.client->Player(ActorOf(bob));
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->userId, "bob");
     EXPECT_EQ(seen->nickName, "nick-bob");
@@ -279,10 +291,13 @@ TEST_P(MultiplayerContractTest, AUserIdReachesOthersOnlyInARoomThatPublishesIt) 
     ASSERT_TRUE(WaitFor([&] { return alice.client->InRoom(); }));
     ASSERT_EQ(bob.client->JoinRandom(kLobby, kFilter, 0), MultiplayerError::None);
     ASSERT_TRUE(WaitFor([&] { return bob.client->InRoom() && alice.log.Has("entered "); }));
+    ASSERT_NE(bob.client->MasterClient(), nullptr);
+    ASSERT_NE(bob.client->LocalPlayer(), nullptr);
+    ASSERT_NE(alice.client->Player(ActorOf(bob)), nullptr);
     EXPECT_EQ(bob.client->MasterClient()->userId, "");
     EXPECT_EQ(bob.client->LocalPlayer()->userId, "bob");
-    EXPECT_EQ(alice.client->Player(bob.client->Room()->localActor)->userId, "");
-    EXPECT_EQ(alice.client->Player(bob.client->Room()->localActor)->nickName, "nick-bob");
+    EXPECT_EQ(alice.client->Player(ActorOf(bob))->userId, "");
+    EXPECT_EQ(alice.client->Player(ActorOf(bob))->nickName, "nick-bob");
 }
 
 TEST_P(MultiplayerContractTest, PropertiesMergeByKeyAndReportOnlyTheChangedKeys) {
@@ -319,6 +334,7 @@ TEST_P(MultiplayerContractTest, PropertiesMergeByKeyAndReportOnlyTheChangedKeys)
     const MultiplayerTable whole = {
         {"C0", std::int64_t{0}}, {"C1", std::int64_t{2}},  {"currentRoundNo", std::int64_t{3}},
         {"StartTime", 1234.5},   {"QJVImageData", record}, {"AllChapterDownloaded", true}};
+    ASSERT_TRUE(alice.client->InRoom() && bob.client->InRoom());
     EXPECT_EQ(bob.client->Room()->properties, whole);
     EXPECT_EQ(alice.client->Room()->properties, whole);
 
@@ -327,7 +343,7 @@ TEST_P(MultiplayerContractTest, PropertiesMergeByKeyAndReportOnlyTheChangedKeys)
     const MultiplayerBytes dp = Picture(250 * 1024);
     ASSERT_EQ(bob.client->SetLocalPlayerProperties({{"PlayerDP", dp}}), MultiplayerError::None);
     ASSERT_TRUE(WaitFor([&] { return alice.log.Has("player properties bob"); }));
-    const MultiplayerPlayer* bobSeen = alice.client->Player(bob.client->Room()->localActor);
+    const MultiplayerPlayer* bobSeen = alice.client->Player(ActorOf(bob));
     ASSERT_NE(bobSeen, nullptr);
     EXPECT_EQ(bobSeen->properties.at("PlayerDP"), MultiplayerValue(dp));
 }
@@ -357,7 +373,7 @@ TEST_P(MultiplayerContractTest, CachedCallsReachALateJoinerInOrderAndUncachedOnl
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(bob.log.calls[i].argument, MultiplayerValue("diff" + std::to_string(i + 1) + ";" +
                                                               std::to_string(i + 1) + ";1;1;True"));
-        EXPECT_EQ(bob.log.callSenders[i], alice.client->Room()->localActor);
+        EXPECT_EQ(bob.log.callSenders[i], ActorOf(alice));
         EXPECT_EQ(bob.log.calls[i].viewId, 1);
     }
 
@@ -386,7 +402,7 @@ TEST_P(MultiplayerContractTest, HostileInputIsRefusedAndTheRoomStaysUsable) {
     Peer& alice = Connected("alice");
     Peer& bob = Connected("bob");
     const std::string room = Pair(alice, bob, DuelOptions());
-    const int aliceActor = alice.client->Room()->localActor;
+    const int aliceActor = ActorOf(alice);
 
     // Refused before anything is sent.
     EXPECT_EQ(alice.client->SetRoomProperties({{"QJVImageData", Picture(600 * 1024)}}),
@@ -439,7 +455,7 @@ TEST_P(MultiplayerContractTest, ACutLinkKeepsThePlaceAndARejoinGetsTheTableAndTh
     Peer& alice = Connected("alice");
     Peer& bob = Connected("bob");
     Pair(alice, bob, DuelOptions());
-    const int aliceActor = alice.client->Room()->localActor;
+    const int aliceActor = ActorOf(alice);
     ASSERT_EQ(alice.client->SetRoomProperties({{"StartTime", 50.0}}), MultiplayerError::None);
     ASSERT_EQ(bob.client->Call("QJVInfo", std::string("b1;1;1;1;True"), CallTarget::OthersCached),
               MultiplayerError::None);
@@ -470,7 +486,7 @@ TEST_P(MultiplayerContractTest, ACutLinkKeepsThePlaceAndARejoinGetsTheTableAndTh
     ASSERT_TRUE(WaitFor([&] { return alice.client->InRoom() && alice.log.calls.size() == 3; }));
     EXPECT_TRUE(bob.log.Has("entered alice"));
     EXPECT_FALSE(alice.client->LocalPlayerInactive());
-    EXPECT_EQ(alice.client->Room()->localActor, aliceActor);
+    EXPECT_EQ(ActorOf(alice), aliceActor);
     EXPECT_EQ(alice.client->Room()->properties.at("StartTime"), MultiplayerValue(50.0));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(alice.log.calls[i].argument,
@@ -487,7 +503,7 @@ TEST_P(MultiplayerContractTest, AfterItsTimeToLiveAnInactivePlayerLeavesAgainAnd
     Peer& alice = Connected("alice");
     Peer& bob = Connected("bob");
     Pair(alice, bob, DuelOptions());
-    const int bobActor = bob.client->Room()->localActor;
+    const int bobActor = ActorOf(bob);
     ASSERT_EQ(bob.client->Call("QJVInfo", std::string("x;1;1;1;True"), CallTarget::OthersCached),
               MultiplayerError::None);
     ASSERT_TRUE(WaitFor([&] { return alice.log.calls.size() == 1; }));
@@ -520,7 +536,7 @@ TEST_P(MultiplayerContractTest, LeavingMovesTheMasterAndTheLastOneTakesTheRoomAl
     Peer& alice = Connected("alice");
     Peer& bob = Connected("bob");
     const std::string room = Pair(alice, bob, DuelOptions());
-    const int aliceActor = alice.client->Room()->localActor;
+    const int aliceActor = ActorOf(alice);
     ASSERT_EQ(alice.client->LeaveRoom(), MultiplayerError::None);
     ASSERT_TRUE(WaitFor([&] { return alice.log.Has("left room") && bob.log.Has("master bob"); }));
     EXPECT_TRUE(bob.log.Has("left " + std::to_string(aliceActor)));

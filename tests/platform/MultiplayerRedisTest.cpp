@@ -37,8 +37,10 @@ class RedisWorld : public World {
     double Now() const override {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    int PlayerTtlMs() const override { return 2000; }
-    int PresenceMs() const override { return 1000; }
+    // Short enough for quick tests, long enough that a machine under heavy load does not count
+    // a slow client as gone.
+    int PlayerTtlMs() const override { return 4000; }
+    int PresenceMs() const override { return 3000; }
 
     redisReply* Command(const std::vector<std::string>& args) {
         std::vector<const char*> argv;
@@ -53,7 +55,7 @@ class RedisWorld : public World {
 
     // Cuts the link the way a network does: the server drops both of the client's connections.
     void CutLink(MultiplayerClient& client) override {
-        const std::string name = "name=mp-" + client.Settings().userId + " ";
+        const std::string name = "name=" + RedisConnectionName(client.Settings()) + " ";
         redisReply* list = Command({"CLIENT", "LIST"});
         ASSERT_NE(list, nullptr);
         const std::string text(list->str, list->len);
