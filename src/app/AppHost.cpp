@@ -15,9 +15,11 @@
 #include "engine/GraphicRaycaster.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/SettingsStore.h"
 #include "engine/SqliteSettings.h"
 #include "engine/UiComponents.h"
 #include "frame/ExtentionMenthods.h"
+#include "frame/SDKInitializer.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/localisation/LocaleManager.h"
 #include "frame/windows/StackManager.h"
@@ -30,6 +32,7 @@
 #include "platform/WebRequest.h"
 #include "play/FoundMarkStyle.h"
 #include "profile/XMLParser.h"
+#include "services/GDPRController.h"
 
 using namespace spotdiff;
 
@@ -146,6 +149,7 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
             host->urlOpener_ = std::make_unique<SdlUrlOpener>();
             host->storeUpdates_ = std::make_unique<platform::DesktopStoreUpdates>();
             host->socialLogin_ = std::make_unique<platform::DesktopSocialLogin>();
+            host->deviceRegion_ = std::make_unique<platform::DesktopDeviceRegion>();
         }
         // The player record and progress files live in the data folder; their templates are
         // packaged resources.
@@ -194,6 +198,12 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& options, std::string& er
     host->crashReport_ = std::make_unique<platform::CrashReport>(host->crashLog_.get());
     host->crashReport_->Install(crashFolder, "spotdiff " SPOT_VERSION);
 
+    if (options.consentGiven) {
+        engine::SettingsStore& settings = host->engine_->Settings();
+        settings.SetInt(spotdiff::GDPRController::kNewFlowKey, 1);
+        settings.SetInt(SDKInitializer::kConsentKey, 1);
+        settings.SetInt(SDKInitializer::kPersonalizeOfferKey, 1);
+    }
     // The lower game folders reach the higher ones through links; they are in place before
     // the first component comes up.
     WireGameFolders();

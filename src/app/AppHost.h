@@ -23,6 +23,7 @@
 #include "engine/WindowLibrary.h"
 #include "frame/GameSession.h"
 #include "platform/CrashReport.h"
+#include "platform/DeviceRegion.h"
 #include "platform/LocalAnalytics.h"
 #include "platform/LocalRemoteSettings.h"
 #include "platform/LocalRewardedVideos.h"
@@ -82,6 +83,10 @@ class AppHost {
         bool desktopFacilities = true;
         // A manual clock stepped by the caller (screenshots, tests); off, the system clock.
         bool manualClock = false;
+        // Starts as a player who has answered both consent questions before (the two answers
+        // and the current consent flow stored, over whatever the data held): no consent
+        // window opens and the start-up gate starts the services 1 s in.
+        bool consentGiven = false;
         std::filesystem::path fontRoot = FontLibrary::kSystemFonts;
         // Searched after the packaged resources; empty: the build tree's generated art.
         std::filesystem::path artRoot;
@@ -186,6 +191,7 @@ class AppHost {
     std::unique_ptr<platform::UrlOpener> urlOpener_;
     std::unique_ptr<platform::DesktopStoreUpdates> storeUpdates_;
     std::unique_ptr<platform::DesktopSocialLogin> socialLogin_;
+    std::unique_ptr<platform::DesktopDeviceRegion> deviceRegion_;
     std::unique_ptr<platform::LocalPushMessages> pushMessages_;
     std::unique_ptr<platform::ObjectStore> objectStore_;
     platform::RedisAddress duelServer_;

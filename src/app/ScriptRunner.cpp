@@ -414,6 +414,7 @@ AppHost::Options ScriptRunner::HostOptions(const Options& options, const PlayScr
                                            const engine::Paths* data) {
     AppHost::Options host;
     host.manualClock = true;  // the script's seconds are game seconds at fixed steps
+    host.consentGiven = options.consentGiven;
     host.services = options.online || script.Has(PlayScript::Action::Online);
     if (data != nullptr) {
         host.persistent = true;

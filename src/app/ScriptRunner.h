@@ -73,6 +73,9 @@ class ScriptRunner {
         // A data folder to start from (Main plays on a private copy, see ScriptData); empty:
         // a first launch with the data in memory.
         std::filesystem::path data;
+        // Starts with both consent questions answered (AppHost::Options::consentGiven): the
+        // consent window a first launch shows is skipped.
+        bool consentGiven = false;
     };
 
     // The whole run: reads the script (status 2 with "FILE:LINE: message" on standard error

@@ -28,16 +28,22 @@ void Usage(std::FILE* out) {
         "      screen hands over to \"MainScene\" and the home screen), or on the scene or\n"
         "      packaged window named\n"
         "  spotdiff --screenshot FILE [--frames N] [--size WxH] [--scene NAME | --window NAME]\n"
+        "           [--consent-given]\n"
         "      renders N frames (default 60) offscreen, without a display, and writes the\n"
         "      last one to FILE as PNG; the size defaults to 640x1136 (a few frames show the\n"
-        "      loading screen, about 180 the home screen); nothing of the player's is saved\n"
+        "      loading screen, about 180 the home screen under the consent window of a first\n"
+        "      launch); nothing of the player's is saved\n"
         "  spotdiff --script FILE [--size WxH] [--visible] [--online] [--data FOLDER]\n"
+        "           [--consent-given]\n"
         "      plays the script FILE from the first scene on the game's clock (60 frames per\n"
         "      game second), offscreen unless --visible shows it in a window; the data stays\n"
         "      in memory, or starts from a private copy of the data folder FOLDER (which is\n"
         "      never written); --online starts it online with this machine's services (the\n"
         "      script's offline and online commands switch); a bad line is reported as\n"
         "      FILE:LINE and exits with status 2\n"
+        "  --consent-given\n"
+        "      starts as a player who answered the consent questions before: no consent\n"
+        "      window, and the services start 1 s in\n"
         "  spotdiff --engine-demo\n"
         "      steps the engine core headless and prints what it schedules\n"
         "  spotdiff --version | --help\n"
@@ -132,83 +138,113 @@ struct Arguments {
     bool visible = false;
     bool online = false;
     std::string data;
+    bool consentGiven = false;
 };
 
-bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](std::string_view& out) {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
+// The arguments as they are read, one at a time.
+class ArgumentReader {
+  public:
+    ArgumentReader(int argc, char** argv, Arguments& args, std::string& error)
+        : argc_(argc), argv_(argv), args_(args), error_(error) {}
+
+    bool ReadAll() {
+        for (i_ = 1; i_ < argc_; ++i_) {
+            if (!ReadOne(argv_[i_]))
                 return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string_view v;
-        if (arg == "--help" || arg == "-h") {
-            args.help = true;
-        } else if (arg == "--version") {
-            args.version = true;
-        } else if (arg == "--engine-demo") {
-            args.engineDemo = true;
-        } else if (arg == "--screenshot") {
-            if (!value(v))
-                return false;
-            if (v.empty()) {
-                error = "--screenshot needs a file name";
-                return false;
-            }
-            args.screenshot = v;
-        } else if (arg == "--script") {
-            if (!value(v))
-                return false;
-            if (v.empty()) {
-                error = "--script needs a file name";
-                return false;
-            }
-            args.script = v;
-        } else if (arg == "--visible") {
-            args.visible = true;
-        } else if (arg == "--online") {
-            args.online = true;
-        } else if (arg == "--data") {
-            if (!value(v))
-                return false;
-            if (v.empty()) {
-                error = "--data needs a folder";
-                return false;
-            }
-            args.data = v;
-        } else if (arg == "--frames") {
-            if (!value(v))
-                return false;
-            if (!ParseInt(v, args.frames) || args.frames < 1 || args.frames > 100000) {
-                error = "--frames takes a whole number from 1 to 100000, not \"" + std::string(v) +
-                        "\"";
-                return false;
-            }
-        } else if (arg == "--size") {
-            if (!value(v))
-                return false;
-            if (!ParseSize(v, args.width, args.height)) {
-                error = "--size takes WIDTHxHEIGHT in pixels (1 to 16384), not \"" +
-                        std::string(v) + "\"";
-                return false;
-            }
-        } else if (arg == "--scene") {
-            if (!value(v))
-                return false;
-            args.scene = v;
-        } else if (arg == "--window") {
-            if (!value(v))
-                return false;
-            args.window = v;
-        } else {
-            error = "unknown argument \"" + std::string(arg) + "\"";
+        }
+        return true;
+    }
+
+  private:
+    // The value after the current argument.
+    bool Value(std::string_view arg, std::string_view& out) {
+        if (i_ + 1 >= argc_) {
+            error_ = std::string(arg) + " needs a value";
             return false;
         }
+        out = argv_[++i_];
+        return true;
     }
+
+    // A value that must not be empty (`what` names it in the message).
+    bool NonEmpty(std::string_view arg, const char* what, std::string& out) {
+        std::string_view v;
+        if (!Value(arg, v))
+            return false;
+        if (v.empty()) {
+            error_ = std::string(arg) + " needs " + what;
+            return false;
+        }
+        out = v;
+        return true;
+    }
+
+    bool ReadOne(std::string_view arg) {
+        std::string_view v;
+        if (arg == "--help" || arg == "-h")
+            args_.help = true;
+        else if (arg == "--version")
+            args_.version = true;
+        else if (arg == "--engine-demo")
+            args_.engineDemo = true;
+        else if (arg == "--visible")
+            args_.visible = true;
+        else if (arg == "--online")
+            args_.online = true;
+        else if (arg == "--consent-given")
+            args_.consentGiven = true;
+        else if (arg == "--screenshot")
+            return NonEmpty(arg, "a file name", args_.screenshot);
+        else if (arg == "--script")
+            return NonEmpty(arg, "a file name", args_.script);
+        else if (arg == "--data")
+            return NonEmpty(arg, "a folder", args_.data);
+        else if (arg == "--frames")
+            return Value(arg, v) && Frames(v);
+        else if (arg == "--size")
+            return Value(arg, v) && Size(v);
+        else if (arg == "--scene")
+            return Value(arg, v) && Assign(args_.scene, v);
+        else if (arg == "--window")
+            return Value(arg, v) && Assign(args_.window, v);
+        else
+            return Fail("unknown argument \"" + std::string(arg) + "\"");
+        return true;
+    }
+
+    bool Frames(std::string_view v) {
+        if (!ParseInt(v, args_.frames) || args_.frames < 1 || args_.frames > 100000)
+            return Fail("--frames takes a whole number from 1 to 100000, not \"" + std::string(v) +
+                        "\"");
+        return true;
+    }
+
+    bool Size(std::string_view v) {
+        if (!ParseSize(v, args_.width, args_.height))
+            return Fail("--size takes WIDTHxHEIGHT in pixels (1 to 16384), not \"" +
+                        std::string(v) + "\"");
+        return true;
+    }
+
+    static bool Assign(std::string& out, std::string_view v) {
+        out = v;
+        return true;
+    }
+
+    bool Fail(std::string message) {
+        error_ = std::move(message);
+        return false;
+    }
+
+    int argc_;
+    char** argv_;
+    Arguments& args_;
+    std::string& error_;
+    int i_ = 1;
+};
+
+// The combinations the modes allow.
+bool CheckCombinations(const Arguments& args, std::string& error) {
     if (!args.scene.empty() && !args.window.empty()) {
         error = "--scene and --window exclude each other";
         return false;
@@ -216,21 +252,30 @@ bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
     if (!args.script.empty() && (!args.screenshot.empty() || args.engineDemo ||
                                  !args.scene.empty() || !args.window.empty())) {
         error =
-            "--script plays from the first scene and takes only --size, --visible, --online and "
-            "--data";
+            "--script plays from the first scene and takes only --size, --visible, --online, "
+            "--data and --consent-given";
         return false;
     }
     if ((args.visible || args.online || !args.data.empty()) && args.script.empty()) {
         error = "--visible, --online and --data go with --script";
         return false;
     }
+    if (args.consentGiven && args.script.empty() && args.screenshot.empty()) {
+        error = "--consent-given goes with --script or --screenshot";
+        return false;
+    }
     return true;
+}
+
+bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
+    return ArgumentReader(argc, argv, args, error).ReadAll() && CheckCombinations(args, error);
 }
 
 int TakeScreenshot(const Arguments& args) {
     std::string error;
     desktop::AppHost::Options options;
     options.manualClock = true;  // fixed steps: the same picture on every run
+    options.consentGiven = args.consentGiven;
     std::unique_ptr<desktop::AppHost> host = desktop::AppHost::Create(options, error);
     if (!host) {
         engine::LogError("Screenshot") << "spotdiff: " << error;
@@ -279,7 +324,7 @@ int main(int argc, char** argv) {
     if (!args.script.empty())
         return desktop::ScriptRunner::Main(
             args.script, {args.width > 0 ? args.width : 640, args.height > 0 ? args.height : 1136,
-                          args.visible, args.online, args.data});
+                          args.visible, args.online, args.data, args.consentGiven});
     if (!args.screenshot.empty())
         return TakeScreenshot(args);
     desktop::DesktopApp::Options options;

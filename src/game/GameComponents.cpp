@@ -114,9 +114,12 @@
 #include "services/GDPRController.h"
 #include "services/InAppUpdateController.h"
 #include "services/Messaging.h"
+#include "services/NewGdprPopup.h"
 #include "services/PersonalizeDataDeleteInfo.h"
 #include "services/PersonalizeDeleteNotice.h"
 #include "services/PersonalizeOfferAccept.h"
+#include "services/PersonalizeOfferWindows.h"
+#include "services/TermsAndPolicyWindows.h"
 
 namespace spotdiff {
 
@@ -200,7 +203,14 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<SDKInitializer>("SDKInitializer");
     registry.Register<InAppUpdateController>("InAppUpdateController");
     registry.Register<FacebookManager>("FacebookManager");
+    registry.Register<NewGdprPopup>("NewGdprPopup");
     registry.Register<PersonalizeOfferAccept>("PersonalizeOfferAccept");
+    registry.Register<PersonalizeOfferOffConfirmation>("PersonalizeOfferOffConfirmation");
+    registry.Register<PersonalizeOfferOff>("PersonalizeOfferOff");
+    registry.Register<PersonalizeOfferOn>("PersonalizeOfferOn");
+    registry.Register<PersonalizeLegal>("PersonalizeLegal");
+    registry.Register<PersonalizeOfferTermsAndPolicy>("PersonalizeOfferTermsAndPolicy");
+    registry.Register<TermsAndPolicyConfirmation>("TermsAndPolicyConfirmation");
     registry.Register<PersonalizeDataDeleteInfo>("PersonalizeDataDeleteInfo");
     registry.Register<PersonalizeDeleteNotice>("PersonalizeDeleteNotice");
     // Effect and utility components.

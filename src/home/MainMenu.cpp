@@ -2,13 +2,17 @@
 
 #include <iostream>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
 #include "frame/Constants.h"
+#include "frame/SDKInitializer.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
 #include "profile/LevelSelection.h"
 #include "profile/UserProfile.h"
+#include "services/GDPRController.h"
 
 using Quillmoor::Controllers::InputController;
 using Quillmoor::Controllers::StackManager;
@@ -46,8 +50,35 @@ void MainMenu::Awake() {
 }
 
 void MainMenu::Start() {
-    if (StackManager* stack = StackManager::Instance())
-        stack->PushScreen(gameObject());
+    StackManager* stack = StackManager::Instance();
+    if (stack == nullptr)
+        return;
+    stack->PushScreen(gameObject());
+    // The consent questions come before anything else the home screen offers.
+    engine::Engine* engine = engine::Engine::Current();
+    if (engine == nullptr)
+        return;
+    engine::SettingsStore& settings = engine->Settings();
+    if (!settings.HasKey(SDKInitializer::kConsentKey)) {
+        settings.SetInt("NewUser_PlayDemo_Multiplayer", 0);
+        stack->SpawnUIScreen("GDPRPopup", false, true);
+    } else if (settings.GetInt(SDKInitializer::kPersonalizeOfferKey, -1) == 0) {
+        stack->SpawnUIScreen("PersonalizeOfferAccept", false, true);
+    }
+}
+
+void MainMenu::OnEnable() {
+    Invoke("CheckForDelete", kDeleteCheckDelay, [this] { CheckForDelete(); });
+}
+
+void MainMenu::CheckForDelete() {
+    GDPRController* consent = GDPRController::Existing();
+    if (consent == nullptr || !consent->IsDeleteRequestInProcess())
+        return;
+    Invoke("OpenDeleteNotice", kDeleteNoticeDelay, [] {
+        if (StackManager* stack = StackManager::Instance())
+            stack->SpawnUIScreen("PersonalizeDeleteNotice", false, true);
+    });
 }
 
 void MainMenu::OnClassicButton() {

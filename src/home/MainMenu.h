@@ -58,9 +58,23 @@ class MainMenu : public engine::Behaviour, public CurrentInstance<MainMenu> {
     // Shows the fun-mode button locked or unlocked. Nothing to show yet.
     void SetFunmodeButtonLock();
 
+    // Seconds after the home screen becomes active until it asks whether an erasure is
+    // pending (which wipes a due one), and from a pending answer to its notice.
+    static constexpr double kDeleteCheckDelay = 0.1;
+    static constexpr double kDeleteNoticeDelay = 0.5;
+    // Asks the consent controller whether an erasure is pending; opens
+    // "PersonalizeDeleteNotice" 0.5 s after a yes.
+    void CheckForDelete();
+
   protected:
     void Awake() override;
+    // Puts itself at the bottom of the window stack, then opens the consent window while
+    // consent was never given ("GDPRPopup" not stored; "NewUser_PlayDemo_Multiplayer" = 0 is
+    // stored with it), else the personalised-offer question while it is outstanding
+    // ("PersonalizeOfferAcceptSet" 0).
     void Start() override;
+    // Schedules CheckForDelete.
+    void OnEnable() override;
 };
 
 }  // namespace spotdiff

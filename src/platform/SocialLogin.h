@@ -27,13 +27,19 @@ class SocialLogin {
     virtual void Init(std::function<void()> done) = 0;
     // Reports to the network that the app is in use.
     virtual void ActivateApp() = 0;
+    // Whether a player is logged in (a login the client kept from an earlier launch counts);
+    // false while the client is not initialised. A client without logins answers false.
+    virtual bool IsLoggedIn() const { return false; }
+    // Ends the login; nothing when nobody is logged in.
+    virtual void Logout() {}
 
   private:
     engine::CurrentInstance<SocialLogin> current_{this};
 };
 
 // The desktop has no social-network client: the start-up writes one line to the error stream
-// and ends at once without initialising; the activation only writes its line.
+// and ends at once without initialising; the activation only writes its line. Nobody is ever
+// logged in, so there is nothing to log out.
 class DesktopSocialLogin : public SocialLogin {
   public:
     bool IsInitialized() const override { return false; }

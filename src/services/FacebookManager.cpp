@@ -57,4 +57,16 @@ void FacebookManager::InitCallback() {
     client->ActivateApp();
 }
 
+bool FacebookManager::IsUserLoggedIn() const {
+    const platform::SocialLogin* client = platform::SocialLogin::Current();
+    return client != nullptr && client->IsInitialized() && client->IsLoggedIn();
+}
+
+void FacebookManager::Logout() {
+    if (!IsUserLoggedIn())
+        return;
+    platform::SocialLogin::Current()->Logout();
+    OnLoginResponse.Raise(false);
+}
+
 }  // namespace spotdiff

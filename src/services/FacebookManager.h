@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Notice.h"
 #include "frame/Singleton.h"
 
 namespace spotdiff {
@@ -18,6 +19,16 @@ class FacebookManager : public Singleton<FacebookManager> {
     // The end of the client's start-up: a started client is told that the app is in use; a
     // client that failed to start is reported and left off.
     void InitCallback();
+
+    // Whether the client reports a logged-in player (false without a started client).
+    bool IsUserLoggedIn() const;
+    // Ends the social login: while a player is logged in, the client logs out and
+    // OnLoginResponse is raised with false; otherwise nothing happens.
+    void Logout();
+
+    // Raised with whether a social login is active after a login, a profile refresh or a
+    // logout; its listeners join while they are active.
+    static inline engine::Notice<bool> OnLoginResponse;
 
   protected:
     void Awake() override;

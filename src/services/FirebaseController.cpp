@@ -51,24 +51,21 @@ void FirebaseController::InitializeFirebase() {
             startUp->answered.store(true);
             if (status == platform::AnalyticsDependencyStatus::Available) {
                 startUp->initialized.store(true);
-                std::unique_lock lock(startUp->loopMutex);
-                if (startUp->loop != nullptr) {
+                std::lock_guard lock(startUp->loopMutex);
+                if (startUp->loop != nullptr)
                     startUp->loop->Post([startUp] { Announce(startUp); });
-                } else {
-                    lock.unlock();
-                    Announce(startUp);
-                }
             }
             startUp->checking.store(false);
         });
 }
 
 void FirebaseController::Announce(const std::shared_ptr<StartUp>& startUp) {
-    if (startUp->announced.exchange(true))
+    // A hub destroyed before its readiness reached the main loop announces nothing.
+    FirebaseController* hub = Existing();
+    if (hub == nullptr || hub->startUp_ != startUp || startUp->announced.exchange(true))
         return;
     OnFirebaseInitializedEvent.Raise();
-    FirebaseController* hub = Existing();
-    if (hub == nullptr || hub->startUp_ != startUp || !hub->analytics)
+    if (Existing() != hub || !hub->analytics)
         return;
     const ServicesIdentityPort& identity = Port<ServicesIdentityPort>();
     const GDPRController::GDPR_Data& consent = GDPRController::UserGDPR_Data();

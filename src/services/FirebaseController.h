@@ -44,8 +44,8 @@ class FirebaseController : public engine::Behaviour, public CurrentInstance<Fire
         std::atomic<platform::AnalyticsDependencyStatus> status{
             platform::AnalyticsDependencyStatus::UnavailableOther};
         // The main loop the readiness work is handed to while the hub lives; null once it is
-        // gone (a later answer then raises the notice on its own thread: no listener of the
-        // hub's scene is left to race with).
+        // gone, and a later answer then raises nothing: the notice runs only on the main loop,
+        // and the listeners it would reach belong to the scene that went with the hub.
         std::mutex loopMutex;
         engine::MainLoop* loop = nullptr;
     };
@@ -62,7 +62,8 @@ class FirebaseController : public engine::Behaviour, public CurrentInstance<Fire
 
     // Raised once per hub, on the main loop, when the start-up check reported the service
     // available (firebaseInitialized is already set then); the reporter's start-up set-up runs
-    // right after the listeners.
+    // right after the listeners. Never raised for a hub that is gone by the time the answer
+    // reaches the main loop.
     static inline engine::Notice<> OnFirebaseInitializedEvent;
     // Raised by SetRemoteConfigServiceReady, on the caller's thread.
     static inline engine::Notice<> OnFirebaseRemoteConfigServiceReady;

@@ -13,8 +13,11 @@
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
 #include "frame/Ports.h"
+#include "platform/DeviceRegion.h"
 #include "platform/WebRequest.h"
 #include "profile/XMLParser.h"
+#include "services/ConsentPort.h"
+#include "services/FacebookManager.h"
 #include "services/ServicesIdentityPort.h"
 #include "services/ServicesState.h"
 
@@ -102,6 +105,11 @@ engine::Routine AwaitServerDate(
 
 }  // namespace
 
+GDPRController::GDPRController() {
+    ListenWhileEnabled(FacebookManager::OnLoginResponse,
+                       [this](bool /*loggedIn*/) { CheckFacebookLogoutStatus(); });
+}
+
 GDPRController::GDPR_Data& GDPRController::UserGDPR_Data() {
     return ServicesState::Current().consent;
 }
@@ -116,7 +124,12 @@ void GDPRController::Awake() {
     IsDeleteRequestInProcess();
     GetGDPR_Data();
     lstEuropeCountryCode.assign(kEuropeCurrencies.begin(), kEuropeCurrencies.end());
+    if (const platform::DeviceRegion* device = platform::DeviceRegion::Current()) {
+        if (const std::string region = device->Region(); !region.empty())
+            checkCountry(RegionCurrency(region));
+    }
     CheckFacebookLogoutStatus();
+    woke_ = true;
 }
 
 // --- The record ---
@@ -168,6 +181,23 @@ void GDPRController::checkCountry(std::string_view currencyCode) {
         settings->SetInt("GDPR_user", isEuropeCountry ? 1 : 0);
 }
 
+std::string GDPRController::RegionCurrency(std::string_view region) {
+    // The euro area and the EEA states outside the union read as "EUR".
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 31> kRegions = {{
+        {"AT", "EUR"}, {"BE", "EUR"}, {"CY", "EUR"}, {"DE", "EUR"}, {"EE", "EUR"}, {"ES", "EUR"},
+        {"FI", "EUR"}, {"FR", "EUR"}, {"GR", "EUR"}, {"IE", "EUR"}, {"IT", "EUR"}, {"LT", "EUR"},
+        {"LU", "EUR"}, {"LV", "EUR"}, {"MT", "EUR"}, {"NL", "EUR"}, {"PT", "EUR"}, {"SI", "EUR"},
+        {"SK", "EUR"}, {"HR", "HRK"}, {"BG", "BGN"}, {"CZ", "CZK"}, {"DK", "DKK"}, {"HU", "HUF"},
+        {"PL", "PLN"}, {"RO", "RON"}, {"SE", "SEK"}, {"GB", "GBP"}, {"IS", "EUR"}, {"LI", "EUR"},
+        {"NO", "EUR"},
+    }};
+    for (const auto& [code, currency] : kRegions) {
+        if (code == region)
+            return std::string(currency);
+    }
+    return "XXX";
+}
+
 // --- Erasure ---
 
 bool GDPRController::IsDeleteRequestInProcess() {
@@ -183,6 +213,8 @@ bool GDPRController::IsDeleteRequestInProcess() {
     if (erasure && *erasure > now)
         return true;
     DeleteAllPrefeerenceAndXml();
+    if (woke_)
+        Port<ConsentPort>().RestartAsNewPlayer();
     return false;
 }
 

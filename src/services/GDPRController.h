@@ -31,6 +31,10 @@ namespace spotdiff {
 // One per run; survives scene loads. Main loop only.
 class GDPRController : public Singleton<GDPRController> {
   public:
+    // Joins the social login's login responses while active: each one runs
+    // CheckFacebookLogoutStatus.
+    GDPRController();
+
     // The consent record; texts hold "NULL" while unset.
     struct GDPR_Data {
         bool ConsentReceived = false;
@@ -68,21 +72,30 @@ class GDPRController : public Singleton<GDPRController> {
     bool isEuropeCountry = false;
 
     // True while a stored erasure time lies ahead (compared in seconds with the device's UTC
-    // time); once it has passed, wipes and answers false. False without a stored time.
+    // time); once it has passed, wipes and answers false. False without a stored time. A wipe
+    // after the controller's wake (the home screen asks during a run) restarts the game as a
+    // new player, so the running game cannot write the erased records back.
     bool IsDeleteRequestInProcess();
     // The migration of the consent flow, then the record from its keys.
     void GetGDPR_Data();
     // Stores the record's fields that have keys (not the policy version nor the erasure ones).
-    void SetGDPR_Data();
-    // Whether `currencyCode` is one of the EU list's; stored as the record's EU flag.
+    static void SetGDPR_Data();
+    // Whether `currencyCode` is one of the EU list's; stored as the record's EU flag. Asked at
+    // wake with the currency of the device's region (platform::DeviceRegion, RegionCurrency),
+    // when the device names one; without a region the stored flag stays.
     void checkCountry(std::string_view currencyCode);
+    // The currency code that stands for an ISO 3166 region: the EU list's code for a member
+    // state or the United Kingdom ("EUR" also for the other EEA states, whose players have the
+    // same rights), "XXX" (no such currency) for any other region.
+    static std::string RegionCurrency(std::string_view region);
     // Stores a pending erasure at `dateAndTime` (Unix seconds text).
     void SetDeleteReqTime(std::string_view dateAndTime);
     // Cancels the pending erasure (the stored status stays).
     void CancelDataDeleteReq();
     // The wipe of the data folder (the engine's own folder spared) and of every setting.
     void DeleteAllPrefeerenceAndXml();
-    // After a wipe: logs the social login out once it reports a logged-in player.
+    // After a wipe: logs the social login out once it reports a logged-in player (asked at
+    // wake and at every login response).
     void CheckFacebookLogoutStatus();
     // The cloud id as the settings window shows it; see the scramble below.
     std::string GetEncryptedUniqueId(std::string_view uid);
@@ -116,6 +129,9 @@ class GDPRController : public Singleton<GDPRController> {
 
   protected:
     void Awake() override;
+
+  private:
+    bool woke_ = false;
 };
 
 }  // namespace spotdiff

@@ -34,9 +34,13 @@ constexpr const char* kChapterList =
     "chapterList";
 
 // The desktop program's own start over a fresh data folder, so the level index is there as for
-// a new player.
+// a new player (one who answered the consent windows).
 class LevelFromHomeTest : public PersistentRunTest {
   protected:
+    void SetUp() override {
+        PersistentRunTest::SetUp();
+        SeedConsent();  // the home window on top, not the consent window
+    }
     void TearDown() override {
         LevelSelection::SelectLevel(nullptr);
         PersistentRunTest::TearDown();

@@ -22,6 +22,8 @@ class MainSceneFixture : public ::testing::Test {
 
     void OpenMainScene() {
         AppHost::Options options;
+        // A player who answered the consent questions before: the home window is on top.
+        options.consentGiven = true;
         options.manualClock = true;
         std::string error;
         host_ = AppHost::Create(options, error);

@@ -26,6 +26,8 @@ inline std::unique_ptr<AppHost> MakeHost(std::string* error = nullptr) {
         std::filesystem::path(::testing::TempDir()) / "spotdiff_no_art";
     std::filesystem::create_directories(empty);
     AppHost::Options options;
+    // A player who answered the consent questions before: the home window is on top.
+    options.consentGiven = true;
     options.manualClock = true;
     options.artRoot = empty;
     std::string message;

@@ -145,6 +145,7 @@ TEST_F(PersistentRunTest, APauseOfTwoMinutesOrMoreStartsANewPlaySession) {
 // The return goes to the classic chapter screen; a build that packages none keeps the home
 // screen shown rather than hide it in front of nothing.
 TEST_F(PersistentRunTest, ALongPauseOnTheHomeScreenReturnsToTheClassicChapterScreen) {
+    SeedConsent();  // past the consent window, which would stay on top
     lifecycle_.emplace();
     ASSERT_NO_FATAL_FAILURE(Launch(FirstMorning(), "English"));
     const bool chapterScreen = host_->Windows().Exists("Episodes");

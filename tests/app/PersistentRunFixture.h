@@ -47,6 +47,7 @@
 #include "profile/XMLParser.h"
 #include "services/FacebookManager.h"
 #include "services/FirebaseController.h"
+#include "services/GDPRController.h"
 #include "services/InAppUpdateController.h"
 #include "support/TempFolder.h"
 
@@ -140,6 +141,16 @@ class PersistentRunTest : public ::testing::Test {
         fs::remove_all(root_, ignored);
     }
 
+    // Stores both consent answers, as a player who answered the consent windows at an
+    // earlier launch; the home screen then asks nothing and the services start.
+    void SeedConsent() {
+        SeedSettings([](engine::SettingsStore& settings) {
+            settings.SetInt(spotdiff::SDKInitializer::kConsentKey, 1);
+            settings.SetInt(spotdiff::SDKInitializer::kPersonalizeOfferKey, 1);
+            settings.SetInt(spotdiff::GDPRController::kNewFlowKey, 1);
+        });
+    }
+
     // Writes settings into the data folder's database before a launch, as an earlier run (or
     // a consent window) left them.
     template <class Write>
@@ -150,7 +161,8 @@ class PersistentRunTest : public ::testing::Test {
     }
 
     // Starts the program at `utc` with `language` as the system language and runs frames until
-    // the home screen is on top and the loading screen gone, then `settle` seconds more.
+    // the home screen is on top (or under the consent question it opens while consent is
+    // outstanding) and the loading screen gone, then `settle` seconds more.
     void Launch(engine::WallTime utc, const std::string& language, double settle = 1.5) {
         ASSERT_FALSE(host_) << "the previous run was not ended";
         platform::SystemLanguage::SetOverride(language);
@@ -164,12 +176,11 @@ class PersistentRunTest : public ::testing::Test {
         host_->Resize(640, 1136);
         ASSERT_TRUE(host_->Open("", "", error)) << error;
         int frames = 0;
-        while ((engine::GameObject::Find(kLoadingScreen) != nullptr || Top() != "MainMenu") &&
-               frames < 900) {
+        while ((engine::GameObject::Find(kLoadingScreen) != nullptr || !AtHome()) && frames < 900) {
             Frame();
             ++frames;
         }
-        ASSERT_EQ(Top(), "MainMenu") << "the start flow did not arrive at the home screen";
+        ASSERT_TRUE(AtHome()) << "the start flow did not arrive at the home screen: " << Top();
         ASSERT_EQ(engine::GameObject::Find(kLoadingScreen), nullptr);
         // A persistent run always has a player record, loaded or new.
         ASSERT_NE(spotdiff::UserProfile::Instance(), nullptr);
@@ -213,6 +224,11 @@ class PersistentRunTest : public ::testing::Test {
         return dynamic_cast<engine::ManualClock&>(host_->GetEngine().GetClock());
     }
     engine::SettingsStore& Settings() { return host_->GetEngine().Settings(); }
+    // The home screen is on top, or under the consent question it asks first.
+    static bool AtHome() {
+        const std::string top = Top();
+        return top == "MainMenu" || top == "GDPRPopup" || top == "PersonalizeOfferAccept";
+    }
     static std::string Top() {
         StackManager* stack = StackManager::Instance();
         return stack != nullptr ? stack->PeekScreenName() : "";

@@ -1,6 +1,8 @@
 // The persistent desktop run over launches: the first, later ones, a damaged record, consent
 // and the scene's own controllers.
 #include "PersistentRunFixture.h"
+#include "cloud/IpAddressManager.h"
+#include "home/MainMenu.h"
 #include "services/GDPRController.h"
 
 using namespace spotdiff;
@@ -249,6 +251,12 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
                     std::nullopt});
     std::optional<double> gateUp;
     std::optional<double> opened;
+    // The address check's first notice, which asks the gate too.
+    std::optional<double> addressChecked;
+    const engine::Subscription addressNotice = IpAddressManager::OnIpAddressFetched.Subscribe([&] {
+        if (!addressChecked)
+            addressChecked = host_->GetEngine().GetClock().Time();
+    });
     bool analyticsEarly = false;
     onFrame_ = [&] {
         const double now = host_->GetEngine().GetClock().Time();
@@ -268,9 +276,14 @@ TEST_F(PersistentRunTest, ConsentStartsTheServicesInTheirOrder) {
     };
     ASSERT_NO_FATAL_FAILURE(Launch(FirstMorning(), "English", 0.0));
     ASSERT_TRUE(FramesUntil([&] { return opened.has_value(); })) << "the gate never opened";
-    // Its first request, 1 s after its first frame (the frame after it came up).
-    EXPECT_GE(*opened - *gateUp, SDKInitializer::kFirstRequestDelay - 1e-6);
-    EXPECT_LE(*opened - *gateUp, SDKInitializer::kFirstRequestDelay + 2 * kFrame + 1e-6);
+    // The earlier of its two requests opens it: the first, 1 s after its first frame (the
+    // frame after it came up), or the address check's notice when that comes first.
+    const double firstRequest = *gateUp + SDKInitializer::kFirstRequestDelay;
+    const double due = addressChecked ? std::min(*addressChecked, firstRequest) : firstRequest;
+    EXPECT_GE(*opened, due - kFrame - 1e-6);
+    EXPECT_LE(*opened, due + 2 * kFrame + 1e-6);
+    ASSERT_TRUE(addressChecked.has_value()) << "the main scene's address check never answered";
+    EXPECT_LT(*addressChecked, firstRequest) << "offline, the check answers at 0.1 s";
     Seconds(SDKInitializer::kFirebaseDelay);
     for (const Seen& s : seen) {
         SCOPED_TRACE(s.service);
@@ -319,6 +332,46 @@ TEST_F(PersistentRunTest, TheScenesOwnControllersAreTheOnesThatRun) {
             missing.push_back(root.at("name").get<std::string>());
     }
     EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
+}
+
+// An erasure that comes due while the game runs: the home screen's check wipes, and the game
+// starts over from its first scene as a new player, so nothing the running game held is
+// written back; the consent window asks again.
+TEST_F(PersistentRunTest, AnErasureDueDuringARunStartsTheGameOverAsANewPlayer) {
+    SeedSettings([](SettingsStore& settings) {
+        settings.SetInt(SDKInitializer::kConsentKey, 1);
+        settings.SetInt(SDKInitializer::kPersonalizeOfferKey, 1);
+        settings.SetInt(spotdiff::GDPRController::kNewFlowKey, 1);
+    });
+    ASSERT_NO_FATAL_FAILURE(Launch(FirstMorning(), "English"));
+    ASSERT_EQ(Top(), "MainMenu");
+    ASSERT_TRUE(UserProfile::Instance()->SetTotalCoin(25, CoinType::freeCoins));
+    const int earned = Record()._TotalCoins;
+    ASSERT_TRUE(fs::exists(data_ / "UserData.xml"));
+
+    const auto past = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) -
+                      std::chrono::hours(1);
+    Settings().SetString("DataEraseEndDate", std::to_string(past.time_since_epoch().count()));
+    ASSERT_NE(MainMenu::Existing(), nullptr);
+    MainMenu::Existing()->CheckForDelete();
+    EXPECT_FALSE(Settings().HasKey(SDKInitializer::kConsentKey)) << "wiped at once";
+
+    ASSERT_TRUE(FramesUntil([] {
+        return engine::GameObject::Find(kLoadingScreen) == nullptr && Top() == "GDPRPopup";
+    })) << "the game did not start over: "
+        << Top();
+    ASSERT_NE(UserProfile::Instance(), nullptr);
+    ASSERT_NE(UserProfile::Instance()->_UserProfileData, nullptr);
+    EXPECT_NE(Record()._TotalCoins, earned) << "a new player's record";
+    EXPECT_EQ(Settings().GetInt("IsRequiredToLogoutFB", 0), 1);
+    EXPECT_EQ(Settings().GetInt(spotdiff::GDPRController::kNewFlowKey, 0), 1);
+    Seconds(1.0);
+    // What the new game saves is the new player's.
+    Quit();
+    const UserProfileDataLoad stored = LoadStoredRecord();
+    if (stored.record) {
+        EXPECT_NE(stored.record->_TotalCoins, earned);
+    }
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ class ScriptRunnerTest : public ::testing::Test {
     void Start(ScriptRunner::Options options = {}, bool tutorialsSeen = true) {
         platform::SystemLanguage::SetOverride("English");
         AppHost::Options hostOptions;
+        // A player who answered the consent questions before: the home window is on top.
+        hostOptions.consentGiven = true;
         hostOptions.manualClock = true;
         std::string error;
         host_ = AppHost::Create(hostOptions, error);
@@ -339,6 +341,8 @@ TEST_F(ScriptRunnerTest, ShotsLandAtTheScriptedGameTime) {
 
     // The same frames as --screenshot draws them, on a fresh start.
     AppHost::Options options;
+    // A player who answered the consent questions before: the home window is on top.
+    options.consentGiven = true;
     options.manualClock = true;
     std::string error;
     platform::SystemLanguage::SetOverride("English");
@@ -968,6 +972,9 @@ TEST_F(LevelScriptTest, LevelTwoTurnsBetweenItsLayoutsAndTheWheelZoomsBothPictur
 // extracted, scrolls to level 51, whose button then opens it.
 TEST_F(LevelScriptTest, WinningChapterTwosLastLevelUnlocksChapterThreeFromItsPack) {
     Start();
+    // Consent starts the adverts, whose videos let the combo power offer its tutorial: a
+    // player who has seen it.
+    host_->GetEngine().Settings().SetInt("CombopowerHelpDone", 1);
     // Online, with the program's packs served at once and the content folders in the test's
     // folder, as a persistent run has them in the player's data folder.
     platform::DesktopReachability online;

@@ -38,6 +38,8 @@ class ShowcaseTest : public ::testing::Test {
         std::string error;
         if (withArt) {
             AppHost::Options options;
+            // A player who answered the consent questions before: the home window is on top.
+            options.consentGiven = true;
             options.manualClock = true;
             host_ = AppHost::Create(options, error);
         } else {
@@ -79,6 +81,8 @@ TEST_F(ShowcaseTest, EveryPictureOfTheStartFlowIsGenerated) {
     if (!std::filesystem::exists(AppHost::BuildArtRoot() / "ui" / "panel_popup.png"))
         GTEST_SKIP() << "interface art not generated in " << AppHost::BuildArtRoot();
     AppHost::Options options;
+    // A player who answered the consent questions before: the home window is on top.
+    options.consentGiven = true;
     options.manualClock = true;
     std::string error;
     host_ = AppHost::Create(options, error);

@@ -35,6 +35,8 @@ class StartFlowTest : public ::testing::Test {
     void SetUp() override {
         platform::SystemLanguage::SetOverride("English");
         AppHost::Options options;
+        // A player who answered the consent questions before: the home window is on top.
+        options.consentGiven = true;
         options.manualClock = true;
         std::string error;
         host_ = AppHost::Create(options, error);

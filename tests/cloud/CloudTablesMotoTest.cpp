@@ -20,10 +20,12 @@
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
 #include "frame/Constants.h"
+#include "frame/Ports.h"
 #include "platform/S3ObjectStore.h"
 #include "profile/UserDataManager.h"
 #include "profile/UserProfile.h"
 #include "profile/XMLParser.h"
+#include "services/ConsentPort.h"
 #include "services/GDPRController.h"
 #include "support/GameHarness.h"
 #include "support/MotoServer.h"
@@ -419,6 +421,38 @@ TEST_F(CloudTablesMotoTest, TheConsentAndErasureWritesReachTheirRows) {
               std::vector<json>{json({{"TableName", "Personalizedata_DeleteReq_Info"},
                                       {"Key", {{"Unique_Id", {{"S", id}}}}}})});
     EXPECT_TRUE(erasureRows().empty());
+}
+
+// The consent record reaches the erasure writes through its port, hearing true for a write
+// the service took; without a cloud layer nothing is sent and nothing answers.
+TEST_F(CloudTablesMotoTest, TheErasureWritesAnswerThroughTheConsentPort) {
+    const std::string id = StartCloud();
+    ASSERT_FALSE(id.empty());
+    std::vector<bool> heard;
+    const auto done = [&](bool success) { heard.push_back(success); };
+    Port<ConsentPort>().UpdateDeleteReqData_Userprofile(true, "1767484740", "1766880000", done);
+    Port<ConsentPort>().UpdateDeleteReqData_DeleteTable(true, "1767484740", done);
+    FramesUntil([&] { return heard.size() == 2; });
+    EXPECT_EQ(heard, std::vector<bool>(2, true));
+    Port<ConsentPort>().SendPersonalizeData();
+    FramesUntil([&] { return tables->Bodies("UpdateItem").size() == 3; });
+    EXPECT_EQ(tables->Bodies("UpdateItem").size(), 3u);
+    Port<ConsentPort>().DeleteRecordFrom_DeleteReqTable(done);
+    FramesUntil([&] { return heard.size() == 3; });
+    EXPECT_TRUE(heard.back());
+    EXPECT_EQ(tables->Bodies("DeleteItem").size(), 1u);
+
+    engine::Object::Destroy(aws->gameObject());
+    aws = nullptr;
+    game.Frame();
+    ASSERT_EQ(AWSManager::Existing(), nullptr);
+    Port<ConsentPort>().DeleteRecordFrom_DeleteReqTable(done);
+    Port<ConsentPort>().SendPersonalizeData();
+    for (int frame = 0; frame < 30; ++frame)
+        game.Frame();
+    EXPECT_EQ(heard.size(), 3u);
+    EXPECT_EQ(tables->Bodies("DeleteItem").size(), 1u);
+    EXPECT_EQ(tables->Bodies("UpdateItem").size(), 3u);
 }
 
 // An operation before the user type and the cloud id are settled: the user-type check runs

@@ -171,18 +171,38 @@ class HeldAnalytics : public platform::AnalyticsService {
 };
 
 TEST_F(FirebaseControllerTest, OneCheckAtATimeAndALateAnswerOutlivesTheHub) {
-    HeldAnalytics analytics;
-    ReadinessListener listener;
-    GameObject* holder = GameObject::Create("RemoteConfig");
-    auto* hub = holder->AddComponent<FirebaseController>();
-    hub->InitializeFirebase();
-    hub->InitializeFirebase();
-    ASSERT_EQ(analytics.held.size(), 1u) << "a check in flight answers for both calls";
+    // The answer comes on the service's own thread, after the hub is gone or after it was
+    // handed to the main loop but before that loop ran: either way no listener runs, on any
+    // thread, and the answer lands in memory the hub no longer owns without harm.
+    struct Case {
+        const char* name;
+        bool answerBeforeTheHubGoes;
+    };
+    for (const Case& c : {Case{"answered after the hub went", false},
+                          Case{"answered, then the hub went before the next frame", true}}) {
+        SCOPED_TRACE(c.name);
+        HeldAnalytics analytics;
+        ReadinessListener listener;
+        GameObject* holder = GameObject::Create("RemoteConfig");
+        auto* hub = holder->AddComponent<FirebaseController>();
+        hub->InitializeFirebase();
+        hub->InitializeFirebase();
+        ASSERT_EQ(analytics.held.size(), 1u) << "a check in flight answers for both calls";
 
-    engine::Object::Destroy(holder);
-    engine.Step(0.0);  // the hub's memory is released
-    analytics.held[0](AnalyticsDependencyStatus::Available);
-    EXPECT_EQ(listener.raised, 1) << "the notice is static: its listeners still hear it";
+        const auto answer = [&] {
+            std::thread service([&] { analytics.held[0](AnalyticsDependencyStatus::Available); });
+            service.join();
+        };
+        if (c.answerBeforeTheHubGoes)
+            answer();
+        engine::Object::Destroy(holder);
+        engine.Step(0.0);  // the hub's memory is released; a handed-over answer runs here
+        if (!c.answerBeforeTheHubGoes)
+            answer();
+        for (int frame = 0; frame < 3; ++frame)
+            engine.Step(0.016);
+        EXPECT_EQ(listener.raised, 0) << "no notice for a hub that is gone";
+    }
 }
 
 TEST_F(FirebaseControllerTest, WithoutAnAnalyticsServiceNothingIsAskedOrReported) {

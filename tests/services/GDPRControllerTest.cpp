@@ -16,11 +16,15 @@
 #include "engine/SqliteSettings.h"
 #include "frame/Constants.h"
 #include "frame/Ports.h"
+#include "platform/DeviceRegion.h"
 #include "platform/WebRequest.h"
 #include "profile/XMLParser.h"
+#include "services/ConsentPort.h"
+#include "services/FacebookManager.h"
 #include "services/GDPRController.h"
 #include "services/ServicesIdentityPort.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/RecordingSocialLogin.h"
 #include "support/TempFolder.h"
 
 using namespace spotdiff;
@@ -319,6 +323,108 @@ TEST_F(GDPRControllerTest, TheScrambledIdIsStableAndItsTailFollowsTheRegion) {
     EXPECT_EQ(shown("eu-central-1:0d3c-77aa").size(), 10u + 4u);
     EXPECT_EQ(shown("no-colon-id"), "no-colon-id");
     EXPECT_EQ(shown(""), "");
+}
+
+// The social login for real: the client keeps a login from an earlier launch, and the
+// controller logs it out at wake or at the first login response after the wipe, once.
+TEST_F(GDPRControllerTest, AWipesLogoutReachesTheSocialClientAtWakeOrAtItsLoginResponse) {
+    struct Case {
+        const char* name;
+        bool clientStartedBeforeWake;
+    };
+    for (const Case& c : {Case{"client started before the wake", true},
+                          Case{"client starts after the wake", false}}) {
+        SCOPED_TRACE(c.name);
+        settings.SetInt("IsRequiredToLogoutFB", 1);
+        platform::RecordingSocialLogin client;
+        client.loggedIn = true;
+        GameObject* social = GameObject::Create("FacebookManager");
+        auto* manager = social->AddComponent<FacebookManager>();
+        if (c.clientStartedBeforeWake)
+            manager->InitFacebook();
+        GameObject* holder = GameObject::Create("GDPRController");
+        holder->AddComponent<GDPRController>();
+        EXPECT_EQ(client.Logouts(), c.clientStartedBeforeWake ? 1 : 0);
+        if (!c.clientStartedBeforeWake) {
+            manager->InitFacebook();
+            FacebookManager::OnLoginResponse.Raise(true);
+        }
+        EXPECT_EQ(client.Logouts(), 1);
+        EXPECT_FALSE(manager->IsUserLoggedIn());
+        EXPECT_EQ(settings.GetInt("IsRequiredToLogoutFB", -1), 0);
+        FacebookManager::OnLoginResponse.Raise(false);
+        EXPECT_EQ(client.Logouts(), 1) << "once";
+        engine::Object::Destroy(holder);
+        engine::Object::Destroy(social);
+        engine.Step(0.016);
+    }
+}
+
+class RestartRecorder : public ConsentPort {
+  public:
+    void RestartAsNewPlayer() override { ++restarts; }
+    int restarts = 0;
+};
+
+TEST_F(GDPRControllerTest, AWipeDuringARunRestartsTheGameAndOneAtWakeDoesNot) {
+    auto restart = std::make_shared<RestartRecorder>();
+    InstallPort<ConsentPort>(restart);
+    settings.SetString("DataEraseEndDate", UnixText(Now() - std::chrono::hours(1)));
+    GDPRController* controller = Wake();
+    EXPECT_FALSE(settings.HasKey("DataEraseEndDate"));
+    EXPECT_EQ(restart->restarts, 0) << "at wake nothing has read the player's data yet";
+
+    settings.SetString("DataEraseEndDate", UnixText(Now() + std::chrono::hours(1)));
+    EXPECT_TRUE(controller->IsDeleteRequestInProcess());
+    EXPECT_EQ(restart->restarts, 0);
+    settings.SetString("DataEraseEndDate", UnixText(Now() - std::chrono::seconds(1)));
+    EXPECT_FALSE(controller->IsDeleteRequestInProcess());
+    EXPECT_EQ(restart->restarts, 1) << "the running game starts over as a new player";
+    EXPECT_EQ(settings.GetInt("IsRequiredToLogoutFB", 0), 1);
+}
+
+class FixedRegion : public platform::DeviceRegion {
+  public:
+    explicit FixedRegion(std::string region) : region_(std::move(region)) {}
+    std::string Region() const override { return region_; }
+
+  private:
+    std::string region_;
+};
+
+TEST_F(GDPRControllerTest, TheDevicesRegionDecidesTheEuFlagAtWake) {
+    struct Case {
+        const char* locale;
+        std::string region;
+        std::string currency;
+        std::optional<bool> eu;  // nullopt: the stored flag stays
+    };
+    const std::vector<Case> cases = {
+        {"de_DE.UTF-8", "DE", "EUR", true}, {"fr-FR", "FR", "EUR", true},
+        {"en_GB@euro", "GB", "GBP", true},  {"pl_PL", "PL", "PLN", true},
+        {"sv_SE.UTF-8", "SE", "SEK", true}, {"nb_NO.UTF-8", "NO", "EUR", true},
+        {"zh-Hant-TW", "TW", "XXX", false}, {"en_US.UTF-8", "US", "XXX", false},
+        {"C.UTF-8", "", "", std::nullopt},  {"en", "", "", std::nullopt},
+        {"", "", "", std::nullopt},         {"POSIX", "", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(platform::DeviceRegion::FromLocale(c.locale), c.region);
+        if (!c.region.empty()) {
+            EXPECT_EQ(GDPRController::RegionCurrency(c.region), c.currency);
+        }
+        for (const bool stored : {false, true}) {
+            settings.SetInt("GDPR_user", stored ? 1 : 0);
+            const FixedRegion device(c.region);
+            GameObject* holder = GameObject::Create("GDPRController");
+            holder->AddComponent<GDPRController>();
+            const bool expected = c.eu.value_or(stored);
+            EXPECT_EQ(GDPRController::UserGDPR_Data().GDPR_user, expected);
+            EXPECT_EQ(settings.GetInt("GDPR_user", -1), expected ? 1 : 0);
+            engine::Object::Destroy(holder);
+            engine.Step(0.016);
+        }
+    }
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ GameHarness::GameHarness(const Options& options)
     engine_->SetSettings(std::make_unique<MemorySettings>());
     if (!options.newPlayer)
         StoreTutorialsSeen(engine_->Settings());
+    // Past the consent window, so a home screen that starts opens no consent window over the
+    // windows a test is about; the personalised-offer answer stays unstored, which keeps the
+    // start-up gate closed as before. Consent tests delete the key.
+    engine_->Settings().SetInt("GDPRPopup", 1);
 
     lifecycle_ = std::make_unique<platform::RecordingAppLifecycle>();
     crashLog_ = std::make_unique<platform::RecordingCrashLog>();

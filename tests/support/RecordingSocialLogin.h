@@ -9,7 +9,8 @@
 namespace platform {
 
 // Social-network client for tests: a start-up succeeds or fails as scripted, inside the call
-// (the default) or when the test calls FinishPending; counts start-ups and activations.
+// (the default) or when the test calls FinishPending; counts start-ups, activations and
+// logouts.
 // `onInit`, when set, runs at each start-up request, so a test can log when it was asked.
 class RecordingSocialLogin : public SocialLogin {
   public:
@@ -27,6 +28,11 @@ class RecordingSocialLogin : public SocialLogin {
         Finish(done);
     }
     void ActivateApp() override { ++activations_; }
+    bool IsLoggedIn() const override { return initialized_ && loggedIn; }
+    void Logout() override {
+        ++logouts_;
+        loggedIn = false;
+    }
 
     // Keep start-ups running until FinishPending.
     void DeferStartUp(bool defer) { deferStartUp_ = defer; }
@@ -39,6 +45,10 @@ class RecordingSocialLogin : public SocialLogin {
 
     int Inits() const { return inits_; }
     int Activations() const { return activations_; }
+    int Logouts() const { return logouts_; }
+
+    // A login the client kept from an earlier launch (reported once it is initialised).
+    bool loggedIn = false;
 
     std::function<void()> onInit;
 
@@ -56,6 +66,7 @@ class RecordingSocialLogin : public SocialLogin {
     std::vector<std::function<void()>> pending_;
     int inits_ = 0;
     int activations_ = 0;
+    int logouts_ = 0;
 };
 
 }  // namespace platform

@@ -13,6 +13,12 @@ namespace spotdiff {
 
 bool ButtonPattern::Press(engine::Owner& owner, std::string actionName,
                           std::function<void()> action, Options options) {
+    return Press(owner, std::move(actionName), std::move(action), options,
+                 Constants::MethodInvokeDelay());
+}
+
+bool ButtonPattern::Press(engine::Owner& owner, std::string actionName,
+                          std::function<void()> action, Options options, float delaySeconds) {
     if (!owner.IsAlive() || !action || !InputController::canInput())
         return false;
     if (owner.IsInvoking(actionName))
@@ -27,7 +33,7 @@ bool ButtonPattern::Press(engine::Owner& owner, std::string actionName,
                 audio->PlayButtonCloseSound();
         }
     }
-    owner.Invoke(std::move(actionName), Constants::MethodInvokeDelay(), std::move(action));
+    owner.Invoke(std::move(actionName), delaySeconds, std::move(action));
     return true;
 }
 

@@ -39,6 +39,9 @@ class ButtonPattern {
     // false when the gate was closed, the action was already pending, or the owner is gone.
     static bool Press(engine::Owner& owner, std::string actionName, std::function<void()> action,
                       Options options = kTap);
+    // The same with the action `delaySeconds` after the press instead of the standard delay.
+    static bool Press(engine::Owner& owner, std::string actionName, std::function<void()> action,
+                      Options options, float delaySeconds);
 };
 
 }  // namespace spotdiff
