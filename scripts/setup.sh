@@ -10,7 +10,7 @@ PACKAGES=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcairo2-dev
     libfribidi-dev libicu-dev libharfbuzz-dev libfreetype-dev libthai-dev libutfcpp-dev
     libpugixml-dev libssl-dev openssl libcurl4-openssl-dev libsndfile1-dev
-    libzip-dev
+    libzip-dev redis-server libhiredis-dev
     fonts-dejavu-core fonts-noto-core fonts-noto-cjk
 )
 

@@ -82,6 +82,17 @@ std::filesystem::path AppHost::PackFolder(const std::filesystem::path& resources
     return std::filesystem::path(SPOT_GENERATED_DELIVERY) / "packs";
 }
 
+platform::RedisAddress AppHost::DuelServer(const Variables& variable) {
+    const auto setting = variable("SPOTDIFF_DUEL_SERVER");
+    if (!setting || setting->empty())
+        return platform::RedisAddress{};
+    if (const auto address = platform::ParseRedisAddress(*setting))
+        return *address;
+    engine::LogWarning("DuelServer") << "SPOTDIFF_DUEL_SERVER \"" << *setting
+                                     << "\" is not host:port; the duels use 127.0.0.1:6379";
+    return platform::RedisAddress{};
+}
+
 std::unique_ptr<platform::ObjectStore> AppHost::OpenObjectStore(
     const Variables& variable, const std::filesystem::path& resources,
     platform::S3CredentialSource identity) {
@@ -151,6 +162,7 @@ std::filesystem::path AppHost::OpenStorage(const Options& options) {
 }
 
 void AppHost::OpenSharedServices() {
+    duelServer_ = DuelServer(ProcessVariable);
     pushMessages_ = std::make_unique<platform::LocalPushMessages>();
     packStore_ = std::make_unique<platform::LocalPackStore>(PackFolder(resources_));
     // The cloud layer stays offline unless the environment names its services; an S3

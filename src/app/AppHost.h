@@ -32,6 +32,7 @@
 #include "platform/PackStore.h"
 #include "platform/PushMessages.h"
 #include "platform/Reachability.h"
+#include "platform/RedisMultiplayer.h"
 #include "platform/S3ObjectStore.h"
 #include "platform/SocialLogin.h"
 #include "platform/StoreUpdates.h"
@@ -149,6 +150,13 @@ class AppHost {
         const Variables& variable, const std::filesystem::path& resources,
         platform::S3CredentialSource identity = nullptr);
 
+    // Where the duels' multiplayer service listens: SPOTDIFF_DUEL_SERVER ("host:port", "host"
+    // or "redis://host:port"), else the local port 127.0.0.1:6379 (what scripts/duel-server.sh
+    // starts). An unreadable setting is reported and the local port taken.
+    static platform::RedisAddress DuelServer(const Variables& variable);
+    // The address read at start-up, for the duel controllers that will connect to it.
+    const platform::RedisAddress& DuelServerAddress() const { return duelServer_; }
+
     // The first scene of the start flow.
     static constexpr const char* kFirstScene = "LoadingScene";
     // The interface root a scene connects to the frame through.
@@ -195,6 +203,7 @@ class AppHost {
     std::unique_ptr<platform::DesktopDeviceRegion> deviceRegion_;
     std::unique_ptr<platform::LocalPushMessages> pushMessages_;
     std::unique_ptr<platform::ObjectStore> objectStore_;
+    platform::RedisAddress duelServer_;
     // The web requests of the address check, when the environment names a web API.
     std::unique_ptr<platform::WebRequest> webRequest_;
     std::unique_ptr<platform::PackStore> packStore_;

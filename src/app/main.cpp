@@ -66,7 +66,9 @@ void Usage(std::FILE* out) {
         "  downloaded content     objects/ in the game content, or SPOTDIFF_OBJECT_DIR; an S3\n"
         "                         store instead when SPOTDIFF_S3_ENDPOINT is set (with\n"
         "                         SPOTDIFF_S3_REGION, SPOTDIFF_S3_ACCESS_KEY_ID,\n"
-        "                         SPOTDIFF_S3_SECRET_ACCESS_KEY, SPOTDIFF_S3_SESSION_TOKEN)\n",
+        "                         SPOTDIFF_S3_SECRET_ACCESS_KEY, SPOTDIFF_S3_SESSION_TOKEN)\n"
+        "  duel server            SPOTDIFF_DUEL_SERVER (host:port), else 127.0.0.1:6379;\n"
+        "                         scripts/duel-server.sh starts a local one\n",
         out);
 }
 
