@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/Behaviour.h"
 #include "engine/ElementTweens.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "frame/ExtentionMenthods.h"
-#include "play/Gameplay.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
 #include "profile/CoinType.h"
 #include "profile/LevelChoice.h"
 #include "profile/LevelImageData.h"
@@ -65,7 +68,7 @@ float BonusCoins::TextX(float patchX, float patchWidth) {
 }
 
 engine::Text* BonusCoins::CoinLabel() const {
-    GameObject* panel = screen_.bonusModeObj().Get();
+    GameObject* panel = parts_.objects.bonusModeObj.Get();
     GameObject* label = panel != nullptr ? panel->FindChild("1000coin_text") : nullptr;
     return label != nullptr ? label->GetComponent<engine::Text>() : nullptr;
 }
@@ -78,7 +81,7 @@ void BonusCoins::ShowBalance() {
 
 bool BonusCoins::Pay(const std::string& name, GameObject* tappedPatch, GameObject*& coin,
                      GameObject*& text) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     coin = nullptr;
     text = nullptr;
     const std::shared_ptr<LevelImageData> level = LevelChoice::Current().SelectLevelData();
@@ -98,12 +101,12 @@ bool BonusCoins::Pay(const std::string& name, GameObject* tappedPatch, GameObjec
         return false;
     }
 
-    GameObject* holder = s.isPortrait() ? s.parent_1().Get() : s.parent_1L().Get();
+    GameObject* holder = s.level.isPortrait ? s.objects.parent_1.Get() : s.objects.parent_1L.Get();
     GameObject* holderPatch = holder != nullptr ? holder->FindChild(name) : nullptr;
     GameObject* parent = tappedPatch != nullptr ? tappedPatch : holderPatch;
     if (parent != nullptr) {
-        coin = CopyOn(s.bonusCoinAnimationTemplate(), parent, "CoinAnim");
-        text = CopyOn(s.bonusTextAnimationTemplate(), parent, "TextAnim");
+        coin = CopyOn(s.objects.bonusCoinAnimationTemplate, parent, "CoinAnim");
+        text = CopyOn(s.objects.bonusTextAnimationTemplate, parent, "TextAnim");
     }
     if (text != nullptr) {
         if (GameObject* amount = text->FindChild("coin_amount"))
@@ -114,11 +117,11 @@ bool BonusCoins::Pay(const std::string& name, GameObject* tappedPatch, GameObjec
             {TextX(measured->rect().AnchoredPosition().x, measured->rect().SizeDelta().x), 0.0f});
     }
 
-    s.StopCoroutine("BonusModeCoinScaleAnim");
-    s.StartCoroutine("BonusModeCoinScaleAnim", BonusModeCoinScaleAnim());
-    s.StopCoroutine("coinanim");
-    s.StartCoroutine("coinanim", coinanim(value));
-    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.coinCollectSound());
+    s.host.StopCoroutine("BonusModeCoinScaleAnim");
+    s.host.StartCoroutine("BonusModeCoinScaleAnim", BonusModeCoinScaleAnim());
+    s.host.StopCoroutine("coinanim");
+    s.host.StartCoroutine("coinanim", coinanim(value));
+    ExtentionMenthods::audio_playOneShot(s.host.gameObject(), s.objects.coinCollectSound);
 
     if (!level->differencesDone.empty())
         level->differencesDone += ",";
@@ -137,7 +140,7 @@ engine::Routine BonusCoins::coinanim(int coinValue) {
     label->SetText(std::to_string(start));
     co_await engine::WaitForSeconds(kCountDelay);
     if (label)
-        screen_.StartCoroutine(IncrementCoinEffect(coinValue, label.Get(), start, 0));
+        parts_.host.StartCoroutine(IncrementCoinEffect(coinValue, label.Get(), start, 0));
 }
 
 engine::Routine BonusCoins::IncrementCoinEffect(int coinValue, engine::Text* coinText, int curValue,
@@ -165,7 +168,7 @@ engine::Routine BonusCoins::IncrementCoinEffect(int coinValue, engine::Text* coi
 
 engine::Routine BonusCoins::BonusModeCoinScaleAnim() {
     co_await engine::WaitForSeconds(kPulseDelay);
-    const engine::Ref<GameObject> panel = screen_.bonusModeObj();
+    const engine::Ref<GameObject> panel = parts_.objects.bonusModeObj;
     if (!panel)
         co_return;
     engine::Tweens::DoScale(panel.Get(), kPulseScale, kPulseTween);

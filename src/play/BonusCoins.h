@@ -13,7 +13,7 @@ class Text;
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 class RemoteConfig;
 
 // The coins a bonus level pays: every difference found for the first time in the level pays
@@ -53,7 +53,7 @@ class BonusCoins {
     // The gap between the "+n" text and the patch's edge.
     static constexpr float kTextGap = 50.0f;
 
-    explicit BonusCoins(Gameplay& screen) : screen_(screen) {}
+    explicit BonusCoins(const LevelParts& screen) : parts_(screen) {}
     BonusCoins(const BonusCoins&) = delete;
     BonusCoins& operator=(const BonusCoins&) = delete;
 
@@ -93,7 +93,7 @@ class BonusCoins {
   private:
     engine::Text* CoinLabel() const;
 
-    Gameplay& screen_;
+    const LevelParts& parts_;
 };
 
 }  // namespace spotdiff

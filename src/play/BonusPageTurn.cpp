@@ -5,7 +5,8 @@
 #include "engine/ElementTweens.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "play/Gameplay.h"
+#include "play/LevelContentState.h"
+#include "play/LevelScreenObjects.h"
 #include "play/TopPanelLayout.h"
 
 using engine::GameObject;
@@ -36,7 +37,7 @@ std::string Indexed(const char* name, int i) {
 
 engine::Routine BonusPageTurn::AnimationForBonusMode(GameObject* trans) {
     const engine::Ref<GameObject> panel = trans;
-    const int n = screen_.totalDifference();
+    const int n = content_.totalDifference;
     if (!panel || n <= TopPanelLayout::kBonusPage) {
         engine::LogInfo("Gameplay") << "bonus panel of " << n << " circles: no second page";
         co_return;
@@ -44,8 +45,8 @@ engine::Routine BonusPageTurn::AnimationForBonusMode(GameObject* trans) {
     // The second page starts after the first page's five, also when content gave fewer than
     // ten circles (then the first page keeps its five and the second holds the rest).
     const int firstOfSecond = TopPanelLayout::kBonusPage;
-    ShowSecondPage(screen_.bonusModePaggingObj_P());
-    ShowSecondPage(screen_.bonusModePaggingObj_L());
+    ShowSecondPage(objects_.bonusModePaggingObj_P);
+    ShowSecondPage(objects_.bonusModePaggingObj_L);
     for (int i = firstOfSecond; i < n; ++i)
         for (const char* name : {"imgDifferenceCircle_", "imgCoinCircle_"})
             if (GameObject* circle = panel->FindChild(Indexed(name, i)))

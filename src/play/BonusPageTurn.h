@@ -8,7 +8,8 @@ class GameObject;
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelContentState;
+struct LevelScreenObjects;
 
 // The page turn of a bonus level's check-mark panel, which holds its circles as two pages on
 // the same spots, the first of TopPanelLayout::kBonusPage and the second of the rest: after the
@@ -25,7 +26,8 @@ class BonusPageTurn {
     static constexpr double kGap = 0.1;
     static constexpr double kTween = 0.3;
 
-    explicit BonusPageTurn(Gameplay& screen) : screen_(screen) {}
+    BonusPageTurn(const LevelScreenObjects& objects, const LevelContentState& content)
+        : objects_(objects), content_(content) {}
     BonusPageTurn(const BonusPageTurn&) = delete;
     BonusPageTurn& operator=(const BonusPageTurn&) = delete;
 
@@ -33,7 +35,8 @@ class BonusPageTurn {
     engine::Routine AnimationForBonusMode(engine::GameObject* trans);
 
   private:
-    Gameplay& screen_;
+    const LevelScreenObjects& objects_;
+    const LevelContentState& content_;
 };
 
 }  // namespace spotdiff

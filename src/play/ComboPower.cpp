@@ -5,6 +5,7 @@
 
 #include "ads/AdMobController.h"
 #include "engine/Animator.h"
+#include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -17,7 +18,16 @@
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
-#include "play/Gameplay.h"
+#include "play/FindRoutine.h"
+#include "play/HintRoutine.h"
+#include "play/LevelContentState.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
+#include "play/LevelTutorials.h"
+#include "play/LevelVideos.h"
+#include "profile/GameModes.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -42,9 +52,9 @@ void Show(engine::GameObject* object, bool active) {
         object->SetActive(active);
 }
 
-void ShowNightOverlays(Gameplay& s, bool shown) {
-    for (const auto* overlay :
-         {&s.nightModeObj_1(), &s.nightModeObj_2(), &s.nightModeObj_1L(), &s.nightModeObj_2L()})
+void ShowNightOverlays(const LevelParts& s, bool shown) {
+    for (const auto* overlay : {&s.objects.nightModeObj_1, &s.objects.nightModeObj_2,
+                                &s.objects.nightModeObj_1L, &s.objects.nightModeObj_2L})
         Show(overlay->Get(), shown);
 }
 
@@ -58,9 +68,9 @@ void SetIdle(engine::GameObject* button) {
 }  // namespace
 
 void ComboPower::DecideAvailability() {
-    Gameplay& s = screen_;
-    Show(s.combopowerObj().Get(), false);
-    s.isFreeAvailable() =
+    const LevelParts& s = parts_;
+    Show(s.objects.combopowerObj.Get(), false);
+    s.hinting.isFreeAvailable =
         StoredInt("CombopowerHelpDone") == 0 && StoredInt("ComboFreeAvailable") == 0;
     const RemoteConfig* config = RemoteConfig::Existing();
     const UserProfile* profile = UserProfile::Instance();
@@ -70,17 +80,17 @@ void ComboPower::DecideAvailability() {
         profile->_UserProfileData ? profile->_UserProfileData->_LastUnlockClassicLevel : 0;
     if (unlocked < config->power_combo_cap_level ||
         profile->currentSessionCombopowerCount >= config->power_combo_per_session ||
-        Gameplay::IsDuel())
+        LevelMode::IsDuel())
         return;
-    s.CancelInvoke(kCheck);
-    s.InvokeRepeating(kCheck, kFirstCheck, kCheckInterval,
-                      [&s] { s.CheckInternetConnectionContinus(); });
+    s.host.CancelInvoke(kCheck);
+    s.host.InvokeRepeating(kCheck, kFirstCheck, kCheckInterval,
+                           [&s] { s.screen.CheckInternetConnectionContinus(); });
 }
 
 void ComboPower::CheckInternetConnectionContinus() {
-    Gameplay& s = screen_;
-    engine::GameObject* button = s.combopowerObj().Get();
-    if (s.isComboPowerApplied() || button == nullptr)
+    const LevelParts& s = parts_;
+    engine::GameObject* button = s.objects.combopowerObj.Get();
+    if (s.hinting.isComboPowerApplied || button == nullptr)
         return;
     if (!VideoAvailable()) {
         Show(button, false);
@@ -88,7 +98,7 @@ void ComboPower::CheckInternetConnectionContinus() {
     }
     if (button->ActiveSelf())
         return;
-    if (s.isFreeAvailable()) {
+    if (s.hinting.isFreeAvailable) {
         StoreInt("ComboFreeAvailable", 1);
         Show(button->FindChild("vid"), false);
         if (engine::GameObject* label = button->FindChild("bar/txt_free")) {
@@ -98,42 +108,42 @@ void ComboPower::CheckInternetConnectionContinus() {
     }
     Show(button, true);
     const RemoteConfig* config = RemoteConfig::Existing();
-    const bool speed = Gameplay::CurrentMode() == GameModes::SpeedMode;
-    if (s.hintIconImage() && s.hintIcons().size() >= 2)
-        s.hintIconImage()->SetSprite(s.hintIcons()[speed ? 0 : 1]);
-    if (s.combopowerTimer() && config != nullptr)
-        s.combopowerTimer()->SetText(std::to_string(speed ? config->power_combo_timer_rapidmode
-                                                          : config->power_combo_timer_othermode));
+    const bool speed = LevelMode::CurrentMode() == GameModes::SpeedMode;
+    if (s.objects.hintIconImage && s.objects.hintIcons.size() >= 2)
+        s.objects.hintIconImage->SetSprite(s.objects.hintIcons[speed ? 0 : 1]);
+    if (s.objects.combopowerTimer && config != nullptr)
+        s.objects.combopowerTimer->SetText(std::to_string(
+            speed ? config->power_combo_timer_rapidmode : config->power_combo_timer_othermode));
     if (StoredInt("CombopowerHelpDone") != 0) {
         SetIdle(button);
         return;
     }
-    s.PauseTimer();
+    s.screen.PauseTimer();
     StackManager* stack = StackManager::Instance();
     if (stack == nullptr || stack->SpawnUIScreen(kHelpWindow, false, 0.0f, true) == nullptr) {
         // Without its tutorial the button simply waits to be used.
         engine::LogWarning("Gameplay") << "the combo tutorial did not open; the level goes on";
         SetIdle(button);
-        s.ResumeTimer(0.0f, true);
+        s.screen.ResumeTimer(0.0f, true);
     }
 }
 
 void ComboPower::OnCombopowerButtonPressed() {
-    Gameplay& s = screen_;
-    if (s.isHelpAvailable())
+    const LevelParts& s = parts_;
+    if (s.tutorial.isHelpAvailable)
         return;
-    ButtonPattern::Press(s, "OnCombopowerButton", [&s] { s.OnCombopowerButton(); });
+    ButtonPattern::Press(s.host, "OnCombopowerButton", [&s] { s.screen.OnCombopowerButton(); });
 }
 
 void ComboPower::OnCombopowerButton() {
-    Gameplay& s = screen_;
-    if (!VideoAvailable() || s.isComboPowerApplied())
+    const LevelParts& s = parts_;
+    if (!VideoAvailable() || s.hinting.isComboPowerApplied)
         return;
-    s.vedioplaying() = true;
-    s.PauseTimer();
-    if (s.isFreeAvailable()) {
-        s.isFreeAvailable() = false;
-        s.Invoke("FreeComboGiven", kFreeComboDelay, [&s] { s.FreeComboGiven(); });
+    s.video.vedioplaying = true;
+    s.screen.PauseTimer();
+    if (s.hinting.isFreeAvailable) {
+        s.hinting.isFreeAvailable = false;
+        s.host.Invoke("FreeComboGiven", kFreeComboDelay, [&s] { s.screen.FreeComboGiven(); });
         return;
     }
     if (AdMobController* ads = AdMobController::Existing())
@@ -141,31 +151,31 @@ void ComboPower::OnCombopowerButton() {
 }
 
 void ComboPower::FreeComboGiven() {
-    screen_.AdMobAds_OnAdVideoCompleted(AdPlacement::Combopower);
+    parts_.screen.AdMobAds_OnAdVideoCompleted(AdPlacement::Combopower);
 }
 
 engine::Routine ComboPower::DoGivenDifferenceDone(int noOfDifference) {
-    Gameplay& s = screen_;
-    s.isComboPowerApplied() = true;
-    s.CancelInvoke(kCheck);
-    Show(s.combopowerObj().Get(), false);
-    const bool speed = Gameplay::CurrentMode() == GameModes::SpeedMode;
+    const LevelParts& s = parts_;
+    s.hinting.isComboPowerApplied = true;
+    s.host.CancelInvoke(kCheck);
+    Show(s.objects.combopowerObj.Get(), false);
+    const bool speed = LevelMode::CurrentMode() == GameModes::SpeedMode;
     // The night lifts while the combo makes its finds, so the player sees them made.
-    const bool night = Gameplay::CurrentMode() == GameModes::NightMode;
+    const bool night = LevelMode::CurrentMode() == GameModes::NightMode;
     if (night)
         ShowNightOverlays(s, false);
     int k = speed ? 1 : noOfDifference;
-    const int left = s.totalDifference() - s.correctAttemptCount();
+    const int left = s.content.totalDifference - s.finding.correctAttemptCount;
     if (left - k < 0)
         k = left;
     for (int i = 0; i < k; ++i) {
         co_await engine::WaitForSeconds(kFindInterval);
-        s.otherPlayerPutQJV("", true, false);
+        s.screen.otherPlayerPutQJV("", true, false);
     }
     if (!speed) {
         co_await engine::WaitForSeconds(1.0);
-        if (!s.isLevelCompleted())
-            s.OnTimerAdded(false, false, true);
+        if (!s.level.isLevelCompleted)
+            s.screen.OnTimerAdded(false, false, true);
         co_await engine::WaitForSeconds(2.0);
     }
     if (night)

@@ -4,7 +4,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // The combo power of the level screen: for a rewarded video (the first one free) it finds
 // `power_combo_hint_count` differences one after the other (one in the speed mode, never more
@@ -31,7 +31,7 @@ class ComboPower {
     static constexpr double kFindInterval = 0.6;
     static constexpr double kFreeComboDelay = 0.2;
 
-    explicit ComboPower(Gameplay& screen) : screen_(screen) {}
+    explicit ComboPower(const LevelParts& screen) : parts_(screen) {}
 
     // At the countdown's start.
     void DecideAvailability();
@@ -48,7 +48,7 @@ class ComboPower {
     engine::Routine DoGivenDifferenceDone(int noOfDifference);
 
   private:
-    Gameplay& screen_;
+    const LevelParts& parts_;
 };
 
 }  // namespace spotdiff

@@ -5,6 +5,7 @@
 
 #include "ads/AdsManager.h"
 #include "engine/Animator.h"
+#include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -15,14 +16,24 @@
 #include "frame/windows/ButtonPattern.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/FindRoutine.h"
 #include "play/FreeHintTimer.h"
-#include "play/Gameplay.h"
+#include "play/HintRoutine.h"
+#include "play/LevelContentState.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
 #include "play/LevelScreenBack.h"
+#include "play/LevelScreenObjects.h"
 #include "play/LevelStart.h"
+#include "play/LevelState.h"
 #include "play/LevelTutorials.h"
+#include "play/LevelVideos.h"
+#include "play/MissRoutine.h"
 #include "play/NightTorch.h"
+#include "play/RobotMode.h"
 #include "play/SpeedModeTimer.h"
 #include "play/TimerWatch.h"
+#include "profile/GameModes.h"
 #include "profile/UserProfile.h"
 
 using Quillmoor::Controllers::InputController;
@@ -42,7 +53,7 @@ double Now() {
 
 bool IsClassicLevelOne() {
     const UserProfile* profile = UserProfile::Instance();
-    const auto level = Gameplay::SelectedLevel();
+    const auto level = LevelMode::SelectedLevel();
     return profile != nullptr && profile->_GameType() == GameType::NormalMode && level &&
            level->levelNo == 1;
 }
@@ -52,9 +63,9 @@ bool LevelScreenOnTop() {
     return stack != nullptr && stack->PeekScreenName() == "Gameplay";
 }
 
-void ShowText(Gameplay& s, const std::string& text) {
-    if (s.timerText())
-        s.timerText()->SetText(text);
+void ShowText(const LevelParts& s, const std::string& text) {
+    if (s.objects.timerText)
+        s.objects.timerText->SetText(text);
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
@@ -62,13 +73,17 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
         object->SetActive(active);
 }
 
+// The row of the mode being played.
+Countdown::ModeRules CurrentRules() {
+    return Countdown::RulesOf(LevelMode::CurrentMode(), LevelMode::IsDuel());
+}
+
 // The cues of the last seconds, on the whole seconds left.
-void Cues(Gameplay& s, int whole) {
-    const GameModes mode = Gameplay::CurrentMode();
-    if (mode == GameModes::SpeedMode || mode == GameModes::RobotMode || Gameplay::IsDuel())
+void Cues(const LevelParts& s, int whole) {
+    if (!CurrentRules().cues)
         return;
-    s.Videos().OfferExtraTime(whole);
-    if (engine::Animator* pulse = s.timerAnimator().Get()) {
+    s.screen.Videos().OfferExtraTime(whole);
+    if (engine::Animator* pulse = s.objects.timerAnimator.Get()) {
         if (whole == 20) {
             pulse->SetEnabled(true);
             pulse->SetTrigger("TimerScaleInit");
@@ -86,23 +101,47 @@ void Cues(Gameplay& s, int whole) {
             face->PlayTikSound();
             face->colorChangeStatus(false);
         }
-        SetActive(s.sec_10TimerObj(), true);
+        SetActive(s.objects.sec_10TimerObj, true);
     }
 }
 
-void Tick(Gameplay& s) {
-    s.timeDifference() = static_cast<float>(s.endTime() - Now());
-    if (static_cast<int>(s.timeDifference()) == 0)
+void Tick(const LevelParts& s) {
+    s.clock.timeDifference = static_cast<float>(s.clock.endTime - Now());
+    if (static_cast<int>(s.clock.timeDifference) == 0)
         InputController::DisableInputForDelay(1.5f);
     FreeHintTimer::Refresh(s);
-    ShowText(s, Countdown::Format(s.timeDifference()));
-    if (Gameplay::CurrentMode() == GameModes::SpeedMode)
-        SpeedModeTimer::ShowSlotClock(s, static_cast<int>(s.timeDifference()));
+    ShowText(s, Countdown::Format(s.clock.timeDifference));
+    if (CurrentRules().slotClock)
+        SpeedModeTimer::ShowSlotClock(s, static_cast<int>(s.clock.timeDifference));
     FreeHintTimer::Award(s);
-    Cues(s, static_cast<int>(s.timeDifference()));
+    Cues(s, static_cast<int>(s.clock.timeDifference));
 }
 
 }  // namespace
+
+Countdown::ModeRules Countdown::RulesOf(GameModes mode, bool duel) {
+    ModeRules rules;
+    switch (mode) {
+        case GameModes::SpeedMode:
+            rules.slotClock = true;
+            rules.slotClockStart = duel;
+            rules.timeOut = TimeOut::CloseSlot;
+            return rules;
+        case GameModes::RobotMode:
+            rules.timeOut = TimeOut::EndByScore;
+            return rules;
+        case GameModes::NightMode:
+            rules.pauseTorch = true;
+            break;
+        case GameModes::RegularMode:
+        case GameModes::BonusMode:
+            break;
+    }
+    rules.cues = !duel;
+    rules.endFace = true;
+    rules.timeOut = duel ? TimeOut::EndByScore : TimeOut::OpenRescue;
+    return rules;
+}
 
 std::string Countdown::Format(double seconds) {
     long whole = 0;
@@ -116,57 +155,57 @@ std::string Countdown::Format(double seconds) {
     return text;
 }
 
-engine::Routine Countdown::TimeShow(Gameplay& s) {
-    if (Constants::isCreatorCopy() || s.isLevelCompleted()) {
+engine::Routine Countdown::TimeShow(const LevelParts& s) {
+    if (Constants::isCreatorCopy() || s.level.isLevelCompleted) {
         ShowText(s, "00:00");
         co_return;
     }
-    const bool speedDuel = Gameplay::IsDuel() && Gameplay::CurrentMode() == GameModes::SpeedMode;
-    if (speedDuel)
+    if (CurrentRules().slotClockStart)
         SpeedModeTimer::OnSlotClockStart(s);
-    s.isPauseTimeCalled() = false;
-    s.timeDifference() = static_cast<float>(s.endTime() - Now());
-    while (s.timeDifference() >= 1.0f) {
+    s.clock.isPauseTimeCalled = false;
+    s.clock.timeDifference = static_cast<float>(s.clock.endTime - Now());
+    while (s.clock.timeDifference >= 1.0f) {
         Tick(s);
         // The next tick lands in the middle of the next lower second, so frame-late ticks
         // never add up: every second shows exactly once.
-        const double left = s.timeDifference();
+        const double left = s.clock.timeDifference;
         co_await engine::WaitForSecondsRealtime(left - (std::floor(left) - 0.5));
-        if (s.isShowLoading()) {
+        if (s.duel.isShowLoading) {
             // The duel's waiting overlay stops the countdown after this tick.
             Tick(s);
             co_return;
         }
     }
-    s.timeDifference() = 0.0f;
+    s.clock.timeDifference = 0.0f;
     TimerWatch* face = TimerWatch::instance();
     if (face != nullptr)
         face->PauseTikSound();
-    const GameModes mode = Gameplay::CurrentMode();
-    if (mode == GameModes::NightMode)
-        s.tween().Pause();
-    if (mode != GameModes::SpeedMode && mode != GameModes::RobotMode) {
+    const ModeRules rules = CurrentRules();
+    if (rules.pauseTorch)
+        s.night.tween.Pause();
+    if (rules.endFace) {
         if (face != nullptr)
             face->colorChangeStatus(true);
-        SetActive(s.sec_10TimerObj(), false);
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
-        if (s.timerAnimator())
-            s.timerAnimator()->SetEnabled(false);
-        SetActive(s.watchVideoTimerObj(), false);
+        SetActive(s.objects.sec_10TimerObj, false);
+        ExtentionMenthods::audio_playOneShot(s.host.gameObject(), s.objects.timerEndResuceSound);
+        if (s.objects.timerAnimator)
+            s.objects.timerAnimator->SetEnabled(false);
+        SetActive(s.objects.watchVideoTimerObj, false);
     }
-    if (mode == GameModes::SpeedMode) {
+    if (rules.timeOut == TimeOut::CloseSlot) {
         InputController::DisableInputForDelay(2.0f);
         SpeedModeTimer::OnTimeOut(s);
         ShowText(s, "00:00");
         co_return;
     }
-    s.pauseHintTime() = s.hintTimeDifference();
+    s.hinting.pauseHintTime = s.hinting.hintTimeDifference;
     if (UserProfile* writable = UserProfile::Instance())
-        writable->remainingHintTime = s.hintTimeDifference();
-    if (Gameplay::IsRobotOrDuel()) {
+        writable->remainingHintTime = s.hinting.hintTimeDifference;
+    if (rules.timeOut == TimeOut::EndByScore) {
         // The score decides; only a win commits the level's progress.
-        s.SpawnLevelFailedOrComplete();
-    } else if (s.correctAttemptCount() < s.totalDifference() && !s.isWrongAttemp()) {
+        s.screen.SpawnLevelFailedOrComplete();
+    } else if (s.finding.correctAttemptCount < s.content.totalDifference &&
+               !s.missing.isWrongAttemp) {
         StackManager* stack = StackManager::Instance();
         if (stack == nullptr || stack->SpawnUIScreen(kTimeRescue, false, true) == nullptr)
             engine::LogWarning("Gameplay") << "the time rescue window did not open";
@@ -175,54 +214,54 @@ engine::Routine Countdown::TimeShow(Gameplay& s) {
     ShowText(s, "00:00");
 }
 
-void Countdown::Pause(Gameplay& s) {
-    if (s.isPauseTimeCalled())
+void Countdown::Pause(const LevelParts& s) {
+    if (s.clock.isPauseTimeCalled)
         return;
-    s.isPauseTimeCalled() = true;
+    s.clock.isPauseTimeCalled = true;
     Constants::isGamePlaying() = false;
-    const bool duel = Gameplay::IsDuel();
+    const bool duel = LevelMode::IsDuel();
     if (!duel)
-        s.StopCoroutine(kTimeShow);
+        s.host.StopCoroutine(kTimeShow);
     if (UserProfile* profile = UserProfile::Instance())
-        profile->remainingHintTime = s.hintTimeDifference();
-    if (s.isLevelCompleted())
+        profile->remainingHintTime = s.hinting.hintTimeDifference;
+    if (s.level.isLevelCompleted)
         return;
-    if (Gameplay::CurrentMode() == GameModes::NightMode)
+    if (LevelMode::CurrentMode() == GameModes::NightMode)
         NightTorch::PauseRound(s);
     if (duel)
         return;
-    s.pauseTime() = static_cast<float>(Now());
+    s.clock.pauseTime = static_cast<float>(Now());
     if (TimerWatch* face = TimerWatch::instance(); face != nullptr && !IsClassicLevelOne())
         face->pauseTimer();
 }
 
-void Countdown::Resume(Gameplay& screen, float delay, bool forced) {
+void Countdown::Resume(const LevelParts& screen, float delay, bool forced) {
     const auto resume = [&s = screen, forced] {
-        if (!s.isPauseTimeCalled() || s.isLevelCompleted() || s.isLevelFailed() ||
-            !s.isTimeStarted())
+        if (!s.clock.isPauseTimeCalled || s.level.isLevelCompleted || s.level.isLevelFailed ||
+            !s.clock.isTimeStarted)
             return;
         if (!forced && !LevelScreenOnTop())
             return;
-        s.isPauseTimeCalled() = false;
+        s.clock.isPauseTimeCalled = false;
         Constants::isGamePlaying() = true;
-        if (Gameplay::CurrentMode() == GameModes::NightMode)
+        if (LevelMode::CurrentMode() == GameModes::NightMode)
             NightTorch::ResumeRound(s);
-        if (Gameplay::IsDuel())
+        if (LevelMode::IsDuel())
             return;
         const float now = static_cast<float>(Now());
-        s.resumeTime() = now;
-        const float paused = now - s.pauseTime();
-        s.endTime() += paused;
+        s.clock.resumeTime = now;
+        const float paused = now - s.clock.pauseTime;
+        s.clock.endTime += paused;
         const UserProfile* profile = UserProfile::Instance();
         if (forced)
-            s.endHintTime() = now + (profile != nullptr ? profile->remainingHintTime : 0.0f);
+            s.hinting.endHintTime = now + (profile != nullptr ? profile->remainingHintTime : 0.0f);
         else
-            s.endHintTime() += paused;
+            s.hinting.endHintTime += paused;
         if (TimerWatch::instance() == nullptr || IsClassicLevelOne())
             return;
-        s.StopCoroutine(kTimeShow);
-        s.StartCoroutine(kTimeShow, s.TimeShow());
-        s.Invoke("StartTimer", 0.2, [] {
+        s.host.StopCoroutine(kTimeShow);
+        s.host.StartCoroutine(kTimeShow, s.screen.TimeShow());
+        s.host.Invoke("StartTimer", 0.2, [] {
             if (TimerWatch* face = TimerWatch::instance())
                 face->StartTimer();
         });
@@ -231,48 +270,49 @@ void Countdown::Resume(Gameplay& screen, float delay, bool forced) {
         resume();
         return;
     }
-    screen.Invoke("ResumeTimer", delay, resume);
+    screen.host.Invoke("ResumeTimer", delay, resume);
 }
 
-void Countdown::OnAppPauseResume(Gameplay& s, bool isPaused) {
+void Countdown::OnAppPauseResume(const LevelParts& s, bool isPaused) {
     bool& interstitial = AdsManager::InterestitialAdsShowingFlag();
     // A screen that plays no level has nothing to pause.
-    const bool playing = s.levelStart().IsActive();
-    if (playing && !interstitial && !Gameplay::IsDuel() && LevelScreenOnTop()) {
+    const bool playing = s.screen.levelStart().IsActive();
+    if (playing && !interstitial && !LevelMode::IsDuel() && LevelScreenOnTop()) {
         if (isPaused)
             CallGamePauseScreen(s);
-        else if (s.isTimerWatchVideoPressed())
+        else if (s.video.isTimerWatchVideoPressed)
             Resume(s, 2.0f, false);
     }
     interstitial = false;
 }
 
-void Countdown::CallGamePauseScreen(Gameplay& s) {
-    if (s.isHelpAvailable() || s.isLevelCompleted() || s.isLevelFailed() || s.vedioplaying()) {
-        if (s.isTimerWatchVideoPressed())
-            s.isPauseTimeCalled() = false;
-        s.PauseTimer();
+void Countdown::CallGamePauseScreen(const LevelParts& s) {
+    if (s.tutorial.isHelpAvailable || s.level.isLevelCompleted || s.level.isLevelFailed ||
+        s.video.vedioplaying) {
+        if (s.video.isTimerWatchVideoPressed)
+            s.clock.isPauseTimeCalled = false;
+        s.screen.PauseTimer();
         return;
     }
     // The pause moment is taken anew.
-    s.isPauseTimeCalled() = false;
+    s.clock.isPauseTimeCalled = false;
     if (StackManager* stack = StackManager::Instance())
         LevelScreenBack::PauseLevel(*stack, &s);
     else
-        s.PauseTimer();
+        s.screen.PauseTimer();
 }
 
-void Countdown::OnPauseButtonPressed(Gameplay& s) {
-    if (s.isHelpAvailable())
+void Countdown::OnPauseButtonPressed(const LevelParts& s) {
+    if (s.tutorial.isHelpAvailable)
         return;
-    ButtonPattern::Press(s, "OnPauseButton", [&s] { OnPauseButton(s); });
+    ButtonPattern::Press(s.host, "OnPauseButton", [&s] { OnPauseButton(s); });
 }
 
-void Countdown::OnPauseButton(Gameplay& s) {
+void Countdown::OnPauseButton(const LevelParts& s) {
     if (StackManager* stack = StackManager::Instance())
         LevelScreenBack::PauseLevel(*stack, &s);
     else
-        s.PauseTimer();
+        s.screen.PauseTimer();
 }
 
 }  // namespace spotdiff

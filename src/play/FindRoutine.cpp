@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/Behaviour.h"
 #include "engine/ElementTweens.h"
+#include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -12,11 +14,19 @@
 #include "frame/ExtentionMenthods.h"
 #include "frame/Ports.h"
 #include "frame/windows/InputController.h"
+#include "play/BonusCoins.h"
 #include "play/DuelPort.h"
 #include "play/FoundMarkStyle.h"
-#include "play/Gameplay.h"
+#include "play/HintRoutine.h"
+#include "play/LevelContentState.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
 #include "play/PlayState.h"
+#include "play/RobotMode.h"
+#include "play/SpeedSlots.h"
 #include "profile/CoinType.h"
+#include "profile/GameModes.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
@@ -65,27 +75,60 @@ std::string_view FindRoutine::ColourSet(bool robotOrDuel, bool isOtherPlayer) {
     return isOtherPlayer ? "Red" : "Blue";
 }
 
+bool FindRoutine::IsFoundOn(const GameObject* parent, std::string_view differenceName) {
+    if (parent == nullptr || parent->Parent() == nullptr)
+        return false;
+    // Compared in place: a tap asks this for each holder.
+    constexpr std::string_view kMark = "Correct_";
+    const GameObject* beside = parent->Parent();
+    for (std::size_t i = 0; i < beside->ChildCount(); ++i) {
+        const std::string_view name = beside->GetChild(i)->Name();
+        if (name.size() == kMark.size() + differenceName.size() && name.starts_with(kMark) &&
+            name.substr(kMark.size()) == differenceName)
+            return true;
+    }
+    return false;
+}
+
+engine::Routine FindRoutine::callBlastAnimaTrue(GameObject* markIn, std::string blastName) {
+    const engine::Ref<GameObject> mark = markIn;
+    co_await engine::WaitForSeconds(0.2);
+    if (mark)
+        if (GameObject* burst = mark->FindChild("CorrectAttempt/" + blastName))
+            burst->SetActive(true);
+}
+
+engine::Routine FindRoutine::CheckMarkParticle(GameObject* particleIn) {
+    const engine::Ref<GameObject> particle = particleIn;
+    if (!particle)
+        co_return;
+    co_await engine::WaitForSeconds(0.7);
+    if (particle)
+        particle->SetActive(false);
+}
+
 bool FindRoutine::PayBonusCoin(const std::string& name, GameObject* patch, GameObject*& coin,
                                GameObject*& text) {
-    return screen_.Bonus().Pay(name, patch, coin, text);
+    return parts_.screen.Bonus().Pay(name, patch, coin, text);
 }
 
 engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObject* tmplIn,
                                  std::string name, GameObject* patchIn, bool isOtherPlayer) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const engine::Ref<GameObject> holder = holderIn;
     const engine::Ref<GameObject> patch = patchIn;
     if (holder == nullptr || holder->Parent() == nullptr || tmplIn == nullptr) {
         engine::LogWarning("Gameplay") << "find \"" << name << "\": no holder or template";
         co_return;
     }
-    const GameModes mode = Gameplay::CurrentMode();
-    const int total = Constants::isCreatorCopy() ? s.totalDifference() * 2 : s.totalDifference();
-    const bool counts = holder.Get() == s.parent_1().Get();
+    const GameModes mode = LevelMode::CurrentMode();
+    const int total =
+        Constants::isCreatorCopy() ? s.content.totalDifference * 2 : s.content.totalDifference;
+    const bool counts = holder.Get() == s.objects.parent_1.Get();
 
     // Step 1: the mark, its ring and trail, the burst, the coin and the sounds.
     StartFind(index, total, name, isOtherPlayer);
-    const std::string set(ColourSet(Gameplay::IsRobotOrDuel(), isOtherPlayer));
+    const std::string set(ColourSet(LevelMode::IsRobotOrDuel(), isOtherPlayer));
     const std::string trailName = "correct_trail_" + set;
     const std::string burstName = "correct_" + set;
     const std::string blastName = "power_blast_" + set;
@@ -94,7 +137,7 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
         PlaceMark(holder.Get(), tmplIn, name, holderPatch, trailName, burstName, isOtherPlayer);
     if (!mark) {
         engine::LogWarning("Gameplay") << "find \"" << name << "\": template not copied";
-        s.callCorrectAttempt() = false;
+        s.finding.callCorrectAttempt = false;
         co_return;
     }
     GameObject* ring = mark->FindChild("CorrectAttempt");
@@ -127,38 +170,39 @@ engine::Routine FindRoutine::Run(int index, GameObject* holderIn, const GameObje
     // The idle effect's trigger collider is content: the engine draws particles without
     // collisions, so only the effect itself is shown.
     Show(mark->FindChild("CorrectAttempt_Idle"), true);
-    s.StartCoroutine(s.CheckMarkParticle(blast.Get()));
-    s.callCorrectAttempt() = false;
+    s.host.StartCoroutine(CheckMarkParticle(blast.Get()));
+    s.finding.callCorrectAttempt = false;
     if (mode == GameModes::BonusMode)
-        s.DestroyBonusCoins(coinRef.Get(), textRef.Get());
+        s.screen.DestroyBonusCoins(coinRef.Get(), textRef.Get());
     if (counts)
         CountFind(index, total, isOtherPlayer);
 }
 
 void FindRoutine::StartFind(int index, int total, const std::string& name, bool isOtherPlayer) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (index + 1 == total)
         InputController::DisableInputForDelay(3.0f);
-    if (!s.currentShowhintDifferenceName().empty() && s.currentShowhintDifferenceName() == name) {
-        Show(s.hintIdleAnim().Get(), false);
-        if (s.hintAnimationObj())
-            engine::Object::Destroy(s.hintAnimationObj().Get());
-        s.currentShowhintDifferenceName().clear();
+    if (!s.hinting.currentShowhintDifferenceName.empty() &&
+        s.hinting.currentShowhintDifferenceName == name) {
+        Show(s.hinting.hintIdleAnim.Get(), false);
+        if (s.hinting.hintAnimationObj)
+            engine::Object::Destroy(s.hinting.hintAnimationObj.Get());
+        s.hinting.currentShowhintDifferenceName.clear();
     }
-    if (Gameplay::CurrentMode() == GameModes::SpeedMode) {
+    if (LevelMode::CurrentMode() == GameModes::SpeedMode) {
         InputController::DisableInputForDelay(5.0f);
-        if (!s.callCorrectAttempt() && Constants::isAIPlayer())
+        if (!s.finding.callCorrectAttempt && Constants::isAIPlayer())
             Port<DuelPort>().CancelComputerFind();
-        s.ManageAttemptCallSpeedModeLessSec() = true;
+        s.speed.ManageAttemptCallSpeedModeLessSec = true;
     }
-    s.callCorrectAttempt() = true;
-    if (Gameplay::IsDuel() && !isOtherPlayer &&
-        std::find(s.selectNameList().begin(), s.selectNameList().end(), name) ==
-            s.selectNameList().end()) {
-        s.selectNameList().push_back(name);
+    s.finding.callCorrectAttempt = true;
+    if (LevelMode::IsDuel() && !isOtherPlayer &&
+        std::find(s.duel.selectNameList.begin(), s.duel.selectNameList.end(), name) ==
+            s.duel.selectNameList.end()) {
+        s.duel.selectNameList.push_back(name);
         Port<DuelPort>().AddPlayerCount();
         if (!Constants::isAIPlayer())
-            Port<DuelPort>().SendFind(name, s.speedModeCurrentAttempt(), true);
+            Port<DuelPort>().SendFind(name, s.speed.speedModeCurrentAttempt, true);
     }
 }
 
@@ -166,7 +210,7 @@ engine::Ref<GameObject> FindRoutine::PlaceMark(GameObject* holder, const GameObj
                                                const std::string& name, GameObject* holderPatch,
                                                const std::string& trailName,
                                                const std::string& burstName, bool isOtherPlayer) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const engine::Ref<GameObject> mark = engine::Object::Instantiate(*tmpl, holder->Parent());
     if (!mark)
         return mark;
@@ -175,11 +219,11 @@ engine::Ref<GameObject> FindRoutine::PlaceMark(GameObject* holder, const GameObj
     mark->rect().SetLocalPosition({0.0f, 0.0f, 0.0f});
     if (holderPatch != nullptr)
         mark->rect().SetAnchoredPosition(holderPatch->rect().AnchoredPosition());
-    if (!isOtherPlayer && s.isStrachable())
+    if (!isOtherPlayer && s.finding.isStrachable)
         FoundMarkStyle::SizeRing(mark.Get(), mark->FindChild("CorrectAttempt"), holderPatch, true);
     if (!isOtherPlayer)
         Show(mark->FindChild(trailName), true);
-    s.StartCoroutine(s.callBlastAnimaTrue(mark.Get(), burstName));
+    s.host.StartCoroutine(callBlastAnimaTrue(mark.Get(), burstName));
     mark->SetActive(true);
     return mark;
 }
@@ -187,7 +231,7 @@ engine::Ref<GameObject> FindRoutine::PlaceMark(GameObject* holder, const GameObj
 void FindRoutine::StyleRing(GameObject* mark, GameObject* ring, GameObject* holderPatch,
                             GameObject* tappedPatch, bool isOtherPlayer) {
     if (!isOtherPlayer) {
-        if (!screen_.isStrachable() && tappedPatch != nullptr && ring != nullptr) {
+        if (!parts_.finding.isStrachable && tappedPatch != nullptr && ring != nullptr) {
             if (auto size = FoundMarkStyle::FixedRingSize(tappedPatch->rect().SizeDelta()))
                 ring->rect().SetSizeDelta(*size);
         }
@@ -204,41 +248,44 @@ void FindRoutine::StyleRing(GameObject* mark, GameObject* ring, GameObject* hold
 }
 
 void FindRoutine::PlayFindSound(int index, bool isOtherPlayer) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (isOtherPlayer) {
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.Opponent_Word_Complete());
+        ExtentionMenthods::audio_playOneShot(s.host.gameObject(), s.objects.Opponent_Word_Complete);
         return;
     }
-    switch (const int sound = CollectSound(index, s.totalDifference()); sound) {
+    switch (const int sound = CollectSound(index, s.content.totalDifference); sound) {
         case kNoSound:
             break;
         case kLastSound:
-            ExtentionMenthods::audio_playOneShot(s.gameObject(), s.collectItem_LastSound());
+            ExtentionMenthods::audio_playOneShot(s.host.gameObject(),
+                                                 s.objects.collectItem_LastSound);
             break;
         default: {
-            const Gameplay::ClipPtr* clips[] = {&s.collectItem_1Sound(), &s.collectItem_2Sound(),
-                                                &s.collectItem_3Sound(), &s.collectItem_4Sound(),
-                                                &s.collectItem_5Sound(), &s.collectItem_6Sound(),
-                                                &s.collectItem_7Sound(), &s.collectItem_8Sound()};
-            ExtentionMenthods::audio_playOneShot(s.gameObject(), *clips[sound - 1]);
+            const std::shared_ptr<engine::AudioClip>* clips[] = {
+                &s.objects.collectItem_1Sound, &s.objects.collectItem_2Sound,
+                &s.objects.collectItem_3Sound, &s.objects.collectItem_4Sound,
+                &s.objects.collectItem_5Sound, &s.objects.collectItem_6Sound,
+                &s.objects.collectItem_7Sound, &s.objects.collectItem_8Sound};
+            ExtentionMenthods::audio_playOneShot(s.host.gameObject(), *clips[sound - 1]);
         }
     }
 }
 
 void FindRoutine::FlyTrail(GameObject* holder, int index, const engine::Ref<GameObject>& trail,
                            const engine::Ref<GameObject>& blast) {
-    Gameplay& s = screen_;
-    const bool firstPicture = holder == s.parent_1().Get() || holder == s.parent_1L().Get();
+    const LevelParts& s = parts_;
+    const bool firstPicture =
+        holder == s.objects.parent_1.Get() || holder == s.objects.parent_1L.Get();
     if (!firstPicture || !trail) {
         Show(trail.Get(), false);
         return;
     }
     trail->rect().SetAnchoredPosition3D({0.0f, 0.0f, -800.0f});
     const int slot =
-        Gameplay::CurrentMode() == GameModes::SpeedMode ? s.speedModeCurrentAttempt() : index;
+        LevelMode::CurrentMode() == GameModes::SpeedMode ? s.speed.speedModeCurrentAttempt : index;
     GameObject* check =
-        s.checkMarkParent()
-            ? s.checkMarkParent()->FindChild("imgChekGameplay_" + std::to_string(slot))
+        s.objects.checkMarkParent
+            ? s.objects.checkMarkParent->FindChild("imgChekGameplay_" + std::to_string(slot))
             : nullptr;
     const Vector3 target = check != nullptr ? check->rect().Position() : trail->rect().Position();
     if (blast)
@@ -250,29 +297,29 @@ void FindRoutine::FlyTrail(GameObject* holder, int index, const engine::Ref<Game
 }
 
 void FindRoutine::UpdateScores(bool isOtherPlayer, bool opponentCounts) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     UserProfile* profile = UserProfile::Instance();
     if (!isOtherPlayer) {
-        const int mine = FirstScore(s.MeScoreText().Get()) + 1;
-        SetScore(s.MeScoreText().Get(), mine);
+        const int mine = FirstScore(s.objects.MeScoreText.Get()) + 1;
+        SetScore(s.objects.MeScoreText.Get(), mine);
         if (profile != nullptr)
             profile->MePlayerProfileData.score = mine;
     } else if (opponentCounts) {
         // The duel's counter is at least 1 once counted; 0 means no duel counts, and the score
         // text counts on.
         const int counted = Port<DuelPort>().AddOtherPlayerCount();
-        const int theirs = counted > 0 ? counted : FirstScore(s.OtherScoreText().Get()) + 1;
-        SetScore(s.OtherScoreText().Get(), theirs);
+        const int theirs = counted > 0 ? counted : FirstScore(s.objects.OtherScoreText.Get()) + 1;
+        SetScore(s.objects.OtherScoreText.Get(), theirs);
         if (profile != nullptr)
             profile->otherPlayerProfileData.score = theirs;
     }
 }
 
 void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
-    Gameplay& s = screen_;
-    const GameModes mode = Gameplay::CurrentMode();
-    const bool robotOrDuel = Gameplay::IsRobotOrDuel();
-    const bool duel = Gameplay::IsDuel();
+    const LevelParts& s = parts_;
+    const GameModes mode = LevelMode::CurrentMode();
+    const bool robotOrDuel = LevelMode::IsRobotOrDuel();
+    const bool duel = LevelMode::IsDuel();
     if (!isOtherPlayer) {
         if (UserDataManager* data = UserDataManager::Existing())
             data->UpdateAchievementsProgress(1, 1, false);
@@ -280,17 +327,17 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
     if (mode == GameModes::SpeedMode) {
         if (duel)
             UpdateScores(isOtherPlayer, Constants::isAIPlayer());
-        s.ManageSpeedModeTimer(true, isOtherPlayer, false);
+        s.screen.ManageSpeedModeTimer(true, isOtherPlayer, false);
         return;
     }
-    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.greenCheckmarkSound());
-    GameObject* panel = s.checkMarkParent().Get();
+    ExtentionMenthods::audio_playOneShot(s.host.gameObject(), s.objects.greenCheckmarkSound);
+    GameObject* panel = s.objects.checkMarkParent.Get();
     const std::string n = std::to_string(index);
     if (panel != nullptr) {
         GameObject* check = panel->FindChild("imgChekGameplay_" + n);
-        if (isOtherPlayer && check != nullptr && s.redimgChek()) {
+        if (isOtherPlayer && check != nullptr && s.objects.redimgChek) {
             if (auto* image = check->GetComponent<engine::Image>())
-                image->SetSprite(s.redimgChek());
+                image->SetSprite(s.objects.redimgChek);
         }
         if (mode == GameModes::BonusMode)
             Show(panel->FindChild("imgCoinCircle_" + n), false);
@@ -301,41 +348,45 @@ void FindRoutine::CountFind(int index, int total, bool isOtherPlayer) {
     } else {
         if (GameObject* label = panel != nullptr ? panel->FindChild("differences_text") : nullptr)
             if (auto* t = label->GetComponent<engine::Text>())
-                t->SetText(std::to_string(index + 1) + "/" + std::to_string(s.totalDifference()));
+                t->SetText(std::to_string(index + 1) + "/" +
+                           std::to_string(s.content.totalDifference));
         if (mode == GameModes::BonusMode && index == 4)
-            s.AnimationForBonusMode();
+            s.screen.AnimationForBonusMode();
     }
     if (index + 1 == total)
         EndAtLastFind(robotOrDuel);
 }
 
 void FindRoutine::EndAtLastFind(bool robotOrDuel) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (robotOrDuel) {
         UserProfile* profile = UserProfile::Instance();
-        const int mine = FirstScore(s.MeScoreText().Get());
-        const int theirs = FirstScore(s.OtherScoreText().Get());
+        const int mine = FirstScore(s.objects.MeScoreText.Get());
+        const int theirs = FirstScore(s.objects.OtherScoreText.Get());
         if (profile != nullptr) {
             profile->MePlayerProfileData.score = mine;
             profile->otherPlayerProfileData.score = theirs;
             profile->currentRoundNo -= 1;
         }
         if (profile != nullptr && profile->currentRoundNo > 0) {
-            s.StartCoroutine("resetAndFillMultiplayerMode", s.resetAndFillMultiplayerMode());
+            s.host.StartCoroutine("resetAndFillMultiplayerMode",
+                                  s.screen.resetAndFillMultiplayerMode());
         } else if (mine > theirs) {
-            s.StartCoroutine("LevelCompleteAnimationComplete", s.LevelCompleteAnimationComplete());
+            s.host.StartCoroutine("LevelCompleteAnimationComplete",
+                                  s.screen.LevelCompleteAnimationComplete());
         } else {
-            s.SpawnLevelFailed(false);
+            s.screen.SpawnLevelFailed(false);
         }
         return;
     }
-    if (s.isComboPowerApplied()) {
-        s.Invoke("LevelCompleteAnimationCompleteAfterCombo", 2.0, [screen = &s] {
-            screen->StartCoroutine("LevelCompleteAnimationComplete",
-                                   screen->LevelCompleteAnimationComplete());
+    if (s.hinting.isComboPowerApplied) {
+        s.host.Invoke("LevelCompleteAnimationCompleteAfterCombo", 2.0, [screen = &s] {
+            screen->host.StartCoroutine("LevelCompleteAnimationComplete",
+                                        screen->screen.LevelCompleteAnimationComplete());
         });
     } else {
-        s.StartCoroutine("LevelCompleteAnimationComplete", s.LevelCompleteAnimationComplete());
+        s.host.StartCoroutine("LevelCompleteAnimationComplete",
+                              s.screen.LevelCompleteAnimationComplete());
     }
 }
 

@@ -12,7 +12,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 struct LevelImageData;
 
 // The find routine's bookkeeping and the player's found-mark style.
@@ -56,7 +56,7 @@ class FindRoutine {
     static constexpr int kNoSound = 0;
     static constexpr int kLastSound = 9;
 
-    explicit FindRoutine(Gameplay& screen) : screen_(screen) {}
+    explicit FindRoutine(const LevelParts& screen) : parts_(screen) {}
     FindRoutine(const FindRoutine&) = delete;
     FindRoutine& operator=(const FindRoutine&) = delete;
 
@@ -71,6 +71,12 @@ class FindRoutine {
     static int CollectSound(int index, int total);
     // The name of a colour set: "green", "Blue" or "Red".
     static std::string_view ColourSet(bool robotOrDuel, bool isOtherPlayer);
+    // The marks of a found difference: true when `parent`'s parent holds "Correct_" + name.
+    static bool IsFoundOn(const engine::GameObject* parent, std::string_view differenceName);
+    // After 0.2 s shows "CorrectAttempt/" + `blastName` under the mark (when it still exists).
+    static engine::Routine callBlastAnimaTrue(engine::GameObject* mark, std::string blastName);
+    // When `particle` exists, hides it 0.7 s later.
+    static engine::Routine CheckMarkParticle(engine::GameObject* particle);
 
     // Bonus mode: pays the coin of `name` unless the level record already holds it (see
     // BonusCoins::IsPaid); appends
@@ -108,7 +114,7 @@ class FindRoutine {
     // After the last find: the next round, the win or the loss by score; else the level end.
     void EndAtLastFind(bool robotOrDuel);
 
-    Gameplay& screen_;
+    const LevelParts& parts_;
 };
 
 }  // namespace spotdiff

@@ -11,7 +11,9 @@
 #include "engine/SettingsStore.h"
 #include "frame/CustomiseData_Scriptable.h"
 #include "frame/ExtentionMenthods.h"
-#include "play/Gameplay.h"
+#include "play/FindRoutine.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
 #include "play/PlayState.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -65,23 +67,23 @@ void FoundMarkStyle::SetPictures(engine::PictureStore* store) {
     PlayState::Current().foundMarkPictures = store;
 }
 
-void FoundMarkStyle::ManageSelectedSpotAndColorData(Gameplay& screen) {
+void FoundMarkStyle::ManageSelectedSpotAndColorData(const LevelParts& screen) {
     const UserProfile* profile = UserProfile::Instance();
     if (profile != nullptr && profile->_UserProfileData != nullptr) {
         const UserProfileData& data = *profile->_UserProfileData;
         for (const ShapeDetails& shape : profile->customiseData.ShapeDataList) {
             if (Owns(data._EnablePattern, shape.Id) && Selected("statusShape", shape.Id)) {
-                screen.selectedSpotShadowSprite() = shape.ShadowImage;
-                screen.selectedSpotOuterSprite() = shape.OuterImage;
-                screen.selectedSpotInnerSprite() = shape.InnerImage;
-                screen.isStrachable() = shape.Id == 0;
+                screen.finding.selectedSpotShadowSprite = shape.ShadowImage;
+                screen.finding.selectedSpotOuterSprite = shape.OuterImage;
+                screen.finding.selectedSpotInnerSprite = shape.InnerImage;
+                screen.finding.isStrachable = shape.Id == 0;
                 break;
             }
         }
         for (const ColorDetails& colour : profile->customiseData.ColorDataList) {
             if (Owns(data._EnableColor, colour.Id) && Selected("statusColor", colour.Id)) {
-                screen.selectedSpotOuterColor() = colour.outerColor.ToColor();
-                screen.selectedSpotInnerColor() = colour.innerColor.ToColor();
+                screen.finding.selectedSpotOuterColor = colour.outerColor.ToColor();
+                screen.finding.selectedSpotInnerColor = colour.innerColor.ToColor();
                 break;
             }
         }
@@ -89,23 +91,24 @@ void FoundMarkStyle::ManageSelectedSpotAndColorData(Gameplay& screen) {
     SetSelectedSpot(screen);
 }
 
-void FoundMarkStyle::SetSelectedSpot(Gameplay& screen) {
-    if (screen.selectedSpotInnerSprite().empty()) {
+void FoundMarkStyle::SetSelectedSpot(const LevelParts& screen) {
+    if (screen.finding.selectedSpotInnerSprite.empty()) {
         if (const UserProfile* profile = UserProfile::Instance()) {
-            screen.selectedSpotShadowSprite() = profile->defaultSpotShadowSprite;
-            screen.selectedSpotOuterSprite() = profile->defaultSpotOuterSprite;
-            screen.selectedSpotInnerSprite() = profile->defaultSpotInnerSprite;
-            screen.selectedSpotOuterColor() = profile->defaultOuterSpotColor;
-            screen.selectedSpotInnerColor() = profile->defaultInnerSpotColor;
+            screen.finding.selectedSpotShadowSprite = profile->defaultSpotShadowSprite;
+            screen.finding.selectedSpotOuterSprite = profile->defaultSpotOuterSprite;
+            screen.finding.selectedSpotInnerSprite = profile->defaultSpotInnerSprite;
+            screen.finding.selectedSpotOuterColor = profile->defaultOuterSpotColor;
+            screen.finding.selectedSpotInnerColor = profile->defaultInnerSpotColor;
         }
     }
     Ring style;
-    style.shadow = screen.selectedSpotShadowSprite();
-    style.outer = screen.selectedSpotOuterSprite();
-    style.inner = screen.selectedSpotInnerSprite();
-    style.outerColor = screen.selectedSpotOuterColor();
-    style.innerColor = screen.selectedSpotInnerColor();
-    for (GameObject* tmpl : {screen.correctAttemptObj().Get(), screen.correctAttemptObj_L().Get()})
+    style.shadow = screen.finding.selectedSpotShadowSprite;
+    style.outer = screen.finding.selectedSpotOuterSprite;
+    style.inner = screen.finding.selectedSpotInnerSprite;
+    style.outerColor = screen.finding.selectedSpotOuterColor;
+    style.innerColor = screen.finding.selectedSpotInnerColor;
+    for (GameObject* tmpl :
+         {screen.objects.correctAttemptObj.Get(), screen.objects.correctAttemptObj_L.Get()})
         if (tmpl != nullptr)
             ApplyRing(tmpl->FindChild("CorrectAttempt"), style);
 }
@@ -177,7 +180,16 @@ void FoundMarkStyle::SizeRing(GameObject* mark, GameObject* ring, const GameObje
     }
 }
 
-void FoundMarkStyle::ColorUpdate(Gameplay& screen, GameObject* holder, const std::string& name) {
+void FoundMarkStyle::MeOtherplayerDone(const LevelParts& screen,
+                                       const std::string& differenceName) {
+    const LevelScreenObjects& o = screen.objects;
+    for (engine::GameObject* holder :
+         {o.parent_1.Get(), o.parent_1L.Get(), o.parent_2.Get(), o.parent_2L.Get()})
+        ColorUpdate(screen, holder, differenceName);
+}
+
+void FoundMarkStyle::ColorUpdate(const LevelParts& screen, GameObject* holder,
+                                 const std::string& name) {
     (void)screen;
     if (holder == nullptr || holder->Parent() == nullptr)
         return;

@@ -8,7 +8,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 class UserProfile;
 
 }  // namespace spotdiff
@@ -47,10 +47,10 @@ class FoundMarkStyle {
 
     // The player's shape and colour into the screen's selected sprites, colours and
     // `isStrachable`, then SetSelectedSpot.
-    static void ManageSelectedSpotAndColorData(Gameplay& screen);
+    static void ManageSelectedSpotAndColorData(const LevelParts& screen);
     // The selected style (the profile's defaults when no inner picture is selected) onto both
     // templates' three ring images.
-    static void SetSelectedSpot(Gameplay& screen);
+    static void SetSelectedSpot(const LevelParts& screen);
 
     // The opponent's ring for `shapeAndColor` ("shape_colour", each 0 when not a number):
     // shape and colour by position in the catalogue's lists, colour 9 the opponent defaults,
@@ -69,7 +69,11 @@ class FoundMarkStyle {
 
     // The opponent's second ring on one holder: a copy of the player's ring of `name`, first
     // child of the mark (drawn behind), shifted by (-7, -10), in the opponent's style.
-    static void ColorUpdate(Gameplay& screen, engine::GameObject* holder, const std::string& name);
+    // The opponent also found `differenceName`: a second ring behind the player's, on every
+    // holder (parent_1, parent_1L, parent_2, parent_2L).
+    static void MeOtherplayerDone(const LevelParts& screen, const std::string& differenceName);
+    static void ColorUpdate(const LevelParts& screen, engine::GameObject* holder,
+                            const std::string& name);
 };
 
 }  // namespace spotdiff

@@ -4,7 +4,10 @@
 
 #include "engine/Engine.h"
 #include "engine/Image.h"
-#include "play/Gameplay.h"
+#include "play/HintNotices.h"
+#include "play/HintRoutine.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
 #include "profile/HintType.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -34,14 +37,14 @@ Settings Read() {
     return out;
 }
 
-void SetFill(Gameplay& s, float amount) {
-    if (engine::Image* fill = s.hintFillImage().Get())
+void SetFill(const LevelParts& s, float amount) {
+    if (engine::Image* fill = s.objects.hintFillImage.Get())
         fill->SetFillAmount(amount);
 }
 
 }  // namespace
 
-void FreeHintTimer::Start(Gameplay& s) {
+void FreeHintTimer::Start(const LevelParts& s) {
     UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr)
         return;
@@ -50,47 +53,47 @@ void FreeHintTimer::Start(Gameplay& s) {
         profile->isHintDone = true;
         return;
     }
-    s.endHintTime() = Now() + profile->remainingHintTime;
-    s.pauseHintTime() = profile->remainingHintTime;
+    s.hinting.endHintTime = Now() + profile->remainingHintTime;
+    s.hinting.pauseHintTime = profile->remainingHintTime;
 }
 
-void FreeHintTimer::Refresh(Gameplay& s) {
+void FreeHintTimer::Refresh(const LevelParts& s) {
     const UserProfile* profile = UserProfile::Instance();
     const float interval = Read().interval;
-    if (profile != nullptr && !profile->isHintDone && std::trunc(s.endHintTime()) > 0.0f) {
-        s.hintTimeDifference() = s.endHintTime() - Now();
-        SetFill(s, interval > 0.0f ? 1.0f - s.hintTimeDifference() / interval : 1.0f);
-    } else if (s.hintFillImage() && s.hintFillImage()->FillAmount() != 0.0f) {
+    if (profile != nullptr && !profile->isHintDone && std::trunc(s.hinting.endHintTime) > 0.0f) {
+        s.hinting.hintTimeDifference = s.hinting.endHintTime - Now();
+        SetFill(s, interval > 0.0f ? 1.0f - s.hinting.hintTimeDifference / interval : 1.0f);
+    } else if (s.objects.hintFillImage && s.objects.hintFillImage->FillAmount() != 0.0f) {
         SetFill(s, 0.0f);
     }
 }
 
-void FreeHintTimer::Award(Gameplay& s) {
+void FreeHintTimer::Award(const LevelParts& s) {
     UserProfile* profile = UserProfile::Instance();
     // A wait that ran out between two ticks counts as run out, however far past zero it is.
-    if (profile == nullptr || profile->isHintDone || s.hintTimeDifference() >= 1.0f)
+    if (profile == nullptr || profile->isHintDone || s.hinting.hintTimeDifference >= 1.0f)
         return;
     const Settings settings = Read();
     profile->UpdateTotalHint(settings.count, HintType::freeHints);
-    Gameplay::OnHintStatusUpdate().Raise();
+    HintNotices::OnHintStatusUpdate().Raise();
     if (profile->GetTotalHint() < settings.maximum && settings.interval > 0.0f) {
         profile->remainingHintTime = settings.interval;
-        s.endHintTime() = Now() + settings.interval;
-        s.hintTimeDifference() = settings.interval;
+        s.hinting.endHintTime = Now() + settings.interval;
+        s.hinting.hintTimeDifference = settings.interval;
     } else {
         profile->isHintDone = true;
         SetFill(s, 0.0f);
     }
 }
 
-void FreeHintTimer::OnHintCharged(Gameplay& s, int heldBefore) {
+void FreeHintTimer::OnHintCharged(const LevelParts& s, int heldBefore) {
     UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr)
         return;
     const float interval = Read().interval;
     if (heldBefore == 1 && interval > 0.0f) {
-        s.endHintTime() = Now() + interval;
-        s.hintTimeDifference() = interval;
+        s.hinting.endHintTime = Now() + interval;
+        s.hinting.hintTimeDifference = interval;
         profile->remainingHintTime = interval;
         profile->isHintDone = false;
     } else {

@@ -14,13 +14,24 @@
 #include "frame/Constants.h"
 #include "frame/audio/UIAudioController.h"
 #include "frame/orientation/OrientationDetector.h"
+#include "play/AuthorButtons.h"
+#include "play/BonusCoins.h"
+#include "play/BonusPageTurn.h"
 #include "play/Countdown.h"
+#include "play/FindRoutine.h"
+#include "play/FoundMarkStyle.h"
 #include "play/LevelContent.h"
+#include "play/LevelEnd.h"
 #include "play/LevelScreenLayout.h"
 #include "play/LevelStart.h"
+#include "play/LevelTaps.h"
 #include "play/LevelTutorials.h"
+#include "play/MissRoutine.h"
 #include "play/NightTorch.h"
+#include "play/RobotMode.h"
+#include "play/SpeedModeTimer.h"
 #include "play/SpeedSlots.h"
+#include "play/TestLevelLoader.h"
 #include "play/TimeAdditions.h"
 #include "play/TopPanelLayout.h"
 #include "play/VariantChoice.h"
@@ -29,74 +40,19 @@
 #include "services/Analytics.h"
 #include "services/FirebaseController.h"
 
+using engine::GameObject;
+using engine::Vector3;
+
 namespace spotdiff {
-
-namespace {
-
-constexpr const char* kPortrait = "portraitModeObj";
-constexpr const char* kLandscape = "landscapeModeObj";
-// The bars both layouts share.
-constexpr const char* kBars = "HUD";
-
-std::string In(std::string_view parent, std::string_view path) {
-    return std::string(parent) + "/" + std::string(path);
-}
-
-// The sprite an image of the layout shows; the layout's hidden "ModeSprites" images carry the
-// sprites the screen swaps in at run time, so they load through the same picture store.
-void SpriteOf(engine::Binder& binder, std::string_view name, std::shared_ptr<engine::Sprite>& out) {
-    engine::Ref<engine::Image> holder;
-    if (binder.Element("ModeSprites/" + std::string(name), holder))
-        out = holder->GetSprite();
-}
-
-// The clips of the screen's own record, by the layout key that names each.
-struct ClipKey {
-    const char* key;
-    std::shared_ptr<engine::AudioClip> LevelScreenObjects::*clip;
-};
-constexpr ClipKey kClipKeys[] = {
-    {"tourchSound", &LevelScreenObjects::tourchSound},
-    {"regularModeSound", &LevelScreenObjects::regularModeSound},
-    {"nightModeSound", &LevelScreenObjects::nightModeSound},
-    {"speedModeSound", &LevelScreenObjects::speedModeSound},
-    {"bonusModeSound", &LevelScreenObjects::bonusModeSound},
-    {"robotMultiPlayerModeSound", &LevelScreenObjects::robotMultiPlayerModeSound},
-    {"speedTransitionSound", &LevelScreenObjects::speedTransitionSound},
-    {"rescueTimeAddSound", &LevelScreenObjects::rescueTimeAddSound},
-    {"greenCheckmarkSound", &LevelScreenObjects::greenCheckmarkSound},
-    {"collectItem_1Sound", &LevelScreenObjects::collectItem_1Sound},
-    {"collectItem_2Sound", &LevelScreenObjects::collectItem_2Sound},
-    {"collectItem_3Sound", &LevelScreenObjects::collectItem_3Sound},
-    {"collectItem_4Sound", &LevelScreenObjects::collectItem_4Sound},
-    {"collectItem_5Sound", &LevelScreenObjects::collectItem_5Sound},
-    {"collectItem_6Sound", &LevelScreenObjects::collectItem_6Sound},
-    {"collectItem_7Sound", &LevelScreenObjects::collectItem_7Sound},
-    {"collectItem_8Sound", &LevelScreenObjects::collectItem_8Sound},
-    {"collectItem_LastSound", &LevelScreenObjects::collectItem_LastSound},
-    {"coinCollectSound", &LevelScreenObjects::coinCollectSound},
-    {"Opponent_Word_Complete", &LevelScreenObjects::Opponent_Word_Complete},
-    {"wrongAttemptSound", &LevelScreenObjects::wrongAttemptSound},
-    {"lifeBreakSound", &LevelScreenObjects::lifeBreakSound},
-    {"timerEndResuceSound", &LevelScreenObjects::timerEndResuceSound},
-};
-
-std::shared_ptr<engine::AudioClip> ClipNamed(const std::string& name) {
-    return name.empty() ? nullptr : std::make_shared<engine::AudioClip>(name);
-}
-
-}  // namespace
 
 void Gameplay::ReadProperties(const nlohmann::json& in, engine::LoadContext& ctx) {
     engine::PropertyReader reader(in, ctx, "Gameplay");
+    objects_.ReadClips(reader);
     std::string name;
-    for (const ClipKey& entry : kClipKeys)
-        if (reader.String(entry.key, name))
-            objects_.*entry.clip = ClipNamed(name);
     if (reader.String("You_Won_gameplay_multiplayer", name))
-        robot_.You_Won_gameplay_multiplayer = ClipNamed(name);
+        robot_.You_Won_gameplay_multiplayer = LevelScreenObjects::ClipNamed(name);
     if (reader.String("Satisfaction_Red_Ribbon_Appear", name))
-        robot_.Satisfaction_Red_Ribbon_Appear = ClipNamed(name);
+        robot_.Satisfaction_Red_Ribbon_Appear = LevelScreenObjects::ClipNamed(name);
     reader.ReportUnknownKeys();
 }
 
@@ -105,123 +61,20 @@ void Gameplay::WriteProperties(nlohmann::json& out) const {
         if (clip)
             out[key] = clip->Name();
     };
-    for (const ClipKey& entry : kClipKeys)
-        write(entry.key, objects_.*entry.clip);
+    objects_.WriteClips(out);
     write("You_Won_gameplay_multiplayer", robot_.You_Won_gameplay_multiplayer);
     write("Satisfaction_Red_Ribbon_Appear", robot_.Satisfaction_Red_Ribbon_Appear);
 }
 
 void Gameplay::Bind(engine::Binder& binder) {
-    const std::string top = In(kBars, "TopBar");
-    const std::string panel = In(kBars, "TopPanel");
-    const std::string pictures = In(kPortrait, "Pictures");
-    const std::string picturesL = In(kLandscape, "Pictures");
-    const std::string bottom = In(kBars, "BottomBar");
-
-    binder.Object(kPortrait, portraitModeObj());
-    binder.Object(kLandscape, landscapeModeObj());
-    binder.Element(In(pictures, "scrollRect_1"), scrollRect_1());
-    binder.Element(In(pictures, "scrollRect_2"), scrollRect_2());
-    binder.Element(In(picturesL, "scrollRect_1L"), scrollRect_1L());
-    binder.Element(In(picturesL, "scrollRect_2L"), scrollRect_2L());
-    binder.Object(In(pictures, "scrollRect_1/Content_1/img_photo"), parent_1());
-    binder.Object(In(pictures, "scrollRect_2/Content_2/img_photo"), parent_2());
-    binder.Object(In(picturesL, "scrollRect_1L/Content_1L/img_photo"), parent_1L());
-    binder.Object(In(picturesL, "scrollRect_2L/Content_2L/img_photo"), parent_2L());
-
-    binder.Object(In(panel, "regularAndNightModeObj"), regularAndNightModeObj());
-    binder.Object(In(panel, "bonusModeObj"), bonusModeObj());
-    binder.Object(In(panel, "speedModeObj"), speedModeObj());
-    binder.Object(In(panel, "MultiSpeedModeObj"), MultiSpeedModeObj());
-    binder.Object(In(panel, "RobotModeObj"), RobotModeObj());
-    binder.Object(In(panel, "bonusModePaggingObj_P"), bonusModePaggingObj_P());
-    binder.Object(In(kLandscape, "bonusModePaggingObj_L"), bonusModePaggingObj_L());
-    binder.Object(In(top, "OfflineModeObj"), OfflineModeObj());
-    binder.Object(In(top, "MultiPlayerModeObj"), MultiPlayerModeObj());
-    binder.Element(In(top, "MultiPlayerModeObj/MePlayer/MeScoreText"), MeScoreText());
-    binder.Element(In(top, "MultiPlayerModeObj/OtherPlayer/OtherScoreText"), OtherScoreText());
-    binder.Element(In(top, "MultiPlayerModeObj/MePlayer"), mePlayerCanvas());
-    binder.Element(In(top, "MultiPlayerModeObj/OtherPlayer"), otherPlayerCanvas());
-
-    const std::string offline = In(top, "OfflineModeObj");
-    binder.Object(In(offline, "pauseBtn_Top"), pauseBtn_Top());
-    binder.Object(In(offline, "mainTimerObj"), mainTimerObj());
-    binder.Element(In(offline, "mainTimerObj/timerText"), timerText());
-    binder.Element(In(offline, "mainTimerObj/ClockFace"), timerAnimator());
-    binder.Object(In(offline, "mainTimerObj/sec_10TimerObj"), sec_10TimerObj());
+    objects_.Bind(binder);
     binder.Handler("OnPauseButtonPressed", [this] { OnPauseButtonPressed(); });
-    const std::string hearts = In(offline, "AttemptSlot/mainAttemptObj");
-    binder.Object(hearts, mainAttemptObj());
-    binder.Object(In(hearts, "heartParent"), heartParent());
-    binder.Object(In(hearts, "infiniteHeart"), infiniteHeart());
-
-    binder.Object(In(bottom, "pauseBtn_Bottum"), pauseBtn_Bottum());
-    binder.Object(In(bottom, "Hintbtn_Bottum"), Hintbtn_Bottum());
-    binder.Object(In(bottom, "ComboSlot/combopowerObj"), combopowerObj());
-    binder.Element(In(bottom, "extraTimeOffer/videoSecText"), videoSecText());
-    binder.Object(In(bottom, "extraTimeOffer"), watchVideoTimerObj());
     binder.Handler("OnExtraTimeVideoButtonPressed", [this] { OnExtraTimeVideoButtonPressed(); });
-    binder.Element(In(bottom, "Hintbtn_Bottum/hintButton/hintFill"), hintFillImage());
     binder.Handler("OnCombopowerButtonPressed", [this] { OnCombopowerButtonPressed(); });
-    binder.Element(In(bottom, "ComboSlot/combopowerObj/Icon"), hintIconImage());
-    binder.Element(In(bottom, "ComboSlot/combopowerObj/combopowerTimer"), combopowerTimer());
-    binder.Object("hintAnimationTemplate", hintAnimationTemplate());
-    binder.Object("bonusCoinAnimationTemplate", bonusCoinAnimationTemplate());
-    binder.Object("bonusTextAnimationTemplate", bonusTextAnimationTemplate());
-    binder.Object("notificationObj", notificationObj());
-
-    binder.Object(In(kPortrait, "correctAttemptObj"), correctAttemptObj());
-    binder.Object(In(kLandscape, "correctAttemptObj_L"), correctAttemptObj_L());
-    binder.Object(In(kPortrait, "wrongAttemptObj"), wrongAttemptObj());
-    binder.Object(In(kLandscape, "wrongAttemptObj_L"), wrongAttemptObj_L());
-
-    binder.Object("bonusBlackBg", bonusBlackBg());
-    binder.Object("bonusBlackBg_L", bonusBlackBg_L());
     binder.Object("YouWonSatisfation", robot_.YouWonSatisfation);
     binder.Object("YouLoseSatisfation", robot_.YouLoseSatisfation);
     binder.Object("Loadingbar", robot_.Loadingbar);
-    binder.Object("levelStartAnimObj", levelStartAnimObj());
-    binder.Object("SpeedModelevelStartAnimObj", SpeedModelevelStartAnimObj());
-    binder.Object("BonusModelevelStartAnimObj", BonusModelevelStartAnimObj());
-    binder.Object("RobotModelevelStartAnimObj", RobotModelevelStartAnimObj());
-    binder.Object("nightModeStartAnimObj", nightModeStartAnimObj());
-    binder.Object("nightModeBannerObj", nightModeBannerObj());
-    binder.Object(In(pictures, "scrollRect_1/Content_1/nightModeObj_1"), nightModeObj_1());
-    binder.Object(In(pictures, "scrollRect_2/Content_2/nightModeObj_2"), nightModeObj_2());
-    binder.Object(In(picturesL, "scrollRect_1L/Content_1L/nightModeObj_1L"), nightModeObj_1L());
-    binder.Object(In(picturesL, "scrollRect_2L/Content_2L/nightModeObj_2L"), nightModeObj_2L());
-    binder.Object(In(pictures, "scrollRect_1/Content_1/nightModeObj_1/touchableTransform_1"),
-                  touchableTransform_1());
-    binder.Object(In(pictures, "scrollRect_2/Content_2/nightModeObj_2/touchableTransform_2"),
-                  touchableTransform_2());
-    binder.Object(In(picturesL, "scrollRect_1L/Content_1L/nightModeObj_1L/touchableTransform_1L"),
-                  touchableTransform_1L());
-    binder.Object(In(picturesL, "scrollRect_2L/Content_2L/nightModeObj_2L/touchableTransform_2L"),
-                  touchableTransform_2L());
-    binder.Object("nightPathPoints", nightPathPoints());
-    binder.Object("hardLevelNotificationObj", hardLevelNotificationObj());
-    binder.Object("rewardContainer", rewardContainer());
-    binder.Object("selectButton", selectButton());
-    binder.Object("nxtButton", nxtButton());
-    binder.Element("", gameplayCanvasGroup());
-    binder.Element("BackGround", backGroundImage());
-
-    SpriteOf(binder, "regularModeSprite", regularModeSprite());
-    SpriteOf(binder, "nightModeSprite", nightModeSprite());
-    SpriteOf(binder, "speedModeSprite", speedModeSprite());
-    SpriteOf(binder, "bonusModeSprite", bonusModeSprite());
-    SpriteOf(binder, "checkMarkHoldeRegularModeSprite", checkMarkHoldeRegularModeSprite());
-    SpriteOf(binder, "checkMarkHolderNightModeSprite", checkMarkHolderNightModeSprite());
-    SpriteOf(binder, "checkMarkHolderBonusModeSprite", checkMarkHolderBonusModeSprite());
-    SpriteOf(binder, "levelStartBonusModeSprite", levelStartBonusModeSprite());
-    SpriteOf(binder, "levelStartBonusModeBgSprite", levelStartBonusModeBgSprite());
-    SpriteOf(binder, "levelStartSpeedModeSprite", levelStartSpeedModeSprite());
-    SpriteOf(binder, "levelStartSpeedModeBgSprite", levelStartSpeedModeBgSprite());
-    SpriteOf(binder, "levelStartRobotModeSprite", levelStartRobotModeSprite());
-    SpriteOf(binder, "levelStartRobotModeBgSprite", levelStartRobotModeBgSprite());
-    SpriteOf(binder, "redimgChek", redimgChek());
-    SpriteOf(binder, "blueimgChek", robot_.blueimgChek);
-
+    LevelScreenObjects::SpriteOf(binder, "blueimgChek", robot_.blueimgChek);
     // Dragging either picture of a pair moves the other one with it.
     if (scrollRect_1())
         scrollRect_1()->OnValueChanged().AddListener(
@@ -235,28 +88,21 @@ void Gameplay::Bind(engine::Binder& binder) {
     if (scrollRect_2L())
         scrollRect_2L()->OnValueChanged().AddListener(
             [this](engine::Vector2) { OnValueChangeForScoll_2(); });
-    for (const char* icon : {"hintIcons_0", "hintIcons_1"}) {
-        std::shared_ptr<engine::Sprite> sprite;
-        SpriteOf(binder, icon, sprite);
-        hintIcons().push_back(sprite);
-    }
 }
 
 engine::Notice<>& Gameplay::OnHintStatusUpdate() {
-    static engine::Notice<> notice;
-    return notice;
+    return HintNotices::OnHintStatusUpdate();
 }
 
 engine::Notice<>& Gameplay::OnHintUseStatus() {
-    static engine::Notice<> notice;
-    return notice;
+    return HintNotices::OnHintUseStatus();
 }
 
 Gameplay::Gameplay()
-    : levelStart_(std::make_unique<LevelStart>(*this)),
-      variantChoice_(std::make_unique<VariantChoice>(*this)),
-      levelContent_(std::make_unique<LevelContent>(*this)),
-      layout_(std::make_unique<LevelScreenLayout>(*this)) {}
+    : levelStart_(std::make_unique<LevelStart>(parts_)),
+      variantChoice_(std::make_unique<VariantChoice>(content_)),
+      levelContent_(std::make_unique<LevelContent>(parts_, *variantChoice_)),
+      layout_(std::make_unique<LevelScreenLayout>(parts_)) {}
 
 Gameplay::~Gameplay() = default;
 
@@ -348,12 +194,7 @@ void Gameplay::FireBaseEventsFunctionsCall() {
 }
 
 void Gameplay::destroyAllChild(engine::GameObject* parent, std::string_view ignoreName) {
-    if (parent == nullptr)
-        return;
-    for (engine::GameObject* child : parent->Children()) {
-        if (child->Name() != ignoreName)
-            engine::Object::Destroy(child);
-    }
+    RobotMode::DestroyAllChild(parent, ignoreName);
 }
 
 void Gameplay::SetTopPanelDifferencePosition() {
@@ -365,21 +206,21 @@ void Gameplay::SetTopPanelDifferencePosition() {
 }
 
 void Gameplay::ResumeTimer(float Delay, bool isForceResume) {
-    Countdown::Resume(*this, Delay, isForceResume);
+    Countdown::Resume(parts_, Delay, isForceResume);
 }
 
 engine::Routine Gameplay::TimeShow() {
-    return Countdown::TimeShow(*this);
+    return Countdown::TimeShow(parts_);
 }
 
 void Gameplay::OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboPowerTimeAdd) {
-    TimeAdditions::Add(*this, isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd);
+    TimeAdditions::Add(parts_, isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd);
 }
 
 void Gameplay::onOrientationChanged(platform::ScreenOrientation orientation) {
     layout_->OnOrientationChanged(orientation);
     StopCoroutine("PointForLayout");
-    StartCoroutine("PointForLayout", LevelTutorials::PointForLayout(*this));
+    StartCoroutine("PointForLayout", LevelTutorials::PointForLayout(parts_));
 }
 
 engine::Routine Gameplay::LandscapeModeActivate() {
@@ -407,27 +248,27 @@ void Gameplay::OnValueChangeForScoll_2() {
 }
 
 void Gameplay::GenerateRandomDifference() {
-    SpeedSlots::GenerateRandomDifference(*this);
+    SpeedSlots::GenerateRandomDifference(parts_);
 }
 
 void Gameplay::ShowNextDifference() {
-    SpeedSlots::ShowNextDifference(*this);
+    SpeedSlots::ShowNextDifference(parts_);
 }
 
 void Gameplay::SetNightMode() {
-    NightTorch::SetNightMode(*this);
+    NightTorch::SetNightMode(parts_);
 }
 
 void Gameplay::TorchMoveOnPath() {
-    NightTorch::TorchMoveOnPath(*this);
+    NightTorch::TorchMoveOnPath(parts_);
 }
 
 void Gameplay::PauseTimer() {
-    Countdown::Pause(*this);
+    Countdown::Pause(parts_);
 }
 
 std::shared_ptr<LevelImageData> Gameplay::SelectedLevel() {
-    return LevelChoice::Current().SelectLevelData();
+    return LevelMode::SelectedLevel();
 }
 
 Gameplay::ChoiceSettings Gameplay::CurrentChoiceSettings() {
@@ -540,6 +381,191 @@ void Gameplay::AdMobAds_OnAdVideoFailed(AdPlacement placement) {
 
 void Gameplay::OnVideoAdCompleted(AdPlacement placement) {
     videos_.OnVideoAdCompleted(placement);
+}
+
+GameModes Gameplay::CurrentMode() {
+    return LevelMode::CurrentMode();
+}
+
+bool Gameplay::IsDuel() {
+    return LevelMode::IsDuel();
+}
+
+bool Gameplay::IsRobotOrDuel() {
+    return LevelMode::IsRobotOrDuel();
+}
+
+bool Gameplay::IsFoundOn(const GameObject* parent, std::string_view differenceName) {
+    return FindRoutine::IsFoundOn(parent, differenceName);
+}
+
+std::array<GameObject*, 4> Gameplay::HoldersInTapOrder() const {
+    return objects_.HoldersInTapOrder();
+}
+
+void Gameplay::OnPointerDown(const engine::PointerEvent&) {}
+
+void Gameplay::OnDrag(const engine::PointerEvent&) {}
+
+void Gameplay::OnPointerUp(const engine::PointerEvent& eventData) {
+    LevelTaps::OnPointerUp(parts_, eventData);
+}
+
+engine::Routine Gameplay::ManageCorrectAttemptObj(int index, GameObject* parent,
+                                                  const GameObject* correctObj,
+                                                  std::string differenceName,
+                                                  GameObject* tappedPatch, bool isOtherPlayer) {
+    return finds_.Run(index, parent, correctObj, std::move(differenceName), tappedPatch,
+                      isOtherPlayer);
+}
+
+engine::Routine Gameplay::callBlastAnimaTrue(GameObject* mark, std::string blastName) {
+    return FindRoutine::callBlastAnimaTrue(mark, std::move(blastName));
+}
+
+engine::Routine Gameplay::CheckMarkParticle(GameObject* particle) {
+    return FindRoutine::CheckMarkParticle(particle);
+}
+
+engine::Routine Gameplay::AlldifferenceDone() {
+    return robot_.AlldifferenceDone();
+}
+
+void Gameplay::ManageSelectedSpotAndColorData() {
+    FoundMarkStyle::ManageSelectedSpotAndColorData(parts_);
+}
+
+void Gameplay::SetSelectedSpot() {
+    FoundMarkStyle::SetSelectedSpot(parts_);
+}
+
+void Gameplay::MeOtherplayerDone(const std::string& differenceName) {
+    FoundMarkStyle::MeOtherplayerDone(parts_, differenceName);
+}
+
+void Gameplay::ColorUpdate(GameObject* parent, const std::string& differenceName) {
+    FoundMarkStyle::ColorUpdate(parts_, parent, differenceName);
+}
+
+engine::Routine Gameplay::DeactiveWrongAttemptObj(Vector3 position) {
+    return misses_.Run(position);
+}
+
+void Gameplay::OnAttemptAdded() {
+    StartCoroutine("AttemptAddAnimation", AttemptAddAnimation());
+}
+
+engine::Routine Gameplay::AttemptAddAnimation() {
+    return misses_.AttemptAddAnimation();
+}
+
+void Gameplay::AddTimerOnLastAttempAndTimerLess(float TimeToAdd) {
+    TimeAdditions::AddTimerOnLastAttempAndTimerLess(parts_, TimeToAdd);
+}
+
+void Gameplay::OnDifferenceAdded() {
+    TimeAdditions::OnDifferenceAdded(parts_);
+}
+
+void Gameplay::OnAppPauseResumeHandle(bool IsPaused) {
+    Countdown::OnAppPauseResume(parts_, IsPaused);
+}
+
+void Gameplay::CallGamePauseScreen() {
+    Countdown::CallGamePauseScreen(parts_);
+}
+
+void Gameplay::OnPauseButtonPressed() {
+    Countdown::OnPauseButtonPressed(parts_);
+}
+
+void Gameplay::OnPauseButton() {
+    Countdown::OnPauseButton(parts_);
+}
+
+engine::Routine Gameplay::LevelCompleteAnimationComplete() {
+    return levelEnd_.LevelCompleteAnimationComplete();
+}
+
+void Gameplay::SpawnLevelComplete(bool isBonusModeRescue) {
+    levelEnd_.SpawnLevelComplete(isBonusModeRescue);
+}
+
+void Gameplay::SpawnLevelFailed(bool isLevelfailed) {
+    levelEnd_.SpawnLevelFailed(isLevelfailed);
+}
+
+void Gameplay::SpawnLevelFailedOrComplete() {
+    levelEnd_.SpawnLevelFailedOrComplete();
+}
+
+void Gameplay::ManageNextLevelPref() {
+    levelEnd_.Commit();
+}
+
+void Gameplay::StarFillManage() {
+    levelEnd_.StarFillManage();
+}
+
+void Gameplay::ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag) {
+    StartCoroutine("ManageSpeedModeTimer",
+                   SpeedModeTimer::Close(parts_, correctAttempt, isOtherPlayer, callflag));
+}
+
+void Gameplay::DestroyBonusCoins(GameObject* coin, GameObject* text) {
+    for (GameObject* object : {coin, text})
+        if (object != nullptr)
+            StartCoroutine(bonus_.DestroyBonusCoins(object));
+}
+
+void Gameplay::AnimationForBonusMode() {
+    StartCoroutine(pageTurn_.AnimationForBonusMode(checkMarkParent().Get()));
+}
+
+void Gameplay::FunctionForAttemptHelp(bool isFirstTime) {
+    StartCoroutine("FunctionForAttemptHelp",
+                   LevelTutorials::FunctionForAttemptHelp(parts_, isFirstTime));
+}
+
+void Gameplay::DestroyHelp(bool isHelpContinue) {
+    LevelTutorials::DestroyHelp(parts_, isHelpContinue);
+}
+
+void Gameplay::AnimateTapToSelecetHelpDifference(bool isNightmode) {
+    LevelTutorials::AnimateTapToSelecetHelpDifference(parts_, isNightmode);
+}
+
+void Gameplay::DifferenceAttemptForHandAnimationHelp() {
+    LevelTutorials::DifferenceAttemptForHandAnimationHelp(parts_);
+}
+
+void Gameplay::otherPlayerPutQJV(const std::string& differenceName, bool isCurrentAttempt,
+                                 bool isOtherPlayer) {
+    robot_.otherPlayerPutQJV(differenceName, isCurrentAttempt, isOtherPlayer);
+}
+
+void Gameplay::OnSelecetButtonPressed(GameObject* imgCheckmark) {
+    AuthorButtons::OnSelecetButtonPressed(parts_, imgCheckmark);
+}
+
+void Gameplay::DisableEnableAllDifference(bool isActive) {
+    AuthorButtons::DisableEnableAllDifference(objects_, isActive);
+}
+
+void Gameplay::OnNextButtonPressed() {
+    AuthorButtons::OnNextButtonPressed(parts_);
+}
+
+void Gameplay::ConnectAuthorButtons() {
+    AuthorButtons::Connect(parts_);
+}
+
+engine::Routine Gameplay::DownloadJsonFile(std::string path) {
+    return TestLevelLoader::DownloadJsonFile(content_, std::move(path));
+}
+
+engine::Routine Gameplay::DownloadOriginalImage(std::string path) {
+    return TestLevelLoader::DownloadOriginalImage(content_, std::move(path));
 }
 
 }  // namespace spotdiff

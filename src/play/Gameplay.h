@@ -28,10 +28,14 @@
 #include "play/DifferenceCategory.h"
 #include "play/FindRoutine.h"
 #include "play/FoundMarkStyle.h"
+#include "play/HintNotices.h"
 #include "play/HintRoutine.h"
 #include "play/LevelContentState.h"
 #include "play/LevelDifferenceData.h"
 #include "play/LevelEnd.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenCalls.h"
 #include "play/LevelScreenObjects.h"
 #include "play/LevelState.h"
 #include "play/LevelTutorials.h"
@@ -41,6 +45,7 @@
 #include "play/QJVData.h"
 #include "play/RobotMode.h"
 #include "play/SpeedSlots.h"
+#include "play/VariantChoice.h"
 #include "profile/AdPlacement.h"
 #include "profile/GameModes.h"
 
@@ -50,7 +55,6 @@ struct LevelImageData;
 class LevelContent;
 class LevelScreenLayout;
 class LevelStart;
-class VariantChoice;
 
 }  // namespace spotdiff
 
@@ -82,26 +86,12 @@ class Gameplay : public engine::Behaviour,
                  public CurrentInstance<Gameplay>,
                  public engine::PointerDownHandler,
                  public engine::PointerUpHandler,
-                 public engine::DragHandler {
+                 public engine::DragHandler,
+                 public LevelScreenCalls {
   public:
-    using PictureList = std::vector<std::shared_ptr<engine::Picture>>;
+    using PictureList = VariantChoice::PictureList;
 
-    // What the variant choice reads of the level and the remote settings, gathered at the
-    // moment of the choice (CurrentChoiceSettings) so the rules themselves stay pure.
-    struct ChoiceSettings {
-        int levelNo = 0;
-        std::string levelName;
-        // Already raised for this try by the screen's activation, so 1 on a first try.
-        int levelRetryCount = 0;
-        // Patch names already found in the level's bonus form, joined by ",".
-        std::string differencesDone;
-        bool isLevelCompleted = false;
-        GameModes gameMode = GameModes::RegularMode;
-        // Remote settings, with their built-in values.
-        int easy_to_hard_load_level_range = 10;
-        int easylevel_retry_count = 1;
-        int hardlevel_load_retry_count = 3;
-    };
+    using ChoiceSettings = VariantChoice::ChoiceSettings;
 
     // The level screen while one exists (Existing()): claimed by the first screen to come up,
     // and read as null from the moment that screen is destroyed. A later screen claims it when
@@ -444,39 +434,41 @@ class Gameplay : public engine::Behaviour,
     // The level chosen for play (LevelChoice::SelectLevelData); null when none is.
     static std::shared_ptr<LevelImageData> SelectedLevel();
     // The lifecycle of this screen (activation, start routine, deactivation).
-    LevelStart& levelStart() { return *levelStart_; }
+    LevelStart& levelStart() override { return *levelStart_; }
+    // What the mechanisms are bound to (LevelParts).
+    const LevelParts& Parts() const { return parts_; }
 
     // The hard-level notice; `isboost` when a start offer has already dimmed the screen.
-    void ShowHardLevelNotification(bool isboost);
+    void ShowHardLevelNotification(bool isboost) override;
     // The level-start banner routine, started on this screen.
-    void SetUpUIForLevelStartAnim();
+    void SetUpUIForLevelStartAnim() override;
     // Stops the music at once and starts the current mode's tune (bonus, speed, night, robot
     // or duel, else regular); a mode without a clip plays none.
-    void SetSoundReletedMode();
+    void SetSoundReletedMode() override;
     // Reports the mode played and names the screen for analytics; nothing without the
     // analytics hub or in the special event.
-    void FireBaseEventsFunctionsCall();
+    void FireBaseEventsFunctionsCall() override;
     // Destroys every direct child of `parent` not named `ignoreName`.
     static void destroyAllChild(engine::GameObject* parent, std::string_view ignoreName);
     // Lays the top panel's circles out for `totalDifference`: evenly spaced around the
     // panel's centre, narrowing the spacing so that any count fits.
-    void SetTopPanelDifferencePosition();
+    void SetTopPanelDifferencePosition() override;
 
     // Resumes the countdown after `Delay` seconds (at once when 0), under another window only
     // when `isForceResume`; see Countdown.
-    void ResumeTimer(float Delay, bool isForceResume);
+    void ResumeTimer(float Delay, bool isForceResume) override;
     // The countdown routine; start it by name ("TimeShow").
-    engine::Routine TimeShow();
+    engine::Routine TimeShow() override;
     // Time granted to the countdown (retry, boost, combo power or the time rescue); see
     // TimeAdditions.
-    void OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboPowerTimeAdd);
+    void OnTimerAdded(bool isBoostTime, bool isRetryTimeAdd, bool isComboPowerTimeAdd) override;
 
     // The night mode's set-up and the (re)start of the torch's round; see NightTorch.
-    void SetNightMode();
-    void TorchMoveOnPath();
+    void SetNightMode() override;
+    void TorchMoveOnPath() override;
 
     // Pauses the countdown once; see Countdown.
-    void PauseTimer();
+    void PauseTimer() override;
     // The app pause/resume notice, leaving the app and the pause button; see Countdown.
     void OnAppPauseResumeHandle(bool IsPaused);
     void CallGamePauseScreen();
@@ -485,7 +477,7 @@ class Gameplay : public engine::Behaviour,
 
     // Lays the screen out for `orientation`: called when the screen becomes active and on every
     // orientation notice while it exists (LevelScreenLayout).
-    void onOrientationChanged(platform::ScreenOrientation orientation);
+    void onOrientationChanged(platform::ScreenOrientation orientation) override;
     // The layout routines, started by name by onOrientationChanged.
     engine::Routine LandscapeModeActivate();
     engine::Routine PortraitModeActivate();
@@ -501,10 +493,10 @@ class Gameplay : public engine::Behaviour,
     // interstitial is on screen, loads the level's document and pictures from the source the
     // build selects, lets the variant choice pick the patches and lays them out. Start it by
     // name ("FillImageData") and wait for its end.
-    engine::Routine FillImageData();
+    engine::Routine FillImageData() override;
     // The duel twin: the level and the variants come from the round record at `roundNo`
     // (from 0) of the profile's received records; no wait for adverts.
-    engine::Routine FillImageData_Multiplayer(int roundNo);
+    engine::Routine FillImageData_Multiplayer(int roundNo) override;
 
     // The choice inputs of the selected level (the chosen level of the play block, its level index
     // entry, the game mode and the remote settings; built-in values for what is missing).
@@ -543,7 +535,7 @@ class Gameplay : public engine::Behaviour,
     void OnNextButtonPressed();
     // Wires the author buttons to Select and Next; the check mark is selectButton's child
     // "imgCheckmark", made (hidden) when the layout has none.
-    void ConnectAuthorButtons();
+    void ConnectAuthorButtons() override;
     // The layer document and one picture of a test level from the test server.
     engine::Routine DownloadJsonFile(std::string path);
     engine::Routine DownloadOriginalImage(std::string path);
@@ -567,22 +559,23 @@ class Gameplay : public engine::Behaviour,
     engine::Routine ManageCorrectAttemptObj(int index, engine::GameObject* parent,
                                             const engine::GameObject* correctObj,
                                             std::string differenceName,
-                                            engine::GameObject* tappedPatch, bool isOtherPlayer);
+                                            engine::GameObject* tappedPatch,
+                                            bool isOtherPlayer) override;
     // After 0.2 s shows "CorrectAttempt/" + `blastName` under the mark.
-    engine::Routine callBlastAnimaTrue(engine::GameObject* mark, std::string blastName);
+    engine::Routine callBlastAnimaTrue(engine::GameObject* mark, std::string blastName) override;
     // When `particle` exists, hides it 0.7 s later.
-    engine::Routine CheckMarkParticle(engine::GameObject* particle);
+    engine::Routine CheckMarkParticle(engine::GameObject* particle) override;
     // Level-author build: 0.7 s later marks the first unfound difference as the opponent's.
-    engine::Routine AlldifferenceDone();
+    engine::Routine AlldifferenceDone() override;
     // The found-mark style of the player, applied to both templates.
-    void ManageSelectedSpotAndColorData();
+    void ManageSelectedSpotAndColorData() override;
     void SetSelectedSpot();
     // The opponent also found `differenceName`: a second ring behind the player's, on every
     // holder.
     void MeOtherplayerDone(const std::string& differenceName);
     void ColorUpdate(engine::GameObject* parent, const std::string& differenceName);
     // The miss routine at a tapped world point (MissRoutine::Run).
-    engine::Routine DeactiveWrongAttemptObj(engine::Vector3 position);
+    engine::Routine DeactiveWrongAttemptObj(engine::Vector3 position) override;
     // The attempt rescue granted new tries: starts "AttemptAddAnimation" by name.
     void OnAttemptAdded();
     engine::Routine AttemptAddAnimation();
@@ -595,13 +588,13 @@ class Gameplay : public engine::Behaviour,
     // Calls into the mechanisms of later work, each doing its minimal documented part.
     // Time added after the attempt rescue with little time left: `TimeToAdd` seconds join the
     // time left at once; see TimeAdditions.
-    void AddTimerOnLastAttempAndTimerLess(float TimeToAdd);
+    void AddTimerOnLastAttempAndTimerLess(float TimeToAdd) override;
     // The level's end and its progress commit; see LevelEnd and ProgressCommit.
     // "LevelCompleteAnimationComplete" is started by name.
-    engine::Routine LevelCompleteAnimationComplete();
-    void SpawnLevelComplete(bool isBonusModeRescue);
-    void SpawnLevelFailed(bool isLevelfailed);
-    void SpawnLevelFailedOrComplete();
+    engine::Routine LevelCompleteAnimationComplete() override;
+    void SpawnLevelComplete(bool isBonusModeRescue) override;
+    void SpawnLevelFailed(bool isLevelfailed) override;
+    void SpawnLevelFailedOrComplete() override;
     void ManageNextLevelPref();
     void StarFillManage();
     // Speed mode: the remaining-difference rescue replays the current slot with a full clock;
@@ -609,17 +602,17 @@ class Gameplay : public engine::Behaviour,
     void OnDifferenceAdded();
     // Speed mode: the play order drawn and the first difference shown, and the slot shown;
     // see SpeedSlots.
-    void GenerateRandomDifference();
+    void GenerateRandomDifference() override;
     void ShowNextDifference();
     // Speed mode: closes the current slot (found, by the opponent, for the opponent's
     // time-out) and opens the next one, the rescue or the level's end; see SpeedModeTimer.
-    void ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag);
+    void ManageSpeedModeTimer(bool correctAttempt, bool isOtherPlayer, bool callflag) override;
     // Bonus mode: removes the coin and "+n" objects of a find 1 s later (BonusCoins); turns the
     // check-mark panel to its second page (BonusPageTurn).
-    void DestroyBonusCoins(engine::GameObject* coin, engine::GameObject* text);
-    void AnimationForBonusMode();
+    void DestroyBonusCoins(engine::GameObject* coin, engine::GameObject* text) override;
+    void AnimationForBonusMode() override;
     // The tries tutorial (classic regular mode, first misses): starts the step by name.
-    void FunctionForAttemptHelp(bool isFirstTime);
+    void FunctionForAttemptHelp(bool isFirstTime) override;
     // The ends of a tutorial step, called by the help windows; see LevelTutorials.
     void DestroyHelp(bool isHelpContinue);
     void AnimateTapToSelecetHelpDifference(bool isNightmode);
@@ -627,17 +620,17 @@ class Gameplay : public engine::Behaviour,
     // A find made for the opponent (duel, computer opponent, combo power, author build); see
     // RobotMode.
     void otherPlayerPutQJV(const std::string& differenceName, bool isCurrentAttempt,
-                           bool isOtherPlayer);
+                           bool isOtherPlayer) override;
     // The robot mode's and the duel's hooks of the level screen; see RobotMode. The routines
     // are started by their own names.
-    engine::Routine resetAndFillMultiplayerMode();
-    engine::Routine RoundAnimation();
+    engine::Routine resetAndFillMultiplayerMode() override;
+    engine::Routine RoundAnimation() override;
     void onRoundPopupRemove();
     void ShowLoading(LoadingType loadingType);
     void DisableLoading();
-    engine::Routine InitSatisfationText(bool youWinflag, float delay);
-    void DestroyOtherScreen();
-    RobotMode& Robot() { return robot_; }
+    engine::Routine InitSatisfationText(bool youWinflag, float delay) override;
+    void DestroyOtherScreen() override;
+    RobotMode& Robot() override { return robot_; }
 
     // The mode being played, from the profile (regular without one); the robot mode or a
     // duel (the profile's multiplayer game type); a duel.
@@ -653,25 +646,25 @@ class Gameplay : public engine::Behaviour,
     // Uses one hint; see HintRoutine.
     void HintShow();
     // The routine that charges the hint pointing at `target`; started by HintShow.
-    engine::Routine DestroyHintAnimation(engine::GameObject* target);
+    engine::Routine DestroyHintAnimation(engine::GameObject* target) override;
     // The combo power; see ComboPower.
-    void CheckInternetConnectionContinus();
+    void CheckInternetConnectionContinus() override;
     void OnCombopowerButtonPressed();
-    void OnCombopowerButton();
-    void FreeComboGiven();
-    engine::Routine DoGivenDifferenceDone(int noOfDifference);
+    void OnCombopowerButton() override;
+    void FreeComboGiven() override;
+    engine::Routine DoGivenDifferenceDone(int noOfDifference) override;
     // The level's rewarded videos; see LevelVideos.
     void OnExtraTimeVideoButtonPressed();
-    void AdMobAds_OnAdVideoCompleted(AdPlacement placement);
+    void AdMobAds_OnAdVideoCompleted(AdPlacement placement) override;
     void AdMobAds_OnAdVideoFailed(AdPlacement placement);
     void OnVideoAdCompleted(AdPlacement placement);
 
     HintRoutine& Hints() { return hints_; }
-    ComboPower& Combo() { return combo_; }
-    LevelVideos& Videos() { return videos_; }
+    ComboPower& Combo() override { return combo_; }
+    LevelVideos& Videos() override { return videos_; }
     FindRoutine& Finds() { return finds_; }
     MissRoutine& Misses() { return misses_; }
-    BonusCoins& Bonus() { return bonus_; }
+    BonusCoins& Bonus() override { return bonus_; }
 
   protected:
     void Awake() override;
@@ -692,6 +685,9 @@ class Gameplay : public engine::Behaviour,
     SpeedModeState speed_;
     DuelState duel_;
     TutorialState tutorial_;
+    // What the mechanisms are bound to: this screen, its objects and its records.
+    LevelParts parts_{*this,    *this,    objects_, level_, content_, countdown_, finding_,
+                      missing_, hinting_, video_,   night_, speed_,   duel_,      tutorial_};
 
     std::unique_ptr<LevelStart> levelStart_;
     std::unique_ptr<VariantChoice> variantChoice_;
@@ -699,15 +695,15 @@ class Gameplay : public engine::Behaviour,
     std::unique_ptr<LevelScreenLayout> layout_;
 
     // --- Taps, finds and misses (behaviour) ---
-    FindRoutine finds_{*this};
-    MissRoutine misses_{*this};
-    LevelEnd levelEnd_{*this};
-    HintRoutine hints_{*this};
-    ComboPower combo_{*this};
-    LevelVideos videos_{*this};
-    RobotMode robot_{*this};
-    BonusCoins bonus_{*this};
-    BonusPageTurn pageTurn_{*this};
+    FindRoutine finds_{parts_};
+    MissRoutine misses_{parts_};
+    LevelEnd levelEnd_{parts_};
+    HintRoutine hints_{parts_};
+    ComboPower combo_{parts_};
+    LevelVideos videos_{parts_};
+    RobotMode robot_{parts_};
+    BonusCoins bonus_{parts_};
+    BonusPageTurn pageTurn_{objects_, content_};
 };
 
 }  // namespace spotdiff

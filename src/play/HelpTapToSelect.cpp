@@ -81,7 +81,7 @@ std::string HelpTapToSelect::SpeedSlotText() {
     const RemoteConfig* config = RemoteConfig::Existing();
     if (screen == nullptr || config == nullptr)
         return {};
-    const ModeSetup::Level level = LevelStart::CurrentLevel(*screen);
+    const ModeSetup::Level level = LevelStart::CurrentLevel(screen->Parts());
     const ModeSetup::Case levelCase = ModeSetup::CaseOf(level.gameType, level.mode);
     if (levelCase != ModeSetup::Case::Speed && levelCase != ModeSetup::Case::SpeedDuel)
         return {};

@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Behaviour.h"
 #include "engine/ElementTweens.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "play/FindRoutine.h"
 #include "play/FreeHintTimer.h"
-#include "play/Gameplay.h"
 #include "play/HintDimmer.h"
+#include "play/HintNotices.h"
+#include "play/LevelContentState.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
 #include "play/NightTorch.h"
+#include "play/SpeedSlots.h"
+#include "profile/GameModes.h"
 #include "profile/HintType.h"
 #include "profile/UserProfile.h"
 
@@ -23,9 +32,9 @@ void SetShown(const engine::Ref<engine::GameObject>& object, bool active) {
 }
 
 // A picture is zoomed: every holder sits in a container and one container is scaled.
-bool AnyPictureZoomed(const Gameplay& s) {
+bool AnyPictureZoomed(const LevelParts& s) {
     bool zoomed = false;
-    for (const engine::GameObject* holder : s.HoldersInTapOrder()) {
+    for (const engine::GameObject* holder : s.objects.HoldersInTapOrder()) {
         if (holder == nullptr || holder->Parent() == nullptr)
             return false;
         zoomed = zoomed || holder->Parent()->rect().LocalScale().x != 1.0f;
@@ -36,50 +45,49 @@ bool AnyPictureZoomed(const Gameplay& s) {
 }  // namespace
 
 engine::GameObject* HintRoutine::Target() const {
-    const Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     engine::GameObject* holder =
-        s.Level().isPortrait ? s.Objects().parent_1.Get() : s.Objects().parent_1L.Get();
+        s.level.isPortrait ? s.objects.parent_1.Get() : s.objects.parent_1L.Get();
     if (holder == nullptr)
         return nullptr;
-    if (Gameplay::CurrentMode() == GameModes::SpeedMode) {
-        const int slot = s.SpeedMode().speedModeCurrentAttempt;
-        if (slot < 0 || slot >= static_cast<int>(s.SpeedMode().speedModeDifferencesList.size()))
+    if (LevelMode::CurrentMode() == GameModes::SpeedMode) {
+        const int slot = s.speed.speedModeCurrentAttempt;
+        if (slot < 0 || slot >= static_cast<int>(s.speed.speedModeDifferencesList.size()))
             return nullptr;
-        const std::string& name =
-            s.SpeedMode().speedModeDifferencesList[static_cast<std::size_t>(slot)];
+        const std::string& name = s.speed.speedModeDifferencesList[static_cast<std::size_t>(slot)];
         engine::GameObject* patch = holder->FindChild(name);
-        if (patch == nullptr || Gameplay::IsFoundOn(holder, name))
+        if (patch == nullptr || FindRoutine::IsFoundOn(holder, name))
             return nullptr;
         return patch;
     }
     const int count =
-        std::min<int>(s.Content().totalDifference, static_cast<int>(holder->ChildCount()));
+        std::min<int>(s.content.totalDifference, static_cast<int>(holder->ChildCount()));
     for (int i = 0; i < count; ++i) {
         engine::GameObject* patch = holder->GetChild(static_cast<std::size_t>(i));
         const std::string& name = patch->Name();
-        if (name.find("Correct_") == std::string::npos && !Gameplay::IsFoundOn(holder, name))
+        if (name.find("Correct_") == std::string::npos && !FindRoutine::IsFoundOn(holder, name))
             return patch;
     }
     return nullptr;
 }
 
 void HintRoutine::Show() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (AnyPictureZoomed(s))
-        Gameplay::OnHintUseStatus().Raise();
-    s.PauseTimer();
-    s.ResumeTimer(Gameplay::CurrentMode() == GameModes::SpeedMode ? 3.5f : 3.0f, false);
-    if (s.hintAnimationObj())
-        engine::Object::Destroy(s.hintAnimationObj().Get());
-    s.hintAnimationObj().Reset();
-    s.currentShowhintDifferenceName().clear();
+        HintNotices::OnHintUseStatus().Raise();
+    s.screen.PauseTimer();
+    s.screen.ResumeTimer(LevelMode::CurrentMode() == GameModes::SpeedMode ? 3.5f : 3.0f, false);
+    if (s.hinting.hintAnimationObj)
+        engine::Object::Destroy(s.hinting.hintAnimationObj.Get());
+    s.hinting.hintAnimationObj.Reset();
+    s.hinting.currentShowhintDifferenceName.clear();
 
     engine::GameObject* target = Target();
     if (target == nullptr) {
         engine::LogInfo("Gameplay") << "hint: no difference left to point at; nothing charged";
         return;
     }
-    if (Gameplay::CurrentMode() == GameModes::NightMode) {
+    if (LevelMode::CurrentMode() == GameModes::NightMode) {
         // The torch lights the hinted difference; the countdown's pause holds it there until
         // the resume sends it back onto its round.
         const engine::Vector2 at = target->rect().AnchoredPosition();
@@ -88,36 +96,36 @@ void HintRoutine::Show() {
     const UserProfile* profile = UserProfile::Instance();
     FreeHintTimer::OnHintCharged(s, profile != nullptr ? profile->GetTotalHint() : 0);
 
-    SetShown(s.hintIdleAnim(), true);
-    if (const engine::GameObject* tmpl = s.hintAnimationTemplate().Get()) {
+    SetShown(s.hinting.hintIdleAnim, true);
+    if (const engine::GameObject* tmpl = s.objects.hintAnimationTemplate.Get()) {
         engine::GameObject* pointer = engine::Object::Instantiate(*tmpl, tmpl->Parent());
         pointer->SetActive(false);
-        s.hintAnimationObj() = pointer;
+        s.hinting.hintAnimationObj = pointer;
         const engine::Ref<engine::GameObject> shown = pointer;
         engine::Tweens::DoMove(pointer, target->rect().Position(), kPointerMove).OnStart([shown] {
             if (shown)
                 shown->SetActive(true);
         });
     }
-    s.StartCoroutine("DestroyHintAnimation", s.DestroyHintAnimation(target));
+    s.host.StartCoroutine("DestroyHintAnimation", s.screen.DestroyHintAnimation(target));
 }
 
 engine::Routine HintRoutine::Charge(engine::GameObject* target) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (UserProfile* profile = UserProfile::Instance())
         profile->UpdateTotalHint(-1, HintType::spentHints);
-    Gameplay::OnHintStatusUpdate().Raise();
+    HintNotices::OnHintStatusUpdate().Raise();
     if (target != nullptr)
-        s.currentShowhintDifferenceName() = target->Name();
-    const bool night = Gameplay::CurrentMode() == GameModes::NightMode;
+        s.hinting.currentShowhintDifferenceName = target->Name();
+    const bool night = LevelMode::CurrentMode() == GameModes::NightMode;
     if (!night)
-        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s.Objects(), s.Level(), true));
+        s.host.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s.objects, s.level, true));
     co_await engine::WaitForSeconds(kDimmed);
     if (!night)
-        s.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s.Objects(), s.Level(), false));
+        s.host.StartCoroutine(HintDimmer::BlackBgFadeAnimation(s.objects, s.level, false));
     co_await engine::WaitForSeconds(kUndim);
-    SetShown(s.bonusBlackBg(), false);
-    SetShown(s.bonusBlackBg_L(), false);
+    SetShown(s.objects.bonusBlackBg, false);
+    SetShown(s.objects.bonusBlackBg_L, false);
 }
 
 }  // namespace spotdiff

@@ -11,7 +11,7 @@ class GameObject;
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // The hint on display, the free-hint timer and the combo power.
 struct HintState {
@@ -53,7 +53,7 @@ struct HintState {
 //   exactly once.
 // - In the night mode the torch moves onto the target (its anchored position, on all four
 //   anchors and the overlay's material), so the pointer shows a lit spot.
-// - While a picture is zoomed `Gameplay::OnHintUseStatus()` is raised first, so the zoom resets
+// - While a picture is zoomed `HintNotices::OnHintUseStatus()` is raised first, so the zoom resets
 //   before the pointer moves.
 //
 // Main loop only.
@@ -63,7 +63,7 @@ class HintRoutine {
     static constexpr double kDimmed = 1.5;
     static constexpr double kUndim = 0.5;
 
-    explicit HintRoutine(Gameplay& screen) : screen_(screen) {}
+    explicit HintRoutine(const LevelParts& screen) : parts_(screen) {}
 
     // Uses one hint (the hint button, the tutorial's hint step).
     void Show();
@@ -75,7 +75,7 @@ class HintRoutine {
     engine::Routine Charge(engine::GameObject* target);
 
   private:
-    Gameplay& screen_;
+    const LevelParts& parts_;
 };
 
 }  // namespace spotdiff

@@ -8,6 +8,7 @@
 #include "ads/AdsManager.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
+#include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/ImageCodec.h"
 #include "engine/Log.h"
@@ -15,11 +16,14 @@
 #include "engine/Sprite.h"
 #include "frame/Constants.h"
 #include "frame/Ports.h"
-#include "play/Gameplay.h"
 #include "play/LevelContentPort.h"
+#include "play/LevelContentState.h"
 #include "play/LevelLayers.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
 #include "play/PlayState.h"
 #include "play/TestLevelLoader.h"
+#include "profile/GameModes.h"
 #include "profile/LevelChoice.h"
 #include "profile/LevelImageData.h"
 #include "profile/LevelSelection.h"
@@ -65,27 +69,28 @@ engine::Image* ImageOf(engine::GameObject& holder) {
 
 }  // namespace
 
-LevelContent::LevelContent(Gameplay& screen) : screen_(screen) {}
+LevelContent::LevelContent(const LevelParts& parts, VariantChoice& choice)
+    : parts_(parts), choice_(choice) {}
 
-void LevelContent::PlaceLevelContent(const Gameplay::PictureList& chosen,
+void LevelContent::PlaceLevelContent(const VariantChoice::PictureList& chosen,
                                      std::string_view levelName) {
     std::string error;
-    screen_.layerDocument() = QJVData::Parse(screen_.jsonFileData(), &error);
-    if (!screen_.layerDocument()) {
+    parts_.content.layerDocument = QJVData::Parse(parts_.content.jsonFileData, &error);
+    if (!parts_.content.layerDocument) {
         Log("level " + std::string(levelName) + ": " + error + "; no difference is placed");
         Port<LevelContentPort>().ReportFaultyLevel(levelName);
     }
 
     const std::array<engine::GameObject*, 4> holders{
-        screen_.parent_1().Get(), screen_.parent_2().Get(), screen_.parent_1L().Get(),
-        screen_.parent_2L().Get()};
+        parts_.objects.parent_1.Get(), parts_.objects.parent_2.Get(),
+        parts_.objects.parent_1L.Get(), parts_.objects.parent_2L.Get()};
     // The unchanged pictures take taps on transparent patches; the changed ones show them.
     constexpr std::array<float, 4> kAlpha{0.0f, 1.0f, 0.0f, 1.0f};
 
-    const auto background =
-        std::find_if(screen_.displayTextureList().begin(), screen_.displayTextureList().end(),
-                     [](const auto& p) { return p && LevelLayers::IsBackground(p->Name()); });
-    if (background != screen_.displayTextureList().end()) {
+    const auto background = std::find_if(
+        parts_.content.displayTextureList.begin(), parts_.content.displayTextureList.end(),
+        [](const auto& p) { return p && LevelLayers::IsBackground(p->Name()); });
+    if (background != parts_.content.displayTextureList.end()) {
         const auto sprite = WholeSprite(*background);
         for (engine::GameObject* holder : holders) {
             if (holder)
@@ -93,24 +98,24 @@ void LevelContent::PlaceLevelContent(const Gameplay::PictureList& chosen,
         }
     }
 
-    screen_.totalDifference() = static_cast<int>(chosen.size());
+    parts_.content.totalDifference = static_cast<int>(chosen.size());
     const bool isSpeedMode =
         UserProfile::Instance() && UserProfile::Instance()->_GameMode() == GameModes::SpeedMode;
     int placed = 0;
     int unplaced = 0;
-    for (std::size_t i = 0; i < chosen.size() && static_cast<int>(i) < screen_.totalDifference();
-         ++i) {
+    for (std::size_t i = 0;
+         i < chosen.size() && static_cast<int>(i) < parts_.content.totalDifference; ++i) {
         const auto& picture = chosen[i];
         const QJVData::Layer* layer =
-            screen_.layerDocument()
-                ? LevelLayers::FindLayer(*screen_.layerDocument(), picture->Name())
+            parts_.content.layerDocument
+                ? LevelLayers::FindLayer(*parts_.content.layerDocument, picture->Name())
                 : nullptr;
         const auto centre = layer ? LevelLayers::PatchCentre(*layer) : std::nullopt;
         if (!centre) {
             ++unplaced;
             continue;
         }
-        screen_.normalDifferenceNameList().push_back(picture->Name());
+        parts_.content.normalDifferenceNameList.push_back(picture->Name());
         const auto sprite = WholeSprite(picture);
         for (std::size_t h = 0; h < holders.size(); ++h) {
             if (holders[h] == nullptr)
@@ -131,12 +136,12 @@ void LevelContent::PlaceLevelContent(const Gameplay::PictureList& chosen,
         }
         ++placed;
     }
-    if (unplaced > 0 && screen_.layerDocument()) {
+    if (unplaced > 0 && parts_.content.layerDocument) {
         Log("level " + std::string(levelName) + ": " + std::to_string(unplaced) +
             " chosen patch(es) without a usable layer are left out");
         Port<LevelContentPort>().ReportFaultyLevel(levelName);
     }
-    screen_.totalDifference() = placed;
+    parts_.content.totalDifference = placed;
 }
 
 void LevelContent::LoadFromContentLoader(const LevelImageData& level) {
@@ -145,9 +150,9 @@ void LevelContent::LoadFromContentLoader(const LevelImageData& level) {
         Log("no content loader");
         return;
     }
-    screen_.jsonFileData() = std::move(content->jsonFileData);
+    parts_.content.jsonFileData = std::move(content->jsonFileData);
     for (auto& picture : content->differenceTextureList)
-        screen_.displayTextureList().push_back(std::move(picture));
+        parts_.content.displayTextureList.push_back(std::move(picture));
 }
 
 void LevelContent::LoadFromPackagedResources() {
@@ -171,7 +176,7 @@ void LevelContent::LoadFromPackagedResources() {
             if (haveDocument)
                 continue;
             if (auto text = engine::FileSystem::ReadText(file)) {
-                screen_.jsonFileData() = std::move(text.value);
+                parts_.content.jsonFileData = std::move(text.value);
                 haveDocument = true;
             }
             continue;
@@ -180,7 +185,7 @@ void LevelContent::LoadFromPackagedResources() {
         if (!bytes || engine::ImageCodec::DetectFormat(bytes.value) == engine::ImageFormat::Unknown)
             continue;
         if (auto decoded = engine::ImageCodec::Decode(bytes.value, file.stem().string()))
-            screen_.displayTextureList().push_back(std::move(decoded.value));
+            parts_.content.displayTextureList.push_back(std::move(decoded.value));
     }
 }
 
@@ -191,7 +196,7 @@ engine::Routine LevelContent::FillImageData() {
 
     const std::shared_ptr<LevelImageData> level = LevelChoice::Current().SelectLevelData();
     if (Constants::isResourcesEnable() && Constants::isAssetBundleEnable()) {
-        screen_.displayTextureList().clear();
+        parts_.content.displayTextureList.clear();
         if (level)
             LoadFromContentLoader(*level);
         else
@@ -199,11 +204,12 @@ engine::Routine LevelContent::FillImageData() {
     } else if (Constants::isResourcesEnable()) {
         LoadFromPackagedResources();
     } else {
-        screen_.displayTextureList().clear();
-        co_await TestLevelLoader::Load(screen_);
+        parts_.content.displayTextureList.clear();
+        co_await TestLevelLoader::Load(parts_.content);
     }
 
-    const Gameplay::PictureList chosen = screen_.ChooseDifferences(screen_.CurrentChoiceSettings());
+    const VariantChoice::PictureList chosen =
+        choice_.ChooseDifferences(VariantChoice::CurrentChoiceSettings());
     const std::string levelName = !Constants::isResourcesEnable()
                                       ? PlayState::Current().SelectImageData.folderName
                                   : level ? level->levelName
@@ -213,7 +219,7 @@ engine::Routine LevelContent::FillImageData() {
 
 engine::Routine LevelContent::FillImageData_Multiplayer(int roundNo) {
     co_await engine::NextFrame();
-    screen_.displayTextureList().clear();
+    parts_.content.displayTextureList.clear();
 
     UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr || profile->levelDataList.empty()) {
@@ -242,9 +248,9 @@ engine::Routine LevelContent::FillImageData_Multiplayer(int roundNo) {
     }
     LoadFromContentLoader(*level);
 
-    Gameplay::PictureList chosen;
+    VariantChoice::PictureList chosen;
     if (Constants::isCreatorCopy()) {
-        for (const auto& picture : screen_.displayTextureList()) {
+        for (const auto& picture : parts_.content.displayTextureList) {
             if (picture && !LevelLayers::IsBackground(picture->Name()))
                 chosen.push_back(picture);
         }
@@ -255,9 +261,9 @@ engine::Routine LevelContent::FillImageData_Multiplayer(int roundNo) {
                 continue;
             const std::string key = "_" + entry;
             const auto picture = std::find_if(
-                screen_.displayTextureList().begin(), screen_.displayTextureList().end(),
+                parts_.content.displayTextureList.begin(), parts_.content.displayTextureList.end(),
                 [&key](const auto& p) { return p && Contains(p->Name(), key); });
-            if (picture != screen_.displayTextureList().end())
+            if (picture != parts_.content.displayTextureList.end())
                 chosen.push_back(*picture);
         }
     }

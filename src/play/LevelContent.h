@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "engine/Routine.h"
-#include "play/Gameplay.h"
+#include "play/VariantChoice.h"
 
 namespace spotdiff {
 
 struct LevelImageData;
+struct LevelParts;
 
 // Loading a level's content onto the level screen and placing its patches: the level's layer
 // document and pictures come from the source the build selects (the content loader of the
@@ -21,13 +22,13 @@ struct LevelImageData;
 // Owned by its screen, whose facade (Gameplay::FillImageData and the others) calls it.
 class LevelContent {
   public:
-    explicit LevelContent(Gameplay& screen);
+    LevelContent(const LevelParts& parts, VariantChoice& choice);
 
     // See Gameplay::FillImageData and Gameplay::FillImageData_Multiplayer.
     engine::Routine FillImageData();
     engine::Routine FillImageData_Multiplayer(int roundNo);
     // See Gameplay::PlaceLevelContent.
-    void PlaceLevelContent(const Gameplay::PictureList& chosen, std::string_view levelName);
+    void PlaceLevelContent(const VariantChoice::PictureList& chosen, std::string_view levelName);
 
   private:
     // The content loader's level: built in below its limit, else from the content folders.
@@ -36,7 +37,8 @@ class LevelContent {
     // folder name.
     void LoadFromPackagedResources();
 
-    Gameplay& screen_;
+    const LevelParts& parts_;
+    VariantChoice& choice_;
 };
 
 }  // namespace spotdiff

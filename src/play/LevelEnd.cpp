@@ -1,5 +1,6 @@
 #include "play/LevelEnd.h"
 
+#include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -9,12 +10,22 @@
 #include "frame/audio/UIAudioController.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/Countdown.h"
 #include "play/DuelPort.h"
-#include "play/Gameplay.h"
+#include "play/FindRoutine.h"
+#include "play/HintRoutine.h"
+#include "play/LevelContentState.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelState.h"
+#include "play/LevelVideos.h"
 #include "play/NightTorch.h"
 #include "play/ProgressCommit.h"
 #include "play/ResultWindowsPort.h"
+#include "play/RobotMode.h"
+#include "play/SpeedSlots.h"
 #include "play/TimerWatch.h"
+#include "profile/GameModes.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -32,7 +43,7 @@ constexpr const char* kTimeShow = "TimeShow";
 
 bool IsClassicLevelOne() {
     const UserProfile* profile = UserProfile::Instance();
-    const auto level = Gameplay::SelectedLevel();
+    const auto level = LevelMode::SelectedLevel();
     return profile != nullptr && profile->_GameType() == GameType::NormalMode && level &&
            level->levelNo == 1;
 }
@@ -45,12 +56,12 @@ bool IsFunMode() {
 // A declined rescue still counts as a win: bonus levels, and night and speed levels of the
 // first two classic chapters while the level difficulty test is in variant 3.
 bool RescueDeclineCountsAsWon() {
-    const GameModes mode = Gameplay::CurrentMode();
+    const GameModes mode = LevelMode::CurrentMode();
     if (mode == GameModes::BonusMode)
         return true;
     const UserProfile* profile = UserProfile::Instance();
     const RemoteConfig* config = RemoteConfig::Existing();
-    const auto level = Gameplay::SelectedLevel();
+    const auto level = LevelMode::SelectedLevel();
     return (mode == GameModes::NightMode || mode == GameModes::SpeedMode) && profile &&
            profile->_GameType() == GameType::NormalMode && config &&
            config->abtest_level_difficulty == 3 && level && level->chapterNo <= 2;
@@ -67,7 +78,7 @@ void LevelEnd::Commit() {
     if (committed_)
         return;
     committed_ = true;
-    ProgressCommit::ManageNextLevelPref(screen_);
+    ProgressCommit::ManageNextLevelPref();
     CommitStarShare();
 }
 
@@ -77,48 +88,49 @@ void LevelEnd::CommitStarShare() {
     starCommitted_ = true;
     StarFillManage();
     const UserProfile* profile = UserProfile::Instance();
-    const auto level = Gameplay::SelectedLevel();
-    if (profile != nullptr && level && !Gameplay::IsDuel())
+    const auto level = LevelMode::SelectedLevel();
+    if (profile != nullptr && level && !LevelMode::IsDuel())
         Port<ResultWindowsPort>().CommitWin(level->levelNo, profile->currStarFillPercentage);
 }
 
 engine::Routine LevelEnd::LevelCompleteAnimationComplete() {
-    Gameplay& s = screen_;
-    if (s.isLevelCompleted() || s.isLevelFailed())
+    const LevelParts& s = parts_;
+    if (s.level.isLevelCompleted || s.level.isLevelFailed)
         co_return;
     if (TimerWatch* face = TimerWatch::instance(); face != nullptr && !IsClassicLevelOne())
         face->pauseTimer();
-    s.StopCoroutine(kTimeShow);
+    s.host.StopCoroutine(kTimeShow);
     InputController::DisableInputForDelay(3.0f);
-    if (Gameplay::CurrentMode() == GameModes::NightMode)
+    if (LevelMode::CurrentMode() == GameModes::NightMode)
         NightTorch::PauseRound(s);
-    s.PauseTimer();
-    s.isLevelCompleted() = true;
+    s.screen.PauseTimer();
+    s.level.isLevelCompleted = true;
     // The robot mode's score has not decided yet; its win commits in the hand-over.
-    if (Gameplay::CurrentMode() != GameModes::RobotMode)
+    if (LevelMode::CurrentMode() != GameModes::RobotMode)
         Commit();
-    engine::LogInfo("Gameplay") << "level complete after " << s.correctAttemptCount() << " finds";
+    engine::LogInfo("Gameplay") << "level complete after " << s.finding.correctAttemptCount
+                                << " finds";
     // An owed video hands over through its own result.
-    if (s.Videos().ShowOwedVideo(true))
+    if (s.screen.Videos().ShowOwedVideo(true))
         co_return;
     co_await engine::WaitForSeconds(kWonDelay);
-    if (Gameplay::IsRobotOrDuel())
+    if (LevelMode::IsRobotOrDuel())
         SpawnLevelFailedOrComplete();
     else
         SpawnLevelComplete(false);
 }
 
 void LevelEnd::SpawnLevelComplete(bool isBonusModeRescue) {
-    screen_.StartCoroutine("SpawnLevelComplete", LevelComplete(isBonusModeRescue));
+    parts_.host.StartCoroutine("SpawnLevelComplete", LevelComplete(isBonusModeRescue));
 }
 
 void LevelEnd::SpawnLevelFailed(bool isLevelfailed) {
-    screen_.StartCoroutine("SpawnLevelFailed", LevelFailed(isLevelfailed));
+    parts_.host.StartCoroutine("SpawnLevelFailed", LevelFailed(isLevelfailed));
 }
 
 void LevelEnd::SpawnLevelFailedOrComplete() {
-    screen_.StopCoroutine(kTimeShow);
-    if (Gameplay::IsDuel()) {
+    parts_.host.StopCoroutine(kTimeShow);
+    if (LevelMode::IsDuel()) {
         DuelPort& duel = Port<DuelPort>();
         duel.GameComplete(duel.PlayerAhead(), false);
         return;
@@ -133,34 +145,34 @@ void LevelEnd::SpawnLevelFailedOrComplete() {
 }
 
 engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     UserProfile* profile = UserProfile::Instance();
     if (profile != nullptr)
-        profile->remainingHintTime = s.hintTimeDifference();
-    s.StopCoroutine(kTimeShow);
-    s.isLevelCompleted() = true;
+        profile->remainingHintTime = s.hinting.hintTimeDifference;
+    s.host.StopCoroutine(kTimeShow);
+    s.level.isLevelCompleted = true;
     SilenceTick();
     DestroyOtherScreen();
     if (UIAudioController* audio = UIAudioController::Instance()) {
         audio->DisableBGSoundForUI(false);
         audio->EnableBGSoundForUI();
     }
-    if (const auto won = Gameplay::SelectedLevel();
+    if (const auto won = LevelMode::SelectedLevel();
         won && profile && profile->_GameType() == GameType::NormalMode)
         if (Analytics* analytics = Analytics::Reporter())
             analytics->LogClassicLevelWon(won->levelNo, won->chapterNo,
-                                          s.isLevelCompleteFirstTime());
-    if (Gameplay::IsDuel()) {
+                                          s.level.isLevelCompleteFirstTime);
+    if (LevelMode::IsDuel()) {
         Port<DuelPort>().GameComplete(true, false);
         RobotMode::MatchEnded();
         co_return;
     }
-    if (Gameplay::CurrentMode() == GameModes::RobotMode) {
+    if (LevelMode::CurrentMode() == GameModes::RobotMode) {
         RobotMode::MatchEnded();
         Commit();
         CommitStarShare();
         InputController::DisableInputForDelay(4.0f);
-        s.StartCoroutine("InitSatisfationText", s.InitSatisfationText(true, 0.0f));
+        s.host.StartCoroutine("InitSatisfationText", s.screen.InitSatisfationText(true, 0.0f));
         co_await engine::WaitForSeconds(kFunModeWonDelay);
         OpenResult(IsFunMode() ? "LevelCompleteFunMode_New" : "LevelCompletedPopup_New");
         co_return;
@@ -176,7 +188,7 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
     CommitStarShare();
     InputController::DisableInputForDelay(1.0f);
     if (FirebaseController* hub = FirebaseController::Existing(); hub && hub->analytics) {
-        if (const auto level = Gameplay::SelectedLevel())
+        if (const auto level = LevelMode::SelectedLevel())
             hub->analytics->SetUserProperty(UserProperty::Levelcomplete,
                                             std::to_string(level->levelNo));
     }
@@ -184,51 +196,51 @@ engine::Routine LevelEnd::LevelComplete(bool isBonusModeRescue) {
 }
 
 engine::Routine LevelEnd::LevelFailed(bool isLevelfailed) {
-    Gameplay& s = screen_;
-    if (s.isLevelFailed())
+    const LevelParts& s = parts_;
+    if (s.level.isLevelFailed)
         co_return;
     if (UserProfile* profile = UserProfile::Instance())
-        profile->remainingHintTime = s.hintTimeDifference();
-    s.StopCoroutine(kTimeShow);
-    s.PauseTimer();
+        profile->remainingHintTime = s.hinting.hintTimeDifference;
+    s.host.StopCoroutine(kTimeShow);
+    s.screen.PauseTimer();
     SilenceTick();
     InputController::DisableInputForDelay(3.0f);
-    s.isLevelFailed() = true;
-    s.Videos().ShowOwedVideo(false);
+    s.level.isLevelFailed = true;
+    s.screen.Videos().ShowOwedVideo(false);
     engine::LogInfo("Gameplay") << "level failed (" << (isLevelfailed ? "misses" : "score") << ")";
-    if (s.isNightVideoHelpDone())
+    if (s.night.isNightVideoHelpDone)
         if (engine::Engine* engine = engine::Engine::Current())
             engine->Settings().SetInt("NightModeRetry", 1);
     DestroyOtherScreen();
-    if (Gameplay::IsDuel()) {
+    if (LevelMode::IsDuel()) {
         Port<DuelPort>().GameComplete(false, isLevelfailed);
         RobotMode::MatchEnded();
         co_return;
     }
-    if (Gameplay::CurrentMode() == GameModes::RobotMode) {
+    if (LevelMode::CurrentMode() == GameModes::RobotMode) {
         RobotMode::MatchEnded();
-        s.StartCoroutine("InitSatisfationText",
-                         s.InitSatisfationText(false, kRobotLostRibbonDelay));
+        s.host.StartCoroutine("InitSatisfationText",
+                              s.screen.InitSatisfationText(false, kRobotLostRibbonDelay));
         co_await engine::WaitForSeconds(kRobotLostDelay);
     }
     OpenResult("LevelFailedPopup_New");
 }
 
 void LevelEnd::StarFillManage() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr)
         return;
     const RemoteConfig* config = RemoteConfig::Existing();
     if (IsClassicLevelOne()) {
         engine::Engine* engine = engine::Engine::Current();
-        s.timeDifference() =
+        s.clock.timeDifference =
             engine != nullptr ? static_cast<float>(engine->Rng().Range(30, 50)) : 30.0f;
     }
-    float left = s.timeDifference();
+    float left = s.clock.timeDifference;
     float total = 0.0f;
     if (config != nullptr) {
-        switch (Gameplay::CurrentMode()) {
+        switch (LevelMode::CurrentMode()) {
             case GameModes::NightMode:
                 total = config->NightMode_gameplay_timer;
                 break;
@@ -236,8 +248,9 @@ void LevelEnd::StarFillManage() {
                 total = config->robotMode_gameplay_timer;
                 break;
             case GameModes::SpeedMode:
-                total = config->SpeeMode_gameplay_timer * static_cast<float>(s.totalDifference());
-                left = s.speedmodeTimeValue();
+                total =
+                    config->SpeeMode_gameplay_timer * static_cast<float>(s.content.totalDifference);
+                left = s.speed.speedmodeTimeValue;
                 break;
             default:
                 total = config->NormalMode_gameplay_timer;
@@ -253,7 +266,7 @@ void LevelEnd::StarFillManage() {
 }
 
 void LevelEnd::DestroyOtherScreen() {
-    screen_.DestroyOtherScreen();
+    parts_.screen.DestroyOtherScreen();
 }
 
 void LevelEnd::OpenResult(const std::string& name) {

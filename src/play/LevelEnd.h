@@ -6,7 +6,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // The end of a level on the level screen: the level-won routine, the hand-over to the result
 // windows after their delays, the robot mode's and the duel's decision by score, and the
@@ -40,7 +40,7 @@ class LevelEnd {
     // The robot mode's lose ribbon waits this long after the level is lost.
     static constexpr float kRobotLostRibbonDelay = 0.5f;
 
-    explicit LevelEnd(Gameplay& screen) : screen_(screen) {}
+    explicit LevelEnd(const LevelParts& screen) : parts_(screen) {}
 
     // Started by name ("LevelCompleteAnimationComplete") when the last difference is found.
     engine::Routine LevelCompleteAnimationComplete();
@@ -66,7 +66,7 @@ class LevelEnd {
     void DestroyOtherScreen();
     void OpenResult(const std::string& name);
 
-    Gameplay& screen_;
+    const LevelParts& parts_;
     bool committed_ = false;
     bool starCommitted_ = false;
 };

@@ -9,6 +9,8 @@
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/StackManager.h"
 #include "play/Gameplay.h"
+#include "play/LevelParts.h"
+#include "play/LevelState.h"
 #include "profile/UserProfile.h"
 
 using Quillmoor::Controllers::BackRule;
@@ -56,7 +58,7 @@ bool LevelScreenBack::Close(StackManager& stack, engine::GameObject& window,
         if (levelRunning) {
             // The level stays open and on the stack; only the pause window opens over it.
             if (level == nullptr || !level->isBackButtonNotCallForHelp())
-                PauseLevel(stack, level);
+                PauseLevel(stack, level != nullptr ? &level->Parts() : nullptr);
             return true;
         }
         stack.PopScreeen();
@@ -80,10 +82,10 @@ bool LevelScreenBack::Close(StackManager& stack, engine::GameObject& window,
     return true;
 }
 
-void LevelScreenBack::PauseLevel(StackManager& stack, Gameplay* level) {
+void LevelScreenBack::PauseLevel(StackManager& stack, const LevelParts* level) {
     if (level != nullptr) {
-        level->PauseTimer();
-        level->isOrientationLock() = true;
+        level->screen.PauseTimer();
+        level->level.isOrientationLock = true;
     }
     if (engine::GameObject* canvas = stack.UICanvas.Get()) {
         if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>())

@@ -7,7 +7,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 }  // namespace spotdiff
 
@@ -43,7 +43,7 @@ class LevelScreenBack {
                       Quillmoor::Controllers::BackRule::Closing& closing);
     // The pause of a running level as above (also the pause button's and leaving the app's):
     // pauses `level` when given, locks portrait at 640 x 1136 and opens "PausePopup".
-    static void PauseLevel(Quillmoor::Controllers::StackManager& stack, Gameplay* level);
+    static void PauseLevel(Quillmoor::Controllers::StackManager& stack, const LevelParts* level);
 
   private:
     // Pops and dismisses the windows down to and including the level screen; names of what

@@ -1,5 +1,6 @@
 #include "play/LevelScreenLayout.h"
 
+#include "engine/Behaviour.h"
 #include "engine/ElementTweens.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -7,7 +8,12 @@
 #include "engine/SettingsStore.h"
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/StackManager.h"
-#include "play/Gameplay.h"
+#include "play/HintRoutine.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
+#include "profile/GameModes.h"
 
 using platform::ScreenOrientation;
 
@@ -73,41 +79,41 @@ void LevelScreenLayout::OnOrientationChanged(ScreenOrientation orientation) {
     bool portrait = true;
     if (platform::DeviceOrientation::IsLandscapeFamily(orientation)) {
         portrait = false;
-        screen_.StopCoroutine("PortraitModeActivate");
-        screen_.StartCoroutine("LandscapeModeActivate", LandscapeModeActivate());
+        parts_.host.StopCoroutine("PortraitModeActivate");
+        parts_.host.StartCoroutine("LandscapeModeActivate", LandscapeModeActivate());
     } else if (platform::DeviceOrientation::IsPortraitFamily(orientation)) {
-        screen_.StopCoroutine("LandscapeModeActivate");
-        screen_.StartCoroutine("PortraitModeActivate", PortraitModeActivate());
+        parts_.host.StopCoroutine("LandscapeModeActivate");
+        parts_.host.StartCoroutine("PortraitModeActivate", PortraitModeActivate());
     } else {
         return;
     }
-    screen_.isPortrait() = portrait;
-    const bool duel = Gameplay::IsDuel();
+    parts_.level.isPortrait = portrait;
+    const bool duel = LevelMode::IsDuel();
     const ElementPositions p =
-        PositionsFor(portrait, !duel && Gameplay::CurrentMode() == GameModes::RobotMode, duel);
-    if (p.hearts && screen_.mainAttemptObj())
-        screen_.mainAttemptObj()->rect().SetAnchoredPosition(*p.hearts);
-    if (p.combo && screen_.combopowerObj())
-        screen_.combopowerObj()->rect().SetAnchoredPosition(*p.combo);
+        PositionsFor(portrait, !duel && LevelMode::CurrentMode() == GameModes::RobotMode, duel);
+    if (p.hearts && parts_.objects.mainAttemptObj)
+        parts_.objects.mainAttemptObj->rect().SetAnchoredPosition(*p.hearts);
+    if (p.combo && parts_.objects.combopowerObj)
+        parts_.objects.combopowerObj->rect().SetAnchoredPosition(*p.combo);
     if (p.pauseOnTop) {
-        Show(screen_.pauseBtn_Top(), *p.pauseOnTop);
-        Show(screen_.pauseBtn_Bottum(), !*p.pauseOnTop);
+        Show(parts_.objects.pauseBtn_Top, *p.pauseOnTop);
+        Show(parts_.objects.pauseBtn_Bottum, !*p.pauseOnTop);
     }
-    if (p.videoHint && screen_.Hintbtn_Bottum()) {
-        if (engine::GameObject* badge = screen_.Hintbtn_Bottum()->FindChild("videoHint"))
+    if (p.videoHint && parts_.objects.Hintbtn_Bottum) {
+        if (engine::GameObject* badge = parts_.objects.Hintbtn_Bottum->FindChild("videoHint"))
             badge->rect().SetAnchoredPosition(*p.videoHint);
     }
 }
 
 bool LevelScreenLayout::LayoutFrozen() const {
-    if (!screen_.isLevelCompleted())
+    if (!parts_.level.isLevelCompleted)
         return false;
     engine::Engine* engine = engine::Engine::Current();
     return engine != nullptr && engine->Settings().GetInt("VideoClosePopupDone") != 0;
 }
 
 void LevelScreenLayout::HideHintMarker() {
-    Show(screen_.hintAnimationObj(), false);
+    Show(parts_.hinting.hintAnimationObj, false);
 }
 
 float LevelScreenLayout::CanvasWidth() const {
@@ -115,34 +121,37 @@ float LevelScreenLayout::CanvasWidth() const {
     if (stack != nullptr && stack->UICanvas)
         return stack->UICanvas->rect().Rect().width;
     // Without the stack's root the screen's own canvas stands in (the screen fills it).
-    return screen_.gameObject()->rect().Rect().width;
+    return parts_.host.gameObject()->rect().Rect().width;
 }
 
 engine::Routine LevelScreenLayout::LandscapeModeActivate() {
     if (LayoutFrozen())
         co_return;
-    Show(screen_.portraitModeObj(), false);
+    Show(parts_.objects.portraitModeObj, false);
     HideHintMarker();
-    ResetContent(screen_.parent_1());
-    ResetContent(screen_.parent_2());
-    if (screen_.initialPosScrollrect_1L() == 0.0f || screen_.initialPosScrollrect_2L() == 0.0f) {
-        screen_.initialPosScrollrect_1L() = -kLandscapeX;
-        screen_.initialPosScrollrect_2L() = kLandscapeX;
+    ResetContent(parts_.objects.parent_1);
+    ResetContent(parts_.objects.parent_2);
+    if (parts_.level.initialPosScrollrect_1L == 0.0f ||
+        parts_.level.initialPosScrollrect_2L == 0.0f) {
+        parts_.level.initialPosScrollrect_1L = -kLandscapeX;
+        parts_.level.initialPosScrollrect_2L = kLandscapeX;
     }
     co_await engine::WaitForEndOfFrame();
     co_await engine::WaitForEndOfFrame();
     const float a = CanvasWidth() / kReferenceWidth;
     if (a < 1.0f) {
-        engine::GameObject* pictures =
-            screen_.scrollRect_1L() ? screen_.scrollRect_1L()->gameObject()->Parent() : nullptr;
+        engine::GameObject* pictures = parts_.objects.scrollRect_1L
+                                           ? parts_.objects.scrollRect_1L->gameObject()->Parent()
+                                           : nullptr;
         if (engine::GameObject* backdrop =
                 pictures ? pictures->FindChild("imgBlackBg_sliced") : nullptr)
             backdrop->rect().SetLocalScale({a, a, 1.0f});
-        if (screen_.bonusModePaggingObj_L())
-            screen_.bonusModePaggingObj_L()->rect().SetLocalScale({a, a, 1.0f});
-        const float xs[] = {screen_.initialPosScrollrect_1L(), screen_.initialPosScrollrect_2L()};
+        if (parts_.objects.bonusModePaggingObj_L)
+            parts_.objects.bonusModePaggingObj_L->rect().SetLocalScale({a, a, 1.0f});
+        const float xs[] = {parts_.level.initialPosScrollrect_1L,
+                            parts_.level.initialPosScrollrect_2L};
         int i = 0;
-        for (const auto& view : {screen_.scrollRect_1L(), screen_.scrollRect_2L()}) {
+        for (const auto& view : {parts_.objects.scrollRect_1L, parts_.objects.scrollRect_2L}) {
             const float x = xs[i++];
             if (!view)
                 continue;
@@ -153,27 +162,27 @@ engine::Routine LevelScreenLayout::LandscapeModeActivate() {
         }
     }
     PlaceBars(false);
-    Show(screen_.landscapeModeObj(), true);
-    if (screen_.hintAnimationObj() && !screen_.currentShowhintDifferenceName().empty() &&
-        screen_.parent_1L() &&
-        screen_.parent_1L()->FindChild(screen_.currentShowhintDifferenceName()))
-        co_await MoveHintMarker(screen_.parent_1L().Get(), 2);
+    Show(parts_.objects.landscapeModeObj, true);
+    if (parts_.hinting.hintAnimationObj && !parts_.hinting.currentShowhintDifferenceName.empty() &&
+        parts_.objects.parent_1L &&
+        parts_.objects.parent_1L->FindChild(parts_.hinting.currentShowhintDifferenceName))
+        co_await MoveHintMarker(parts_.objects.parent_1L.Get(), 2);
 }
 
 engine::Routine LevelScreenLayout::PortraitModeActivate() {
     if (LayoutFrozen())
         co_return;
     HideHintMarker();
-    ResetContent(screen_.parent_1L());
-    ResetContent(screen_.parent_2L());
+    ResetContent(parts_.objects.parent_1L);
+    ResetContent(parts_.objects.parent_2L);
     PlaceBars(true);
-    Show(screen_.portraitModeObj(), true);
+    Show(parts_.objects.portraitModeObj, true);
     co_await engine::WaitForEndOfFrame();
-    Show(screen_.landscapeModeObj(), false);
-    if (screen_.hintAnimationObj() && !screen_.currentShowhintDifferenceName().empty() &&
-        screen_.parent_1() &&
-        screen_.parent_1()->FindChild(screen_.currentShowhintDifferenceName()))
-        co_await MoveHintMarker(screen_.parent_1().Get(), 1);
+    Show(parts_.objects.landscapeModeObj, false);
+    if (parts_.hinting.hintAnimationObj && !parts_.hinting.currentShowhintDifferenceName.empty() &&
+        parts_.objects.parent_1 &&
+        parts_.objects.parent_1->FindChild(parts_.hinting.currentShowhintDifferenceName))
+        co_await MoveHintMarker(parts_.objects.parent_1.Get(), 1);
 }
 
 engine::Routine LevelScreenLayout::MoveHintMarker(engine::GameObject* holder, int endOfFrameWaits) {
@@ -185,16 +194,16 @@ engine::Routine LevelScreenLayout::MoveHintMarker(engine::GameObject* holder, in
         co_await engine::WaitForSeconds(kExtraTallMarkerDelay);
     // The marker or the difference may have gone while the routine waited.
     engine::GameObject* target =
-        where ? where->FindChild(screen_.currentShowhintDifferenceName()) : nullptr;
-    if (!screen_.hintAnimationObj() || target == nullptr)
+        where ? where->FindChild(parts_.hinting.currentShowhintDifferenceName) : nullptr;
+    if (!parts_.hinting.hintAnimationObj || target == nullptr)
         co_return;
-    screen_.hintAnimationObj()->SetActive(true);
-    engine::Tweens::DoMove(screen_.hintAnimationObj().Get(), target->rect().Position(),
+    parts_.hinting.hintAnimationObj->SetActive(true);
+    engine::Tweens::DoMove(parts_.hinting.hintAnimationObj.Get(), target->rect().Position(),
                            kMarkerMove);
 }
 
 engine::GameObject* LevelScreenLayout::Hud() const {
-    return screen_.gameObject()->FindChild("HUD");
+    return parts_.host.gameObject()->FindChild("HUD");
 }
 
 engine::GameObject* LevelScreenLayout::BannerRow() const {
@@ -224,27 +233,27 @@ void LevelScreenLayout::PlaceBars(bool portrait) {
 }
 
 void LevelScreenLayout::SetBannerLayoutForExtraTallDevices() {
-    if (screen_.portraitModeObj())
-        engine::Tweens::DoAnchorPosY(screen_.portraitModeObj().Get(), kBannerPicturesY, 0.2);
+    if (parts_.objects.portraitModeObj)
+        engine::Tweens::DoAnchorPosY(parts_.objects.portraitModeObj.Get(), kBannerPicturesY, 0.2);
     if (engine::GameObject* bottom = BannerRow())
         engine::Tweens::DoAnchorPosY(bottom, kBannerRowY, 0.2);
 }
 
 void LevelScreenLayout::SetBannerLayoutForBannerHide() {
-    if (screen_.portraitModeObj())
-        engine::Tweens::DoAnchorPosY(screen_.portraitModeObj().Get(), 0.0f, 0.1);
+    if (parts_.objects.portraitModeObj)
+        engine::Tweens::DoAnchorPosY(parts_.objects.portraitModeObj.Get(), 0.0f, 0.1);
     if (engine::GameObject* bottom = BannerRow())
         engine::Tweens::DoAnchorPosY(bottom, 0.0f, 0.1);
 }
 
 void LevelScreenLayout::OnValueChangeForScoll_1() {
-    CopyPosition(screen_.scrollContent_1(), screen_.scrollContent_2());
-    CopyPosition(screen_.scrollContent_1L(), screen_.scrollContent_2L());
+    CopyPosition(parts_.objects.scrollContent_1, parts_.objects.scrollContent_2);
+    CopyPosition(parts_.objects.scrollContent_1L, parts_.objects.scrollContent_2L);
 }
 
 void LevelScreenLayout::OnValueChangeForScoll_2() {
-    CopyPosition(screen_.scrollContent_2(), screen_.scrollContent_1());
-    CopyPosition(screen_.scrollContent_2L(), screen_.scrollContent_1L());
+    CopyPosition(parts_.objects.scrollContent_2, parts_.objects.scrollContent_1);
+    CopyPosition(parts_.objects.scrollContent_2L, parts_.objects.scrollContent_1L);
 }
 
 }  // namespace spotdiff

@@ -12,7 +12,7 @@ class GameObject;
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // The level screen's two layouts and the switch between them: the portrait one with the two
 // pictures one above the other (`portraitModeObj`), the landscape one with them side by side
@@ -66,7 +66,7 @@ class LevelScreenLayout {
     };
     static ElementPositions PositionsFor(bool portrait, bool robotMode, bool duel);
 
-    explicit LevelScreenLayout(Gameplay& screen) : screen_(screen) {}
+    explicit LevelScreenLayout(const LevelParts& screen) : parts_(screen) {}
 
     void OnOrientationChanged(platform::ScreenOrientation orientation);
     engine::Routine LandscapeModeActivate();
@@ -89,7 +89,7 @@ class LevelScreenLayout {
     engine::GameObject* Hud() const;
     engine::GameObject* BannerRow() const;
 
-    Gameplay& screen_;
+    const LevelParts& parts_;
 };
 
 }  // namespace spotdiff

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
+
 #include "engine/Ref.h"
 
 namespace engine {
+class Binder;
+class PropertyReader;
 class Animator;
 class AudioClip;
 class Canvas;
@@ -24,6 +30,25 @@ namespace spotdiff {
 // set by the start routine, and the sprites, clips and font the layout names. The mechanisms
 // reach the parts of the screen they act on through this record.
 struct LevelScreenObjects {
+    // The four holders in the tap test's order: parent_1, parent_2, parent_1L, parent_2L.
+    std::array<engine::GameObject*, 4> HoldersInTapOrder() const {
+        return {parent_1.Get(), parent_2.Get(), parent_1L.Get(), parent_2L.Get()};
+    }
+
+    // Binds the objects and sprites from the screen's layout by their paths (an object the
+    // layout lacks stays unset).
+    void Bind(engine::Binder& binder);
+    // The clips by their field names ({"wrongAttemptSound": "miss", ...}); a clip left out
+    // stays unset and that sound is not played.
+    void ReadClips(engine::PropertyReader& reader);
+    void WriteClips(nlohmann::json& out) const;
+    // The sprite of the layout's hidden "ModeSprites/<name>" image (unchanged without one):
+    // the sprites the screen swaps in at run time load through the same picture store.
+    static void SpriteOf(engine::Binder& binder, std::string_view name,
+                         std::shared_ptr<engine::Sprite>& out);
+    // A clip of that name; null for an empty name.
+    static std::shared_ptr<engine::AudioClip> ClipNamed(const std::string& name);
+
     // The picture holders: portrait (1 unchanged, 2 changed) and landscape. Each is a
     // 640 x 480 frame whose image shows the background; patches become its children.
     engine::Ref<engine::GameObject> parent_1;

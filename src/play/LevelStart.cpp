@@ -5,10 +5,12 @@
 #include <string>
 
 #include "engine/Animator.h"
+#include "engine/Behaviour.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Ease.h"
 #include "engine/ElementTweens.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -24,15 +26,26 @@
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/ComboPower.h"
 #include "play/Countdown.h"
 #include "play/DuelPort.h"
+#include "play/FindRoutine.h"
 #include "play/FreeHintTimer.h"
-#include "play/Gameplay.h"
+#include "play/LevelContentState.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
 #include "play/LevelTutorials.h"
+#include "play/LevelVideos.h"
+#include "play/MissRoutine.h"
 #include "play/NightTorch.h"
+#include "play/RobotMode.h"
 #include "play/ScriptForPinch.h"
+#include "play/SpeedSlots.h"
 #include "play/StoreReviewPort.h"
 #include "play/TimerWatch.h"
+#include "profile/GameModes.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
@@ -90,18 +103,18 @@ bool IsFlagClear(const bool* flag) {
 
 }  // namespace
 
-ModeSetup::Level LevelStart::CurrentLevel(const Gameplay& screen) {
+ModeSetup::Level LevelStart::CurrentLevel(const LevelParts& screen) {
     ModeSetup::Level level;
     if (const UserProfile* profile = UserProfile::Instance()) {
         level.gameType = profile->_GameType();
         level.mode = profile->_GameMode();
         level.currentRoundNo = profile->currentRoundNo;
     }
-    if (const auto selected = Gameplay::SelectedLevel()) {
+    if (const auto selected = LevelMode::SelectedLevel()) {
         level.levelNo = selected->levelNo;
         level.chapterNo = selected->chapterNo;
     }
-    level.isBoostTimeAdd = screen.Level().isBoostTimeAdd;
+    level.isBoostTimeAdd = screen.level.isBoostTimeAdd;
     level.newUserNewLevelDifficulty = StoredInt("NewUserNewLevelDifficulty");
     level.nightModePlayedBefore =
         StoredInt("NightModeHelpDone") != 0 || StoredInt("NightModePlayed") != 0;
@@ -113,7 +126,7 @@ bool LevelStart::IsHardLevel(const LevelImageData& level) {
 }
 
 bool LevelStart::IsHardOfferLevel() const {
-    const auto selected = Gameplay::SelectedLevel();
+    const auto selected = LevelMode::SelectedLevel();
     const UserProfile* profile = UserProfile::Instance();
     if (!selected || profile == nullptr || !IsHardLevel(*selected))
         return false;
@@ -122,13 +135,13 @@ bool LevelStart::IsHardOfferLevel() const {
 }
 
 bool LevelStart::Activate() {
-    const auto selected = Gameplay::SelectedLevel();
+    const auto selected = LevelMode::SelectedLevel();
     if (!selected) {
         engine::LogWarning("Gameplay") << "no level is selected; the level screen plays nothing";
         return false;
     }
     activated_ = true;
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     UserProfile* profile = UserProfile::Instance();
     const GameType gameType = profile ? profile->_GameType() : GameType::NormalMode;
     const GameModes mode = profile ? profile->_GameMode() : GameModes::RegularMode;
@@ -145,27 +158,28 @@ bool LevelStart::Activate() {
         StartRobotMatch(*profile);
     ClearPauseAndVideoFlags();
     AskForDifferences(mode, gameType);
-    s.ManageSelectedSpotAndColorData();
+    s.screen.ManageSelectedSpotAndColorData();
     ShowHeartsOrEndlessTries();
     LabelExtraTimeOffer(mode);
     SetUpLevelOne(selected->levelNo == 1 && gameType == GameType::NormalMode);
-    s.Invoke("FireBaseEventsFunctionsCall", 2.0, [&s] { s.FireBaseEventsFunctionsCall(); });
+    s.host.Invoke("FireBaseEventsFunctionsCall", 2.0,
+                  [&s] { s.screen.FireBaseEventsFunctionsCall(); });
     return true;
 }
 
 void LevelStart::ResetLevelState(UserProfile* profile) {
-    Gameplay& s = screen_;
-    s.vedioplaying() = false;
+    const LevelParts& s = parts_;
+    s.video.vedioplaying = false;
     if (profile) {
         profile->isRobotModeMatchTied = true;
         profile->isFunmodeRewardLevelComplete = false;
     }
-    s.isAdLoadInitial() = true;
-    s.IsboostAvailable() = false;
-    s.IsReviewRewardAvailable() = false;
-    s.rescueCall() = 0;
-    s.correctAttemptCount() = 0;
-    s.isLevelCompleteFirstTime() = false;
+    s.level.isAdLoadInitial = true;
+    s.level.IsboostAvailable = false;
+    s.level.IsReviewRewardAvailable = false;
+    s.level.rescueCall = 0;
+    s.finding.correctAttemptCount = 0;
+    s.level.isLevelCompleteFirstTime = false;
 }
 
 // The chapter-unlocked toast belongs to the home screen's notification window, which this
@@ -178,21 +192,21 @@ void LevelStart::TakeChapterUnlockNotice(UserProfile* profile) {
 }
 
 void LevelStart::SetUpTimerAndAuthorButtons() {
-    Gameplay& s = screen_;
-    if (s.timerText())
-        s.timerText()->SetText("00:00");
+    const LevelParts& s = parts_;
+    if (s.objects.timerText)
+        s.objects.timerText->SetText("00:00");
     if (Constants::isCreatorCopy()) {
-        s.isInfiniteAttempt() = true;
-        Show(s.selectButton(), true);
-        Show(s.nxtButton(), true);
-        s.ConnectAuthorButtons();
+        s.missing.isInfiniteAttempt = true;
+        Show(s.objects.selectButton, true);
+        Show(s.objects.nxtButton, true);
+        s.screen.ConnectAuthorButtons();
     }
 }
 
 void LevelStart::MarkLevelPlaying() {
     StoreInt("IsExtraTimerVideoSeen", 0);
     Constants::isGamePlaying() = true;
-    screen_.isLevelFailed() = false;
+    parts_.level.isLevelFailed = false;
 }
 
 // The robot mode plays a fresh match against the computer opponent.
@@ -205,37 +219,38 @@ void LevelStart::StartRobotMatch(UserProfile& profile) {
 
 void LevelStart::ClearPauseAndVideoFlags() {
     Constants::isGamePause() = false;
-    screen_.isAdButtonPress() = false;
+    parts_.video.isAdButtonPress = false;
     StoreInt("VideoPlayedInGamePlay", 0);
     if (engine::Input* input = engine::Input::Current())
         input->SetMultiTouchEnabled(true);
 }
 
 void LevelStart::AskForDifferences(GameModes mode, GameType gameType) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const ModeSetup::Level level = CurrentLevel(s);
     if (mode == GameModes::SpeedMode && gameType == GameType::MultiplayerMode)
-        s.speedModeDataManageList().assign(7, 0);
-    s.totalDifference() = ModeSetup::DifferencesAskedFor(level, Config(), s.totalDifference());
+        s.speed.speedModeDataManageList.assign(7, 0);
+    s.content.totalDifference =
+        ModeSetup::DifferencesAskedFor(level, Config(), s.content.totalDifference);
 }
 
 void LevelStart::ShowHeartsOrEndlessTries() {
-    Gameplay& s = screen_;
-    Show(s.infiniteHeart(), s.isInfiniteAttempt());
-    Show(s.heartParent(), !s.isInfiniteAttempt());
+    const LevelParts& s = parts_;
+    Show(s.objects.infiniteHeart, s.missing.isInfiniteAttempt);
+    Show(s.objects.heartParent, !s.missing.isInfiniteAttempt);
     // The empty slots a lost heart leaves belong to the row of three, not to endless tries.
-    if (s.heartParent() && s.heartParent()->Parent() != nullptr)
-        if (engine::GameObject* slots = s.heartParent()->Parent()->FindChild("heartSlots"))
-            slots->SetActive(!s.isInfiniteAttempt());
+    if (s.objects.heartParent && s.objects.heartParent->Parent() != nullptr)
+        if (engine::GameObject* slots = s.objects.heartParent->Parent()->FindChild("heartSlots"))
+            slots->SetActive(!s.missing.isInfiniteAttempt);
 }
 
 void LevelStart::LabelExtraTimeOffer(GameModes mode) {
-    Gameplay& s = screen_;
-    if (!s.videoSecText())
+    const LevelParts& s = parts_;
+    if (!s.objects.videoSecText)
         return;
     const float seconds = mode == GameModes::NightMode ? Config().nightmode_rescue_extra_timer
                                                        : Config().rescue_extra_timer;
-    s.videoSecText()->SetText(
+    s.objects.videoSecText->SetText(
         Replace(LocalizationExtention::GetTextFromID("txt30s"), "###", FloatText(seconds)));
 }
 
@@ -258,18 +273,18 @@ void LevelStart::CountRetryAndWriteRow(const LevelImageData& level) {
             data->UpdateLevelProgress(level.levelNo, false, true);
     }
     if (!event)
-        screen_.isLevelCompleteFirstTime() = true;
+        parts_.level.isLevelCompleteFirstTime = true;
 }
 
 void LevelStart::SetUpLevelOne(bool isLevelOne) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (isLevelOne) {
         // Level 1 has neither countdown, hearts nor zoom.
-        s.isBackButtonNotCallForHelp() = true;
-        Show(s.mainTimerObj(), false);
-        Show(s.mainAttemptObj(), false);
-        for (const auto& view :
-             {s.scrollRect_1(), s.scrollRect_2(), s.scrollRect_1L(), s.scrollRect_2L()}) {
+        s.level.isBackButtonNotCallForHelp = true;
+        Show(s.objects.mainTimerObj, false);
+        Show(s.objects.mainAttemptObj, false);
+        for (const auto& view : {s.objects.scrollRect_1, s.objects.scrollRect_2,
+                                 s.objects.scrollRect_1L, s.objects.scrollRect_2L}) {
             if (!view)
                 continue;
             view->SetEnabled(false);
@@ -281,19 +296,19 @@ void LevelStart::SetUpLevelOne(bool isLevelOne) {
         if (const OrientationDetector* orientation = OrientationDetector::Existing();
             orientation != nullptr &&
             orientation->currentOrientation != platform::ScreenOrientation::Portrait)
-            s.onOrientationChanged(orientation->currentOrientation);
+            s.screen.onOrientationChanged(orientation->currentOrientation);
         return;
     }
-    s.isBackButtonNotCallForHelp() = false;
-    const auto selected = Gameplay::SelectedLevel();
+    s.level.isBackButtonNotCallForHelp = false;
+    const auto selected = LevelMode::SelectedLevel();
     const UserProfile* profile = UserProfile::Instance();
     const bool freeType = profile && (profile->_GameType() == GameType::FunMode ||
                                       profile->_GameType() == GameType::SpecialEvent);
     OrientationDetector* orientation = OrientationDetector::Existing();
     if ((selected && selected->levelNo > 2) || freeType)
         ReleaseRotation();
-    s.onOrientationChanged(orientation ? orientation->currentOrientation
-                                       : platform::ScreenOrientation::Portrait);
+    s.screen.onOrientationChanged(orientation ? orientation->currentOrientation
+                                              : platform::ScreenOrientation::Portrait);
 }
 
 void LevelStart::ReleaseRotation() {
@@ -316,7 +331,7 @@ void LevelStart::Deactivate() {
 }
 
 void LevelStart::MakeMissingCircles(int count, bool speedSlots) {
-    engine::GameObject* panel = screen_.checkMarkParent().Get();
+    engine::GameObject* panel = parts_.objects.checkMarkParent.Get();
     if (panel == nullptr)
         return;
     const char* probe = speedSlots ? "imgDifferenceCircleDark_" : "imgDifferenceCircle_";
@@ -350,7 +365,7 @@ void LevelStart::MakeMissingCircles(int count, bool speedSlots) {
 
 void LevelStart::ShowDimming(float alpha, double fadeSeconds) {
     const engine::Ref<engine::GameObject>& dim =
-        screen_.isPortrait() ? screen_.bonusBlackBg() : screen_.bonusBlackBg_L();
+        parts_.level.isPortrait ? parts_.objects.bonusBlackBg : parts_.objects.bonusBlackBg_L;
     if (!dim)
         return;
     dim->SetActive(true);
@@ -373,8 +388,8 @@ void LevelStart::ShowDimming(float alpha, double fadeSeconds) {
 }
 
 void LevelStart::HideDimming() {
-    Show(screen_.bonusBlackBg(), false);
-    Show(screen_.bonusBlackBg_L(), false);
+    Show(parts_.objects.bonusBlackBg, false);
+    Show(parts_.objects.bonusBlackBg_L, false);
 }
 
 bool LevelStart::OpenWindow(const char* name) {
@@ -390,22 +405,22 @@ engine::Routine LevelStart::HardLevelNotice(bool isboost) {
     if (!isboost)
         ShowDimming(0.7f, 0.0);
     co_await engine::WaitForSeconds(0.1);
-    Show(screen_.hardLevelNotificationObj(), true);
+    Show(parts_.objects.hardLevelNotificationObj, true);
     co_await engine::WaitForSeconds(1.0);
     if (!isboost)
         co_await engine::WaitForSeconds(0.5);
     co_await engine::WaitForSeconds(1.0);
     HideDimming();
     co_await engine::WaitForSeconds(5.0);
-    Show(screen_.hardLevelNotificationObj(), false);
+    Show(parts_.objects.hardLevelNotificationObj, false);
 }
 
 engine::Routine LevelStart::LevelStartBanner() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const UserProfile* profile = UserProfile::Instance();
     const GameModes mode = profile ? profile->_GameMode() : GameModes::RegularMode;
     const bool duel = profile && profile->_GameType() == GameType::MultiplayerMode;
-    engine::GameObject* banner = s.levelStartAnimObj().Get();
+    engine::GameObject* banner = s.objects.levelStartAnimObj.Get();
     if (mode == GameModes::NightMode || banner == nullptr)
         co_return;
 
@@ -441,19 +456,19 @@ engine::Routine LevelStart::LevelStartBanner() {
     };
 
     if (mode == GameModes::BonusMode) {
-        restyle(s.levelStartBonusModeBgSprite(), "txtBonusMode", {0.58f, 0.92f, 0.89f, 1.0f},
-                s.levelStartBonusModeSprite());
+        restyle(s.objects.levelStartBonusModeBgSprite, "txtBonusMode", {0.58f, 0.92f, 0.89f, 1.0f},
+                s.objects.levelStartBonusModeSprite);
     } else if (mode == GameModes::SpeedMode) {
-        restyle(s.levelStartSpeedModeBgSprite(), "txtspeedMode", {0.97f, 0.76f, 0.75f, 1.0f},
-                s.levelStartSpeedModeSprite());
+        restyle(s.objects.levelStartSpeedModeBgSprite, "txtspeedMode", {0.97f, 0.76f, 0.75f, 1.0f},
+                s.objects.levelStartSpeedModeSprite);
         fly(banner->FindChild("Timer_watch"),
-            s.timerAnimator() ? s.timerAnimator()->gameObject() : nullptr);
+            s.objects.timerAnimator ? s.objects.timerAnimator->gameObject() : nullptr);
     } else if (mode == GameModes::RobotMode || duel) {
-        restyle(s.levelStartRobotModeBgSprite(), "txtrobotMode", {0.0f, 0.29f, 0.47f, 1.0f},
-                s.levelStartRobotModeSprite());
+        restyle(s.objects.levelStartRobotModeBgSprite, "txtrobotMode", {0.0f, 0.29f, 0.47f, 1.0f},
+                s.objects.levelStartRobotModeSprite);
         engine::GameObject* photo = nullptr;
-        if (s.OtherScoreText() && s.OtherScoreText()->gameObject()->Parent())
-            photo = s.OtherScoreText()->gameObject()->Parent()->FindChild("opponentPhoto");
+        if (s.objects.OtherScoreText && s.objects.OtherScoreText->gameObject()->Parent())
+            photo = s.objects.OtherScoreText->gameObject()->Parent()->FindChild("opponentPhoto");
         if (photo != nullptr) {
             engine::GameObject* from = photo->FindChild("Mask/imgRobotGameplay_sliced");
             engine::GameObject* to = banner->FindChild("robot/Mask/imgRobotGameplay_sliced");
@@ -470,17 +485,17 @@ engine::Routine LevelStart::LevelStartBanner() {
     banner->SetActive(true);
     // A one-shot on the sound channel, as the round banner's: the music channel would drop it
     // while the mode's tune plays.
-    if (s.speedTransitionSound()) {
+    if (s.objects.speedTransitionSound) {
         if (UIAudioController* audio = UIAudioController::Instance())
-            audio->OnPlayAudioOneShot(s.speedTransitionSound());
+            audio->OnPlayAudioOneShot(s.objects.speedTransitionSound);
     }
     co_await engine::WaitForSeconds(3.0);
     banner->SetActive(false);
 }
 
 engine::Routine LevelStart::Run() {
-    Gameplay& s = screen_;
-    const auto selected = Gameplay::SelectedLevel();
+    const LevelParts& s = parts_;
+    const auto selected = LevelMode::SelectedLevel();
     UserProfile* profile = UserProfile::Instance();
     if (!selected || profile == nullptr)
         co_return;
@@ -492,12 +507,13 @@ engine::Routine LevelStart::Run() {
     if (duel) {
         if (!CountDuelAndCheckFirstRound())
             co_return;
-        engine::RoutineHandle content =
-            s.StartCoroutine("FillImageData_Multiplayer", s.FillImageData_Multiplayer(0));
+        engine::RoutineHandle content = s.host.StartCoroutine(
+            "FillImageData_Multiplayer", s.screen.FillImageData_Multiplayer(0));
         co_await content;
     } else {
         ChooseStartBanner(start.mode);
-        engine::RoutineHandle content = s.StartCoroutine("FillImageData", s.FillImageData());
+        engine::RoutineHandle content =
+            s.host.StartCoroutine("FillImageData", s.screen.FillImageData());
         co_await content;
     }
     const int circles = FadeInWithPanelsHidden();
@@ -508,7 +524,7 @@ engine::Routine LevelStart::Run() {
     co_await ModeOpening();
     StartCountdown();
     // The retry time and the start boost are left to a tutorial that is open.
-    if (!s.isHelpLevel())
+    if (!s.tutorial.isHelpLevel)
         co_await BoostOffer();
     if (!duel)
         co_await ReviewOffer();
@@ -519,70 +535,70 @@ engine::Routine LevelStart::Run() {
 // clock shows the time the level gives rather than a spent "00:00". Level 1 has no countdown
 // and the author build none that runs, so their clocks keep "00:00".
 void LevelStart::ShowTimeToCome(const ModeSetup::Level& start) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const bool levelOne = start.gameType == GameType::NormalMode && start.levelNo == 1;
-    if (s.timerText() && !levelOne && !Constants::isCreatorCopy())
-        s.timerText()->SetText(Countdown::Format(s.modeTime()));
+    if (s.objects.timerText && !levelOne && !Constants::isCreatorCopy())
+        s.objects.timerText->SetText(Countdown::Format(s.clock.modeTime));
 }
 
 void LevelStart::SetLevelTimeAndHolders(const ModeSetup::Level& start, const RemoteConfig& config) {
-    Gameplay& s = screen_;
-    s.QJVInfoRPCManaged().clear();
-    s.modeTime() = ModeSetup::StartTime(start, config);
-    s.extraTime() = config.rescue_extra_timer;
+    const LevelParts& s = parts_;
+    s.duel.QJVInfoRPCManaged.clear();
+    s.clock.modeTime = ModeSetup::StartTime(start, config);
+    s.clock.extraTime = config.rescue_extra_timer;
     const auto parentOf = [](const engine::Ref<engine::GameObject>& holder) {
         return engine::Ref<engine::GameObject>(holder ? holder->Parent() : nullptr);
     };
-    s.scrollContent_1() = parentOf(s.parent_1());
-    s.scrollContent_2() = parentOf(s.parent_2());
-    s.scrollContent_1L() = parentOf(s.parent_1L());
-    s.scrollContent_2L() = parentOf(s.parent_2L());
+    s.objects.scrollContent_1 = parentOf(s.objects.parent_1);
+    s.objects.scrollContent_2 = parentOf(s.objects.parent_2);
+    s.objects.scrollContent_1L = parentOf(s.objects.parent_1L);
+    s.objects.scrollContent_2L = parentOf(s.objects.parent_2L);
 }
 
 bool LevelStart::CountDuelAndCheckFirstRound() {
     StoreInt("multiplayer_demogame", StoredInt("multiplayer_demogame") + 1);
     if (Constants::isAIPlayer())
         StoreInt("Multiplayer_isPlayFirstTime", 1);
-    return screen_.Robot().CheckRoundRecord(0);
+    return parts_.screen.Robot().CheckRoundRecord(0);
 }
 
 // The speed, bonus and robot modes swap in their own level-start banner when the layout has
 // one.
 void LevelStart::ChooseStartBanner(GameModes mode) {
-    Gameplay& s = screen_;
-    if (mode == GameModes::SpeedMode && s.SpeedModelevelStartAnimObj())
-        s.levelStartAnimObj() = s.SpeedModelevelStartAnimObj();
-    else if (mode == GameModes::BonusMode && s.BonusModelevelStartAnimObj())
-        s.levelStartAnimObj() = s.BonusModelevelStartAnimObj();
-    else if (mode == GameModes::RobotMode && s.RobotModelevelStartAnimObj())
-        s.levelStartAnimObj() = s.RobotModelevelStartAnimObj();
+    const LevelParts& s = parts_;
+    if (mode == GameModes::SpeedMode && s.objects.SpeedModelevelStartAnimObj)
+        s.objects.levelStartAnimObj = s.objects.SpeedModelevelStartAnimObj;
+    else if (mode == GameModes::BonusMode && s.objects.BonusModelevelStartAnimObj)
+        s.objects.levelStartAnimObj = s.objects.BonusModelevelStartAnimObj;
+    else if (mode == GameModes::RobotMode && s.objects.RobotModelevelStartAnimObj)
+        s.objects.levelStartAnimObj = s.objects.RobotModelevelStartAnimObj;
 }
 
 // Fades the screen in; the panels start hidden and the mode shows its own. Returns the number
 // of check-mark circles the level needs.
 int LevelStart::FadeInWithPanelsHidden() {
-    Gameplay& s = screen_;
-    if (s.gameplayCanvasGroup())
-        engine::Tweens::DoFade(s.gameplayCanvasGroup().Get(), 1.0f, 0.5).SetDelay(0.3);
-    Show(s.regularAndNightModeObj(), false);
-    Show(s.speedModeObj(), false);
-    Show(s.bonusModeObj(), false);
-    Show(s.bonusModePaggingObj_P(), false);
-    Show(s.bonusModePaggingObj_L(), false);
-    return Constants::isCreatorCopy() ? 2 * s.totalDifference() : s.totalDifference();
+    const LevelParts& s = parts_;
+    if (s.objects.gameplayCanvasGroup)
+        engine::Tweens::DoFade(s.objects.gameplayCanvasGroup.Get(), 1.0f, 0.5).SetDelay(0.3);
+    Show(s.objects.regularAndNightModeObj, false);
+    Show(s.objects.speedModeObj, false);
+    Show(s.objects.bonusModeObj, false);
+    Show(s.objects.bonusModePaggingObj_P, false);
+    Show(s.objects.bonusModePaggingObj_L, false);
+    return Constants::isCreatorCopy() ? 2 * s.content.totalDifference : s.content.totalDifference;
 }
 
 bool LevelStart::SetUpMode(const ModeSetup::Level& start, const RemoteConfig& config, int circles) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const ModeSetup::Case levelCase = ModeSetup::CaseOf(start.gameType, start.mode);
-    s.checkMarkParent() = s.Objects().*ModeSetup::RowOf(levelCase).panel;
+    s.objects.checkMarkParent = s.objects.*ModeSetup::RowOf(levelCase).panel;
     MakeMissingCircles(circles, levelCase == ModeSetup::Case::Speed);
-    s.SetSoundReletedMode();
+    s.screen.SetSoundReletedMode();
     ModeSetup::Apply(s, start, circles);
-    s.modeTime() = ModeSetup::ModeTime(start, config, s.modeTime());
+    s.clock.modeTime = ModeSetup::ModeTime(start, config, s.clock.modeTime);
     if (levelCase == ModeSetup::Case::Night) {
-        s.timeForPathComplete() = ModeSetup::TorchRoundTime(start, config);
-        s.SetNightMode();
+        s.night.timeForPathComplete = ModeSetup::TorchRoundTime(start, config);
+        s.screen.SetNightMode();
     }
     const bool duel = start.gameType == GameType::MultiplayerMode;
     if (duel && levelCase == ModeSetup::Case::RobotOrDuel && !Constants::isAIPlayer())
@@ -593,19 +609,19 @@ bool LevelStart::SetUpMode(const ModeSetup::Level& start, const RemoteConfig& co
 // A duel against a person joined late plays the time its room has left, but never less than
 // the minimum; one joined after the round time ran out ends unplayed (false).
 bool LevelStart::FitDuelTimeToRoomStart() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     DuelPort& room = Port<DuelPort>();
     const auto property = room.RoomStartTime();
     if (!property)
         return true;
     const double startTime = ExtentionMenthods::TryParseDouble(*property, 0.0);
-    const float full = s.modeTime();
+    const float full = s.clock.modeTime;
     if (ModeSetup::IsFailedLateJoin(full, startTime, room.ServiceTime())) {
-        s.Robot().EndMatchUnplayable("the duel was joined after its round time ran out");
+        s.screen.Robot().EndMatchUnplayable("the duel was joined after its round time ran out");
         return false;
     }
-    s.modeTime() = ModeSetup::ShortenedDuelTime(full, startTime, room.ServiceTime());
-    if (s.modeTime() == ModeSetup::kMinimumDuelSeconds && full > s.modeTime())
+    s.clock.modeTime = ModeSetup::ShortenedDuelTime(full, startTime, room.ServiceTime());
+    if (s.clock.modeTime == ModeSetup::kMinimumDuelSeconds && full > s.clock.modeTime)
         engine::LogWarning("Gameplay")
             << "the duel was joined too late for its round time; the round keeps "
             << ModeSetup::kMinimumDuelSeconds << " s";
@@ -615,29 +631,29 @@ bool LevelStart::FitDuelTimeToRoomStart() {
 // The hard-level notice of a regular level not shown yet, the landscape scroll positions and
 // the combo power's offer.
 void LevelStart::FinishStart(GameModes mode) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (!hardNoticeShown_ && IsHardOfferLevel() && mode == GameModes::RegularMode) {
         hardNoticeShown_ = true;
-        s.ShowHardLevelNotification(false);
+        s.screen.ShowHardLevelNotification(false);
     }
-    s.initialPosScrollrect_1L() = -325.0f;
-    s.initialPosScrollrect_2L() = 325.0f;
-    s.Combo().DecideAvailability();
+    s.level.initialPosScrollrect_1L = -325.0f;
+    s.level.initialPosScrollrect_2L = 325.0f;
+    s.screen.Combo().DecideAvailability();
 }
 
 engine::Routine LevelStart::HandOver() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const ModeSetup::Level start = CurrentLevel(s);
     const bool duel = start.gameType == GameType::MultiplayerMode;
-    const bool* ready = &s.MultiplayerGameRedy();
-    const bool* help = &s.isHelpAvailable();
+    const bool* ready = &s.duel.MultiplayerGameRedy;
+    const bool* help = &s.tutorial.isHelpAvailable;
     bool duelTutorial = false;
     if (start.mode == GameModes::SpeedMode) {
         if (duel) {
             engine::RoutineWait w = engine::WaitUntil([ready] { return *ready; });
             co_await std::move(w);
         }
-        s.GenerateRandomDifference();
+        s.screen.GenerateRandomDifference();
     } else if (start.mode == GameModes::RobotMode) {
         duelTutorial = start.currentRoundNo == 1;
     } else if (duel) {
@@ -646,13 +662,14 @@ engine::Routine LevelStart::HandOver() {
         // A duel of several rounds announces its first round before the help; the later
         // rounds are announced by the round change.
         if (start.currentRoundNo > 1) {
-            engine::RoutineHandle banner = s.StartCoroutine("RoundAnimation", s.RoundAnimation());
+            engine::RoutineHandle banner =
+                s.host.StartCoroutine("RoundAnimation", s.screen.RoundAnimation());
             co_await banner;
         }
         duelTutorial = true;
     }
     if (duelTutorial) {
-        s.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "HelpMultiplayer"));
+        s.host.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "HelpMultiplayer"));
         engine::RoutineWait w = engine::WaitUntil([help] { return IsFlagClear(help); });
         co_await std::move(w);
         ReleaseRotation();
@@ -662,7 +679,7 @@ engine::Routine LevelStart::HandOver() {
 }
 
 engine::Routine LevelStart::ModeOpening() {
-    const ModeSetup::Level start = CurrentLevel(screen_);
+    const ModeSetup::Level start = CurrentLevel(parts_);
     const bool duel = start.gameType == GameType::MultiplayerMode;
     switch (start.mode) {
         case GameModes::SpeedMode:
@@ -685,26 +702,27 @@ engine::Routine LevelStart::ModeOpening() {
 }
 
 engine::RoutineWait LevelStart::WaitForHelpToClear() const {
-    const bool* help = &screen_.isHelpAvailable();
+    const bool* help = &parts_.tutorial.isHelpAvailable;
     return engine::WaitUntil([help] { return IsFlagClear(help); });
 }
 
 engine::Routine LevelStart::SpeedOpening(bool duel) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const bool due =
         duel ? StoredInt("Multiplayer_isPlaySpeedMode") == 0 : StoredInt("SpeedModeHelpDone") == 0;
     if (due) {
-        s.StartCoroutine("FunctionForSpeedModeHelp", LevelTutorials::FunctionForSpeedModeHelp(s));
+        s.host.StartCoroutine("FunctionForSpeedModeHelp",
+                              LevelTutorials::FunctionForSpeedModeHelp(s));
         engine::RoutineWait clear = WaitForHelpToClear();
         co_await std::move(clear);
         ReleaseRotation();
     }
-    s.SetUpUIForLevelStartAnim();
+    s.screen.SetUpUIForLevelStartAnim();
     InputController::DisableInputForDelay(3.0f);
     co_await engine::WaitForSeconds(1.0);
     if (IsHardOfferLevel()) {
         hardNoticeShown_ = true;
-        s.ShowHardLevelNotification(false);
+        s.screen.ShowHardLevelNotification(false);
     }
     if (due && duel)
         StoreInt("Multiplayer_isPlaySpeedMode", 1);
@@ -712,31 +730,32 @@ engine::Routine LevelStart::SpeedOpening(bool duel) {
 }
 
 engine::Routine LevelStart::BonusOpening(bool duel) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (StoredInt("BonusModeHelpDone") == 0 && !duel) {
-        s.StartCoroutine("FunctionForBonusModeHelp", LevelTutorials::FunctionForBonusModeHelp(s));
+        s.host.StartCoroutine("FunctionForBonusModeHelp",
+                              LevelTutorials::FunctionForBonusModeHelp(s));
         engine::RoutineWait clear = WaitForHelpToClear();
         co_await std::move(clear);
     }
-    s.SetUpUIForLevelStartAnim();
+    s.screen.SetUpUIForLevelStartAnim();
     co_await engine::WaitForSeconds(2.0);
 }
 
 engine::Routine LevelStart::RobotOpening(ModeSetup::Level start) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const RemoteConfig& config = Config();
-    s.SetUpUIForLevelStartAnim();
+    s.screen.SetUpUIForLevelStartAnim();
     co_await engine::WaitForSeconds(2.0);
     if (start.gameType == GameType::NormalMode && start.levelNo == 56 &&
         (config.abtest_level_difficulty == 2 || config.abtest_level_difficulty == 3))
-        s.StartCoroutine("FunctionForABtestNotify2Help",
-                         LevelTutorials::FunctionForABtestNotify2Help(s));
+        s.host.StartCoroutine("FunctionForABtestNotify2Help",
+                              LevelTutorials::FunctionForABtestNotify2Help(s));
 }
 
 // The night tutorial, then the torch lights up over the dark pictures and starts its round.
 engine::Routine LevelStart::NightOpening() {
-    Gameplay& s = screen_;
-    s.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "NightModeHelp"));
+    const LevelParts& s = parts_;
+    s.host.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "NightModeHelp"));
     engine::RoutineWait clear = WaitForHelpToClear();
     co_await std::move(clear);
     ReleaseRotation();
@@ -744,33 +763,33 @@ engine::Routine LevelStart::NightOpening() {
     InputController::DisableInputForDelay(2.5f);
     if (IsHardOfferLevel()) {
         hardNoticeShown_ = true;
-        s.ShowHardLevelNotification(false);
+        s.screen.ShowHardLevelNotification(false);
         co_await engine::WaitForSeconds(2.6);
         InputController::DisableInputForDelay(2.3f);
     }
-    Show(s.nightModeBannerObj(), true);
-    Show(s.nightModeStartAnimObj(), true);
-    if (s.nightModeStartAnimObj())
-        if (auto* animator = s.nightModeStartAnimObj()->GetComponent<engine::Animator>())
-            animator->SetTrigger(s.isPortrait() ? "torch_portrait" : "torch_landscape");
+    Show(s.objects.nightModeBannerObj, true);
+    Show(s.objects.nightModeStartAnimObj, true);
+    if (s.objects.nightModeStartAnimObj)
+        if (auto* animator = s.objects.nightModeStartAnimObj->GetComponent<engine::Animator>())
+            animator->SetTrigger(s.level.isPortrait ? "torch_portrait" : "torch_landscape");
     co_await engine::WaitForSeconds(1.0);
-    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.tourchSound());
+    ExtentionMenthods::audio_playOneShot(s.host.gameObject(), s.objects.tourchSound);
     if (engine::Material* material = NightTorch::OverlayMaterial(s))
         material->SetFloat("_Radius", NightTorch::kLitRadius);
     co_await engine::WaitForSeconds(1.0);
-    Show(s.nightModeBannerObj(), false);
-    Show(s.nightModeStartAnimObj(), false);
+    Show(s.objects.nightModeBannerObj, false);
+    Show(s.objects.nightModeStartAnimObj, false);
     if (StoredInt("NightModeHelpDone") == 0 && StoredInt("NightModeRetry") == 1 &&
         StoredInt("NightModePlayed") == 1)
         InputController::DisableInputForDelay(3.0f);
-    s.TorchMoveOnPath();
+    s.screen.TorchMoveOnPath();
 }
 
 engine::Routine LevelStart::RegularOpening() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const ModeSetup::Level start = CurrentLevel(s);
     const RemoteConfig& config = Config();
-    const bool* help = &s.isHelpAvailable();
+    const bool* help = &s.tutorial.isHelpAvailable;
     const auto helpClear = [help] { return IsFlagClear(help); };
     const bool notifyLevel =
         config.abtest_level_difficulty == 2 || config.abtest_level_difficulty == 3;
@@ -779,24 +798,25 @@ engine::Routine LevelStart::RegularOpening() {
         FirebaseController* hub = FirebaseController::Existing();
         if (hub != nullptr && hub->analytics)
             hub->analytics->StartTutorial();
-        s.isBackButtonNotCallForHelp() = true;
-        s.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "HelpTapToSelect"));
+        s.level.isBackButtonNotCallForHelp = true;
+        s.host.StartCoroutine("CheckForHelp", LevelTutorials::CheckForHelp(s, "HelpTapToSelect"));
         helpCheckDone_ = true;
     } else if (start.levelNo == 2) {
         if (StoredInt("TimerHintDone") == 0)
-            s.StartCoroutine("FunctionForTimerHelp", LevelTutorials::FunctionForTimerHelp(s));
+            s.host.StartCoroutine("FunctionForTimerHelp", LevelTutorials::FunctionForTimerHelp(s));
     } else if (start.levelNo == 3) {
         const UserProfile* profile = UserProfile::Instance();
         const int spent =
             profile && profile->_UserProfileData ? profile->_UserProfileData->_SpentHints : 0;
         if (StoredInt("AttemptDone") == 0)
-            s.StartCoroutine("FunctionForAttemptHelp",
-                             LevelTutorials::FunctionForAttemptHelp(s, true));
+            s.host.StartCoroutine("FunctionForAttemptHelp",
+                                  LevelTutorials::FunctionForAttemptHelp(s, true));
         else if (StoredInt("HintDone") == 0 && spent == 0)
-            s.StartCoroutine("FunctionForHintHelp", LevelTutorials::FunctionForHintHelp(s, true));
+            s.host.StartCoroutine("FunctionForHintHelp",
+                                  LevelTutorials::FunctionForHintHelp(s, true));
     } else if (start.levelNo == 51 && notifyLevel) {
-        s.StartCoroutine("FunctionForABtestNotify1Help",
-                         LevelTutorials::FunctionForABtestNotify1Help(s, false));
+        s.host.StartCoroutine("FunctionForABtestNotify1Help",
+                              LevelTutorials::FunctionForABtestNotify1Help(s, false));
     }
     {
         engine::RoutineWait w = engine::WaitUntil(helpClear);
@@ -806,13 +826,13 @@ engine::Routine LevelStart::RegularOpening() {
     if (!helpCheckDone_) {
         if (config.reflect_all_user_diff == 0 && StoredInt("NewUserNewLevelDifficulty") == 1 &&
             StoredInt("LastDifferenceValue", 7) != config.abtest_differences_count) {
-            s.StartCoroutine("FunctionForABtestNotify1Help",
-                             LevelTutorials::FunctionForABtestNotify1Help(s, false));
+            s.host.StartCoroutine("FunctionForABtestNotify1Help",
+                                  LevelTutorials::FunctionForABtestNotify1Help(s, false));
             helpCheckDone_ = true;
         } else if (config.reflect_all_user_diff == 1 &&
                    StoredInt("DifferenceCountABtestDone") == 0 && !notifyLevel) {
-            s.StartCoroutine("FunctionForABtestNotify1Help",
-                             LevelTutorials::FunctionForABtestNotify1Help(s, true));
+            s.host.StartCoroutine("FunctionForABtestNotify1Help",
+                                  LevelTutorials::FunctionForABtestNotify1Help(s, true));
         }
     }
     {
@@ -823,7 +843,7 @@ engine::Routine LevelStart::RegularOpening() {
 }
 
 void LevelStart::StartCountdown() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const ModeSetup::Level start = CurrentLevel(s);
     if (start.gameType == GameType::SpecialEvent)
         ReleaseRotation();
@@ -835,23 +855,23 @@ void LevelStart::StartCountdown() {
     if (Constants::isCreatorCopy()) {
         // The author's run starts its count anew and its automatic finder marks the first
         // difference.
-        s.correctAttemptCount() = 0;
-        s.StartCoroutine("AlldifferenceDone", s.AlldifferenceDone());
+        s.finding.correctAttemptCount = 0;
+        s.host.StartCoroutine("AlldifferenceDone", s.screen.Robot().AlldifferenceDone());
     }
-    s.endTime() = static_cast<float>(RealNow()) + s.modeTime();
-    s.isTimeStarted() = true;
+    s.clock.endTime = static_cast<float>(RealNow()) + s.clock.modeTime;
+    s.clock.isTimeStarted = true;
     FreeHintTimer::Start(s);
     const bool levelOne = start.gameType == GameType::NormalMode && start.levelNo == 1;
     if (TimerWatch* face = TimerWatch::instance(); face != nullptr && !levelOne) {
-        face->time = s.modeTime();
+        face->time = s.clock.modeTime;
         face->ResetAndStart();
-        s.StopCoroutine("TimeShow");
-        s.StartCoroutine("TimeShow", s.TimeShow());
+        s.host.StopCoroutine("TimeShow");
+        s.host.StartCoroutine("TimeShow", s.screen.TimeShow());
     }
 }
 
 engine::Routine LevelStart::BoostOffer() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const ModeSetup::Level start = CurrentLevel(s);
     const bool earlyLevel = start.levelNo <= 5 && start.chapterNo < 2;
     const bool offerType =
@@ -860,36 +880,36 @@ engine::Routine LevelStart::BoostOffer() {
         !offerType) {
         if (Constants::isRetryTimeAdd()) {
             Constants::isRetryTimeAdd() = false;
-            s.OnTimerAdded(false, true, false);
+            s.screen.OnTimerAdded(false, true, false);
             timeAdded_ = true;
         }
         co_return;
     }
-    s.PauseTimer();
-    s.IsboostAvailable() = true;
+    s.screen.PauseTimer();
+    s.level.IsboostAvailable = true;
     const bool opened = OpenWindow("BoostPopup");
     if (!opened)
-        s.IsboostAvailable() = false;
+        s.level.IsboostAvailable = false;
     if (opened && IsHardOfferLevel())
         ShowDimming(0.7f, 0.3);
-    const bool* open = &s.IsboostAvailable();
+    const bool* open = &s.level.IsboostAvailable;
     engine::RoutineWait w = engine::WaitUntil([open] { return IsFlagClear(open); });
     co_await std::move(w);
-    if (s.isBoostTimeAdd()) {
-        s.isPauseTimeCalled() = false;
-        s.OnTimerAdded(true, false, false);
+    if (s.level.isBoostTimeAdd) {
+        s.clock.isPauseTimeCalled = false;
+        s.screen.OnTimerAdded(true, false, false);
         timeAdded_ = true;
     } else {
-        s.ResumeTimer(0.0f, false);
+        s.screen.ResumeTimer(0.0f, false);
     }
     if (opened && IsHardOfferLevel()) {
         hardNoticeShown_ = true;
-        s.ShowHardLevelNotification(true);
+        s.screen.ShowHardLevelNotification(true);
     }
 }
 
 engine::Routine LevelStart::ReviewOffer() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const ModeSetup::Level start = CurrentLevel(s);
     const UserProfile* profile = UserProfile::Instance();
     if (profile == nullptr || start.levelNo < 1 ||
@@ -907,21 +927,21 @@ engine::Routine LevelStart::ReviewOffer() {
     if (timeAdded_)
         co_await engine::WaitForSeconds(1.3);
     co_await engine::WaitForSeconds(1.5);
-    s.PauseTimer();
-    s.IsReviewRewardAvailable() = true;
+    s.screen.PauseTimer();
+    s.level.IsReviewRewardAvailable = true;
     InputController::DisableInputForDelay(1.0f);
     const bool opened = OpenWindow("ReviewRewardPopup");
     if (!opened)
-        s.IsReviewRewardAvailable() = false;
+        s.level.IsReviewRewardAvailable = false;
     if (opened && IsHardOfferLevel())
         ShowDimming(0.7f, 0.3);
-    const bool* open = &s.IsReviewRewardAvailable();
+    const bool* open = &s.level.IsReviewRewardAvailable;
     engine::RoutineWait w = engine::WaitUntil([open] { return IsFlagClear(open); });
     co_await std::move(w);
-    s.ResumeTimer(0.0f, false);
+    s.screen.ResumeTimer(0.0f, false);
     if (opened && IsHardOfferLevel()) {
         hardNoticeShown_ = true;
-        s.ShowHardLevelNotification(true);
+        s.screen.ShowHardLevelNotification(true);
     }
 }
 

@@ -5,7 +5,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 struct LevelImageData;
 class UserProfile;
 
@@ -27,7 +27,7 @@ class UserProfile;
 // Owned by its screen; main loop only.
 class LevelStart {
   public:
-    explicit LevelStart(Gameplay& screen) : screen_(screen) {}
+    explicit LevelStart(const LevelParts& screen) : parts_(screen) {}
 
     // The activation steps, in order. Returns false (and does nothing) without a selected
     // level.
@@ -47,7 +47,7 @@ class LevelStart {
     engine::Routine LevelStartBanner();
 
     // The level as the rules read it (game type, mode, level and chapter, stored settings).
-    static ModeSetup::Level CurrentLevel(const Gameplay& screen);
+    static ModeSetup::Level CurrentLevel(const LevelParts& screen);
     // The level's name contains "H" or "h".
     static bool IsHardLevel(const LevelImageData& level);
 
@@ -108,7 +108,7 @@ class LevelStart {
     bool OpenWindow(const char* name);
     void ReleaseRotation();
 
-    Gameplay& screen_;
+    const LevelParts& parts_;
     bool activated_ = false;
     bool helpCheckDone_ = false;
     bool hardNoticeShown_ = false;

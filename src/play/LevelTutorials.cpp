@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/Behaviour.h"
 #include "engine/CanvasScaler.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -11,10 +12,17 @@
 #include "frame/orientation/OrientationDetector.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
-#include "play/Gameplay.h"
+#include "play/FindRoutine.h"
 #include "play/HelpTapToSelect.h"
+#include "play/HintRoutine.h"
+#include "play/LevelContentState.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
 #include "play/NightTorch.h"
 #include "play/TimeAdditions.h"
+#include "profile/GameModes.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
@@ -54,13 +62,13 @@ bool IsClassic() {
 }
 
 int LevelNo() {
-    const auto level = Gameplay::SelectedLevel();
+    const auto level = LevelMode::SelectedLevel();
     return level ? level->levelNo : 0;
 }
 
-void SetHelp(Gameplay& s, bool on) {
-    s.isHelpAvailable() = on;
-    s.isHelpLevel() = on;
+void SetHelp(const LevelParts& s, bool on) {
+    s.tutorial.isHelpAvailable = on;
+    s.tutorial.isHelpLevel = on;
 }
 
 // The window stack's canvas laid out for a portrait screen, and the screen turned upright.
@@ -75,24 +83,25 @@ void PortraitOpening() {
 }
 
 // Opens `name` for the step; null (the step ended, with a warning) when it cannot be opened.
-engine::GameObject* OpenWindow(Gameplay& s, const char* name) {
+engine::GameObject* OpenWindow(const LevelParts& s, const char* name) {
     StackManager* stack = StackManager::Instance();
     engine::GameObject* window = stack ? stack->SpawnUIScreen(name, false, 0.0f, true) : nullptr;
     if (window == nullptr) {
         engine::LogWarning("Gameplay")
             << "the tutorial window " << name << " did not open; the level goes on without it";
-        s.Help().Reset();
+        s.tutorial.Help.Reset();
         SetHelp(s, false);
         return nullptr;
     }
-    s.Help() = engine::Ref<engine::GameObject>(window);
+    s.tutorial.Help = engine::Ref<engine::GameObject>(window);
     return window;
 }
 
 // Shows the overlay's page `page` (a child of "MainContent"); null with a warning when the
 // overlay has no such page, and then the overlay is closed and the step ended, so a broken
 // window never leaves the level waiting behind it.
-engine::GameObject* ShowPage(Gameplay& s, engine::GameObject* window, const std::string& page) {
+engine::GameObject* ShowPage(const LevelParts& s, engine::GameObject* window,
+                             const std::string& page) {
     engine::GameObject* shown = window->FindChild("MainContent/" + page);
     if (shown == nullptr) {
         engine::LogWarning("Gameplay")
@@ -110,7 +119,7 @@ engine::GameObject* ShowPage(Gameplay& s, engine::GameObject* window, const std:
 
 // Opens the overlay on `page`: the page shown, or null when the overlay or the page could not
 // be shown (the caller stores its key only once the page shows).
-engine::GameObject* OpenOverlayPage(Gameplay& s, const std::string& page) {
+engine::GameObject* OpenOverlayPage(const LevelParts& s, const std::string& page) {
     engine::GameObject* window = OpenWindow(s, kOverlay);
     return window != nullptr ? ShowPage(s, window, page) : nullptr;
 }
@@ -131,7 +140,7 @@ engine::GameObject* FirstUnfound(engine::GameObject* holder, int* index = nullpt
         return nullptr;
     int i = 0;
     for (engine::GameObject* child : holder->Children()) {
-        if (!Gameplay::IsFoundOn(holder, child->Name())) {
+        if (!FindRoutine::IsFoundOn(holder, child->Name())) {
             if (index != nullptr)
                 *index = i;
             return child;
@@ -142,21 +151,21 @@ engine::GameObject* FirstUnfound(engine::GameObject* holder, int* index = nullpt
 }
 
 // The second picture of the layout on screen.
-engine::GameObject* ShownSecondPicture(Gameplay& s) {
-    return s.isPortrait() ? s.parent_2().Get() : s.parent_2L().Get();
+engine::GameObject* ShownSecondPicture(const LevelParts& s) {
+    return s.level.isPortrait ? s.objects.parent_2.Get() : s.objects.parent_2L.Get();
 }
 
 // The pointing steps' pointer: the first unfound difference of the second picture on screen.
 // Nothing to point at (a level without differences left) ends the step.
-engine::GameObject* PointedPatch(Gameplay& s) {
+engine::GameObject* PointedPatch(const LevelParts& s) {
     engine::GameObject* patch = FirstUnfound(ShownSecondPicture(s));
     if (patch == nullptr)
         engine::LogWarning("Gameplay") << "the tutorial has no difference to point at";
     return patch;
 }
 
-bool AnyPictureZoomed(const Gameplay& s) {
-    for (engine::GameObject* holder : s.HoldersInTapOrder()) {
+bool AnyPictureZoomed(const LevelParts& s) {
+    for (engine::GameObject* holder : s.objects.HoldersInTapOrder()) {
         if (holder == nullptr || holder->Parent() == nullptr)
             continue;
         if (holder->Parent()->rect().LocalScale().x != 1.0f)
@@ -165,8 +174,8 @@ bool AnyPictureZoomed(const Gameplay& s) {
     return false;
 }
 
-bool HintShown(const Gameplay& s) {
-    return s.Hinting().hintAnimationObj && s.Hinting().hintAnimationObj->ActiveInHierarchy();
+bool HintShown(const LevelParts& s) {
+    return s.hinting.hintAnimationObj && s.hinting.hintAnimationObj->ActiveInHierarchy();
 }
 
 std::string TopWindowName() {
@@ -176,8 +185,8 @@ std::string TopWindowName() {
 
 }  // namespace
 
-bool LevelTutorials::IsHelpWindowOpen(const Gameplay& s) {
-    return s.Tutorial().Help && s.Tutorial().Help->ActiveInHierarchy();
+bool LevelTutorials::IsHelpWindowOpen(const LevelParts& s) {
+    return s.tutorial.Help && s.tutorial.Help->ActiveInHierarchy();
 }
 
 bool LevelTutorials::IsNightPointingDue() {
@@ -185,7 +194,7 @@ bool LevelTutorials::IsNightPointingDue() {
            StoredInt("NightModePlayed") == 1;
 }
 
-engine::Routine LevelTutorials::CheckForHelp(Gameplay& s, std::string helpName) {
+engine::Routine LevelTutorials::CheckForHelp(const LevelParts& s, std::string helpName) {
     if (helpName == kOverlay) {
         PortraitOpening();
         SetHelp(s, true);
@@ -201,7 +210,7 @@ engine::Routine LevelTutorials::CheckForHelp(Gameplay& s, std::string helpName) 
         }
         PointAt(page, "SafeArea/DifferenceImage", patch);
     } else if (helpName == kNightHelp) {
-        if (StoredInt("NightModePlayed") != 0 || Gameplay::CurrentMode() != GameModes::NightMode)
+        if (StoredInt("NightModePlayed") != 0 || LevelMode::CurrentMode() != GameModes::NightMode)
             co_return;
         PortraitOpening();
         SetHelp(s, true);
@@ -209,11 +218,11 @@ engine::Routine LevelTutorials::CheckForHelp(Gameplay& s, std::string helpName) 
         if (OpenWindow(s, kNightHelp) == nullptr)
             co_return;
         StoreInt("NightModePlayed", 1);
-        s.isNightVideoHelpDone() = true;
+        s.night.isNightVideoHelpDone = true;
     } else if (helpName == kDuelHelp) {
-        const bool robot = Gameplay::CurrentMode() == GameModes::RobotMode;
+        const bool robot = LevelMode::CurrentMode() == GameModes::RobotMode;
         const char* key = robot ? "HelpRobotMode" : "HelpMultiplayerMode";
-        if ((!robot && !Gameplay::IsDuel()) || StoredInt(key) != 0)
+        if ((!robot && !LevelMode::IsDuel()) || StoredInt(key) != 0)
             co_return;
         SetHelp(s, true);
         co_await engine::WaitForSeconds(1.0);
@@ -227,7 +236,7 @@ engine::Routine LevelTutorials::CheckForHelp(Gameplay& s, std::string helpName) 
     }
 }
 
-engine::Routine LevelTutorials::FunctionForTapOnParticularDifferenceHelp(Gameplay& s) {
+engine::Routine LevelTutorials::FunctionForTapOnParticularDifferenceHelp(const LevelParts& s) {
     co_await engine::WaitForSeconds(1.5);
     PortraitOpening();
     SetHelp(s, true);
@@ -244,7 +253,7 @@ engine::Routine LevelTutorials::FunctionForTapOnParticularDifferenceHelp(Gamepla
     PointAt(page, "SafeArea/DifferenceImage", patch);
 }
 
-engine::Routine LevelTutorials::FunctionForTimerHelp(Gameplay& s) {
+engine::Routine LevelTutorials::FunctionForTimerHelp(const LevelParts& s) {
     if (IsHelpWindowOpen(s))
         co_return;
     InputController::DisableInputForDelay(1.0f);
@@ -255,11 +264,11 @@ engine::Routine LevelTutorials::FunctionForTimerHelp(Gameplay& s) {
         StoreInt("TimerHintDone", 1);
 }
 
-engine::Routine LevelTutorials::FunctionForAttemptHelp(Gameplay& s, bool full) {
+engine::Routine LevelTutorials::FunctionForAttemptHelp(const LevelParts& s, bool full) {
     if (IsHelpWindowOpen(s))
         co_return;
     if (!full)
-        s.PauseTimer();
+        s.screen.PauseTimer();
     InputController::DisableInputForDelay(1.0f);
     PortraitOpening();
     SetHelp(s, true);
@@ -267,7 +276,7 @@ engine::Routine LevelTutorials::FunctionForAttemptHelp(Gameplay& s, bool full) {
     engine::GameObject* page = OpenOverlayPage(s, "Attempt");
     if (page == nullptr) {
         if (!full)
-            s.ResumeTimer(0.0f, true);
+            s.screen.ResumeTimer(0.0f, true);
         co_return;
     }
     StoreInt("AttemptDone", 1);
@@ -276,11 +285,11 @@ engine::Routine LevelTutorials::FunctionForAttemptHelp(Gameplay& s, bool full) {
             heart->SetActive(true);
 }
 
-engine::Routine LevelTutorials::FunctionForHintHelp(Gameplay& s, bool full) {
+engine::Routine LevelTutorials::FunctionForHintHelp(const LevelParts& s, bool full) {
     if (IsHelpWindowOpen(s))
         co_return;
     if (!full)
-        s.PauseTimer();
+        s.screen.PauseTimer();
     InputController::DisableInputForDelay(1.0f);
     PortraitOpening();
     SetHelp(s, true);
@@ -288,7 +297,7 @@ engine::Routine LevelTutorials::FunctionForHintHelp(Gameplay& s, bool full) {
     engine::GameObject* page = OpenOverlayPage(s, "Hint");
     if (page == nullptr) {
         if (!full)
-            s.ResumeTimer(0.0f, true);
+            s.screen.ResumeTimer(0.0f, true);
         co_return;
     }
     StoreInt("HintDone", 1);
@@ -299,18 +308,18 @@ engine::Routine LevelTutorials::FunctionForHintHelp(Gameplay& s, bool full) {
         }
 }
 
-engine::Routine LevelTutorials::FunctionForSpeedModeHelp(Gameplay& s) {
+engine::Routine LevelTutorials::FunctionForSpeedModeHelp(const LevelParts& s) {
     if (IsHelpWindowOpen(s))
         co_return;
     InputController::DisableInputForDelay(1.0f);
     PortraitOpening();
     SetHelp(s, true);
     co_await engine::WaitForSeconds(kOpenDelay);
-    if (OpenOverlayPage(s, "SpeedMode") && !Gameplay::IsDuel())
+    if (OpenOverlayPage(s, "SpeedMode") && !LevelMode::IsDuel())
         StoreInt("SpeedModeHelpDone", 1);
 }
 
-engine::Routine LevelTutorials::FunctionForBonusModeHelp(Gameplay& s) {
+engine::Routine LevelTutorials::FunctionForBonusModeHelp(const LevelParts& s) {
     if (IsHelpWindowOpen(s))
         co_return;
     InputController::DisableInputForDelay(1.0f);
@@ -320,21 +329,21 @@ engine::Routine LevelTutorials::FunctionForBonusModeHelp(Gameplay& s) {
         StoreInt("BonusModeHelpDone", 1);
 }
 
-engine::Routine LevelTutorials::FunctionForNightModeHelp(Gameplay& s) {
+engine::Routine LevelTutorials::FunctionForNightModeHelp(const LevelParts& s) {
     if (IsHelpWindowOpen(s))
         co_return;
     SetHelp(s, true);
     co_await engine::WaitForSeconds(2.0);
     PortraitOpening();
     co_await engine::WaitForSeconds(kOpenDelay);
-    s.PauseTimer();
+    s.screen.PauseTimer();
     engine::GameObject* page = OpenOverlayPage(s, "NightModeTapToSelect");
     engine::GameObject* patch = page ? PointedPatch(s) : nullptr;
     if (patch == nullptr) {
         // Nothing to point at: the level goes on as it was.
         if (page != nullptr)
             DestroyHelp(s, false);
-        s.ResumeTimer(0.0f, true);
+        s.screen.ResumeTimer(0.0f, true);
         co_return;
     }
     StoreInt("NightModeHelpDone", 1);
@@ -343,7 +352,7 @@ engine::Routine LevelTutorials::FunctionForNightModeHelp(Gameplay& s) {
     NightTorch::PlaceTorch(s, patch->rect().LocalPosition());
 }
 
-engine::Routine LevelTutorials::FunctionForABtestNotify1Help(Gameplay& s, bool isSetFix) {
+engine::Routine LevelTutorials::FunctionForABtestNotify1Help(const LevelParts& s, bool isSetFix) {
     if (IsHelpWindowOpen(s))
         co_return;
     InputController::DisableInputForDelay(1.0f);
@@ -357,44 +366,44 @@ engine::Routine LevelTutorials::FunctionForABtestNotify1Help(Gameplay& s, bool i
         StoreInt("DifferenceCountABtestDone", 1);
 }
 
-engine::Routine LevelTutorials::FunctionForABtestNotify2Help(Gameplay& s) {
-    if (!s.modeNotifyObject())
+engine::Routine LevelTutorials::FunctionForABtestNotify2Help(const LevelParts& s) {
+    if (!s.objects.modeNotifyObject)
         co_return;
     co_await engine::WaitForSeconds(2.0);
-    if (s.modeNotifyObject())
-        s.modeNotifyObject()->SetActive(true);
+    if (s.objects.modeNotifyObject)
+        s.objects.modeNotifyObject->SetActive(true);
     co_await engine::WaitForSeconds(4.0);
-    if (s.modeNotifyObject())
-        s.modeNotifyObject()->SetActive(false);
+    if (s.objects.modeNotifyObject)
+        s.objects.modeNotifyObject->SetActive(false);
 }
 
-void LevelTutorials::OnCountdownTick(Gameplay& s, int whole) {
-    if (IsClassic() && LevelNo() <= 5 && Gameplay::CurrentMode() != GameModes::NightMode)
+void LevelTutorials::OnCountdownTick(const LevelParts& s, int whole) {
+    if (IsClassic() && LevelNo() <= 5 && LevelMode::CurrentMode() != GameModes::NightMode)
         IdleHandTick(s, whole);
-    if (whole != 15 || s.totalDifference() - s.correctAttemptCount() != 1)
+    if (whole != 15 || s.content.totalDifference - s.finding.correctAttemptCount != 1)
         return;
     const UserProfile* profile = UserProfile::Instance();
     const int spent =
         profile && profile->_UserProfileData ? profile->_UserProfileData->_SpentHints : 0;
     if (StoredInt("HintDone") == 0 && profile != nullptr && profile->GetTotalHint() > 0 &&
         spent == 0)
-        s.StartCoroutine("FunctionForHintHelp", FunctionForHintHelp(s, false));
+        s.host.StartCoroutine("FunctionForHintHelp", FunctionForHintHelp(s, false));
 }
 
-void LevelTutorials::OnTorchRoundStarted(Gameplay& s) {
+void LevelTutorials::OnTorchRoundStarted(const LevelParts& s) {
     // A round restarted while the step waits to open starts no second one.
-    if (IsNightPointingDue() && !s.isHelpAvailable())
-        s.StartCoroutine("FunctionForNightModeHelp", FunctionForNightModeHelp(s));
+    if (IsNightPointingDue() && !s.tutorial.isHelpAvailable)
+        s.host.StartCoroutine("FunctionForNightModeHelp", FunctionForNightModeHelp(s));
 }
 
-void LevelTutorials::StartIdleHandWatch(Gameplay& s) {
-    s.CancelInvoke(kIdleWatch);
-    Gameplay* screen = &s;
-    s.InvokeRepeating(kIdleWatch, 1.0, 1.0,
-                      [screen] { ForFirstLevelIdleHandAnimationHelp(*screen); });
+void LevelTutorials::StartIdleHandWatch(const LevelParts& s) {
+    s.host.CancelInvoke(kIdleWatch);
+    const LevelParts* screen = &s;
+    s.host.InvokeRepeating(kIdleWatch, 1.0, 1.0,
+                           [screen] { ForFirstLevelIdleHandAnimationHelp(*screen); });
 }
 
-void LevelTutorials::ForFirstLevelIdleHandAnimationHelp(Gameplay& s) {
+void LevelTutorials::ForFirstLevelIdleHandAnimationHelp(const LevelParts& s) {
     const std::string top = TopWindowName();
     if (top == "Gameplay" || top.find(kOverlay) != std::string::npos) {
         IdleHandTick(s, -1);
@@ -404,22 +413,22 @@ void LevelTutorials::ForFirstLevelIdleHandAnimationHelp(Gameplay& s) {
         DestroyHelp(s, false);
 }
 
-void LevelTutorials::IdleHandTick(Gameplay& s, int countdownSecondsLeft) {
+void LevelTutorials::IdleHandTick(const LevelParts& s, int countdownSecondsLeft) {
     const int idle = IdleSeconds();
     const bool counting =
         !AnyPictureZoomed(s) && !HintShown(s) &&
-        s.timerForHandAnimationHelp() < idle + kIdleHandShowTicks &&
+        s.tutorial.timerForHandAnimationHelp < idle + kIdleHandShowTicks &&
         (countdownSecondsLeft < 0 ||
-         s.timerForHandAnimationHelp() + kIdleCountdownMargin < countdownSecondsLeft);
+         s.tutorial.timerForHandAnimationHelp + kIdleCountdownMargin < countdownSecondsLeft);
     if (counting) {
-        s.timerForHandAnimationHelp() += 1;
-        if (s.timerForHandAnimationHelp() == idle && !IsHelpWindowOpen(s))
+        s.tutorial.timerForHandAnimationHelp += 1;
+        if (s.tutorial.timerForHandAnimationHelp == idle && !IsHelpWindowOpen(s))
             FunctionForTapOnRandomDifferenceHelp(s);
         return;
     }
     if (!IsHelpWindowOpen(s))
         return;
-    engine::GameObject* window = s.Help().Get();
+    engine::GameObject* window = s.tutorial.Help.Get();
     DestroyHelp(s, false);
     StackManager* stack = StackManager::Instance();
     if (stack == nullptr || stack->PeekScreenName().find(kOverlay) == std::string::npos)
@@ -430,13 +439,13 @@ void LevelTutorials::IdleHandTick(Gameplay& s, int countdownSecondsLeft) {
     stack->OnBackButtonPressed(true);
 }
 
-engine::Routine LevelTutorials::PointForLayout(Gameplay& s) {
+engine::Routine LevelTutorials::PointForLayout(const LevelParts& s) {
     // The layout's routines place the turned pictures over the next two frames.
     for (int i = 0; i < 3; ++i)
         co_await engine::WaitForEndOfFrame();
     if (!IsHelpWindowOpen(s))
         co_return;
-    engine::GameObject* window = s.Tutorial().Help.Get();
+    engine::GameObject* window = s.tutorial.Help.Get();
     engine::GameObject* holder = ShownSecondPicture(s);
     if (holder == nullptr)
         co_return;
@@ -444,13 +453,13 @@ engine::Routine LevelTutorials::PointForLayout(Gameplay& s) {
     if (page != nullptr && page->ActiveSelf())
         PointAt(page, "SafeArea/DifferenceImage", FirstUnfound(holder));
     page = window->FindChild("MainContent/TapToSelectIdle");
-    const int index = s.lastSelectedHelpChildDifference();
+    const int index = s.tutorial.lastSelectedHelpChildDifference;
     if (page != nullptr && page->ActiveSelf() && index >= 0 &&
         index < static_cast<int>(holder->Children().size()))
         PointAt(page, "DifferenceImage", holder->Children()[static_cast<std::size_t>(index)]);
 }
 
-void LevelTutorials::FunctionForTapOnRandomDifferenceHelp(Gameplay& s) {
+void LevelTutorials::FunctionForTapOnRandomDifferenceHelp(const LevelParts& s) {
     if (IsHelpWindowOpen(s))
         return;
     int index = -1;
@@ -458,8 +467,8 @@ void LevelTutorials::FunctionForTapOnRandomDifferenceHelp(Gameplay& s) {
     if (patch == nullptr)
         return;
     SetHelp(s, true);
-    s.isBackButtonNotCallForHelp() = true;
-    s.lastSelectedHelpChildDifference() = index;
+    s.level.isBackButtonNotCallForHelp = true;
+    s.tutorial.lastSelectedHelpChildDifference = index;
     if (OrientationDetector* orientation = OrientationDetector::Instance())
         orientation->LockOrientation(true);
     engine::GameObject* window = OpenWindow(s, kOverlay);
@@ -467,9 +476,9 @@ void LevelTutorials::FunctionForTapOnRandomDifferenceHelp(Gameplay& s) {
     PointAt(page, "DifferenceImage", patch);
 }
 
-void LevelTutorials::DestroyHelp(Gameplay& s, bool isHelpContinue) {
-    if (s.Help()) {
-        const std::string name = s.Help()->Name();
+void LevelTutorials::DestroyHelp(const LevelParts& s, bool isHelpContinue) {
+    if (s.tutorial.Help) {
+        const std::string name = s.tutorial.Help->Name();
         const bool overlay = name.find(kOverlay) != std::string::npos;
         if (name.find(kNightHelp) != std::string::npos ||
             name.find(kDuelHelp) != std::string::npos || (overlay && !isHelpContinue))
@@ -479,77 +488,79 @@ void LevelTutorials::DestroyHelp(Gameplay& s, bool isHelpContinue) {
         // help window closing ends its step, else the level start would wait forever.
         SetHelp(s, false);
     }
-    s.isBackButtonNotCallForHelp() = false;
-    s.lastSelectedHelpChildDifference() = -1;
-    s.timerForHandAnimationHelp() = 0;
+    s.level.isBackButtonNotCallForHelp = false;
+    s.tutorial.lastSelectedHelpChildDifference = -1;
+    s.tutorial.timerForHandAnimationHelp = 0;
 }
 
-void LevelTutorials::MakeFound(Gameplay& s, engine::GameObject* patch) {
+void LevelTutorials::MakeFound(const LevelParts& s, engine::GameObject* patch) {
     const std::string name = patch->Name();
     bool first = true;
-    for (engine::GameObject* holder : s.HoldersInTapOrder()) {
+    for (engine::GameObject* holder : s.objects.HoldersInTapOrder()) {
         const bool isFirstHolder = first;
         first = false;
-        if (holder == nullptr || Gameplay::IsFoundOn(holder, name))
+        if (holder == nullptr || FindRoutine::IsFoundOn(holder, name))
             continue;
-        int index = s.correctAttemptCount() - 1;
+        int index = s.finding.correctAttemptCount - 1;
         if (isFirstHolder) {
-            index = s.correctAttemptCount();
-            s.correctAttemptCount() += 1;
+            index = s.finding.correctAttemptCount;
+            s.finding.correctAttemptCount += 1;
         }
-        const bool landscape = holder == s.parent_1L().Get() || holder == s.parent_2L().Get();
+        const bool landscape =
+            holder == s.objects.parent_1L.Get() || holder == s.objects.parent_2L.Get();
         engine::GameObject* tapped = patch;
-        if (landscape && s.parent_2L())
-            if (engine::GameObject* twin = s.parent_2L()->FindChild(name))
+        if (landscape && s.objects.parent_2L)
+            if (engine::GameObject* twin = s.objects.parent_2L->FindChild(name))
                 tapped = twin;
-        s.StartCoroutine("ManageCorrectAttemptObj",
-                         s.ManageCorrectAttemptObj(index, holder,
-                                                   landscape ? s.correctAttemptObj_L().Get()
-                                                             : s.correctAttemptObj().Get(),
-                                                   name, tapped, false));
+        s.host.StartCoroutine(
+            "ManageCorrectAttemptObj",
+            s.screen.ManageCorrectAttemptObj(
+                index, holder,
+                landscape ? s.objects.correctAttemptObj_L.Get() : s.objects.correctAttemptObj.Get(),
+                name, tapped, false));
     }
 }
 
-void LevelTutorials::AnimateTapToSelecetHelpDifference(Gameplay& s, bool isNightmode) {
+void LevelTutorials::AnimateTapToSelecetHelpDifference(const LevelParts& s, bool isNightmode) {
     // The pointer stood over the first unfound difference; that one, and no other, is found.
-    if (engine::GameObject* patch = FirstUnfound(s.parent_2().Get()))
+    if (engine::GameObject* patch = FirstUnfound(s.objects.parent_2.Get()))
         MakeFound(s, patch);
     else
         engine::LogWarning("Gameplay") << "the pointed difference was already found";
     if (!IsClassic()) {
         DestroyHelp(s, false);
-    } else if (LevelNo() == 1 && s.correctAttemptCount() < 2 &&
-               Gameplay::CurrentMode() == GameModes::RegularMode) {
+    } else if (LevelNo() == 1 && s.finding.correctAttemptCount < 2 &&
+               LevelMode::CurrentMode() == GameModes::RegularMode) {
         SetHelp(s, true);
-        s.StartCoroutine("FunctionForTapOnParticularDifferenceHelp",
-                         FunctionForTapOnParticularDifferenceHelp(s));
+        s.host.StartCoroutine("FunctionForTapOnParticularDifferenceHelp",
+                              FunctionForTapOnParticularDifferenceHelp(s));
     } else {
         DestroyHelp(s, false);
-        s.isBackButtonNotCallForHelp() = false;
+        s.level.isBackButtonNotCallForHelp = false;
         StartIdleHandWatch(s);
     }
     if (!isNightmode)
         return;
     if (!Constants::isRetryTimeAdd()) {
-        s.ResumeTimer(3.0f, false);
+        s.screen.ResumeTimer(3.0f, false);
     } else {
         Constants::isRetryTimeAdd() = false;
-        s.StartCoroutine("TimerAddAnimation",
-                         TimeAdditions::TimerAddAnimation(s, false, true, false));
+        s.host.StartCoroutine("TimerAddAnimation",
+                              TimeAdditions::TimerAddAnimation(s, false, true, false));
     }
 }
 
-void LevelTutorials::DifferenceAttemptForHandAnimationHelp(Gameplay& s) {
-    const int index = s.lastSelectedHelpChildDifference();
-    engine::GameObject* holder = s.parent_2().Get();
+void LevelTutorials::DifferenceAttemptForHandAnimationHelp(const LevelParts& s) {
+    const int index = s.tutorial.lastSelectedHelpChildDifference;
+    engine::GameObject* holder = s.objects.parent_2.Get();
     if (index >= 0 && holder != nullptr && index < static_cast<int>(holder->Children().size())) {
         engine::GameObject* patch = holder->Children()[static_cast<std::size_t>(index)];
-        if (!Gameplay::IsFoundOn(holder, patch->Name()))
+        if (!FindRoutine::IsFoundOn(holder, patch->Name()))
             MakeFound(s, patch);
     }
     DestroyHelp(s, false);
-    s.lastSelectedHelpChildDifference() = -1;
-    s.timerForHandAnimationHelp() = 0;
+    s.tutorial.lastSelectedHelpChildDifference = -1;
+    s.tutorial.timerForHandAnimationHelp = 0;
 }
 
 }  // namespace spotdiff

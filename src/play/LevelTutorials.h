@@ -11,7 +11,7 @@ class GameObject;
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // The tutorial steps' state.
 struct TutorialState {
@@ -58,48 +58,48 @@ class LevelTutorials {
 
     // "HelpTapToSelect" (classic level 1's first pointing step), "NightModeHelp" (the night
     // mode's first explanation, once) or "HelpMultiplayer" (robot mode or duel, once each).
-    static engine::Routine CheckForHelp(Gameplay& screen, std::string helpName);
+    static engine::Routine CheckForHelp(const LevelParts& screen, std::string helpName);
     // Classic level 1: the second pointing step, 1.5 s after the first find.
-    static engine::Routine FunctionForTapOnParticularDifferenceHelp(Gameplay& screen);
-    static engine::Routine FunctionForTimerHelp(Gameplay& screen);
+    static engine::Routine FunctionForTapOnParticularDifferenceHelp(const LevelParts& screen);
+    static engine::Routine FunctionForTimerHelp(const LevelParts& screen);
     // `full` (the level start of level 3) shows the first heart; without it (a first miss)
     // the countdown pauses until the page closes.
-    static engine::Routine FunctionForAttemptHelp(Gameplay& screen, bool full);
+    static engine::Routine FunctionForAttemptHelp(const LevelParts& screen, bool full);
     // `full` (the level start of level 3); without it (15 s left, one difference to go) the
     // countdown pauses until the page closes.
-    static engine::Routine FunctionForHintHelp(Gameplay& screen, bool full);
-    static engine::Routine FunctionForSpeedModeHelp(Gameplay& screen);
-    static engine::Routine FunctionForBonusModeHelp(Gameplay& screen);
+    static engine::Routine FunctionForHintHelp(const LevelParts& screen, bool full);
+    static engine::Routine FunctionForSpeedModeHelp(const LevelParts& screen);
+    static engine::Routine FunctionForBonusModeHelp(const LevelParts& screen);
     // The night pointing step, on the night level after a lost first night level.
-    static engine::Routine FunctionForNightModeHelp(Gameplay& screen);
-    static engine::Routine FunctionForABtestNotify1Help(Gameplay& screen, bool isSetFix);
+    static engine::Routine FunctionForNightModeHelp(const LevelParts& screen);
+    static engine::Routine FunctionForABtestNotify1Help(const LevelParts& screen, bool isSetFix);
     // The mode notice: `modeNotifyObject` shown 2 s later for 4 s; no window, nothing stored.
-    static engine::Routine FunctionForABtestNotify2Help(Gameplay& screen);
+    static engine::Routine FunctionForABtestNotify2Help(const LevelParts& screen);
 
     // The countdown's hooks (it calls them outside the speed and robot modes and duels): the
     // hint step, in any game type, when exactly 15 s are left, one difference remains, the hint
     // button was never explained, the balance holds a hint and none was ever spent; and the
     // idle hand on classic levels 1 to 5 outside the night mode. `wholeSecondsLeft` is the
     // tick's whole seconds.
-    static void OnCountdownTick(Gameplay& screen, int wholeSecondsLeft);
+    static void OnCountdownTick(const LevelParts& screen, int wholeSecondsLeft);
     // The torch round started: the night pointing step when it is due.
-    static void OnTorchRoundStarted(Gameplay& screen);
+    static void OnTorchRoundStarted(const LevelParts& screen);
     // "NightModeHelpDone" 0, "NightModeRetry" 1 and "NightModePlayed" 1.
     static bool IsNightPointingDue();
 
     // --- The idle hand ---
 
     // Starts the repeating call "ForFirstLevelIdleHandAnimationHelp" (from 1 s, every 1 s).
-    static void StartIdleHandWatch(Gameplay& screen);
+    static void StartIdleHandWatch(const LevelParts& screen);
     // One second of the repeating call: counts while the level screen or the overlay is on
     // top; with another window on top it only ends an open help window.
-    static void ForFirstLevelIdleHandAnimationHelp(Gameplay& screen);
+    static void ForFirstLevelIdleHandAnimationHelp(const LevelParts& screen);
     // One second of the watch; `countdownSecondsLeft` is negative for the repeating call, and
     // in the countdown the counter counts only while it is more than 5 below that.
-    static void IdleHandTick(Gameplay& screen, int countdownSecondsLeft);
+    static void IdleHandTick(const LevelParts& screen, int countdownSecondsLeft);
     // The hand at the first unfound difference of the second picture of the current
     // orientation; nothing when a help window is open or everything is found.
-    static void FunctionForTapOnRandomDifferenceHelp(Gameplay& screen);
+    static void FunctionForTapOnRandomDifferenceHelp(const LevelParts& screen);
 
     // --- Ends of a step (the help windows call these through the level screen) ---
 
@@ -107,24 +107,24 @@ class LevelTutorials {
     // "HelpMultiplayer", or "HelpTapToSelect" without `isHelpContinue`, or when no step
     // window is on record (nothing is left to continue the step); always clears
     // `isBackButtonNotCallForHelp`, the idle hand's index and its counter.
-    static void DestroyHelp(Gameplay& screen, bool isHelpContinue);
+    static void DestroyHelp(const LevelParts& screen, bool isHelpContinue);
     // The pointing steps' button: the pointed difference becomes found as the player's find;
     // then level 1's second pointing step, or the end of the step and the idle-hand watch.
     // For the night mode the countdown resumes 3 s later, or the retry's time is granted.
-    static void AnimateTapToSelecetHelpDifference(Gameplay& screen, bool isNightmode);
+    static void AnimateTapToSelecetHelpDifference(const LevelParts& screen, bool isNightmode);
     // The idle hand's difference button: that difference becomes found, and the step ends.
-    static void DifferenceAttemptForHandAnimationHelp(Gameplay& screen);
+    static void DifferenceAttemptForHandAnimationHelp(const LevelParts& screen);
 
     // After the layout turned: the open pointing page's pointer (the pointing steps' and the
     // idle hand's) moves over its difference in the pictures now on screen.
-    static engine::Routine PointForLayout(Gameplay& screen);
+    static engine::Routine PointForLayout(const LevelParts& screen);
 
     // A help window of the screen's last step is open (exists and is shown).
-    static bool IsHelpWindowOpen(const Gameplay& screen);
+    static bool IsHelpWindowOpen(const LevelParts& screen);
 
   private:
     // Runs the player's find routine on all four holders for `patch` of the second picture.
-    static void MakeFound(Gameplay& screen, engine::GameObject* patch);
+    static void MakeFound(const LevelParts& screen, engine::GameObject* patch);
 };
 
 }  // namespace spotdiff

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ads/AdMobController.h"
+#include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -11,9 +12,18 @@
 #include "frame/StoredSettings.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
-#include "play/Gameplay.h"
+#include "play/ComboPower.h"
+#include "play/Countdown.h"
+#include "play/HintNotices.h"
+#include "play/HintRoutine.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
+#include "play/NightTorch.h"
 #include "play/ResultWindowsPort.h"
 #include "play/TimerWatch.h"
+#include "profile/GameModes.h"
 #include "profile/HintType.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -72,78 +82,79 @@ bool LevelVideos::LevelScreenOnTop() {
 }
 
 void LevelVideos::OfferExtraTime(int wholeSecondsLeft) {
-    Gameplay& s = screen_;
-    if (!s.watchVideoTimerObj() || s.watchVideoTimerObj()->ActiveSelf())
+    const LevelParts& s = parts_;
+    if (!s.objects.watchVideoTimerObj || s.objects.watchVideoTimerObj->ActiveSelf())
         return;
-    if (StoredInt("IsExtraTimerVideoSeen") != 0 || wholeSecondsLeft >= s.watchVideoTime())
+    if (StoredInt("IsExtraTimerVideoSeen") != 0 || wholeSecondsLeft >= s.clock.watchVideoTime)
         return;
     if (VideoAvailable())
-        s.watchVideoTimerObj()->SetActive(true);
+        s.objects.watchVideoTimerObj->SetActive(true);
 }
 
 void LevelVideos::OnExtraTimeVideoButtonPressed() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (!InputController::canInput())
         return;
     if (VideoAvailable()) {
-        s.isTimerWatchVideoPressed() = true;
+        s.video.isTimerWatchVideoPressed = true;
         if (!DeferredForTime()) {
-            s.vedioplaying() = true;
+            s.video.vedioplaying = true;
             ShowVideo(AdPlacement::FreeExtraTimeGamePlay);
         } else {
             ExtraTimeGrant(0.0);
             ShowNotice();
         }
     }
-    Show(s.watchVideoTimerObj(), false);
+    Show(s.objects.watchVideoTimerObj, false);
 }
 
 void LevelVideos::ShowNotice() {
-    Gameplay& s = screen_;
-    if (!s.notificationObj())
+    const LevelParts& s = parts_;
+    if (!s.objects.notificationObj)
         return;
-    s.notificationObj()->SetActive(true);
-    s.CancelInvoke("HideNotice");
-    s.Invoke("HideNotice", kNoticeSeconds, [&s] { Show(s.notificationObj(), false); });
+    s.objects.notificationObj->SetActive(true);
+    s.host.CancelInvoke("HideNotice");
+    s.host.Invoke("HideNotice", kNoticeSeconds, [&s] { Show(s.objects.notificationObj, false); });
 }
 
 void LevelVideos::ExtraTimeGrant(double restartTorchAfter) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     StoreInt("IsExtraTimerVideoSeen", 1);
     const RemoteConfig* config = RemoteConfig::Existing();
     float seconds = 0.0f;
     if (config != nullptr)
-        seconds = Gameplay::CurrentMode() == GameModes::NightMode
+        seconds = LevelMode::CurrentMode() == GameModes::NightMode
                       ? config->nightmode_rescue_extra_timer
                       : config->rescue_extra_timer;
-    s.endTime() += seconds;
-    if (s.sec_10TimerObj() && s.sec_10TimerObj()->ActiveSelf()) {
-        s.sec_10TimerObj()->SetActive(false);
+    s.clock.endTime += seconds;
+    if (s.objects.sec_10TimerObj && s.objects.sec_10TimerObj->ActiveSelf()) {
+        s.objects.sec_10TimerObj->SetActive(false);
         if (TimerWatch* face = TimerWatch::instance()) {
             face->StopTikSound();
             face->colorChangeStatus(true);
-            face->time = s.timeDifference() + seconds;
+            face->time = s.clock.timeDifference + seconds;
             face->ResetAndStart();
             // A paused countdown keeps its face still until the resume starts it again.
-            if (s.isPauseTimeCalled())
+            if (s.clock.isPauseTimeCalled)
                 face->pauseTimer();
         }
-        if (Gameplay::CurrentMode() == GameModes::NightMode) {
+        if (LevelMode::CurrentMode() == GameModes::NightMode) {
             // The torch starts its round again, one round in the time the clock now holds.
-            s.timeForPathComplete() = s.timeDifference() + seconds;
+            s.night.timeForPathComplete = s.clock.timeDifference + seconds;
             if (restartTorchAfter <= 0.0)
-                s.TorchMoveOnPath();
+                s.screen.TorchMoveOnPath();
             else
-                s.Invoke("TorchMoveOnPath", restartTorchAfter, [&s] { s.TorchMoveOnPath(); });
+                s.host.Invoke("TorchMoveOnPath", restartTorchAfter,
+                              [&s] { s.screen.TorchMoveOnPath(); });
         }
     }
 }
 
 void LevelVideos::OnAdVideoCompleted(AdPlacement placement) {
-    Gameplay& s = screen_;
-    if (s.isLevelFailed() || !LevelScreenOnTop())
+    const LevelParts& s = parts_;
+    if (s.level.isLevelFailed || !LevelScreenOnTop())
         return;
-    s.vedioplaying() = false;
+    s.video.vedioplaying = false;
     InputController::DisableInputForDelay(kInputBlockAfterVideo);
     if (placement == AdPlacement::Combopower) {
         if (Analytics* analytics = ReadyAnalytics()) {
@@ -151,11 +162,12 @@ void LevelVideos::OnAdVideoCompleted(AdPlacement placement) {
             analytics->LogLevelDifficultyWatchVideoGameplayCombo();
         }
         const RemoteConfig* config = RemoteConfig::Existing();
-        s.StartCoroutine("DoGivenDifferenceDone",
-                         s.DoGivenDifferenceDone(config ? config->power_combo_hint_count : 1));
+        s.host.StartCoroutine(
+            "DoGivenDifferenceDone",
+            s.screen.DoGivenDifferenceDone(config ? config->power_combo_hint_count : 1));
         return;
     }
-    Show(s.watchVideoTimerObj(), false);
+    Show(s.objects.watchVideoTimerObj, false);
     if (Analytics* analytics = ReadyAnalytics())
         analytics->LogLevelDifficultyWatchVideoGameplayWithoutCombo();
     OnVideoAdCompleted(placement);
@@ -163,74 +175,74 @@ void LevelVideos::OnAdVideoCompleted(AdPlacement placement) {
 }
 
 void LevelVideos::OnVideoAdCompleted(AdPlacement placement) {
-    Gameplay& s = screen_;
-    if (s.isOwedVideoShown() && VideoHintTest() == 1 && StoredInt(kAdClosedCount) <= 2) {
+    const LevelParts& s = parts_;
+    if (s.video.isOwedVideoShown && VideoHintTest() == 1 && StoredInt(kAdClosedCount) <= 2) {
         if (StoredInt(kAdClosedCount) == 2)
             StoreInt(kAdClosedCount, kVariantEnded);
-        s.isOwedVideoShown() = false;
-        s.SpawnLevelComplete(false);
+        s.video.isOwedVideoShown = false;
+        s.screen.SpawnLevelComplete(false);
         return;
     }
     if (placement == AdPlacement::FreeHintGamePlay) {
-        s.isAdButtonPress() = false;
+        s.video.isAdButtonPress = false;
         // As after a failed hint video: the countdown paused under the video runs again.
-        if (!s.isLevelCompleted())
-            s.ResumeTimer(0.0f, false);
+        if (!s.level.isLevelCompleted)
+            s.screen.ResumeTimer(0.0f, false);
         if (UserProfile* profile = UserProfile::Instance()) {
             profile->isHintDone = true;
             profile->UpdateTotalHint(1, HintType::freeHints);
         }
         StoreInt("IsHintVideoSeen", 1);
-        Gameplay::OnHintStatusUpdate().Raise();
+        HintNotices::OnHintStatusUpdate().Raise();
         if (Analytics* analytics = ReadyAnalytics())
             analytics->LogWatchVideoOtherLocationEvent("ingame_free_hint");
     } else if (placement == AdPlacement::FreeExtraTimeGamePlay) {
-        s.isTimerWatchVideoPressed() = false;
+        s.video.isTimerWatchVideoPressed = false;
         ExtraTimeGrant(kTorchRestartDelay);
-        Gameplay::OnHintStatusUpdate().Raise();
+        HintNotices::OnHintStatusUpdate().Raise();
     }
 }
 
 void LevelVideos::OnAdVideoFailed(AdPlacement placement) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (placement == AdPlacement::Combopower) {
         // The combo's button paused the countdown for its video; a video given up leaves the
         // combo unused and the level running again.
-        if (s.vedioplaying() && !s.isComboPowerApplied()) {
-            s.vedioplaying() = false;
-            s.ResumeTimer(0.0f, false);
+        if (s.video.vedioplaying && !s.hinting.isComboPowerApplied) {
+            s.video.vedioplaying = false;
+            s.screen.ResumeTimer(0.0f, false);
         }
         return;
     }
     if (placement != AdPlacement::FreeExtraTimeGamePlay &&
         placement != AdPlacement::FreeHintGamePlay)
         return;
-    const bool hintVideo = placement == AdPlacement::FreeHintGamePlay && s.vedioplaying();
-    s.isAdButtonPress() = false;
-    s.vedioplaying() = false;
-    s.isTimerWatchVideoPressed() = false;
+    const bool hintVideo = placement == AdPlacement::FreeHintGamePlay && s.video.vedioplaying;
+    s.video.isAdButtonPress = false;
+    s.video.vedioplaying = false;
+    s.video.isTimerWatchVideoPressed = false;
     if (LevelScreenOnTop() && VideoHintTest() == 1) {
         const int count = StoredInt(kAdClosedCount) + 1;
         StoreInt(kAdClosedCount, count);
-        if (count <= 2 && !s.isLevelFailed() && s.isOwedVideoShown()) {
+        if (count <= 2 && !s.level.isLevelFailed && s.video.isOwedVideoShown) {
             InputController::DisableInputForDelay(kInputBlockAfterVideo);
             OnVideoAdCompleted(placement);
         }
     }
     // Leaving the app for the video paused the countdown without the pause window; nothing
     // else resumes it after a hint video.
-    if (hintVideo && !s.isLevelCompleted())
-        s.ResumeTimer(0.0f, false);
-    Gameplay::OnHintStatusUpdate().Raise();
+    if (hintVideo && !s.level.isLevelCompleted)
+        s.screen.ResumeTimer(0.0f, false);
+    HintNotices::OnHintStatusUpdate().Raise();
 }
 
 bool LevelVideos::ShowOwedVideo(bool withNotice) {
-    Gameplay& s = screen_;
-    if (VideoHintTest() != 1 || !(s.isAdButtonPress() || s.isTimerWatchVideoPressed()) ||
+    const LevelParts& s = parts_;
+    if (VideoHintTest() != 1 || !(s.video.isAdButtonPress || s.video.isTimerWatchVideoPressed) ||
         !VideoAvailable())
         return false;
-    const bool forHint = s.isAdButtonPress();
-    s.isOwedVideoShown() = true;
+    const bool forHint = s.video.isAdButtonPress;
+    s.video.isOwedVideoShown = true;
     if (withNotice && StoredInt("VideoClosePopupDone") == 0 &&
         Port<ResultWindowsPort>().OpenOwedVideoNotice(forHint))
         return true;

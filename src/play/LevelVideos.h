@@ -4,7 +4,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // The level's rewarded videos.
 struct VideoState {
@@ -50,7 +50,7 @@ class LevelVideos {
     static constexpr double kTorchRestartDelay = 3.0;
     static constexpr double kNoticeSeconds = 3.0;
 
-    explicit LevelVideos(Gameplay& screen) : screen_(screen) {}
+    explicit LevelVideos(const LevelParts& screen) : parts_(screen) {}
 
     // The deferred variant is on for the hint button, for the extra-time offer.
     static bool DeferredForHint();
@@ -85,7 +85,7 @@ class LevelVideos {
   private:
     static bool LevelScreenOnTop();
 
-    Gameplay& screen_;
+    const LevelParts& parts_;
 };
 
 }  // namespace spotdiff

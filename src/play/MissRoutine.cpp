@@ -5,9 +5,11 @@
 #include <string>
 
 #include "engine/Animator.h"
+#include "engine/Behaviour.h"
 #include "engine/Ease.h"
 #include "engine/ElementTweens.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
@@ -19,9 +21,15 @@
 #include "frame/localisation/TextFormation.h"
 #include "frame/windows/InputController.h"
 #include "frame/windows/StackManager.h"
+#include "play/Countdown.h"
 #include "play/DuelPort.h"
-#include "play/Gameplay.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
 #include "play/ResultWindowsPort.h"
+#include "play/SpeedSlots.h"
+#include "profile/GameModes.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -51,9 +59,9 @@ const RemoteConfig* Remote() {
 
 // The layout's wrong mark moved to the tap, on the pictures' plane; null when the layout
 // has none.
-engine::Ref<GameObject> PlaceWrongMark(Gameplay& s, Vector3 position) {
+engine::Ref<GameObject> PlaceWrongMark(const LevelParts& s, Vector3 position) {
     const engine::Ref<GameObject> mark =
-        s.isPortrait() ? s.wrongAttemptObj() : s.wrongAttemptObj_L();
+        s.level.isPortrait ? s.objects.wrongAttemptObj : s.objects.wrongAttemptObj_L;
     if (!mark)
         return mark;
     mark->rect().SetPosition(position);
@@ -63,17 +71,18 @@ engine::Ref<GameObject> PlaceWrongMark(Gameplay& s, Vector3 position) {
 }
 
 // The miss's trail flies to the heart in 0.5 s, which then breaks with its sound.
-void FlyToHeart(Gameplay& s, const engine::Ref<GameObject>& trail,
+void FlyToHeart(const LevelParts& s, const engine::Ref<GameObject>& trail,
                 const engine::Ref<GameObject>& heart) {
     trail->SetActive(true);
     trail->rect().SetAnchoredPosition3D({0.0f, 0.0f, -800.0f});
-    Gameplay* screen = &s;
+    const LevelParts* screen = &s;
     engine::Tweens::DoMove(trail.Get(), heart->rect().Position(), 0.5).OnComplete([heart, screen] {
         if (!heart)
             return;
         SetImageEnabled(heart.Get(), false);
         Show(heart->FindChild("heart_break"), true);
-        ExtentionMenthods::audio_playOneShot(screen->gameObject(), screen->lifeBreakSound());
+        ExtentionMenthods::audio_playOneShot(screen->host.gameObject(),
+                                             screen->objects.lifeBreakSound);
     });
 }
 
@@ -84,11 +93,11 @@ int MissRoutine::ClampedExtraAttempts(int remoteValue) {
 }
 
 engine::Routine MissRoutine::Run(Vector3 position) {
-    Gameplay& s = screen_;
-    const GameModes mode = Gameplay::CurrentMode();
+    const LevelParts& s = parts_;
+    const GameModes mode = LevelMode::CurrentMode();
     if (mode != GameModes::SpeedMode)
-        s.ManageAttemptCallSpeedModeLessSec() = false;
-    if (IsClassicLevelOne() || s.ManageAttemptCallSpeedModeLessSec())
+        s.speed.ManageAttemptCallSpeedModeLessSec = false;
+    if (IsClassicLevelOne() || s.speed.ManageAttemptCallSpeedModeLessSec)
         co_return;
 
     const engine::Ref<GameObject> mark = PlaceWrongMark(s, position);
@@ -98,38 +107,40 @@ engine::Routine MissRoutine::Run(Vector3 position) {
     }
     const engine::Ref<GameObject> trail = mark->FindChild("correct_trail");
 
-    if (s.isInfiniteAttempt()) {
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound());
+    if (s.missing.isInfiniteAttempt) {
+        ExtentionMenthods::audio_playOneShot(s.host.gameObject(), s.objects.wrongAttemptSound);
         Show(trail.Get(), false);
         mark->SetActive(true);
-        engine::Animator* pulse =
-            s.infiniteHeart() ? s.infiniteHeart()->GetComponent<engine::Animator>() : nullptr;
+        engine::Animator* pulse = s.objects.infiniteHeart
+                                      ? s.objects.infiniteHeart->GetComponent<engine::Animator>()
+                                      : nullptr;
         if (pulse != nullptr)
             pulse->SetEnabled(true);
         co_await engine::WaitForSeconds(1.0);
-        if (s.infiniteHeart())
-            if (auto* again = s.infiniteHeart()->GetComponent<engine::Animator>())
+        if (s.objects.infiniteHeart)
+            if (auto* again = s.objects.infiniteHeart->GetComponent<engine::Animator>())
                 again->SetEnabled(false);
         EndMiss(mark.Get());
         co_return;
     }
 
-    if (s.wrongAttemptCount() < kHearts) {
-        if (s.wrongAttemptCount() == kHearts - 1) {
-            s.isWrongAttemp() = true;
+    if (s.missing.wrongAttemptCount < kHearts) {
+        if (s.missing.wrongAttemptCount == kHearts - 1) {
+            s.missing.isWrongAttemp = true;
             if (mode == GameModes::SpeedMode)
-                s.PauseTimer();
+                s.screen.PauseTimer();
         }
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.wrongAttemptSound());
+        ExtentionMenthods::audio_playOneShot(s.host.gameObject(), s.objects.wrongAttemptSound);
         if (trail)
             trail->rect().SetPosition(mark->rect().Position());
         mark->SetActive(true);
         const engine::Ref<GameObject> heart =
-            s.heartParent()
-                ? s.heartParent()->FindChild("imgHeartRed_" + std::to_string(s.wrongAttemptCount()))
+            s.objects.heartParent
+                ? s.objects.heartParent->FindChild("imgHeartRed_" +
+                                                   std::to_string(s.missing.wrongAttemptCount))
                 : nullptr;
         if (!heart) {
-            engine::LogWarning("Gameplay") << "miss: no heart " << s.wrongAttemptCount();
+            engine::LogWarning("Gameplay") << "miss: no heart " << s.missing.wrongAttemptCount;
             EndMiss(mark.Get());
             co_return;
         }
@@ -144,39 +155,40 @@ engine::Routine MissRoutine::Run(Vector3 position) {
             Show(heart->FindChild("heart_break"), false);
             heart->SetActive(false);
         }
-        s.isWrongAttemp() = false;
-        s.wrongAttemptCount() += 1;
-        if (s.wrongAttemptCount() == kHearts && !s.isLevelCompleted() && !s.isLevelFailed())
+        s.missing.isWrongAttemp = false;
+        s.missing.wrongAttemptCount += 1;
+        if (s.missing.wrongAttemptCount == kHearts && !s.level.isLevelCompleted &&
+            !s.level.isLevelFailed)
             ThirdMissOutcome(true);
-    } else if (Gameplay::IsRobotOrDuel()) {
+    } else if (LevelMode::IsRobotOrDuel()) {
         ThirdMissOutcome(false);
     } else {
-        s.PauseTimer();
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
-        if (s.timeDifference() != 0.0f)
+        s.screen.PauseTimer();
+        ExtentionMenthods::audio_playOneShot(s.host.gameObject(), s.objects.timerEndResuceSound);
+        if (s.clock.timeDifference != 0.0f)
             OpenRescue();
     }
     EndMiss(mark.Get());
 }
 
 void MissRoutine::ThirdMissOutcome(bool touchTie) {
-    Gameplay& s = screen_;
-    if (Gameplay::IsRobotOrDuel()) {
+    const LevelParts& s = parts_;
+    if (LevelMode::IsRobotOrDuel()) {
         if (touchTie)
             if (UserProfile* profile = UserProfile::Instance())
                 profile->isRobotModeMatchTied = false;
-        s.SpawnLevelFailed(true);
-        if (Gameplay::IsDuel() && !Constants::isAIPlayer())
+        s.screen.SpawnLevelFailed(true);
+        if (LevelMode::IsDuel() && !Constants::isAIPlayer())
             Port<DuelPort>().SendRescueAttemptCompleted(true);
         return;
     }
-    s.PauseTimer();
-    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
+    s.screen.PauseTimer();
+    ExtentionMenthods::audio_playOneShot(s.host.gameObject(), s.objects.timerEndResuceSound);
     OpenRescue();
 }
 
 void MissRoutine::OpenRescue() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     StackManager* stack = StackManager::Instance();
     GameObject* window =
         stack != nullptr ? stack->SpawnUIScreen(kRescueWindow, false, true) : nullptr;
@@ -187,13 +199,13 @@ void MissRoutine::OpenRescue() {
     const RemoteConfig* remote = Remote();
     const float threshold =
         remote != nullptr ? static_cast<float>(remote->isAttempt_rescue_TimerLessthen) : 0.0f;
-    if (s.timeDifference() < threshold)
+    if (s.clock.timeDifference < threshold)
         Port<ResultWindowsPort>().TellRescueLittleTimeLeft(*window);
 }
 
 bool MissRoutine::IsClassicLevelOne() {
     const UserProfile* profile = UserProfile::Instance();
-    const std::shared_ptr<LevelImageData> level = Gameplay::SelectedLevel();
+    const std::shared_ptr<LevelImageData> level = LevelMode::SelectedLevel();
     return level != nullptr && level->levelNo == 1 && profile != nullptr &&
            profile->_GameType() == GameType::NormalMode;
 }
@@ -204,7 +216,7 @@ bool MissRoutine::AttemptHelpOwed() {
 }
 
 void MissRoutine::EndMiss(GameObject* mark) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (mark != nullptr) {
         mark->rect().SetLocalPosition({0.0f, 0.0f, 0.0f});
         mark->SetActive(false);
@@ -214,21 +226,21 @@ void MissRoutine::EndMiss(GameObject* mark) {
                                 profile->_GameType() == GameType::NormalMode &&
                                 profile->_GameMode() == GameModes::RegularMode;
     StackManager* stack = StackManager::Instance();
-    if (!classicRegular || stack == nullptr || stack->PeekScreen() != s.gameObject())
+    if (!classicRegular || stack == nullptr || stack->PeekScreen() != s.host.gameObject())
         return;
     if (!AttemptHelpOwed())
         return;
-    for (GameObject* holder : s.HoldersInTapOrder()) {
+    for (GameObject* holder : s.objects.HoldersInTapOrder()) {
         if (holder == nullptr || holder->Parent() == nullptr)
             continue;
         holder->Parent()->rect().SetLocalScale({1.0f, 1.0f, 1.0f});
         holder->Parent()->rect().SetAnchoredPosition({0.0f, 0.0f});
     }
-    s.FunctionForAttemptHelp(false);
+    s.screen.FunctionForAttemptHelp(false);
 }
 
 engine::Routine MissRoutine::AttemptAddAnimation() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const RemoteConfig* remote = Remote();
     const int granted = ClampedExtraAttempts(remote != nullptr ? remote->rescue_extra_attempt : 0);
     if (remote != nullptr && remote->rescue_extra_attempt != granted)
@@ -237,8 +249,8 @@ engine::Routine MissRoutine::AttemptAddAnimation() {
             << kHearts << "; " << granted << " hearts refilled";
     InputController::DisableInputForDelay(2.5f);
     const engine::Ref<GameObject> attempts =
-        s.rewardContainer() ? s.rewardContainer()->FindChild("attempts") : nullptr;
-    Show(s.rewardContainer().Get(), true);
+        s.objects.rewardContainer ? s.objects.rewardContainer->FindChild("attempts") : nullptr;
+    Show(s.objects.rewardContainer.Get(), true);
     if (attempts) {
         attempts->SetActive(true);
         if (auto* animator = attempts->GetComponent<engine::Animator>())
@@ -250,12 +262,13 @@ engine::Routine MissRoutine::AttemptAddAnimation() {
     }
     co_await engine::WaitForSeconds(2.0);
     Show(attempts.Get(), false);
-    Show(s.rewardContainer().Get(), false);
-    s.wrongAttemptCount() = 0;
+    Show(s.objects.rewardContainer.Get(), false);
+    s.missing.wrongAttemptCount = 0;
     for (int i = granted - 1; i >= 0; --i) {
-        GameObject* heart = s.heartParent()
-                                ? s.heartParent()->FindChild("imgHeartRed_" + std::to_string(i))
-                                : nullptr;
+        GameObject* heart =
+            s.objects.heartParent
+                ? s.objects.heartParent->FindChild("imgHeartRed_" + std::to_string(i))
+                : nullptr;
         if (heart != nullptr) {
             heart->rect().SetLocalScale({0.0f, 0.0f, 0.0f});
             heart->SetActive(true);
@@ -265,13 +278,13 @@ engine::Routine MissRoutine::AttemptAddAnimation() {
     }
     const float threshold =
         remote != nullptr ? static_cast<float>(remote->isAttempt_rescue_TimerLessthen) : 0.0f;
-    if (s.timeDifference() < threshold) {
-        const bool night = Gameplay::CurrentMode() == GameModes::NightMode;
-        s.AddTimerOnLastAttempAndTimerLess(remote == nullptr ? 0.0f
-                                           : night           ? remote->nightmode_rescue_extra_timer
-                                                             : remote->rescue_extra_timer_attempt);
+    if (s.clock.timeDifference < threshold) {
+        const bool night = LevelMode::CurrentMode() == GameModes::NightMode;
+        s.screen.AddTimerOnLastAttempAndTimerLess(remote == nullptr ? 0.0f
+                                                  : night ? remote->nightmode_rescue_extra_timer
+                                                          : remote->rescue_extra_timer_attempt);
     } else {
-        s.ResumeTimer(0.0f, false);
+        s.screen.ResumeTimer(0.0f, false);
     }
 }
 

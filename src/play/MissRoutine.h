@@ -8,7 +8,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // Misses and hearts.
 struct MissState {
@@ -39,7 +39,7 @@ class MissRoutine {
     static constexpr int kHearts = 3;
     static constexpr const char* kRescueWindow = "RescueAttemptABTestPopup";
 
-    explicit MissRoutine(Gameplay& screen) : screen_(screen) {}
+    explicit MissRoutine(const LevelParts& screen) : parts_(screen) {}
     MissRoutine(const MissRoutine&) = delete;
     MissRoutine& operator=(const MissRoutine&) = delete;
 
@@ -60,7 +60,7 @@ class MissRoutine {
     // The classic regular mode's tries tutorial is still owed ("AttemptDone" unset).
     static bool AttemptHelpOwed();
 
-    Gameplay& screen_;
+    const LevelParts& parts_;
 };
 
 }  // namespace spotdiff

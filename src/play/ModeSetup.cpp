@@ -5,9 +5,16 @@
 #include <cmath>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
-#include "play/Gameplay.h"
+#include "play/BonusCoins.h"
+#include "play/FindRoutine.h"
+#include "play/LevelContentState.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/SpeedSlots.h"
+#include "profile/GameModes.h"
 #include "profile/RemoteConfig.h"
 
 namespace spotdiff {
@@ -72,14 +79,14 @@ void ShowFirstPage(const engine::Ref<engine::GameObject>& indicator) {
 
 // The current speed slot: its dark and white circles and its seconds label, scaled to the
 // slot scale, unless the slot was already completed.
-void ShowSpeedSlot(Gameplay& screen, engine::GameObject* panel) {
+void ShowSpeedSlot(const LevelParts& screen, engine::GameObject* panel) {
     if (panel == nullptr)
         return;
-    const std::string s = std::to_string(screen.speedModeCurrentAttempt());
+    const std::string s = std::to_string(screen.speed.speedModeCurrentAttempt);
     if (engine::GameObject* check = panel->FindChild("imgChekGameplay_" + s);
         check != nullptr && check->ActiveSelf())
         return;
-    const float scale = screen.SpeedModescaleValue();
+    const float scale = screen.speed.SpeedModescaleValue;
     for (const char* prefix :
          {"imgDifferenceCircleDark_", "imgDifferenceCircleWhite_", "second_text_"}) {
         engine::GameObject* slot = panel->FindChild(prefix + s);
@@ -210,43 +217,43 @@ bool ModeSetup::IsFailedLateJoin(float modeTime, double start, double now) {
     return modeTime - (nowSeconds - startSeconds + 5.0) <= 0.0;
 }
 
-void ModeSetup::Apply(Gameplay& screen, const Level& level, int circleCount) {
+void ModeSetup::Apply(const LevelParts& screen, const Level& level, int circleCount) {
     const Case levelCase = CaseOf(level.gameType, level.mode);
     const Row& row = RowOf(levelCase);
-    screen.checkMarkParent() = screen.Objects().*row.panel;
-    engine::GameObject* panel = screen.checkMarkParent().Get();
-    Show(screen.checkMarkParent(), true);
+    screen.objects.checkMarkParent = screen.objects.*row.panel;
+    engine::GameObject* panel = screen.objects.checkMarkParent.Get();
+    Show(screen.objects.checkMarkParent, true);
 
     switch (levelCase) {
         case Case::Bonus:
-            Show(screen.bonusModeObj(), true);
-            screen.Bonus().ShowBalance();
-            ShowFirstPage(screen.bonusModePaggingObj_P());
-            ShowFirstPage(screen.bonusModePaggingObj_L());
+            Show(screen.objects.bonusModeObj, true);
+            screen.screen.Bonus().ShowBalance();
+            ShowFirstPage(screen.objects.bonusModePaggingObj_P);
+            ShowFirstPage(screen.objects.bonusModePaggingObj_L);
             break;
         case Case::Speed:
-            screen.SpeedModescaleValue() = 1.5f;
+            screen.speed.SpeedModescaleValue = 1.5f;
             break;
         case Case::SpeedDuel:
-            screen.SpeedModescaleValue() = 1.0f;
-            Show(screen.MultiPlayerModeObj(), true);
-            Show(screen.OfflineModeObj(), false);
-            Show(screen.pauseBtn_Top(), false);
-            Show(screen.pauseBtn_Bottum(), true);
-            Show(screen.Hintbtn_Bottum(), false);
+            screen.speed.SpeedModescaleValue = 1.0f;
+            Show(screen.objects.MultiPlayerModeObj, true);
+            Show(screen.objects.OfflineModeObj, false);
+            Show(screen.objects.pauseBtn_Top, false);
+            Show(screen.objects.pauseBtn_Bottum, true);
+            Show(screen.objects.Hintbtn_Bottum, false);
             break;
         case Case::RobotOrDuel: {
-            Show(screen.OfflineModeObj(), false);
-            Show(screen.MultiPlayerModeObj(), true);
-            for (const auto& score : {screen.MeScoreText(), screen.OtherScoreText()}) {
+            Show(screen.objects.OfflineModeObj, false);
+            Show(screen.objects.MultiPlayerModeObj, true);
+            for (const auto& score : {screen.objects.MeScoreText, screen.objects.OtherScoreText}) {
                 if (!score)
                     continue;
                 score->SetText("0");
                 score->gameObject()->SetActive(true);
             }
-            Show(screen.pauseBtn_Top(), false);
-            Show(screen.pauseBtn_Bottum(), true);
-            Show(screen.Hintbtn_Bottum(), !IsDuel(level));
+            Show(screen.objects.pauseBtn_Top, false);
+            Show(screen.objects.pauseBtn_Bottum, true);
+            Show(screen.objects.Hintbtn_Bottum, !IsDuel(level));
             break;
         }
         case Case::Night:
@@ -257,7 +264,7 @@ void ModeSetup::Apply(Gameplay& screen, const Level& level, int circleCount) {
     if (row.circleSprite == nullptr) {
         ShowSpeedSlot(screen, panel);
     } else if (panel != nullptr) {
-        const std::shared_ptr<engine::Sprite>& sprite = screen.Objects().*row.circleSprite;
+        const std::shared_ptr<engine::Sprite>& sprite = screen.objects.*row.circleSprite;
         for (int i = 0; i < circleCount; ++i) {
             const std::string n = std::to_string(i);
             if (engine::GameObject* circle = panel->FindChild("imgDifferenceCircle_" + n)) {
@@ -272,14 +279,14 @@ void ModeSetup::Apply(Gameplay& screen, const Level& level, int circleCount) {
     if (row.differencesText && panel != nullptr) {
         if (engine::GameObject* counter = panel->FindChild("differences_text")) {
             counter->SetActive(true);
-            SetLabel(counter, std::to_string(screen.correctAttemptCount()) + "/" +
-                                  std::to_string(screen.totalDifference()));
+            SetLabel(counter, std::to_string(screen.finding.correctAttemptCount) + "/" +
+                                  std::to_string(screen.content.totalDifference));
         }
     }
-    if (screen.backGroundImage() && screen.Objects().*row.background)
-        screen.backGroundImage()->SetSprite(screen.Objects().*row.background);
+    if (screen.objects.backGroundImage && screen.objects.*row.background)
+        screen.objects.backGroundImage->SetSprite(screen.objects.*row.background);
     if (row.laysOutCircles)
-        screen.SetTopPanelDifferencePosition();
+        screen.screen.SetTopPanelDifferencePosition();
 }
 
 }  // namespace spotdiff

@@ -11,7 +11,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 struct LevelScreenObjects;
 class RemoteConfig;
 
@@ -98,7 +98,7 @@ class ModeSetup {
 
     // Shows the panel and objects of the level's row on `screen`, sets `checkMarkParent`, the
     // circles of indices 0 .. circleCount - 1 and the background, and lays the circles out.
-    static void Apply(Gameplay& screen, const Level& level, int circleCount);
+    static void Apply(const LevelParts& screen, const Level& level, int circleCount);
 };
 
 }  // namespace spotdiff

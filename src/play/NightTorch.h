@@ -12,7 +12,7 @@ class Material;
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // The night mode's torch.
 struct NightModeState {
@@ -55,25 +55,25 @@ class NightTorch {
 
     // The overlays' shared material; null (with a warning) when the first overlay has no
     // image or its image no material.
-    static engine::Material* OverlayMaterial(Gameplay& screen);
+    static engine::Material* OverlayMaterial(const LevelParts& screen);
 
     // The mode's set-up: the four overlays shown, scrolling and pinch zoom off on the four
     // scroll views, the material shared and set (radius 0, the two pictures) and the torch
     // on the path's first point.
-    static void SetNightMode(Gameplay& screen);
+    static void SetNightMode(const LevelParts& screen);
 
     // (Re)starts the round from the first point: kills the running round (clearing
     // `isTogglePauseCalled`), starts a new one and, when the hint shop is the top window,
     // pauses it at once (setting `isTogglePauseCalled`). A path of no points starts nothing.
-    static void TorchMoveOnPath(Gameplay& screen);
+    static void TorchMoveOnPath(const LevelParts& screen);
 
     // Puts the torch at `position` (holder coordinates) on all four anchors and the material;
     // a running round takes it back at its next step.
-    static void PlaceTorch(Gameplay& screen, engine::Vector3 position);
+    static void PlaceTorch(const LevelParts& screen, engine::Vector3 position);
 
     // The round paused by the countdown once, and played again by its resume.
-    static void PauseRound(Gameplay& screen);
-    static void ResumeRound(Gameplay& screen);
+    static void PauseRound(const LevelParts& screen);
+    static void ResumeRound(const LevelParts& screen);
 };
 
 }  // namespace spotdiff

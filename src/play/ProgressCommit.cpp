@@ -10,8 +10,8 @@
 #include "frame/Constants.h"
 #include "frame/Ports.h"
 #include "frame/StoredSettings.h"
-#include "play/Gameplay.h"
 #include "play/LevelContentPort.h"
+#include "play/LevelMode.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserDataManager.h"
@@ -228,12 +228,11 @@ void ProgressCommit::CommitUnlock(UserProfileData& record, const UnlockMove& mov
     SaveAndSendUnlock(record, *move.unlock, move.cloudUnlock, move.name, std::move(attributes));
 }
 
-void ProgressCommit::ManageNextLevelPref(Gameplay& screen) {
-    (void)screen;
-    if (!Constants::isAssetBundleEnable() || Gameplay::IsDuel())
+void ProgressCommit::ManageNextLevelPref() {
+    if (!Constants::isAssetBundleEnable() || LevelMode::IsDuel())
         return;
     UserProfile* profile = UserProfile::Instance();
-    const auto selected = Gameplay::SelectedLevel();
+    const auto selected = LevelMode::SelectedLevel();
     if (profile == nullptr || !profile->_UserProfileData) {
         engine::LogWarning("Gameplay") << "no player record: the level's progress is not committed";
         return;

@@ -7,7 +7,6 @@
 
 namespace spotdiff {
 
-class Gameplay;
 struct LevelImageData;
 class UserProfile;
 class UserProfileData;
@@ -47,7 +46,9 @@ class ProgressCommit {
     // Levels per chapter while no remote value is set.
     static constexpr int kDefaultLevelsPerChapter = 25;
 
-    static void ManageNextLevelPref(Gameplay& screen);
+    // Commits the progress of the level just won (LevelChoice's level); nothing in a duel or
+    // in a build without content bundles.
+    static void ManageNextLevelPref();
 
     // Moves the classic unlock past a finished classic level: with the open-levels variant
     // to the first level of the next chapter (only when the unlock is still inside the

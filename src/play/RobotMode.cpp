@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -14,8 +16,15 @@
 #include "frame/windows/ShowToast.h"
 #include "frame/windows/StackManager.h"
 #include "play/DuelPort.h"
-#include "play/Gameplay.h"
+#include "play/FindRoutine.h"
+#include "play/LevelContentState.h"
 #include "play/LevelLayers.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
+#include "play/SpeedSlots.h"
+#include "profile/GameModes.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 
@@ -42,39 +51,55 @@ int RoundCount() {
 
 }  // namespace
 
+engine::Routine RobotMode::AlldifferenceDone() {
+    co_await engine::WaitForSeconds(0.7);
+    otherPlayerPutQJV("", true, true);
+}
+
+void RobotMode::DestroyAllChild(GameObject* parent, std::string_view ignoreName) {
+    if (parent == nullptr)
+        return;
+    for (GameObject* child : parent->Children()) {
+        if (child->Name() != ignoreName)
+            engine::Object::Destroy(child);
+    }
+}
+
 bool RobotMode::AgainstComputer() {
-    return Gameplay::CurrentMode() == GameModes::RobotMode ||
-           (Gameplay::IsDuel() && Constants::isAIPlayer());
+    return LevelMode::CurrentMode() == GameModes::RobotMode ||
+           (LevelMode::IsDuel() && Constants::isAIPlayer());
 }
 
 GameObject* RobotMode::FirstHolder() const {
-    return screen_.isPortrait() ? screen_.parent_1().Get() : screen_.parent_1L().Get();
+    return parts_.level.isPortrait ? parts_.objects.parent_1.Get() : parts_.objects.parent_1L.Get();
 }
 
 void RobotMode::MarkOnAllHolders(const std::string& name, bool isOtherPlayer) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     // The first holder counts the find; the other three share its index.
-    const int index = s.correctAttemptCount()++;
-    GameObject* holders[] = {s.parent_1().Get(), s.parent_1L().Get(), s.parent_2().Get(),
-                             s.parent_2L().Get()};
+    const int index = s.finding.correctAttemptCount++;
+    GameObject* holders[] = {s.objects.parent_1.Get(), s.objects.parent_1L.Get(),
+                             s.objects.parent_2.Get(), s.objects.parent_2L.Get()};
     for (GameObject* holder : holders) {
-        if (holder == nullptr || Gameplay::IsFoundOn(holder, name))
+        if (holder == nullptr || FindRoutine::IsFoundOn(holder, name))
             continue;
-        const bool landscape = holder == s.parent_1L().Get() || holder == s.parent_2L().Get();
-        s.StartCoroutine("ManageCorrectAttemptObj",
-                         s.ManageCorrectAttemptObj(index, holder,
-                                                   landscape ? s.correctAttemptObj_L().Get()
-                                                             : s.correctAttemptObj().Get(),
-                                                   name, nullptr, isOtherPlayer));
+        const bool landscape =
+            holder == s.objects.parent_1L.Get() || holder == s.objects.parent_2L.Get();
+        s.host.StartCoroutine(
+            "ManageCorrectAttemptObj",
+            s.screen.ManageCorrectAttemptObj(
+                index, holder,
+                landscape ? s.objects.correctAttemptObj_L.Get() : s.objects.correctAttemptObj.Get(),
+                name, nullptr, isOtherPlayer));
     }
 }
 
 void RobotMode::otherPlayerPutQJV(const std::string& holderTransName, bool doCurrentAttempt,
                                   bool isOtherPlayer) {
-    Gameplay& s = screen_;
-    const int n = s.totalDifference();
-    if (s.correctAttemptCount() + 1 >= n)
-        s.correctAttemptCount() = std::max(n - 1, 0);
+    const LevelParts& s = parts_;
+    const int n = s.content.totalDifference;
+    if (s.finding.correctAttemptCount + 1 >= n)
+        s.finding.correctAttemptCount = std::max(n - 1, 0);
     GameObject* holder = FirstHolder();
     if (holder == nullptr)
         return;
@@ -83,7 +108,7 @@ void RobotMode::otherPlayerPutQJV(const std::string& holderTransName, bool doCur
         for (std::size_t i = 0; i < count; ++i) {
             const GameObject* child = holder->GetChild(i);
             if (child != nullptr && child->ActiveSelf() &&
-                !Gameplay::IsFoundOn(holder, child->Name())) {
+                !FindRoutine::IsFoundOn(holder, child->Name())) {
                 MarkOnAllHolders(child->Name(), isOtherPlayer);
                 return;
             }
@@ -91,7 +116,7 @@ void RobotMode::otherPlayerPutQJV(const std::string& holderTransName, bool doCur
         return;
     }
     if (holder->FindChild(holderTransName) == nullptr ||
-        Gameplay::IsFoundOn(holder, holderTransName)) {
+        FindRoutine::IsFoundOn(holder, holderTransName)) {
         engine::LogDebug("Gameplay") << "opponent find \"" << holderTransName
                                      << "\" ignored: not a difference left on the pictures";
         return;
@@ -100,9 +125,9 @@ void RobotMode::otherPlayerPutQJV(const std::string& holderTransName, bool doCur
         MarkOnAllHolders(holderTransName, isOtherPlayer);
         return;
     }
-    if (Gameplay::IsDuel() && Constants::isAIPlayer())
+    if (LevelMode::IsDuel() && Constants::isAIPlayer())
         Port<DuelPort>().CancelComputerFind();
-    s.ManageSpeedModeTimer(false, false, true);
+    s.screen.ManageSpeedModeTimer(false, false, true);
 }
 
 int RobotMode::RoundAboutToPlay() {
@@ -112,7 +137,7 @@ int RobotMode::RoundAboutToPlay() {
 }
 
 engine::Routine RobotMode::resetAndFillMultiplayerMode() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     const bool computer = AgainstComputer();
     Port<DuelPort>().SetRoundAnimationWorking(true);
     if (computer)
@@ -120,19 +145,19 @@ engine::Routine RobotMode::resetAndFillMultiplayerMode() {
     InputController::DisableInput(false);
     co_await engine::WaitForSeconds(kRoundChangeWait);
 
-    engine::RoutineHandle banner = s.StartCoroutine("RoundAnimation", RoundAnimation());
+    engine::RoutineHandle banner = s.host.StartCoroutine("RoundAnimation", RoundAnimation());
     co_await banner;
 
     for (const engine::Ref<GameObject>* holder :
-         {&s.parent_1(), &s.parent_2(), &s.parent_1L(), &s.parent_2L()}) {
+         {&s.objects.parent_1, &s.objects.parent_2, &s.objects.parent_1L, &s.objects.parent_2L}) {
         if (!*holder)
             continue;
-        Gameplay::destroyAllChild(holder->Get(), "");
+        DestroyAllChild(holder->Get(), "");
         if (GameObject* parent = (*holder)->Parent())
-            Gameplay::destroyAllChild(parent, (*holder)->Name());
+            DestroyAllChild(parent, (*holder)->Name());
     }
-    if (s.RobotModeObj()) {
-        for (GameObject* child : s.RobotModeObj()->Children()) {
+    if (s.objects.RobotModeObj) {
+        for (GameObject* child : s.objects.RobotModeObj->Children()) {
             if (child->Name().find("imgChekGameplay_") == std::string::npos)
                 continue;
             if (auto* image = child->GetComponent<engine::Image>(); image && blueimgChek)
@@ -140,8 +165,8 @@ engine::Routine RobotMode::resetAndFillMultiplayerMode() {
             child->SetActive(false);
         }
     }
-    s.correctAttemptCount() = 0;
-    for (const engine::Ref<GameObject>* holder : {&s.parent_1(), &s.parent_2()}) {
+    s.finding.correctAttemptCount = 0;
+    for (const engine::Ref<GameObject>* holder : {&s.objects.parent_1, &s.objects.parent_2}) {
         if (!*holder || (*holder)->Parent() == nullptr)
             continue;
         GameObject* content = (*holder)->Parent();
@@ -153,7 +178,8 @@ engine::Routine RobotMode::resetAndFillMultiplayerMode() {
     const int roundIndex = RoundCount() - (profile != nullptr ? profile->currentRoundNo : 1);
     if (!CheckRoundRecord(roundIndex))
         co_return;
-    s.StartCoroutine("FillImageData_Multiplayer", s.FillImageData_Multiplayer(roundIndex));
+    s.host.StartCoroutine("FillImageData_Multiplayer",
+                          s.screen.FillImageData_Multiplayer(roundIndex));
     co_await engine::WaitForSeconds(kNextRoundLoadWait);
 
     InputController::EnableInput(false);
@@ -164,7 +190,7 @@ engine::Routine RobotMode::resetAndFillMultiplayerMode() {
 }
 
 engine::Routine RobotMode::RoundAnimation() {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     StackManager* stack = StackManager::Instance();
     GameObject* popup =
         stack != nullptr ? stack->SpawnUIScreen(kRoundPopup, false, 0.0f, true) : nullptr;
@@ -175,7 +201,7 @@ engine::Routine RobotMode::RoundAnimation() {
             text->SetText(std::to_string(RoundAboutToPlay()));
     }
     co_await engine::WaitForSeconds(kBannerWait);
-    s.Invoke("onRoundPopupRemove", kBannerClose, [this] { onRoundPopupRemove(); });
+    s.host.Invoke("onRoundPopupRemove", kBannerClose, [this] { onRoundPopupRemove(); });
 }
 
 void RobotMode::onRoundPopupRemove() {
@@ -185,50 +211,51 @@ void RobotMode::onRoundPopupRemove() {
 }
 
 void RobotMode::ShowLoading(LoadingType loadingType) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     if (!Loadingbar || Loadingbar->ActiveSelf())
         return;
-    s.isShowLoading() = true;
+    s.duel.isShowLoading = true;
     PreOtherPlayerSpeedModeCurrentAttempt = Port<DuelPort>().OtherPlayerSpeedModeCurrentAttempt();
     if (Loadingbar->ChildCount() > 0)
         Port<DuelPort>().SetLoadingType(Loadingbar->GetChild(0), loadingType);
     Loadingbar->SetActive(true);
-    if (Gameplay::CurrentMode() == GameModes::SpeedMode)
-        s.StopCoroutine(kTimeShow);
+    if (LevelMode::CurrentMode() == GameModes::SpeedMode)
+        s.host.StopCoroutine(kTimeShow);
 }
 
 void RobotMode::DisableLoading() {
-    Gameplay& s = screen_;
-    if (!Loadingbar || !s.isShowLoading())
+    const LevelParts& s = parts_;
+    if (!Loadingbar || !s.duel.isShowLoading)
         return;
-    s.isShowLoading() = false;
+    s.duel.isShowLoading = false;
     Loadingbar->SetActive(false);
-    s.Invoke("DisableLoadingTimeShowCall", 1.0, [this] { DisableLoadingTimeShowCall(); });
+    s.host.Invoke("DisableLoadingTimeShowCall", 1.0, [this] { DisableLoadingTimeShowCall(); });
 }
 
 void RobotMode::DisableLoadingTimeShowCall() {
-    Gameplay& s = screen_;
-    if (s.isShowLoading() || s.isLevelCompleted() || s.isLevelFailed())
+    const LevelParts& s = parts_;
+    if (s.duel.isShowLoading || s.level.isLevelCompleted || s.level.isLevelFailed)
         return;
     const int theirs = Port<DuelPort>().OtherPlayerSpeedModeCurrentAttempt();
-    if (s.speedModeCurrentAttempt() < theirs || theirs != PreOtherPlayerSpeedModeCurrentAttempt)
+    if (s.speed.speedModeCurrentAttempt < theirs || theirs != PreOtherPlayerSpeedModeCurrentAttempt)
         return;
-    s.StopCoroutine(kTimeShow);
-    s.StartCoroutine(kTimeShow, s.TimeShow());
+    s.host.StopCoroutine(kTimeShow);
+    s.host.StartCoroutine(kTimeShow, s.screen.TimeShow());
 }
 
 engine::Routine RobotMode::InitSatisfationText(bool youWinflag, double delay) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     InputController::DisableInputForDelay(kRibbonInputBlock);
     DestroyOtherScreen();
     co_await engine::WaitForSeconds(delay);
     if (!youWinflagCalled) {
         youWinflagCalled = true;
         if (youWinflag) {
-            ExtentionMenthods::audio_playOneShot(s.gameObject(), You_Won_gameplay_multiplayer);
+            ExtentionMenthods::audio_playOneShot(s.host.gameObject(), You_Won_gameplay_multiplayer);
             Show(YouWonSatisfation.Get(), true);
         } else {
-            ExtentionMenthods::audio_playOneShot(s.gameObject(), Satisfaction_Red_Ribbon_Appear);
+            ExtentionMenthods::audio_playOneShot(s.host.gameObject(),
+                                                 Satisfaction_Red_Ribbon_Appear);
             Show(YouLoseSatisfation.Get(), true);
         }
     }
@@ -242,7 +269,7 @@ void RobotMode::DestroyOtherScreen() {
     if (stack == nullptr)
         return;
     previousScreen = stack->PeekScreen();
-    const std::string& own = screen_.gameObject()->Name();
+    const std::string& own = parts_.host.gameObject()->Name();
     while (!stack->GameWindowStack.empty()) {
         const std::string top = stack->PeekScreenName();
         // The home screen is never taken down: a stack without the level screen keeps it.
@@ -282,9 +309,9 @@ bool RobotMode::CheckRoundRecord(int roundNo) {
 }
 
 void RobotMode::EndMatchUnplayable(const std::string& reason) {
-    Gameplay& s = screen_;
+    const LevelParts& s = parts_;
     engine::LogWarning("Gameplay") << "the duel ends unplayed: " << reason;
-    s.StopCoroutine(kTimeShow);
+    s.host.StopCoroutine(kTimeShow);
     Port<DuelPort>().CancelComputerFind();
     Constants::isGamePlaying() = false;
     InputController::EnableInput(false);
@@ -297,7 +324,7 @@ void RobotMode::EndMatchUnplayable(const std::string& reason) {
 }
 
 void RobotMode::MatchEnded() {
-    if (Gameplay::IsRobotOrDuel())
+    if (LevelMode::IsRobotOrDuel())
         Port<DuelPort>().MatchEnded();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +19,7 @@ class Sprite;
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // The robot mode's and the duel's state on the level screen.
 struct DuelState {
@@ -58,7 +60,7 @@ class RobotMode {
     static constexpr double kRibbonShown = 2.0;
     static constexpr float kRibbonInputBlock = 5.0f;
 
-    explicit RobotMode(Gameplay& screen) : screen_(screen) {}
+    explicit RobotMode(const LevelParts& screen) : parts_(screen) {}
     RobotMode(const RobotMode&) = delete;
     RobotMode& operator=(const RobotMode&) = delete;
 
@@ -94,7 +96,11 @@ class RobotMode {
                            bool isOtherPlayer);
     // The opponent is the computer (robot mode, or a duel against it).
     static bool AgainstComputer();
+    // Destroys every direct child of `parent` not named `ignoreName` (nothing without a parent).
+    static void DestroyAllChild(engine::GameObject* parent, std::string_view ignoreName);
 
+    // Level-author build: 0.7 s later marks the first unfound difference as the opponent's.
+    engine::Routine AlldifferenceDone();
     engine::Routine resetAndFillMultiplayerMode();
     engine::Routine RoundAnimation();
     void onRoundPopupRemove();
@@ -126,7 +132,7 @@ class RobotMode {
     engine::GameObject* FirstHolder() const;
     void MarkOnAllHolders(const std::string& name, bool isOtherPlayer);
 
-    Gameplay& screen_;
+    const LevelParts& parts_;
 };
 
 }  // namespace spotdiff

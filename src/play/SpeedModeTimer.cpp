@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Behaviour.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/ElementTweens.h"
@@ -15,8 +16,14 @@
 #include "frame/ExtentionMenthods.h"
 #include "frame/Ports.h"
 #include "frame/windows/StackManager.h"
+#include "play/Countdown.h"
 #include "play/DuelPort.h"
-#include "play/Gameplay.h"
+#include "play/FindRoutine.h"
+#include "play/HintRoutine.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/RobotMode.h"
 #include "play/SpeedSlots.h"
 #include "play/TimeAdditions.h"
 
@@ -35,17 +42,17 @@ double Now() {
     return engine ? engine->GetClock().RealtimeSinceStartup() : 0.0;
 }
 
-engine::GameObject* SlotPart(const Gameplay& s, const char* prefix, int slot) {
-    engine::GameObject* panel = s.Objects().checkMarkParent.Get();
+engine::GameObject* SlotPart(const LevelParts& s, const char* prefix, int slot) {
+    engine::GameObject* panel = s.objects.checkMarkParent.Get();
     return panel != nullptr ? panel->FindChild(prefix + std::to_string(slot)) : nullptr;
 }
 
-void ShowPart(const Gameplay& s, const char* prefix, int slot, bool on) {
+void ShowPart(const LevelParts& s, const char* prefix, int slot, bool on) {
     if (engine::GameObject* part = SlotPart(s, prefix, slot))
         part->SetActive(on);
 }
 
-bool PartShown(const Gameplay& s, const char* prefix, int slot) {
+bool PartShown(const LevelParts& s, const char* prefix, int slot) {
     const engine::GameObject* part = SlotPart(s, prefix, slot);
     return part != nullptr && part->ActiveSelf();
 }
@@ -90,17 +97,17 @@ namespace {
 
 // The closed slot's clock stops; its marks say found (the check, red for the opponent) or
 // missed (the cross).
-void MarkClosedSlot(Gameplay& s, int c, bool correctAttempt, bool isOtherPlayer) {
-    std::vector<int>& states = s.speedModeDataManageList();
-    s.StopCoroutine("TimeShow");
+void MarkClosedSlot(const LevelParts& s, int c, bool correctAttempt, bool isOtherPlayer) {
+    std::vector<int>& states = s.speed.speedModeDataManageList;
+    s.host.StopCoroutine("TimeShow");
     ShowPart(s, "second_text_", c, false);
     if (correctAttempt) {
         states[c] = kFound;
-        ExtentionMenthods::audio_playOneShot(s.gameObject(), s.greenCheckmarkSound());
+        ExtentionMenthods::audio_playOneShot(s.host.gameObject(), s.objects.greenCheckmarkSound);
         if (engine::GameObject* check = SlotPart(s, "imgChekGameplay_", c)) {
-            if (isOtherPlayer && s.redimgChek())
+            if (isOtherPlayer && s.objects.redimgChek)
                 if (auto* image = check->GetComponent<engine::Image>())
-                    image->SetSprite(s.redimgChek());
+                    image->SetSprite(s.objects.redimgChek);
             check->SetActive(true);
         }
     } else {
@@ -114,22 +121,24 @@ void MarkClosedSlot(Gameplay& s, int c, bool correctAttempt, bool isOtherPlayer)
 
 // The ends of the slots: the win, the duel's match end, or the remaining-difference rescue.
 // False when another slot follows.
-bool FollowEnd(Gameplay& s, const SpeedModeTimer::Next& next, int c) {
+bool FollowEnd(const LevelParts& s, const SpeedModeTimer::Next& next, int c) {
     using Kind = SpeedModeTimer::Next::Kind;
     switch (next.kind) {
         case Kind::Won:
-            s.ManageAttemptCallSpeedModeLessSec() = false;
-            s.StartCoroutine("LevelCompleteAnimationComplete", s.LevelCompleteAnimationComplete());
+            s.speed.ManageAttemptCallSpeedModeLessSec = false;
+            s.host.StartCoroutine("LevelCompleteAnimationComplete",
+                                  s.screen.LevelCompleteAnimationComplete());
             return true;
         case Kind::MatchEnd:
-            s.SpawnLevelFailedOrComplete();
+            s.screen.SpawnLevelFailedOrComplete();
             return true;
         case Kind::Rescue: {
-            s.speedModePreviousAttempt() = c;
-            s.speedModeCurrentAttempt() = next.slot;
-            s.ManageAttemptCallSpeedModeLessSec() = false;
-            s.PauseTimer();
-            ExtentionMenthods::audio_playOneShot(s.gameObject(), s.timerEndResuceSound());
+            s.speed.speedModePreviousAttempt = c;
+            s.speed.speedModeCurrentAttempt = next.slot;
+            s.speed.ManageAttemptCallSpeedModeLessSec = false;
+            s.screen.PauseTimer();
+            ExtentionMenthods::audio_playOneShot(s.host.gameObject(),
+                                                 s.objects.timerEndResuceSound);
             StackManager* stack = StackManager::Instance();
             if (stack == nullptr ||
                 stack->SpawnUIScreen(SpeedModeTimer::kRescue, false, true) == nullptr)
@@ -160,8 +169,8 @@ engine::Ref<engine::GameObject> OpenBanner(int slot) {
 
 // After the banner: the slot's clock parts shown (unless found meanwhile), the time left
 // banked, the slot's clock started, the banner fading.
-void StartSlotClock(Gameplay& s, int slot, const engine::Ref<engine::GameObject>& banner) {
-    const float scale = s.SpeedModescaleValue();
+void StartSlotClock(const LevelParts& s, int slot, const engine::Ref<engine::GameObject>& banner) {
+    const float scale = s.speed.SpeedModescaleValue;
     const bool found = PartShown(s, "imgChekGameplay_", slot);
     for (const char* prefix :
          {"imgDifferenceCircleDark_", "imgDifferenceCircleWhite_", "second_text_"}) {
@@ -171,12 +180,12 @@ void StartSlotClock(Gameplay& s, int slot, const engine::Ref<engine::GameObject>
         part->rect().SetLocalScale({scale, scale, scale});
         part->SetActive(!found);
     }
-    s.speedmodeTimeValue() += s.timeDifference();
-    s.ManageAttemptCallSpeedModeLessSec() = false;
-    s.endTime() = static_cast<float>(Now()) + s.modeTime();
-    if (!s.isShowLoading()) {
-        TimeAdditions::Restart(s, s.modeTime());
-        s.isPauseTimeCalled() = false;
+    s.speed.speedmodeTimeValue += s.clock.timeDifference;
+    s.speed.ManageAttemptCallSpeedModeLessSec = false;
+    s.clock.endTime = static_cast<float>(Now()) + s.clock.modeTime;
+    if (!s.duel.isShowLoading) {
+        TimeAdditions::Restart(s, s.clock.modeTime);
+        s.clock.isPauseTimeCalled = false;
     }
     if (banner)
         if (auto* group = banner->GetComponent<engine::CanvasGroup>())
@@ -185,29 +194,29 @@ void StartSlotClock(Gameplay& s, int slot, const engine::Ref<engine::GameObject>
 
 }  // namespace
 
-engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isOtherPlayer,
+engine::Routine SpeedModeTimer::Close(const LevelParts& s, bool correctAttempt, bool isOtherPlayer,
                                       bool callflag) {
     // The slot this close was asked for; a close that finds another slot current after its
     // frame's wait came too late (that slot was closed meanwhile) and changes nothing.
-    const int asked = s.speedModeCurrentAttempt();
+    const int asked = s.speed.speedModeCurrentAttempt;
     co_await engine::NextFrame();
-    if (s.hintIdleAnim())
-        s.hintIdleAnim()->SetActive(false);
-    if (s.hintAnimationObj())
-        engine::Object::Destroy(s.hintAnimationObj().Get());
-    s.currentShowhintDifferenceName().clear();
+    if (s.hinting.hintIdleAnim)
+        s.hinting.hintIdleAnim->SetActive(false);
+    if (s.hinting.hintAnimationObj)
+        engine::Object::Destroy(s.hinting.hintAnimationObj.Get());
+    s.hinting.currentShowhintDifferenceName.clear();
 
-    const bool duel = Gameplay::IsDuel();
+    const bool duel = LevelMode::IsDuel();
     // A find being closed closes its slot itself; a time-out meanwhile changes nothing. The
     // find is under way from its first step until its own close starts the next slot.
-    const bool findUnderWay =
-        s.callCorrectAttempt() || (!correctAttempt && s.ManageAttemptCallSpeedModeLessSec());
+    const bool findUnderWay = s.finding.callCorrectAttempt ||
+                              (!correctAttempt && s.speed.ManageAttemptCallSpeedModeLessSec);
     if (findUnderWay && !duel && !callflag)
         co_return;
-    if (s.speedModeCurrentAttempt() != asked)
+    if (s.speed.speedModeCurrentAttempt != asked)
         co_return;
-    std::vector<int>& states = s.speedModeDataManageList();
-    const int c = s.speedModeCurrentAttempt();
+    std::vector<int>& states = s.speed.speedModeDataManageList;
+    const int c = s.speed.speedModeCurrentAttempt;
     if (c < 0 || c >= static_cast<int>(states.size())) {
         engine::LogWarning("Gameplay")
             << "speed slot " << c << " closed outside the " << states.size() << " slots";
@@ -224,15 +233,15 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
         Port<DuelPort>().SendSpeedModeTimer(0.0);
     }
     MarkClosedSlot(s, c, correctAttempt, isOtherPlayer);
-    const Next next = ChooseNext(states, c, s.speedModePreviousAttempt(), duel);
+    const Next next = ChooseNext(states, c, s.speed.speedModePreviousAttempt, duel);
     if (FollowEnd(s, next, c))
         co_return;
 
     const int slot = next.slot;
-    s.speedModePreviousAttempt() = c;
-    s.speedModeCurrentAttempt() = slot;
+    s.speed.speedModePreviousAttempt = c;
+    s.speed.speedModeCurrentAttempt = slot;
     if (slot == c + 1)
-        s.correctAttemptCount() = slot;
+        s.finding.correctAttemptCount = slot;
     ShowPart(s, "imgChekGameplay_", slot, false);
     ShowPart(s, "imgCancel_", slot, false);
     ShowPart(s, "imgDifferenceCircle_", slot, false);
@@ -240,57 +249,57 @@ engine::Routine SpeedModeTimer::Close(Gameplay& s, bool correctAttempt, bool isO
 
     SpeedSlots::ShowNextDifference(s);
     const engine::Ref<engine::GameObject> banner = OpenBanner(slot);
-    SortAbove(s.mePlayerCanvas(), true);
-    SortAbove(s.otherPlayerCanvas(), true);
+    SortAbove(s.objects.mePlayerCanvas, true);
+    SortAbove(s.objects.otherPlayerCanvas, true);
     co_await engine::WaitForSeconds(kBannerShown);
 
     StartSlotClock(s, slot, banner);
     co_await engine::WaitForSeconds(kBannerFade);
 
-    SortAbove(s.mePlayerCanvas(), false);
-    SortAbove(s.otherPlayerCanvas(), false);
+    SortAbove(s.objects.mePlayerCanvas, false);
+    SortAbove(s.objects.otherPlayerCanvas, false);
     if (StackManager* stack = StackManager::Instance(); stack && stack->PeekScreenName() == kBanner)
         stack->OnBackButtonPressed(true);
-    if (s.isComboPowerApplied()) {
-        s.PauseTimer();
+    if (s.hinting.isComboPowerApplied) {
+        s.screen.PauseTimer();
         co_await engine::WaitForSeconds(0.5);
-        s.OnTimerAdded(false, false, true);
+        s.screen.OnTimerAdded(false, false, true);
     }
 }
 
-void SpeedModeTimer::OnTimeOut(Gameplay& s) {
-    if (Gameplay::IsDuel()) {
-        const int c = s.speedModeCurrentAttempt();
-        const bool named = c >= 0 && c < static_cast<int>(s.speedModeDifferencesList().size());
-        const std::string name = named ? s.speedModeDifferencesList()[c] : std::string();
-        const auto& announced = s.QJVInfoRPCManaged();
+void SpeedModeTimer::OnTimeOut(const LevelParts& s) {
+    if (LevelMode::IsDuel()) {
+        const int c = s.speed.speedModeCurrentAttempt;
+        const bool named = c >= 0 && c < static_cast<int>(s.speed.speedModeDifferencesList.size());
+        const std::string name = named ? s.speed.speedModeDifferencesList[c] : std::string();
+        const auto& announced = s.duel.QJVInfoRPCManaged;
         // Announced already (by either side): that message closes the slot on both.
         if (named && std::find(announced.begin(), announced.end(), name) == announced.end()) {
-            s.QJVInfoRPCManaged().push_back(name);
+            s.duel.QJVInfoRPCManaged.push_back(name);
             if (!Constants::isAIPlayer())
                 Port<DuelPort>().SendQJVInfo(name, c, false);
-            s.ManageSpeedModeTimer(false, false, false);
+            s.screen.ManageSpeedModeTimer(false, false, false);
         }
     } else {
-        s.ManageSpeedModeTimer(false, false, false);
+        s.screen.ManageSpeedModeTimer(false, false, false);
     }
     if (Constants::isAIPlayer())
         Port<DuelPort>().CancelComputerFind();
 }
 
-void SpeedModeTimer::ShowSlotClock(Gameplay& s, int wholeSeconds) {
-    const int c = s.speedModeCurrentAttempt();
+void SpeedModeTimer::ShowSlotClock(const LevelParts& s, int wholeSeconds) {
+    const int c = s.speed.speedModeCurrentAttempt;
     const int shown = std::max(wholeSeconds, 0);
     if (engine::GameObject* white = SlotPart(s, "imgDifferenceCircleWhite_", c))
         if (auto* image = white->GetComponent<engine::Image>())
-            image->SetFillAmount(s.modeTime() > 0.0f ? static_cast<float>(shown) / s.modeTime()
-                                                     : 0.0f);
+            image->SetFillAmount(
+                s.clock.modeTime > 0.0f ? static_cast<float>(shown) / s.clock.modeTime : 0.0f);
     if (engine::GameObject* label = SlotPart(s, "second_text_", c))
         if (auto* text = label->GetComponent<engine::Text>())
             text->SetText(std::to_string(shown));
 }
 
-void SpeedModeTimer::OnSlotClockStart(Gameplay& s) {
+void SpeedModeTimer::OnSlotClockStart(const LevelParts& s) {
     DuelPort& duel = Port<DuelPort>();
     if (Constants::isAIPlayer()) {
         duel.AIResetForSeedMode();
@@ -302,7 +311,7 @@ void SpeedModeTimer::OnSlotClockStart(Gameplay& s) {
         return;
     const double theirStart = duel.PhotonTimeSpeedMode();
     if (theirStart > 0.0 && duel.OpponentInRoom() && now > theirStart)
-        s.endTime() -= static_cast<float>(now - theirStart);
+        s.clock.endTime -= static_cast<float>(now - theirStart);
     duel.SendSpeedModeTimer(now);
 }
 

@@ -8,7 +8,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // The speed mode's slot clock and the closing of its slots.
 //
@@ -52,20 +52,20 @@ class SpeedModeTimer {
 
     // Closes the current slot: `correctAttempt` when it was found (`isOtherPlayer`: by the
     // opponent), `callflag` when closing for the opponent's time-out.
-    static engine::Routine Close(Gameplay& screen, bool correctAttempt, bool isOtherPlayer,
+    static engine::Routine Close(const LevelParts& screen, bool correctAttempt, bool isOtherPlayer,
                                  bool callflag);
 
     // The countdown reached zero on the current slot.
-    static void OnTimeOut(Gameplay& screen);
+    static void OnTimeOut(const LevelParts& screen);
 
     // The slot clock on the panel for `wholeSeconds` left: the white circle's fill is the
     // share of the slot's time left, the label the seconds.
-    static void ShowSlotClock(Gameplay& screen, int wholeSeconds);
+    static void ShowSlotClock(const LevelParts& screen, int wholeSeconds);
 
     // A slot clock starts (the countdown's start in a speed duel): against a person, a clock
     // the opponent started earlier is shortened by the gap so both end together, then this
     // side's start is announced; against the computer, its timer restarts.
-    static void OnSlotClockStart(Gameplay& screen);
+    static void OnSlotClockStart(const LevelParts& screen);
 };
 
 }  // namespace spotdiff

@@ -9,7 +9,7 @@ class Random;
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // The speed mode's slots and banked time.
 struct SpeedModeState {
@@ -51,12 +51,12 @@ class SpeedSlots {
     // `speedModeDataManageList` (the engine's random source, or a fixed one without an
     // engine); with fewer names than slots the slot list and `totalDifference` shrink to the
     // names (with a warning). Then shows the first difference.
-    static void GenerateRandomDifference(Gameplay& screen);
+    static void GenerateRandomDifference(const LevelParts& screen);
 
     // Hides the patches of slot `speedModePreviousAttempt` on all four holders unless its
     // found mark exists beside the first holder, then shows those of slot
     // `speedModeCurrentAttempt`; a slot outside the play order is skipped.
-    static void ShowNextDifference(Gameplay& screen);
+    static void ShowNextDifference(const LevelParts& screen);
 };
 
 }  // namespace spotdiff

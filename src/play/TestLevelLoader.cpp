@@ -7,7 +7,7 @@
 #include "engine/ImageCodec.h"
 #include "engine/Log.h"
 #include "platform/WebRequest.h"
-#include "play/Gameplay.h"
+#include "play/LevelContentState.h"
 #include "play/PlayState.h"
 #include "play/TestScript.h"
 
@@ -25,7 +25,8 @@ platform::WebRequest* Client() {
     return platform::WebRequest::Current();
 }
 
-void AddPicture(Gameplay& screen, std::span<const std::uint8_t> bytes, const std::string& path) {
+void AddPicture(LevelContentState& content, std::span<const std::uint8_t> bytes,
+                const std::string& path) {
     engine::DecodeResult decoded =
         engine::ImageCodec::Decode(bytes, TestLevelLoader::PictureName(path));
     if (!decoded.value) {
@@ -33,7 +34,7 @@ void AddPicture(Gameplay& screen, std::span<const std::uint8_t> bytes, const std
         return;
     }
     decoded.value->SetFilterMode(engine::FilterMode::Point);
-    screen.displayTextureList().push_back(std::move(decoded.value));
+    content.displayTextureList.push_back(std::move(decoded.value));
 }
 
 }  // namespace
@@ -43,17 +44,17 @@ std::string TestLevelLoader::PictureName(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-engine::Routine TestLevelLoader::Load(Gameplay& screen) {
+engine::Routine TestLevelLoader::Load(LevelContentState& content) {
     const QJVImagesTake level = PlayState::Current().SelectImageData;
     const TestScript* loader = TestScript::Existing();
     if (loader != nullptr && loader->isSpecialCopy) {
         if (auto text = engine::FileSystem::ReadText(level.jsonFilePath))
-            screen.jsonFileData() = std::move(text.value);
+            content.jsonFileData = std::move(text.value);
         else
             Log(text.result.message);
         for (const std::string& path : level.texturesPathList) {
             if (auto bytes = engine::FileSystem::ReadBytes(path))
-                AddPicture(screen, bytes.value, path);
+                AddPicture(content, bytes.value, path);
             else
                 Log(bytes.result.message);
         }
@@ -62,12 +63,12 @@ engine::Routine TestLevelLoader::Load(Gameplay& screen) {
     if (level.jsonFilePath.empty())
         Log("level " + level.folderName + " has no layer document");
     else
-        co_await DownloadJsonFile(screen, level.jsonFilePath);
+        co_await DownloadJsonFile(content, level.jsonFilePath);
     for (const std::string& path : level.texturesPathList)
-        co_await DownloadOriginalImage(screen, path);
+        co_await DownloadOriginalImage(content, path);
 }
 
-engine::Routine TestLevelLoader::DownloadJsonFile(Gameplay& screen, std::string path) {
+engine::Routine TestLevelLoader::DownloadJsonFile(LevelContentState& content, std::string path) {
     platform::WebRequest* client = Client();
     if (client == nullptr) {
         Log("no web client to fetch " + path);
@@ -76,12 +77,13 @@ engine::Routine TestLevelLoader::DownloadJsonFile(Gameplay& screen, std::string 
     const auto operation = client->Get(path, kDownloadTimeoutSeconds, kDocumentMaxBytes);
     co_await operation;
     if (operation->Response().Ok())
-        screen.jsonFileData() = operation->Response().Text();
+        content.jsonFileData = operation->Response().Text();
     else
         Log(operation->Response().message);
 }
 
-engine::Routine TestLevelLoader::DownloadOriginalImage(Gameplay& screen, std::string path) {
+engine::Routine TestLevelLoader::DownloadOriginalImage(LevelContentState& content,
+                                                       std::string path) {
     platform::WebRequest* client = Client();
     if (client == nullptr) {
         Log("no web client to fetch " + path);
@@ -90,7 +92,7 @@ engine::Routine TestLevelLoader::DownloadOriginalImage(Gameplay& screen, std::st
     const auto operation = client->Get(path, kDownloadTimeoutSeconds, kPictureMaxBytes);
     co_await operation;
     if (operation->Response().Ok())
-        AddPicture(screen, operation->Response().body, path);
+        AddPicture(content, operation->Response().body, path);
     else
         Log(operation->Response().message);
 }

@@ -7,7 +7,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelContentState;
 
 // Loading the author's selected test level (MainMenu::SelectImageData) onto the level screen
 // of a creator build: its layer document into `jsonFileData` and its pictures into
@@ -22,7 +22,8 @@ class Gameplay;
 // or decoded adds nothing. Each such failure is logged ("GameplayContent") with its path and
 // reason, and the level goes on with what it has.
 //
-// Main loop only; the screen must outlive the routines (they run on it).
+// Main loop only; the content record (the screen's) must outlive the routines, which run on the
+// screen.
 class TestLevelLoader {
   public:
     static constexpr double kDownloadTimeoutSeconds = 30.0;
@@ -30,10 +31,10 @@ class TestLevelLoader {
     static constexpr std::size_t kPictureMaxBytes = 32u << 20;
 
     // The whole load of the selected test level.
-    static engine::Routine Load(Gameplay& screen);
+    static engine::Routine Load(LevelContentState& content);
     // One server request each: the layer document at `path`, one picture at `path`.
-    static engine::Routine DownloadJsonFile(Gameplay& screen, std::string path);
-    static engine::Routine DownloadOriginalImage(Gameplay& screen, std::string path);
+    static engine::Routine DownloadJsonFile(LevelContentState& content, std::string path);
+    static engine::Routine DownloadOriginalImage(LevelContentState& content, std::string path);
 
     // The text after the last "/" of `path` (all of it without one).
     static std::string PictureName(std::string_view path);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/Animator.h"
+#include "engine/Behaviour.h"
 #include "engine/ElementTweens.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -11,9 +12,15 @@
 #include "frame/ExtentionMenthods.h"
 #include "frame/localisation/LocalizationExtention.h"
 #include "frame/windows/InputController.h"
-#include "play/Gameplay.h"
+#include "play/Countdown.h"
+#include "play/HintRoutine.h"
+#include "play/LevelMode.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/NightTorch.h"
 #include "play/SpeedSlots.h"
 #include "play/TimerWatch.h"
+#include "profile/GameModes.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
 
@@ -30,9 +37,9 @@ float Now() {
     return engine ? static_cast<float>(engine->GetClock().RealtimeSinceStartup()) : 0.0f;
 }
 
-void CalmLook(Gameplay& s) {
-    if (s.sec_10TimerObj())
-        s.sec_10TimerObj()->SetActive(false);
+void CalmLook(const LevelParts& s) {
+    if (s.objects.sec_10TimerObj)
+        s.objects.sec_10TimerObj->SetActive(false);
     if (TimerWatch* face = TimerWatch::instance()) {
         face->StopTikSound();
         face->colorChangeStatus(true);
@@ -52,11 +59,11 @@ TimeAdditions::Case TimeAdditions::CaseOf(bool isBoostTime, bool isRetryTimeAdd,
     return Case::Rescue;
 }
 
-float TimeAdditions::AmountOf(const Gameplay& screen, Case which) {
+float TimeAdditions::AmountOf(const LevelParts& screen, Case which) {
     const RemoteConfig* config = RemoteConfig::Existing();
     if (config == nullptr)
         return 0.0f;
-    const GameModes mode = Gameplay::CurrentMode();
+    const GameModes mode = LevelMode::CurrentMode();
     switch (which) {
         case Case::Retry:
             return mode == GameModes::SpeedMode ? config->LevelFailed_SpeedMode_extra_timer
@@ -69,7 +76,7 @@ float TimeAdditions::AmountOf(const Gameplay& screen, Case which) {
                                           : config->power_combo_timer_othermode);
         case Case::Rescue:
             return mode == GameModes::NightMode ? config->nightmode_rescue_extra_timer
-                                                : screen.Clock().extraTime;
+                                                : screen.clock.extraTime;
     }
     return 0.0f;
 }
@@ -80,17 +87,18 @@ std::string TimeAdditions::AmountText(float amount) {
     return text;
 }
 
-void TimeAdditions::Add(Gameplay& screen, bool isBoostTime, bool isRetryTimeAdd,
+void TimeAdditions::Add(const LevelParts& screen, bool isBoostTime, bool isRetryTimeAdd,
                         bool isComboPowerTimeAdd) {
-    screen.StartCoroutine(
+    screen.host.StartCoroutine(
         "TimerAddAnimation",
         TimerAddAnimation(screen, isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd));
 }
 
-void TimeAdditions::ShowBanner(Gameplay& s, float amount) {
-    engine::GameObject* copy = s.rewardContainer() ? ExtentionMenthods::CreateFromTemplate(
-                                                         s.rewardContainer().Get(), s.gameObject())
-                                                   : nullptr;
+void TimeAdditions::ShowBanner(const LevelParts& s, float amount) {
+    engine::GameObject* copy = s.objects.rewardContainer
+                                   ? ExtentionMenthods::CreateFromTemplate(
+                                         s.objects.rewardContainer.Get(), s.host.gameObject())
+                                   : nullptr;
     if (copy == nullptr)
         return;
     copy->rect().SetLocalPosition({0.0f, 0.0f, 0.0f});
@@ -106,8 +114,8 @@ void TimeAdditions::ShowBanner(Gameplay& s, float amount) {
                                                           TextFormation("###", AmountText(amount)));
     }
     engine::Vector3 target = copy->rect().Position();
-    if (s.timerAnimator())
-        target = s.timerAnimator()->gameObject()->rect().Position();
+    if (s.objects.timerAnimator)
+        target = s.objects.timerAnimator->gameObject()->rect().Position();
     target.x += 0.4f;
     const engine::Ref<engine::GameObject> flying = copy;
     engine::Tweens::DoMove(copy, target, 0.5)
@@ -128,16 +136,16 @@ void TimeAdditions::ShowBanner(Gameplay& s, float amount) {
         });
 }
 
-engine::Routine TimeAdditions::TimerAddAnimation(Gameplay& s, bool isBoostTime, bool isRetryTimeAdd,
-                                                 bool isComboPowerTimeAdd) {
+engine::Routine TimeAdditions::TimerAddAnimation(const LevelParts& s, bool isBoostTime,
+                                                 bool isRetryTimeAdd, bool isComboPowerTimeAdd) {
     const Case which = CaseOf(isBoostTime, isRetryTimeAdd, isComboPowerTimeAdd);
     const float amount = AmountOf(s, which);
     // The countdown counts as running again from the grant on; its new end follows the banner.
-    s.isPauseTimeCalled() = false;
+    s.clock.isPauseTimeCalled = false;
     Constants::isGamePlaying() = true;
     InputController::DisableInputForDelay(kInputBlock);
     CalmLook(s);
-    ExtentionMenthods::audio_playOneShot(s.gameObject(), s.rescueTimeAddSound());
+    ExtentionMenthods::audio_playOneShot(s.host.gameObject(), s.objects.rescueTimeAddSound);
     ShowBanner(s, amount);
     co_await engine::WaitForSeconds(kSetEndDelay);
     const float now = Now();
@@ -145,27 +153,27 @@ engine::Routine TimeAdditions::TimerAddAnimation(Gameplay& s, bool isBoostTime, 
     switch (which) {
         case Case::Retry:
         case Case::Boost:
-            clock = s.modeTime() + amount;
+            clock = s.clock.modeTime + amount;
             break;
         case Case::Combo:
-            clock = s.timeDifference() + amount;
+            clock = s.clock.timeDifference + amount;
             break;
         case Case::Rescue:
             break;
     }
-    s.endTime() = now + clock;
-    if (which == Case::Retry && Gameplay::CurrentMode() == GameModes::SpeedMode)
-        s.modeTime() += amount;
-    s.endHintTime() = now + s.pauseHintTime();
-    if (Gameplay::CurrentMode() == GameModes::NightMode) {
+    s.clock.endTime = now + clock;
+    if (which == Case::Retry && LevelMode::CurrentMode() == GameModes::SpeedMode)
+        s.clock.modeTime += amount;
+    s.hinting.endHintTime = now + s.hinting.pauseHintTime;
+    if (LevelMode::CurrentMode() == GameModes::NightMode) {
         // The torch starts its round again, one round in the time the clock now holds; the
         // start boost's round lasts the boost alone.
-        s.timeForPathComplete() = which == Case::Boost ? amount : clock;
-        s.TorchMoveOnPath();
+        s.night.timeForPathComplete = which == Case::Boost ? amount : clock;
+        s.screen.TorchMoveOnPath();
     }
-    if (s.isPauseTimeCalled()) {
+    if (s.clock.isPauseTimeCalled) {
         // Paused during the banner: the new end counts from now and the resume restarts it.
-        s.pauseTime() = now;
+        s.clock.pauseTime = now;
         if (TimerWatch* face = TimerWatch::instance()) {
             face->time = clock;
             face->ResetAndStart();
@@ -176,39 +184,39 @@ engine::Routine TimeAdditions::TimerAddAnimation(Gameplay& s, bool isBoostTime, 
     Restart(s, clock);
 }
 
-void TimeAdditions::Restart(Gameplay& s, float seconds) {
+void TimeAdditions::Restart(const LevelParts& s, float seconds) {
     Constants::isGamePlaying() = true;
     if (TimerWatch* face = TimerWatch::instance()) {
         face->time = seconds;
         face->ResetAndStart();
     }
-    s.StopCoroutine(kTimeShow);
-    s.StartCoroutine(kTimeShow, s.TimeShow());
+    s.host.StopCoroutine(kTimeShow);
+    s.host.StartCoroutine(kTimeShow, s.screen.TimeShow());
 }
 
-void TimeAdditions::AddTimerOnLastAttempAndTimerLess(Gameplay& s, float seconds) {
-    s.isPauseTimeCalled() = false;
-    const float clock = s.timeDifference() + seconds;
-    s.endTime() = Now() + clock;
-    if (s.sec_10TimerObj() && s.sec_10TimerObj()->ActiveSelf())
+void TimeAdditions::AddTimerOnLastAttempAndTimerLess(const LevelParts& s, float seconds) {
+    s.clock.isPauseTimeCalled = false;
+    const float clock = s.clock.timeDifference + seconds;
+    s.clock.endTime = Now() + clock;
+    if (s.objects.sec_10TimerObj && s.objects.sec_10TimerObj->ActiveSelf())
         CalmLook(s);
-    if (Gameplay::CurrentMode() == GameModes::NightMode) {
-        s.timeForPathComplete() = clock;
-        s.TorchMoveOnPath();
+    if (LevelMode::CurrentMode() == GameModes::NightMode) {
+        s.night.timeForPathComplete = clock;
+        s.screen.TorchMoveOnPath();
     }
     Restart(s, clock);
     if (TimerWatch* face = TimerWatch::instance())
         face->StopTikSound();
 }
 
-void TimeAdditions::OnDifferenceAdded(Gameplay& s) {
-    s.isPauseTimeCalled() = false;
-    s.StopCoroutine(kTimeShow);
+void TimeAdditions::OnDifferenceAdded(const LevelParts& s) {
+    s.clock.isPauseTimeCalled = false;
+    s.host.StopCoroutine(kTimeShow);
     // The replayed slot's patches were hidden when the walk moved past it.
     SpeedSlots::ShowNextDifference(s);
-    const int n = s.speedModeCurrentAttempt();
-    s.speedModePreviousAttempt() = n;
-    if (engine::GameObject* panel = s.checkMarkParent().Get()) {
+    const int n = s.speed.speedModeCurrentAttempt;
+    s.speed.speedModePreviousAttempt = n;
+    if (engine::GameObject* panel = s.objects.checkMarkParent.Get()) {
         const auto show = [panel, n](const char* prefix, bool on) {
             if (engine::GameObject* child = panel->FindChild(prefix + std::to_string(n)))
                 child->SetActive(on);
@@ -223,9 +231,9 @@ void TimeAdditions::OnDifferenceAdded(Gameplay& s) {
         }
     }
     const float now = Now();
-    s.endTime() = now + s.modeTime();
-    s.endHintTime() += now - s.pauseTime();
-    Restart(s, s.modeTime());
+    s.clock.endTime = now + s.clock.modeTime;
+    s.hinting.endHintTime += now - s.clock.pauseTime;
+    Restart(s, s.clock.modeTime);
 }
 
 }  // namespace spotdiff

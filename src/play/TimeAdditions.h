@@ -6,7 +6,7 @@
 
 namespace spotdiff {
 
-class Gameplay;
+struct LevelParts;
 
 // Every operation that moves the end of the level's countdown. Each sets a new `endTime`,
 // restarts the clock face over the new duration and restarts "TimeShow".
@@ -38,25 +38,25 @@ class TimeAdditions {
     // The case the flags name: retry before boost before combo before rescue.
     static Case CaseOf(bool isBoostTime, bool isRetryTimeAdd, bool isComboPowerTimeAdd);
     // The case's amount from the remote settings (0 without them) for the mode played.
-    static float AmountOf(const Gameplay& screen, Case which);
+    static float AmountOf(const LevelParts& screen, Case which);
     // A float amount in its shortest form ("30" for 30.0, "7.5").
     static std::string AmountText(float amount);
 
     // Starts "TimerAddAnimation" on the screen.
-    static void Add(Gameplay& screen, bool isBoostTime, bool isRetryTimeAdd,
+    static void Add(const LevelParts& screen, bool isBoostTime, bool isRetryTimeAdd,
                     bool isComboPowerTimeAdd);
-    static engine::Routine TimerAddAnimation(Gameplay& screen, bool isBoostTime,
+    static engine::Routine TimerAddAnimation(const LevelParts& screen, bool isBoostTime,
                                              bool isRetryTimeAdd, bool isComboPowerTimeAdd);
     // After the attempt rescue with little time left: `seconds` join the time left at once.
-    static void AddTimerOnLastAttempAndTimerLess(Gameplay& screen, float seconds);
+    static void AddTimerOnLastAttempAndTimerLess(const LevelParts& screen, float seconds);
     // Speed mode: the current slot again with a full `modeTime`.
-    static void OnDifferenceAdded(Gameplay& screen);
+    static void OnDifferenceAdded(const LevelParts& screen);
     // Restarts the clock face over `seconds` and "TimeShow" (the end is set by the caller);
     // also the start of each new speed slot's clock.
-    static void Restart(Gameplay& screen, float seconds);
+    static void Restart(const LevelParts& screen, float seconds);
 
   private:
-    static void ShowBanner(Gameplay& screen, float amount);
+    static void ShowBanner(const LevelParts& screen, float amount);
 };
 
 }  // namespace spotdiff

@@ -8,8 +8,9 @@
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "frame/Constants.h"
-#include "play/Gameplay.h"
+#include "play/LevelContentState.h"
 #include "play/LevelLayers.h"
+#include "play/LevelMode.h"
 #include "profile/LevelImageData.h"
 #include "profile/RemoteConfig.h"
 #include "profile/UserProfile.h"
@@ -54,11 +55,11 @@ int DrawIndex(int count) {
 
 }  // namespace
 
-VariantChoice::VariantChoice(Gameplay& screen) : screen_(screen) {}
+VariantChoice::VariantChoice(LevelContentState& content) : content_(content) {}
 
-Gameplay::ChoiceSettings VariantChoice::CurrentChoiceSettings() {
-    Gameplay::ChoiceSettings settings;
-    const std::shared_ptr<LevelImageData> level = Gameplay::SelectedLevel();
+VariantChoice::ChoiceSettings VariantChoice::CurrentChoiceSettings() {
+    ChoiceSettings settings;
+    const std::shared_ptr<LevelImageData> level = LevelMode::SelectedLevel();
     if (level) {
         settings.levelNo = level->levelNo;
         settings.levelName = level->levelName;
@@ -83,11 +84,11 @@ Gameplay::ChoiceSettings VariantChoice::CurrentChoiceSettings() {
 }
 
 void VariantChoice::BuildDifferenceTable() {
-    screen_.easyCategoryList().clear();
-    screen_.mediumCategoryList().clear();
-    screen_.hardCategoryList().clear();
-    screen_.totalDifferenceCategoryList().clear();
-    for (const auto& picture : screen_.displayTextureList()) {
+    content_.easyCategoryList.clear();
+    content_.mediumCategoryList.clear();
+    content_.hardCategoryList.clear();
+    content_.totalDifferenceCategoryList.clear();
+    for (const auto& picture : content_.displayTextureList) {
         if (!picture)
             continue;
         const auto patch = LevelLayers::ParsePatchName(picture->Name());
@@ -95,49 +96,49 @@ void VariantChoice::BuildDifferenceTable() {
             continue;
         std::string DifferenceCategory::*slot = nullptr;
         if (patch->variant == "e") {
-            screen_.easyCategoryList().push_back(patch->idText);
+            content_.easyCategoryList.push_back(patch->idText);
             slot = &DifferenceCategory::easyCategoryName;
         } else if (patch->variant == "m") {
-            screen_.mediumCategoryList().push_back(patch->idText);
+            content_.mediumCategoryList.push_back(patch->idText);
             slot = &DifferenceCategory::mediumCategoryName;
         } else if (patch->variant == "h") {
-            screen_.hardCategoryList().push_back(patch->idText);
+            content_.hardCategoryList.push_back(patch->idText);
             slot = &DifferenceCategory::hardCategoryName;
         }
         const int id = LevelLayers::ParseInt(patch->idText).value_or(0);
         auto found =
-            std::find_if(screen_.totalDifferenceCategoryList().begin(),
-                         screen_.totalDifferenceCategoryList().end(),
+            std::find_if(content_.totalDifferenceCategoryList.begin(),
+                         content_.totalDifferenceCategoryList.end(),
                          [id](const DifferenceCategory& c) { return c.differenceId == id; });
-        if (found == screen_.totalDifferenceCategoryList().end()) {
+        if (found == content_.totalDifferenceCategoryList.end()) {
             DifferenceCategory category;
             category.differenceId = id;
             if (slot)
                 category.*slot = picture->Name();
             const auto larger =
-                std::find_if(screen_.totalDifferenceCategoryList().begin(),
-                             screen_.totalDifferenceCategoryList().end(),
+                std::find_if(content_.totalDifferenceCategoryList.begin(),
+                             content_.totalDifferenceCategoryList.end(),
                              [id](const DifferenceCategory& c) { return c.differenceId > id; });
-            screen_.totalDifferenceCategoryList().insert(larger, std::move(category));
+            content_.totalDifferenceCategoryList.insert(larger, std::move(category));
         } else if (slot && ((*found).*slot).empty()) {
             (*found).*slot = picture->Name();
         }
     }
 }
 
-Gameplay::PictureList VariantChoice::ChooseDifferences(const Gameplay::ChoiceSettings& settings) {
-    Gameplay::PictureList chosen;
+VariantChoice::PictureList VariantChoice::ChooseDifferences(const ChoiceSettings& settings) {
+    PictureList chosen;
     if (Constants::isCreatorCopy()) {
-        for (const auto& picture : screen_.displayTextureList()) {
+        for (const auto& picture : content_.displayTextureList) {
             if (picture && !LevelLayers::IsBackground(picture->Name()))
                 chosen.push_back(picture);
         }
         return chosen;
     }
     BuildDifferenceTable();
-    const int variants = Size(screen_.easyCategoryList()) + Size(screen_.mediumCategoryList()) +
-                         Size(screen_.hardCategoryList());
-    if (variants < screen_.totalDifference())
+    const int variants = Size(content_.easyCategoryList) + Size(content_.mediumCategoryList) +
+                         Size(content_.hardCategoryList);
+    if (variants < content_.totalDifference)
         return chosen;
 
     std::string choice;
@@ -156,32 +157,31 @@ Gameplay::PictureList VariantChoice::ChooseDifferences(const Gameplay::ChoiceSet
     return PicturesForChoice(choice);
 }
 
-std::string VariantChoice::FinalDifferenceListWithHardCategory(
-    const Gameplay::ChoiceSettings& settings) {
+std::string VariantChoice::FinalDifferenceListWithHardCategory(const ChoiceSettings& settings) {
     if (settings.levelNo != 1) {
-        UserProfile::ShuffleGenericList(screen_.hardCategoryList());
-        UserProfile::ShuffleGenericList(screen_.mediumCategoryList());
-        UserProfile::ShuffleGenericList(screen_.easyCategoryList());
+        UserProfile::ShuffleGenericList(content_.hardCategoryList);
+        UserProfile::ShuffleGenericList(content_.mediumCategoryList);
+        UserProfile::ShuffleGenericList(content_.easyCategoryList);
     }
     std::string choice;
     int taken = 0;
-    for (const std::string& id : screen_.hardCategoryList()) {
-        if (taken >= screen_.totalDifference())
+    for (const std::string& id : content_.hardCategoryList) {
+        if (taken >= content_.totalDifference)
             break;
         Append(choice, id + "_h");
         ++taken;
-        RemoveFirst(screen_.mediumCategoryList(), id);
-        RemoveFirst(screen_.easyCategoryList(), id);
+        RemoveFirst(content_.mediumCategoryList, id);
+        RemoveFirst(content_.easyCategoryList, id);
     }
 
     std::vector<std::string> pool;
-    for (const std::string& id : screen_.mediumCategoryList())
+    for (const std::string& id : content_.mediumCategoryList)
         pool.push_back(id + "_m");
-    for (const std::string& id : screen_.easyCategoryList())
+    for (const std::string& id : content_.easyCategoryList)
         pool.push_back(id + "_e");
 
     // Counted against the whole hard list, not the number taken from it.
-    const int needed = screen_.totalDifference() - Size(screen_.hardCategoryList());
+    const int needed = content_.totalDifference - Size(content_.hardCategoryList);
     constexpr int kToleratedRejections = 21;
     const int poolSize = Size(pool);
     std::vector<int> used;
@@ -208,28 +208,27 @@ std::string VariantChoice::FinalDifferenceListWithHardCategory(
     return choice;
 }
 
-std::string VariantChoice::FinalDifferenceListWithEasyCategory(
-    const Gameplay::ChoiceSettings& settings) {
+std::string VariantChoice::FinalDifferenceListWithEasyCategory(const ChoiceSettings& settings) {
     if (settings.levelNo != 1) {
-        UserProfile::ShuffleGenericList(screen_.hardCategoryList());
-        UserProfile::ShuffleGenericList(screen_.mediumCategoryList());
-        UserProfile::ShuffleGenericList(screen_.easyCategoryList());
+        UserProfile::ShuffleGenericList(content_.hardCategoryList);
+        UserProfile::ShuffleGenericList(content_.mediumCategoryList);
+        UserProfile::ShuffleGenericList(content_.easyCategoryList);
     }
     std::string choice;
-    for (int i = 0; i < screen_.totalDifference(); ++i) {
-        const int easyCount = Size(screen_.easyCategoryList());
-        const int mediumCount = Size(screen_.mediumCategoryList());
+    for (int i = 0; i < content_.totalDifference; ++i) {
+        const int easyCount = Size(content_.easyCategoryList);
+        const int mediumCount = Size(content_.mediumCategoryList);
         if (i < easyCount) {
-            const std::string id = At(screen_.easyCategoryList(), i);
+            const std::string id = At(content_.easyCategoryList, i);
             Append(choice, id + "_e");
-            RemoveFirst(screen_.mediumCategoryList(), id);
-            RemoveFirst(screen_.hardCategoryList(), id);
+            RemoveFirst(content_.mediumCategoryList, id);
+            RemoveFirst(content_.hardCategoryList, id);
         } else if (i - easyCount < mediumCount) {
-            const std::string id = At(screen_.mediumCategoryList(), i - easyCount);
+            const std::string id = At(content_.mediumCategoryList, i - easyCount);
             Append(choice, id + "_m");
-            RemoveFirst(screen_.hardCategoryList(), id);
-        } else if (i - easyCount - mediumCount < Size(screen_.hardCategoryList())) {
-            Append(choice, At(screen_.hardCategoryList(), i - easyCount - mediumCount) + "_h");
+            RemoveFirst(content_.hardCategoryList, id);
+        } else if (i - easyCount - mediumCount < Size(content_.hardCategoryList)) {
+            Append(choice, At(content_.hardCategoryList, i - easyCount - mediumCount) + "_h");
         } else {
             // Fewer distinct differences than wanted: play with those there are.
             break;
@@ -238,11 +237,10 @@ std::string VariantChoice::FinalDifferenceListWithEasyCategory(
     return choice;
 }
 
-std::string VariantChoice::FinalDifferenceListForBonusMode(
-    const Gameplay::ChoiceSettings& settings) {
-    UserProfile::ShuffleGenericList(screen_.hardCategoryList());
-    UserProfile::ShuffleGenericList(screen_.mediumCategoryList());
-    UserProfile::ShuffleGenericList(screen_.easyCategoryList());
+std::string VariantChoice::FinalDifferenceListForBonusMode(const ChoiceSettings& settings) {
+    UserProfile::ShuffleGenericList(content_.hardCategoryList);
+    UserProfile::ShuffleGenericList(content_.mediumCategoryList);
+    UserProfile::ShuffleGenericList(content_.easyCategoryList);
 
     const bool hardLevels = settings.levelNo > settings.easy_to_hard_load_level_range;
     if (settings.differencesDone.empty() || !Contains(settings.differencesDone, "_")) {
@@ -250,7 +248,7 @@ std::string VariantChoice::FinalDifferenceListForBonusMode(
                           : FinalDifferenceListWithEasyCategory(settings);
     }
     std::string choice;
-    if (screen_.totalDifference() < 1)
+    if (content_.totalDifference < 1)
         return choice;
 
     // Only patch names are replayed. A stored entry that is not one (a damaged record) is
@@ -265,26 +263,26 @@ std::string VariantChoice::FinalDifferenceListForBonusMode(
             stored.push_back(std::move(fields));
     }
     const int storedCount = Size(stored);
-    for (int i = 0; i < screen_.totalDifference(); ++i) {
+    for (int i = 0; i < content_.totalDifference; ++i) {
         if (i < storedCount) {
             const std::vector<std::string>& fields = stored[static_cast<std::size_t>(i)];
             const std::string& id = fields[1];
             Append(choice, id + "_" + LevelLayers::ReplaceAll(fields[2], ".png", ""));
-            RemoveFirst(screen_.hardCategoryList(), id);
-            RemoveFirst(screen_.mediumCategoryList(), id);
-            RemoveFirst(screen_.easyCategoryList(), id);
+            RemoveFirst(content_.hardCategoryList, id);
+            RemoveFirst(content_.mediumCategoryList, id);
+            RemoveFirst(content_.easyCategoryList, id);
             continue;
         }
         // The variant lists in the level's order of preference: a pick from one list takes its
         // id out of the lists after it, so one difference never comes twice.
         using Variant = std::pair<std::vector<std::string>*, const char*>;
         const std::array<Variant, 3> order =
-            hardLevels ? std::array<Variant, 3>{Variant{&screen_.hardCategoryList(), "_h"},
-                                                Variant{&screen_.mediumCategoryList(), "_m"},
-                                                Variant{&screen_.easyCategoryList(), "_e"}}
-                       : std::array<Variant, 3>{Variant{&screen_.easyCategoryList(), "_e"},
-                                                Variant{&screen_.mediumCategoryList(), "_m"},
-                                                Variant{&screen_.hardCategoryList(), "_h"}};
+            hardLevels ? std::array<Variant, 3>{Variant{&content_.hardCategoryList, "_h"},
+                                                Variant{&content_.mediumCategoryList, "_m"},
+                                                Variant{&content_.easyCategoryList, "_e"}}
+                       : std::array<Variant, 3>{Variant{&content_.easyCategoryList, "_e"},
+                                                Variant{&content_.mediumCategoryList, "_m"},
+                                                Variant{&content_.hardCategoryList, "_h"}};
         int j = i - storedCount;
         bool picked = false;
         for (std::size_t n = 0; n < order.size() && !picked; ++n) {
@@ -305,18 +303,18 @@ std::string VariantChoice::FinalDifferenceListForBonusMode(
     return choice;
 }
 
-Gameplay::PictureList VariantChoice::PicturesForChoice(std::string_view choiceText) const {
-    Gameplay::PictureList chosen;
+VariantChoice::PictureList VariantChoice::PicturesForChoice(std::string_view choiceText) const {
+    PictureList chosen;
     for (const std::string& entry : LevelLayers::Split(choiceText, ',')) {
         const std::vector<std::string> fields = LevelLayers::Split(entry, '_');
         const int id = LevelLayers::ParseInt(fields.front()).value_or(-1);
         if (id == -1)
             continue;
         const auto category =
-            std::find_if(screen_.totalDifferenceCategoryList().begin(),
-                         screen_.totalDifferenceCategoryList().end(),
+            std::find_if(content_.totalDifferenceCategoryList.begin(),
+                         content_.totalDifferenceCategoryList.end(),
                          [id](const DifferenceCategory& c) { return c.differenceId == id; });
-        if (category == screen_.totalDifferenceCategoryList().end() || fields.size() < 2)
+        if (category == content_.totalDifferenceCategoryList.end() || fields.size() < 2)
             continue;
         const std::string* name = nullptr;
         if (fields[1] == "e")
@@ -328,9 +326,9 @@ Gameplay::PictureList VariantChoice::PicturesForChoice(std::string_view choiceTe
         if (name == nullptr || name->empty())
             continue;
         const auto picture =
-            std::find_if(screen_.displayTextureList().begin(), screen_.displayTextureList().end(),
+            std::find_if(content_.displayTextureList.begin(), content_.displayTextureList.end(),
                          [name](const auto& p) { return p && p->Name() == *name; });
-        if (picture != screen_.displayTextureList().end())
+        if (picture != content_.displayTextureList.end())
             chosen.push_back(*picture);
     }
     return chosen;

@@ -33,7 +33,7 @@ void RescueTimePopup::SetUpAmounts() {
     // Shown from the level screen's own rescue amount, so the offer says what it grants.
     if (const Gameplay* screen = Gameplay::Existing())
         secondsValue =
-            static_cast<int>(TimeAdditions::AmountOf(*screen, TimeAdditions::Case::Rescue));
+            static_cast<int>(TimeAdditions::AmountOf(screen->Parts(), TimeAdditions::Case::Rescue));
 }
 
 void RescueTimePopup::Grant(Gameplay& screen) {

@@ -19,6 +19,7 @@
 #include "profile/UserProfile.h"
 #include "profile/UserProfileData.h"
 #include "support/SeenTutorials.h"
+#include "support/TempFolder.h"
 
 using namespace spotdiff;
 
@@ -53,8 +54,7 @@ class HintScriptTest : public ::testing::Test {
         // A player who has met the level screen's tutorial steps: the level starts at once.
         StoreTutorialsSeen(host_->GetEngine().Settings());
         const char* keep = std::getenv("SPOTDIFF_LEVEL_SCRIPT_SHOTS");
-        folder_ = keep != nullptr ? std::filesystem::path(keep)
-                                  : std::filesystem::path(::testing::TempDir()) / "hint_script";
+        folder_ = keep != nullptr ? std::filesystem::path(keep) : UniqueTempFolder("hint_script");
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 
 #include "app/PlayScript.h"
 #include "engine/FileSystem.h"
+#include "support/TempFolder.h"
 
 namespace desktop {
 
@@ -167,9 +168,7 @@ TEST(PlayScriptTest, RefusesABadLineWithItsNumberAndKeepsNothing) {
 }
 
 TEST(PlayScriptTest, LoadNamesTheFileAndTheLine) {
-    const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / "play_script_load";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = UniqueTempFolder("play_script_load");
     const std::filesystem::path file = folder / "tour.txt";
     ASSERT_TRUE(FileSystem::WriteText(file, "at 1 back\nat 2 shot home.bmp\n"));
     PlayScript script;

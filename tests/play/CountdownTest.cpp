@@ -135,6 +135,40 @@ TEST(CountdownFormatTest, WholeMinutesAndSecondsLeft) {
     }
 }
 
+// Each mode's row: which cues it plays, what its time-out does and what goes off at the end.
+TEST(CountdownModeRulesTest, EachModeAndDuelHasItsRow) {
+    using T = Countdown::TimeOut;
+    struct Case {
+        GameModes mode;
+        bool duel;
+        bool cues, slotClock, slotClockStart, endFace, pauseTorch;
+        T timeOut;
+    };
+    const Case cases[] = {
+        {GameModes::RegularMode, false, true, false, false, true, false, T::OpenRescue},
+        {GameModes::BonusMode, false, true, false, false, true, false, T::OpenRescue},
+        {GameModes::NightMode, false, true, false, false, true, true, T::OpenRescue},
+        {GameModes::SpeedMode, false, false, true, false, false, false, T::CloseSlot},
+        {GameModes::RobotMode, false, false, false, false, false, false, T::EndByScore},
+        {GameModes::RegularMode, true, false, false, false, true, false, T::EndByScore},
+        {GameModes::BonusMode, true, false, false, false, true, false, T::EndByScore},
+        {GameModes::NightMode, true, false, false, false, true, true, T::EndByScore},
+        {GameModes::SpeedMode, true, false, true, true, false, false, T::CloseSlot},
+        {GameModes::RobotMode, true, false, false, false, false, false, T::EndByScore},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << static_cast<int>(c.mode) << " duel " << c.duel);
+        const Countdown::ModeRules rules = Countdown::RulesOf(c.mode, c.duel);
+        EXPECT_EQ(rules.cues, c.cues);
+        EXPECT_EQ(rules.slotClock, c.slotClock);
+        EXPECT_EQ(rules.slotClockStart, c.slotClockStart);
+        EXPECT_EQ(rules.endFace, c.endFace);
+        EXPECT_EQ(rules.pauseTorch, c.pauseTorch);
+        EXPECT_EQ(rules.timeOut, c.timeOut);
+    }
+}
+
 TEST_F(CountdownTest, TheLabelCountsDownOnceASecondAcrossTheMinute) {
     Gameplay* level = Start();
     ASSERT_NE(level, nullptr);

@@ -296,16 +296,17 @@ TEST_F(LevelTutorialsTest, AStepTriggeredUnderAnOpenHelpWindowDoesNothingAndStor
     };
     const std::vector<Late> late = {
         {"AttemptDone",
-         [](Gameplay& s) { return LevelTutorials::FunctionForAttemptHelp(s, false); }},
-        {"HintDone", [](Gameplay& s) { return LevelTutorials::FunctionForHintHelp(s, false); }},
+         [](Gameplay& s) { return LevelTutorials::FunctionForAttemptHelp(s.Parts(), false); }},
+        {"HintDone",
+         [](Gameplay& s) { return LevelTutorials::FunctionForHintHelp(s.Parts(), false); }},
         {"SpeedModeHelpDone",
-         [](Gameplay& s) { return LevelTutorials::FunctionForSpeedModeHelp(s); }},
+         [](Gameplay& s) { return LevelTutorials::FunctionForSpeedModeHelp(s.Parts()); }},
         {"BonusModeHelpDone",
-         [](Gameplay& s) { return LevelTutorials::FunctionForBonusModeHelp(s); }},
+         [](Gameplay& s) { return LevelTutorials::FunctionForBonusModeHelp(s.Parts()); }},
         {"NightModeHelpDone",
-         [](Gameplay& s) { return LevelTutorials::FunctionForNightModeHelp(s); }},
+         [](Gameplay& s) { return LevelTutorials::FunctionForNightModeHelp(s.Parts()); }},
         {"LastDifferenceValue",
-         [](Gameplay& s) { return LevelTutorials::FunctionForABtestNotify1Help(s, true); }},
+         [](Gameplay& s) { return LevelTutorials::FunctionForABtestNotify1Help(s.Parts(), true); }},
     };
     for (const Late& row : late) {
         SCOPED_TRACE(row.key);

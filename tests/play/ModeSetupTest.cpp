@@ -246,7 +246,7 @@ TEST_F(ModeSetupTest, ApplyShowsTheModesPanelWithTheLevelsCircles) {
     screen->StopAllCoroutines();
     screen->totalDifference() = 10;
     LevelSelection::SetMode(GameModes::BonusMode);
-    ModeSetup::Apply(*screen, LevelOf(GameType::FunMode, GameModes::BonusMode), 10);
+    ModeSetup::Apply(screen->Parts(), LevelOf(GameType::FunMode, GameModes::BonusMode), 10);
     LevelSelection::SetMode(GameModes::RegularMode);
     ASSERT_EQ(screen->checkMarkParent().Get(), screen->regularAndNightModeObj().Get());
     EXPECT_TRUE(screen->bonusModeObj()->ActiveSelf());
@@ -272,7 +272,8 @@ TEST_F(ModeSetupTest, ApplyShowsTheModesPanelWithTheLevelsCircles) {
     EXPECT_EQ(screen->backGroundImage()->GetSprite(), screen->bonusModeSprite());
 
     screen->checkMarkParent().Reset();
-    ModeSetup::Apply(*screen, LevelOf(GameType::MultiplayerMode, GameModes::RegularMode), 7);
+    ModeSetup::Apply(screen->Parts(), LevelOf(GameType::MultiplayerMode, GameModes::RegularMode),
+                     7);
     EXPECT_EQ(screen->checkMarkParent().Get(), screen->RobotModeObj().Get());
     EXPECT_FALSE(screen->OfflineModeObj()->ActiveSelf());
     EXPECT_TRUE(screen->MultiPlayerModeObj()->ActiveSelf());

@@ -450,7 +450,7 @@ TEST(SpeedModeTimerDuelClock, EndsWithTheOpponentsClockAndAnnouncesItsStart) {
         auto duel = std::make_shared<Duel>();
         duel->shown = &c;
         InstallPort<DuelPort>(duel);
-        SpeedModeTimer::OnSlotClockStart(screen);
+        SpeedModeTimer::OnSlotClockStart(screen.Parts());
         EXPECT_FLOAT_EQ(screen.endTime(), c.end);
         EXPECT_EQ(duel->sent, c.sent);
         EXPECT_EQ(duel->resets, c.resets);

@@ -29,6 +29,7 @@
 #include "support/GameHarness.h"
 #include "support/RecordingReachability.h"
 #include "support/ScriptedRewardedVideos.h"
+#include "support/TempFolder.h"
 
 using namespace spotdiff;
 
@@ -47,10 +48,9 @@ class LevelCompleteFunModeTest : public ::testing::Test {
   protected:
     void SetUp() override { Boot(false); }
     void Boot(bool relaunch) {
-        const fs::path stash = fs::temp_directory_path() / "funmode-relaunch";
+        // A folder of this run's own: two checkouts may run the test at the same time.
+        const fs::path stash = relaunch ? UniqueTempFolder("funmode-relaunch") : fs::path();
         if (relaunch && harness_) {
-            fs::remove_all(stash);
-            fs::create_directories(stash);
             for (const auto& file : fs::directory_iterator(Folder()))
                 if (file.is_regular_file())
                     fs::copy_file(file.path(), stash / file.path().filename());

@@ -1,5 +1,5 @@
-// The level screen's author test mode: the Select and Next buttons and the test-level
-// downloads, the facade over TestScript's list and TestLevelLoader.
+#include "play/AuthorButtons.h"
+
 #include <array>
 #include <string>
 
@@ -9,9 +9,11 @@
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "frame/windows/StackManager.h"
-#include "play/Gameplay.h"
+#include "play/FindRoutine.h"
+#include "play/LevelParts.h"
+#include "play/LevelScreenObjects.h"
+#include "play/LevelState.h"
 #include "play/PlayState.h"
-#include "play/TestLevelLoader.h"
 #include "play/TestScript.h"
 #include "profile/LevelSelection.h"
 
@@ -40,18 +42,19 @@ engine::GameObject* CheckmarkOf(engine::GameObject& button) {
 
 }  // namespace
 
-void Gameplay::OnSelecetButtonPressed(engine::GameObject* imgCheckmark) {
-    correctAttemptCount() = 0;
+void AuthorButtons::OnSelecetButtonPressed(const LevelParts& s, engine::GameObject* imgCheckmark) {
+    s.finding.correctAttemptCount = 0;
     if (imgCheckmark == nullptr)
         return;
     const bool shown = !imgCheckmark->ActiveSelf();
     imgCheckmark->SetActive(shown);
-    DisableEnableAllDifference(shown);
+    DisableEnableAllDifference(s.objects, shown);
 }
 
-void Gameplay::DisableEnableAllDifference(bool isActive) {
-    const std::array<engine::GameObject*, 4> holders{parent_1().Get(), parent_1L().Get(),
-                                                     parent_2().Get(), parent_2L().Get()};
+void AuthorButtons::DisableEnableAllDifference(const LevelScreenObjects& objects, bool isActive) {
+    const std::array<engine::GameObject*, 4> holders{
+        objects.parent_1.Get(), objects.parent_1L.Get(), objects.parent_2.Get(),
+        objects.parent_2L.Get()};
     for (engine::GameObject* holder : holders) {
         engine::GameObject* container = holder != nullptr ? holder->Parent() : nullptr;
         if (container == nullptr)
@@ -63,7 +66,7 @@ void Gameplay::DisableEnableAllDifference(bool isActive) {
     }
 }
 
-void Gameplay::OnNextButtonPressed() {
+void AuthorButtons::OnNextButtonPressed(const LevelParts& s) {
     QJVImagesTake& selected = PlayState::Current().SelectImageData;
     if (const TestScript* loader = TestScript::Existing()) {
         const auto& list = loader->listOfImageData;
@@ -76,7 +79,7 @@ void Gameplay::OnNextButtonPressed() {
     }
     // Closed as a level left by its home button: the back rule takes this screen off the
     // stack and puts the chapter screen under the level screen that opens next.
-    isHomeButtonPressed() = true;
+    s.level.isHomeButtonPressed = true;
     StackManager* stack = StackManager::Instance();
     if (stack == nullptr) {
         engine::LogWarning("Gameplay") << "Next: no window stack to reopen the level screen on";
@@ -86,28 +89,20 @@ void Gameplay::OnNextButtonPressed() {
     LevelSelection::OpenLevelScreen();
 }
 
-void Gameplay::ConnectAuthorButtons() {
-    if (engine::GameObject* select = selectButton().Get()) {
+void AuthorButtons::Connect(const LevelParts& s) {
+    if (engine::GameObject* select = s.objects.selectButton.Get()) {
         if (auto* button = select->GetComponent<engine::Button>()) {
             const engine::Ref<engine::GameObject> checkmark(CheckmarkOf(*select));
             button->RemoveAllListeners();
-            button->AddListener([this, checkmark] { OnSelecetButtonPressed(checkmark.Get()); });
+            button->AddListener([&s, checkmark] { OnSelecetButtonPressed(s, checkmark.Get()); });
         }
     }
-    if (engine::GameObject* next = nxtButton().Get()) {
+    if (engine::GameObject* next = s.objects.nxtButton.Get()) {
         if (auto* button = next->GetComponent<engine::Button>()) {
             button->RemoveAllListeners();
-            button->AddListener([this] { OnNextButtonPressed(); });
+            button->AddListener([&s] { OnNextButtonPressed(s); });
         }
     }
-}
-
-engine::Routine Gameplay::DownloadJsonFile(std::string path) {
-    return TestLevelLoader::DownloadJsonFile(*this, std::move(path));
-}
-
-engine::Routine Gameplay::DownloadOriginalImage(std::string path) {
-    return TestLevelLoader::DownloadOriginalImage(*this, std::move(path));
 }
 
 }  // namespace spotdiff
