@@ -6,6 +6,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 #include "frame/CurrentInstance.h"
+#include "home/ArrivalRules.h"
 #include "play/PlayState.h"
 #include "play/QJVImagesTake.h"
 #include "profile/LevelChoice.h"
@@ -48,11 +49,31 @@ class MainMenu : public engine::Behaviour, public CurrentInstance<MainMenu> {
     // button delay.
     void OnClassicModeCallingFromDownload();
     void OnFunModeCallingFromDownload();
-    // Re-checks the arrival popups of the home screen. Nothing to check yet.
+    // The arrival pre-check: true when one of the arrival rules keeps the player on the home
+    // screen (a popup is due, a rate prompt is due, or every level is unlocked).
+    bool IsOtherPopupsToSpawn() const;
+    // The arrival chain: schedules the popups that are due (ArrivalRules::Chain). Run 3 s
+    // after the first frame of a player who stays, and again when the daily reward, the
+    // brightness notice or the event invitation's later button closes.
     void CheckForOtherPopups();
     // How many arrival-popup checks ran on this home screen; windows that hand over to the
     // next arrival popup (the brightness notice) are checked against it.
     int arrivalPopupChecks = 0;
+    // The openers, run by name from the chain: each opens its popup only while the home screen
+    // is the top window, and then clears its flag, so each popup opens at most once a run.
+    void CallEventPopup();
+    void CallFBLoginPopup();
+    void CallBrightnessPopup();
+    void CallDailyRewardScreen();
+    // The popups that may still open from the chain in this run.
+    const ArrivalFlags& PopupFlags() const { return popupFlags_; }
+    // The facts the arrival rules are asked with, read from the player's record, the stored
+    // settings and the remote settings as they stand now.
+    ArrivalFacts GatherArrivalFacts() const;
+    // Seconds from the first frame to the arrival chain, and between two looks at whether a
+    // consent window that holds the arrival decision has closed.
+    static constexpr double kArrivalChainDelay = ArrivalRules::kChainDelay;
+    static constexpr double kConsentWaitInterval = 0.25;
     // Fresh remote settings arrived: refreshes the fun-mode lock.
     void OnFirebaseServerDataReceived();
     // Shows the fun-mode button locked or unlocked. Nothing to show yet.
@@ -71,10 +92,24 @@ class MainMenu : public engine::Behaviour, public CurrentInstance<MainMenu> {
     // Puts itself at the bottom of the window stack, then opens the consent window while
     // consent was never given ("GDPRPopup" not stored; "NewUser_PlayDemo_Multiplayer" = 0 is
     // stored with it), else the personalised-offer question while it is outstanding
-    // ("PersonalizeOfferAcceptSet" 0).
+    // ("PersonalizeOfferAcceptSet" 0), else unlocks duels for a player who accepted consent
+    // before duels came ("NewUser_PlayDemo_Multiplayer" not stored). Then the arrival
+    // decision (DecideArrival).
     void Start() override;
-    // Schedules CheckForDelete.
+    // Schedules CheckForDelete and clears the night and speed flags of the level choice.
     void OnEnable() override;
+
+  private:
+    // The arrival decision of the first frame: the chain 3 s later for a player who stays,
+    // else the classic entry for a returning player (direct entry done or level 2 or more).
+    // While a consent window is on top the decision waits for it to close: the classic
+    // entry's back rule would otherwise close the consent window unanswered.
+    void DecideArrival();
+    bool ConsentWindowOnTop() const;
+    // True (and the opener's work is due) when the home screen is the top window.
+    bool OnTop() const;
+
+    ArrivalFlags popupFlags_;
 };
 
 }  // namespace spotdiff
