@@ -403,12 +403,18 @@ TEST_F(CloudTablesMotoTest, TheConsentAndErasureWritesReachTheirRows) {
     EXPECT_EQ(Field(profile.items[0], "delete_request_status"), "True");
     EXPECT_EQ(Field(profile.items[0], "delete_request_current_timestamp"), "1766880000");
 
+    // The player's rows only: other tests write to the same server's erasure table meanwhile.
     const auto erasureRows = [&] {
         Read rows;
         aws->ScanDataFromAWS("Personalizedata_DeleteReq_Info", std::nullopt, std::nullopt,
                              Reader(rows));
         FramesUntil([&] { return rows.Completed(); });
-        return rows.items;
+        std::vector<CloudItem> own;
+        for (const CloudItem& row : rows.items) {
+            if (Field(row, "Unique_Id") == id)
+                own.push_back(row);
+        }
+        return own;
     };
     std::vector<CloudItem> rows = erasureRows();
     ASSERT_EQ(rows.size(), 1u);

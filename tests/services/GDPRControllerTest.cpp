@@ -228,19 +228,21 @@ TEST_F(GDPRControllerTest, ServerDateComesFromTheLoopbackAnswerAtTheStoredAddres
 }
 
 TEST_F(GDPRControllerTest, APendingErasureWaitsAndAPassedOneWipesAtWake) {
+    // The erasure time is taken from the clock as each case starts, just before its wake, so
+    // a slow start of an earlier case never turns "ahead" into "past".
     struct Case {
         const char* name;
-        std::string erasure;
+        std::optional<std::chrono::seconds> fromNow;  // none: the stored text below
+        const char* text;
         bool pending;
     };
-    for (const Case& c :
-         {Case{"one minute ahead", UnixText(Now() + std::chrono::minutes(1)), true},
-          Case{"two seconds ahead", UnixText(Now() + std::chrono::seconds(2)), true},
-          Case{"one second past", UnixText(Now() - std::chrono::seconds(1)), false},
-          Case{"unreadable", "soon", false}}) {
+    for (const Case& c : {Case{"one minute ahead", std::chrono::seconds(60), "", true},
+                          Case{"two seconds ahead", std::chrono::seconds(2), "", true},
+                          Case{"one second past", std::chrono::seconds(-1), "", false},
+                          Case{"unreadable", std::nullopt, "soon", false}}) {
         SCOPED_TRACE(c.name);
         WritePlayerFiles();
-        settings.SetString("DataEraseEndDate", c.erasure);
+        settings.SetString("DataEraseEndDate", c.fromNow ? UnixText(Now() + *c.fromNow) : c.text);
         settings.SetInt("GDPRPopup", 1);
         settings.SetInt("fbase_levelend", 9);
         GDPRController* controller = Wake();
