@@ -75,7 +75,6 @@ class Countdown {
         // At the time-out: the night torch's round pauses.
         bool pauseTorch = false;
         TimeOut timeOut = TimeOut::OpenRescue;
-
     };
     // The row of `mode`, in a duel when `duel`: speed closes its slot (a duel's slot clock
     // starts with the countdown); the robot mode and every duel end by score and have no cues;
