@@ -20,26 +20,12 @@ usage() {
     exit 2
 }
 
+# shellcheck source=scripts/server-process.sh
+source "$(dirname "${BASH_SOURCE[0]}")/server-process.sh"
+server_pattern='redis-server.*:%PORT%\b'
 # Whether PID is the server this script started on PORT (a recycled id is left alone).
-is_our_server() {
-    local pid="$1" port="$2"
-    { tr "\0" " " <"/proc/$pid/cmdline"; } 2>/dev/null | grep -q "redis-server.*:$port\b"
-}
-
-stop_server() {
-    [[ -f "$pid_file" ]] || return 0
-    local pid port
-    read -r pid port <"$pid_file" || true
-    rm -f "$pid_file"
-    [[ "$pid" =~ ^[0-9]+$ && "$port" =~ ^[0-9]+$ ]] || return 0
-    is_our_server "$pid" "$port" || return 0
-    kill "$pid" 2>/dev/null || return 0
-    for _ in $(seq 50); do
-        is_our_server "$pid" "$port" || return 0
-        sleep 0.1
-    done
-    kill -9 "$pid" 2>/dev/null || true
-}
+is_our_server() { server_is_ours "$1" "$2" "$server_pattern"; }
+stop_server() { stop_recorded_server "$pid_file" "$server_pattern"; }
 
 [[ $# -ge 1 ]] || usage
 case "$1" in

@@ -905,28 +905,19 @@ void RedisMultiplayerBackend::Leave() {
 }
 
 void RedisMultiplayerBackend::SetRoomProperties(const MultiplayerTable& changes) {
-    Queue([this, changes] {
-        if (room_.empty())
-            return;
-        std::vector<std::string> args{room_, std::to_string(actor_), "room",
-                                      std::to_string(kMaxPayloadBytes)};
-        AddPairs(args, changes);
-        ReplyHolder r = Eval(kProps, args);
-        if (r.reply != nullptr && r.Status() == "toolarge") {
-            MultiplayerEvent refused;
-            refused.kind = MultiplayerEvent::Kind::Refused;
-            refused.error = MultiplayerError::TooLarge;
-            refused.text = "the room's properties would exceed the service's limit";
-            Emit(std::move(refused));
-        }
-    });
+    SetProperties("room", changes, "the room's properties would exceed the service's limit");
 }
 
 void RedisMultiplayerBackend::SetPlayerProperties(const MultiplayerTable& changes) {
-    Queue([this, changes] {
+    SetProperties("player", changes, "the player's properties would exceed the service's limit");
+}
+
+void RedisMultiplayerBackend::SetProperties(const char* scope, const MultiplayerTable& changes,
+                                            const char* tooLarge) {
+    Queue([this, scope, changes, tooLarge] {
         if (room_.empty())
             return;
-        std::vector<std::string> args{room_, std::to_string(actor_), "player",
+        std::vector<std::string> args{room_, std::to_string(actor_), scope,
                                       std::to_string(kMaxPayloadBytes)};
         AddPairs(args, changes);
         ReplyHolder r = Eval(kProps, args);
@@ -934,7 +925,7 @@ void RedisMultiplayerBackend::SetPlayerProperties(const MultiplayerTable& change
             MultiplayerEvent refused;
             refused.kind = MultiplayerEvent::Kind::Refused;
             refused.error = MultiplayerError::TooLarge;
-            refused.text = "the player's properties would exceed the service's limit";
+            refused.text = tooLarge;
             Emit(std::move(refused));
         }
     });

@@ -71,6 +71,9 @@ class RedisMultiplayerBackend : public MultiplayerBackend {
   private:
     struct Command;
     void Queue(std::function<void()> job);
+    // One property write of `scope` ("room" or "player") on the command thread; a write the
+    // server refuses for its size is reported as refused with `tooLarge` as its text.
+    void SetProperties(const char* scope, const MultiplayerTable& changes, const char* tooLarge);
     void CommandLoop();
     void ReaderLoop();
     void Beat();

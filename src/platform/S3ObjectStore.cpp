@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -185,23 +186,41 @@ WebResponse SignedPut(const S3Settings& settings, const SigV4Credentials& creden
                                kListPageMaxBytes, cancel);
 }
 
+// Why a request is not sent: the checks every request makes before it is signed, in their
+// order (the endpoint, the names, then the credentials, which are asked for only when the rest
+// holds). None when it may be sent; `credentials` then holds what it is signed with.
+struct Refusal {
+    ObjectStoreError error;
+    std::string message;
+};
+
+std::optional<Refusal> CheckBeforeSigning(const S3Settings& settings,
+                                          const ServiceEndpoint& endpoint, bool namesValid,
+                                          const char* names, const S3CredentialSource& source,
+                                          SigV4Credentials& credentials, const std::string& what) {
+    if (!endpoint.valid)
+        return Refusal{ObjectStoreError::InvalidRequest,
+                       what + ": the endpoint \"" + settings.endpoint +
+                           "\" is not an http:// or https:// host"};
+    if (!namesValid)
+        return Refusal{ObjectStoreError::InvalidRequest, what + ": not a " + names};
+    credentials = source ? source() : SigV4Credentials();
+    if (credentials.accessKeyId.empty() || credentials.secretAccessKey.empty())
+        return Refusal{ObjectStoreError::Refused, what + ": no credentials to sign with"};
+    return std::nullopt;
+}
+
 }  // namespace
 
 ObjectStoreStatus S3ObjectStore::StoreObject(const std::string& bucket, const std::string& key,
                                              const std::vector<std::uint8_t>& body) const {
     const std::string what = "put " + bucket + "/" + key;
     const ServiceEndpoint endpoint = ParseServiceEndpoint(settings_.endpoint);
-    if (!endpoint.valid)
-        return Failure<ObjectStoreStatus>(ObjectStoreError::InvalidRequest, "",
-                                          what + ": the endpoint \"" + settings_.endpoint +
-                                              "\" is not an http:// or https:// host");
-    if (!ValidBucket(bucket) || !ValidKey(key))
-        return Failure<ObjectStoreStatus>(ObjectStoreError::InvalidRequest, "",
-                                          what + ": not a bucket and key");
-    const SigV4Credentials credentials = credentials_ ? credentials_() : SigV4Credentials();
-    if (credentials.accessKeyId.empty() || credentials.secretAccessKey.empty())
-        return Failure<ObjectStoreStatus>(ObjectStoreError::Refused, "",
-                                          what + ": no credentials to sign with");
+    SigV4Credentials credentials;
+    if (const auto refused =
+            CheckBeforeSigning(settings_, endpoint, ValidBucket(bucket) && ValidKey(key),
+                               "bucket and key", credentials_, credentials, what))
+        return Failure<ObjectStoreStatus>(refused->error, "", refused->message);
     const std::string path = "/" + UriEncode(bucket, false) + "/" + UriEncode(key, true);
     const WebResponse response = SignedPut(settings_, credentials, endpoint, path,
                                            std::string(body.begin(), body.end()), &cancel_);
@@ -214,17 +233,11 @@ ObjectData S3ObjectStore::FetchObject(const std::string& bucket, const std::stri
                                       std::size_t maxBytes) const {
     const std::string what = "get " + bucket + "/" + key;
     const ServiceEndpoint endpoint = ParseServiceEndpoint(settings_.endpoint);
-    if (!endpoint.valid)
-        return Failure<ObjectData>(ObjectStoreError::InvalidRequest, "",
-                                   what + ": the endpoint \"" + settings_.endpoint +
-                                       "\" is not an http:// or https:// host");
-    if (!ValidBucket(bucket) || !ValidKey(key))
-        return Failure<ObjectData>(ObjectStoreError::InvalidRequest, "",
-                                   what + ": not a bucket and key");
-    const SigV4Credentials credentials = credentials_ ? credentials_() : SigV4Credentials();
-    if (credentials.accessKeyId.empty() || credentials.secretAccessKey.empty())
-        return Failure<ObjectData>(ObjectStoreError::Refused, "",
-                                   what + ": no credentials to sign with");
+    SigV4Credentials credentials;
+    if (const auto refused =
+            CheckBeforeSigning(settings_, endpoint, ValidBucket(bucket) && ValidKey(key),
+                               "bucket and key", credentials_, credentials, what))
+        return Failure<ObjectData>(refused->error, "", refused->message);
 
     const std::string path = "/" + UriEncode(bucket, false) + "/" + UriEncode(key, true);
     const WebResponse response =
@@ -239,17 +252,11 @@ ObjectData S3ObjectStore::FetchObject(const std::string& bucket, const std::stri
 KeyList S3ObjectStore::FetchKeys(const std::string& bucket, const std::string& prefix) const {
     const std::string what = "list " + bucket + "/" + prefix;
     const ServiceEndpoint endpoint = ParseServiceEndpoint(settings_.endpoint);
-    if (!endpoint.valid)
-        return Failure<KeyList>(ObjectStoreError::InvalidRequest, "",
-                                what + ": the endpoint \"" + settings_.endpoint +
-                                    "\" is not an http:// or https:// host");
-    if (!ValidBucket(bucket) || prefix.find('\0') != std::string::npos)
-        return Failure<KeyList>(ObjectStoreError::InvalidRequest, "",
-                                what + ": not a bucket and prefix");
-    const SigV4Credentials credentials = credentials_ ? credentials_() : SigV4Credentials();
-    if (credentials.accessKeyId.empty() || credentials.secretAccessKey.empty())
-        return Failure<KeyList>(ObjectStoreError::Refused, "",
-                                what + ": no credentials to sign with");
+    SigV4Credentials credentials;
+    if (const auto refused = CheckBeforeSigning(
+            settings_, endpoint, ValidBucket(bucket) && prefix.find('\0') == std::string::npos,
+            "bucket and prefix", credentials_, credentials, what))
+        return Failure<KeyList>(refused->error, "", refused->message);
 
     const std::string path = "/" + UriEncode(bucket, false);
     const int pageSize = std::clamp(settings_.listPageSize, 1, 1000);
