@@ -294,11 +294,7 @@ struct InProcessMultiplayerService::Impl {
     }
 
     void Refuse(int id, MultiplayerError error, std::string text) {
-        MultiplayerEvent refused;
-        refused.kind = MultiplayerEvent::Kind::Refused;
-        refused.error = error;
-        refused.text = std::move(text);
-        Send(id, std::move(refused));
+        Send(id, MultiplayerEvent::Refusal(error, std::move(text)));
     }
 
     MultiplayerTable MergeChanged(MultiplayerTable& into, const MultiplayerTable& changes) {
@@ -403,12 +399,10 @@ class InProcessBackend : public MultiplayerBackend {
             if (candidates.empty() && !name.empty())
                 return Create(c, name, options, props, 0);
             if (candidates.empty()) {
-                MultiplayerEvent failed;
-                failed.kind = MultiplayerEvent::Kind::JoinFailed;
-                failed.op = 0;
-                failed.error = MultiplayerError::NoMatch;
-                failed.text = "no open room in lobby \"" + lobby + "\" matches the filter";
-                service_.Send(id_, failed);
+                service_.Send(id_,
+                              MultiplayerEvent::JoinFailure(
+                                  0, MultiplayerError::NoMatch,
+                                  "no open room in lobby \"" + lobby + "\" matches the filter"));
                 return;
             }
             Room* oldest = *std::min_element(candidates.begin(), candidates.end(),
@@ -427,12 +421,9 @@ class InProcessBackend : public MultiplayerBackend {
                 const MultiplayerTable& props, int op) {
         {
             if (service_.rooms.count(name) != 0) {
-                MultiplayerEvent failed;
-                failed.kind = MultiplayerEvent::Kind::JoinFailed;
-                failed.op = op;
-                failed.error = MultiplayerError::NameTaken;
-                failed.text = "a room named \"" + name + "\" exists";
-                service_.Send(id_, failed);
+                service_.Send(
+                    id_, MultiplayerEvent::JoinFailure(op, MultiplayerError::NameTaken,
+                                                       "a room named \"" + name + "\" exists"));
                 return;
             }
             Room& room = service_.rooms[name];
@@ -463,12 +454,9 @@ class InProcessBackend : public MultiplayerBackend {
                     m = &found->second;
             }
             if (m == nullptr) {
-                MultiplayerEvent failed;
-                failed.kind = MultiplayerEvent::Kind::JoinFailed;
-                failed.op = 2;
-                failed.error = MultiplayerError::RoomGone;
-                failed.text = "the place in room \"" + roomName + "\" is gone";
-                service_.Send(id_, failed);
+                service_.Send(id_, MultiplayerEvent::JoinFailure(
+                                       2, MultiplayerError::RoomGone,
+                                       "the place in room \"" + roomName + "\" is gone"));
                 return;
             }
             if (!m->inactive && m->client != 0 && m->client != id_)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/MultiplayerTypes.h"
@@ -92,6 +93,23 @@ struct MultiplayerEvent {
     double serverSeconds = 0;
     double sentAt = 0;
     double receivedAt = 0;
+
+    // A request refused (size, payload, method), and a join step (`op` as above) that failed.
+    static MultiplayerEvent Refusal(MultiplayerError error, std::string text) {
+        MultiplayerEvent event;
+        event.kind = Kind::Refused;
+        event.error = error;
+        event.text = std::move(text);
+        return event;
+    }
+    static MultiplayerEvent JoinFailure(int op, MultiplayerError error, std::string text) {
+        MultiplayerEvent event;
+        event.kind = Kind::JoinFailed;
+        event.op = op;
+        event.error = error;
+        event.text = std::move(text);
+        return event;
+    }
 };
 
 class MultiplayerClient;

@@ -808,11 +808,7 @@ void RedisMultiplayerBackend::Joined(ReplyHolder& reply, int op, bool created) {
     // Only now, so that nothing of the room reaches the client before its joining.
     StartReading(room_, joinId);
     for (std::string& text : refused) {
-        MultiplayerEvent event;
-        event.kind = MultiplayerEvent::Kind::Refused;
-        event.error = MultiplayerError::Malformed;
-        event.text = std::move(text);
-        Emit(std::move(event));
+        Emit(MultiplayerEvent::Refusal(MultiplayerError::Malformed, std::move(text)));
     }
 }
 
@@ -828,12 +824,8 @@ void RedisMultiplayerBackend::JoinRandomOrCreate(const std::string& lobby,
                                                  const MultiplayerRoomOptions& options) {
     Queue([this, lobby, filter, maxPlayers, props, name, options] {
         if (!name.empty() && !SafeName(name)) {
-            MultiplayerEvent failed;
-            failed.kind = MultiplayerEvent::Kind::JoinFailed;
-            failed.op = 0;
-            failed.error = MultiplayerError::Malformed;
-            failed.text = "a room name may not hold \"{\" or \"}\"";
-            Emit(std::move(failed));
+            Emit(MultiplayerEvent::JoinFailure(0, MultiplayerError::Malformed,
+                                               "a room name may not hold \"{\" or \"}\""));
             return;
         }
         std::vector<std::string> args{lobby, std::to_string(maxPlayers),
@@ -862,12 +854,8 @@ void RedisMultiplayerBackend::CreateRoom(const std::string& name,
                                          const MultiplayerTable& props) {
     Queue([this, name, options, props] {
         if (!SafeName(name) || options.lobby.find_first_of("{}") != std::string::npos) {
-            MultiplayerEvent failed;
-            failed.kind = MultiplayerEvent::Kind::JoinFailed;
-            failed.op = 1;
-            failed.error = MultiplayerError::Malformed;
-            failed.text = "a room or lobby name may not hold \"{\" or \"}\"";
-            Emit(std::move(failed));
+            Emit(MultiplayerEvent::JoinFailure(1, MultiplayerError::Malformed,
+                                               "a room or lobby name may not hold \"{\" or \"}\""));
             return;
         }
         std::vector<std::string> args = CreateArgs(name, options);
@@ -922,11 +910,7 @@ void RedisMultiplayerBackend::SetProperties(const char* scope, const Multiplayer
         AddPairs(args, changes);
         ReplyHolder r = Eval(kProps, args);
         if (r.reply != nullptr && r.Status() == "toolarge") {
-            MultiplayerEvent refused;
-            refused.kind = MultiplayerEvent::Kind::Refused;
-            refused.error = MultiplayerError::TooLarge;
-            refused.text = tooLarge;
-            Emit(std::move(refused));
+            Emit(MultiplayerEvent::Refusal(MultiplayerError::TooLarge, tooLarge));
         }
     });
 }
@@ -945,11 +929,8 @@ void RedisMultiplayerBackend::SendCall(const std::string& encodedCall, bool cach
         ReplyHolder r = Eval(kCall, {room_, std::to_string(actor_), encodedCall, cached ? "1" : "0",
                                      std::to_string(kMaxPayloadBytes)});
         if (r.reply != nullptr && r.Status() == "toolarge") {
-            MultiplayerEvent refused;
-            refused.kind = MultiplayerEvent::Kind::Refused;
-            refused.error = MultiplayerError::TooLarge;
-            refused.text = "a remote call above the service's limit";
-            Emit(std::move(refused));
+            Emit(MultiplayerEvent::Refusal(MultiplayerError::TooLarge,
+                                           "a remote call above the service's limit"));
         }
     });
 }
@@ -1068,11 +1049,8 @@ void RedisMultiplayerBackend::ReaderLoop() {
             }
             events.push_back(std::move(event));
             for (std::string& text : refused) {
-                MultiplayerEvent bad;
-                bad.kind = MultiplayerEvent::Kind::Refused;
-                bad.error = MultiplayerError::Malformed;
-                bad.text = std::move(text);
-                events.push_back(std::move(bad));
+                events.push_back(
+                    MultiplayerEvent::Refusal(MultiplayerError::Malformed, std::move(text)));
             }
         }
         {
