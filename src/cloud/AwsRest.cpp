@@ -595,10 +595,7 @@ void AwsRest::PutS3ObjectChunked(const std::string& bucket, const std::string& o
             for (std::size_t at = 0; at < payload.size(); at += kChunkSize)
                 body += signer.Next(std::string_view(payload).substr(at, kChunkSize)).framed;
             body += signer.Next("").framed;
-            std::vector<std::string> lines;
-            for (const auto& [name, value] : headers)
-                lines.push_back(name + ": " + value);
-            lines.push_back("Authorization: " + seed.authorization);
+            std::vector<std::string> lines = platform::HeaderLines(headers, seed.authorization);
             lines.push_back("Expect:");
             response = platform::CurlWebRequest::Put(
                 target.url, lines, body, settings_.timeoutSeconds,

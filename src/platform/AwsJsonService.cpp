@@ -179,14 +179,11 @@ AwsJsonAnswer AwsJsonService::CallNowAs(const std::string& action, const nlohman
                        {"X-Amz-Target", settings_.targetPrefix + "." + action}};
     if (credentials != nullptr && !credentials->sessionToken.empty())
         request.headers.emplace_back("X-Amz-Security-Token", credentials->sessionToken);
-    std::vector<std::string> headers;
-    for (const auto& [name, value] : request.headers)
-        headers.push_back(name + ": " + value);
-    if (credentials != nullptr) {
-        const SigV4Signature signature =
-            SignV4(request, *credentials, settings_.region, settings_.service, date);
-        headers.push_back("Authorization: " + signature.authorization);
-    }
+    std::vector<std::string> headers = HeaderLines(
+        request.headers,
+        credentials != nullptr
+            ? SignV4(request, *credentials, settings_.region, settings_.service, date).authorization
+            : std::string());
     // No "Expect: 100-continue" round trip for a larger body.
     headers.emplace_back("Expect:");
     const WebResponse response = CurlWebRequest::Post(

@@ -133,6 +133,17 @@ std::shared_ptr<PutOperation> S3ObjectStore::PutObject(const std::string& bucket
 
 namespace {
 
+// The request's headers as lines, with the session token when the credentials carry one,
+// signed, and the authorization line last.
+std::vector<std::string> SignedHeaderLines(SigV4Request& request,
+                                           const SigV4Credentials& credentials,
+                                           const S3Settings& settings, const std::string& date) {
+    if (!credentials.sessionToken.empty())
+        request.headers.emplace_back("x-amz-security-token", credentials.sessionToken);
+    const SigV4Signature signature = SignV4(request, credentials, settings.region, "s3", date);
+    return HeaderLines(request.headers, signature.authorization);
+}
+
 // One signed GET of `path` + `query` (both already encoded) at the endpoint.
 WebResponse SignedGet(const S3Settings& settings, const SigV4Credentials& credentials,
                       const ServiceEndpoint& endpoint, const std::string& path,
@@ -147,14 +158,8 @@ WebResponse SignedGet(const S3Settings& settings, const SigV4Credentials& creden
     request.headers = {{"Host", endpoint.host},
                        {"x-amz-content-sha256", request.payloadHash},
                        {"x-amz-date", date}};
-    if (!credentials.sessionToken.empty())
-        request.headers.emplace_back("x-amz-security-token", credentials.sessionToken);
-    const SigV4Signature signature = SignV4(request, credentials, settings.region, "s3", date);
-
-    std::vector<std::string> headers;
-    for (const auto& [name, value] : request.headers)
-        headers.push_back(name + ": " + value);
-    headers.push_back("Authorization: " + signature.authorization);
+    const std::vector<std::string> headers =
+        SignedHeaderLines(request, credentials, settings, date);
     const std::string url = endpoint.base + path + (query.empty() ? "" : "?" + query);
     return CurlWebRequest::Fetch(url, headers, settings.timeoutSeconds, maxBytes, cancel);
 }
@@ -172,14 +177,7 @@ WebResponse SignedPut(const S3Settings& settings, const SigV4Credentials& creden
                        {"x-amz-acl", "private"},
                        {"x-amz-content-sha256", request.payloadHash},
                        {"x-amz-date", date}};
-    if (!credentials.sessionToken.empty())
-        request.headers.emplace_back("x-amz-security-token", credentials.sessionToken);
-    const SigV4Signature signature = SignV4(request, credentials, settings.region, "s3", date);
-
-    std::vector<std::string> headers;
-    for (const auto& [name, value] : request.headers)
-        headers.push_back(name + ": " + value);
-    headers.push_back("Authorization: " + signature.authorization);
+    std::vector<std::string> headers = SignedHeaderLines(request, credentials, settings, date);
     headers.emplace_back("Content-Type: application/octet-stream");
     headers.emplace_back("Expect:");
     return CurlWebRequest::Put(endpoint.base + path, headers, body, settings.timeoutSeconds,

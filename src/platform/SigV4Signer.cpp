@@ -272,6 +272,18 @@ std::string AmzDate(long long secondsSinceEpoch) {
     return text;
 }
 
+std::vector<std::string> HeaderLines(
+    const std::vector<std::pair<std::string, std::string>>& headers,
+    std::string_view authorization) {
+    std::vector<std::string> lines;
+    lines.reserve(headers.size() + 1);
+    for (const auto& [name, value] : headers)
+        lines.push_back(name + ": " + value);
+    if (!authorization.empty())
+        lines.push_back("Authorization: " + std::string(authorization));
+    return lines;
+}
+
 SigV4Signature SignV4(const SigV4Request& request, const SigV4Credentials& credentials,
                       std::string_view region, std::string_view service, std::string_view amzDate) {
     const CanonicalHeaders headers = Canonicalise(request.headers);

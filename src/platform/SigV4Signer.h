@@ -47,6 +47,12 @@ struct SigV4Signature {
 SigV4Signature SignV4(const SigV4Request& request, const SigV4Credentials& credentials,
                       std::string_view region, std::string_view service, std::string_view amzDate);
 
+// The headers as the lines a request sends ("Name: value"), and last the Authorization line
+// when `authorization` is not empty (an unsigned request sends none).
+std::vector<std::string> HeaderLines(
+    const std::vector<std::pair<std::string, std::string>>& headers,
+    std::string_view authorization);
+
 // The marker that stands in the payload hash of a body sent in signed chunks.
 inline constexpr std::string_view kStreamingPayload = "STREAMING-AWS4-HMAC-SHA256-PAYLOAD";
 // The marker of a body that is not signed (presigned addresses).
